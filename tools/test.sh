@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every test: all tests under the default preset, again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (benchmarks and real-host runs only under default), and the thread tests under TSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+
+jobs=$(nproc)
+run_preset() {
+  local preset=$1
+  echo "=== $preset ==="
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+}
+
+run_preset tsan
+run_preset asan-ubsan
+run_preset default
