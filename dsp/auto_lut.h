@@ -160,6 +160,14 @@ public:
     float xMin() const noexcept { return lowerBound; }
     float xMax() const noexcept { return upperBound; }
 
+    // Writable entries of a built row, for owners that reshape a row after building it; they call scale(row, 1)
+    // afterwards so that the end slopes follow the new entries.
+    float* mutableEntries(int row) noexcept
+        requires(N == 4096)
+    {
+        return current[row != 0 ? 1 : 0];
+    }
+
 private:
     void allocateRow(int row)
     {

@@ -136,6 +136,9 @@ public:
     float stateX2(int channel) const noexcept { return state[channel].x2; }
     float stateX1(int channel) const noexcept { return state[channel].x1; }
 
+    // Sets the state of a channel (owners that start a filter at rest on a known input).
+    void setState(int channel, float y2, float y1, float x2, float x1) noexcept { state[channel] = {y2, y1, x2, x1}; }
+
 private:
     struct ChannelState {
         float y2;  // y[n-2]
