@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dsp/tremolo.h"
+#include "tests/dsp/amp_blocks/signal_measure.h"
+#include "tests/support/allocation_guard.h"
+
+namespace tmn::test {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TremoloSettings settingsOf(float rate, float depth, float speedA = 0.0f, float speedB = 0.0f, int32_t shape = 0,
+                           int32_t valveMode = 0)
+{
+    TremoloSettings s{};
+    s.rate = rate;
+    s.depth = depth;
+    s.speedA = speedA;
+    s.speedB = speedB;
+    s.shape = shape;
+    s.valveMode = valveMode;
+    return s;
+}
+
+TEST(Tremolo, PrepareSetsStepFactorsAndModeFromTheRecord)
+{
+    qwxTremolo tremolo;
+    const TremoloSettings s = settingsOf(5.0f, 10.0f, 2.0f, 0.5f, 0, 2006);
+    tremolo.prepare(&s, 44100.0f);
+    EXPECT_NEAR(tremolo.phaseStep(), 0.029025f, 1e-6f);
+    EXPECT_FLOAT_EQ(tremolo.warpFactorA(), 3.1f);
+    EXPECT_FLOAT_EQ(tremolo.warpFactorB(), 1.6f);
+    EXPECT_TRUE(tremolo.valveMode());
+    EXPECT_EQ(tremolo.channelKey(), 0);
+
+    for (const int32_t word : {0, 1, 2005, 2007, -2006}) {
+        const TremoloSettings other = settingsOf(5.0f, 10.0f, 0.0f, 0.0f, 0, word);
+        tremolo.prepare(&other, 44100.0f);
+        EXPECT_FALSE(tremolo.valveMode()) << word;
+    }
+}
+
+struct GainEntryCase {
+    float depth;
+    int32_t shape;
+    int entry;
+    float expected;
+};
+
+TEST(Tremolo, GainTableFollowsDepthAndShape)
+{
+    const GainEntryCase cases[] = {
+        {10.0f, 0, 192, 0.0f},  {10.0f, 0, 64, 1.0f},   {10.0f, 0, 0, 0.5f},   {10.0f, 0, 128, 0.5f},
+        {5.0f, 1, 192, 0.5f},   {5.0f, 1, 128, 0.875f}, {5.0f, 1, 64, 1.0f},   {5.0f, 2, 128, 0.75f},
+        {0.0f, 0, 192, 1.0f},   {0.0f, 1, 100, 1.0f},   {kNaN, 0, 192, 1.0f},  {kInf, 1, 192, 1.0f},
+    };
+    for (const GainEntryCase& c : cases) {
+        qwxTremolo tremolo;
+        const TremoloSettings s = settingsOf(5.0f, c.depth, 0.0f, 0.0f, c.shape);
+        tremolo.prepare(&s, 44100.0f);
+        EXPECT_NEAR(tremolo.gainTable().entries()[c.entry], c.expected, 1e-6f)
+            << "depth " << c.depth << " shape " << c.shape << " entry " << c.entry;
+    }
+}
+
+TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases)
+{
+    qwxTremolo tremolo;
+    const TremoloSettings s = settingsOf(5.0f, 0.0f);
+    tremolo.prepare(&s, 44100.0f);
+    for (int i = 0; i < 100; ++i) {
+        tremolo.nextGain(0);
+    }
+    const float phase = tremolo.warpedPhase(0);
+    tremolo.setDepth(10.0f);
+    EXPECT_EQ(tremolo.warpedPhase(0), phase);
+    EXPECT_NEAR(tremolo.gainTable().entries()[192], 0.0f, 1e-6f);
+}
+
+// With one table step per sample and both factors 1.1, the warped phase crosses the middle half (64 to 192) in
+// 128 / 1.1 = 116.4 samples, then holds at its end until the main phase leaves the middle half.
+TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds)
+{
+    qwxTremolo tremolo;
+    const float rate = 44100.0f;
+    const TremoloSettings s = settingsOf(rate / 256.0f, 10.0f);
+    tremolo.prepare(&s, rate);
+    ASSERT_FLOAT_EQ(tremolo.phaseStep(), 1.0f);
+
+    int enteredMiddle = -1;
+    int leftMiddle = -1;
+    int holdSamples = 0;
+    float previous = tremolo.warpedPhase(0);
+    for (int n = 1; n <= 512 && leftMiddle < 0; ++n) {
+        tremolo.nextGain(0);
+        const float warped = tremolo.warpedPhase(0);
+        if (enteredMiddle < 0 && previous <= 64.0f && warped > 64.0f) {
+            enteredMiddle = n;
+        } else if (enteredMiddle >= 0 && previous <= 192.0f && warped > 192.0f) {
+            leftMiddle = n;
+        }
+        if (enteredMiddle >= 0 && warped == previous) {
+            ++holdSamples;
+        }
+        previous = warped;
+    }
+    ASSERT_GT(enteredMiddle, 0);
+    ASSERT_GT(leftMiddle, 0);
+    EXPECT_NEAR(leftMiddle - enteredMiddle, 128.0 / 1.1, 1.0);
+    EXPECT_GT(holdSamples, 0);
+}
+
+TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase)
+{
+    qwxTremolo tremolo;
+    const TremoloSettings s = settingsOf(44100.0f / 256.0f, 10.0f, 50.0f, 50.0f);
+    tremolo.prepare(&s, 44100.0f);
+    for (int n = 1; n <= 64; ++n) {
+        tremolo.plainGain(1);
+    }
+    EXPECT_FLOAT_EQ(tremolo.warpedPhase(1), 64.0f);
+    EXPECT_EQ(tremolo.mainPhase(1), 0.0f);
+    EXPECT_NEAR(tremolo.plainGain(1), tremolo.gainTable().entries()[65], 1e-6f);
+}
+
+TEST(Tremolo, SyncChannelsCopiesChannelZeroWhenTheKeyChanges)
+{
+    qwxTremolo tremolo;
+    const TremoloSettings s = settingsOf(3.0f, 10.0f, 1.0f, 2.0f);
+    tremolo.prepare(&s, 48000.0f);
+    for (int i = 0; i < 1000; ++i) {
+        tremolo.nextGain(0);
+    }
+    tremolo.syncChannels(2);
+    EXPECT_EQ(tremolo.channelKey(), 2);
+    EXPECT_EQ(tremolo.mainPhase(1), tremolo.mainPhase(0));
+    EXPECT_EQ(tremolo.warpedPhase(1), tremolo.warpedPhase(0));
+
+    for (int i = 0; i < 1000; ++i) {
+        tremolo.nextGain(0);
+    }
+    const float mainOne = tremolo.mainPhase(1);
+    const float warpedOne = tremolo.warpedPhase(1);
+    tremolo.syncChannels(2);
+    EXPECT_EQ(tremolo.mainPhase(1), mainOne);
+    EXPECT_EQ(tremolo.warpedPhase(1), warpedOne);
+
+    tremolo.syncChannels(1);
+    EXPECT_EQ(tremolo.channelKey(), 1);
+    EXPECT_EQ(tremolo.mainPhase(1), tremolo.mainPhase(0));
+    EXPECT_EQ(tremolo.warpedPhase(1), tremolo.warpedPhase(0));
+}
+
+TEST(Tremolo, RateZeroFreezesTheGainAndThePhases)
+{
+    qwxTremolo tremolo;
+    const TremoloSettings s = settingsOf(4.0f, 10.0f, 0.5f, 0.5f);
+    tremolo.prepare(&s, 44100.0f);
+    for (int i = 0; i < 3000; ++i) {
+        tremolo.nextGain(0);
+        tremolo.plainGain(1);
+    }
+    tremolo.setRate(0.0f);
+    const float main = tremolo.mainPhase(0);
+    const float warped = tremolo.warpedPhase(0);
+    const float frozen = tremolo.nextGain(0);
+    const float frozenPlain = tremolo.plainGain(1);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(tremolo.nextGain(0), frozen);
+        ASSERT_EQ(tremolo.plainGain(1), frozenPlain);
+    }
+    EXPECT_EQ(tremolo.mainPhase(0), main);
+    EXPECT_EQ(tremolo.warpedPhase(0), warped);
+}
+
+TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing)
+{
+    for (const float rate : kSampleRates) {
+        for (const int block : kBlockSizes) {
+            qwxTremolo tremolo;
+            const TremoloSettings s = settingsOf(6.0f, 7.0f, 1.0f, 3.0f, 1);
+            tremolo.prepare(&s, rate);
+            qwxTremolo reference;
+            reference.prepare(&s, rate);
+            float lowest = 1.0f;
+            float highest = 0.0f;
+            bool sameGain = true;
+            AllocationGuard guard;
+            for (int start = 0; start < static_cast<int>(rate); start += block) {
+                tremolo.syncChannels(2);
+                reference.syncChannels(2);
+                for (int i = 0; i < block; ++i) {
+                    const float g = reference.nextGain(0);
+                    reference.nextGain(1);
+                    const float y = tremolo.processSample(0.5f, 0);
+                    const float y1 = tremolo.processSample(0.5f, 1);
+                    sameGain = sameGain && y == g * 0.5f && y1 == y;
+                    lowest = std::fmin(lowest, g);
+                    highest = std::fmax(highest, g);
+                }
+            }
+            EXPECT_EQ(guard.violations(), 0u);
+            EXPECT_TRUE(sameGain) << rate << " Hz, block " << block;
+            EXPECT_NEAR(lowest, 0.3f, 1e-3f) << rate << " Hz, block " << block;
+            EXPECT_NEAR(highest, 1.0f, 1e-3f) << rate << " Hz, block " << block;
+        }
+    }
+}
+
+struct HostileTremoloCase {
+    const char* name;
+    float rate;
+    float depth;
+    float speedA;
+    float speedB;
+};
+
+TEST(Tremolo, HostileRecordsGiveFiniteGainsAndEveryCallReturns)
+{
+    const HostileTremoloCase cases[] = {
+        {"rate 1e30", 1e30f, 10.0f, 0.0f, 0.0f},
+        {"rate -1e30", -1e30f, 10.0f, 0.0f, 0.0f},
+        {"rate max", 3.4e38f, 10.0f, 3.4e38f, 3.4e38f},
+        {"rate NaN", kNaN, 10.0f, 0.0f, 0.0f},
+        {"rate inf", kInf, 10.0f, 0.0f, 0.0f},
+        {"depth NaN", 5.0f, kNaN, 0.0f, 0.0f},
+        {"depth -inf", 5.0f, -kInf, 0.0f, 0.0f},
+        {"speeds NaN", 5.0f, 10.0f, kNaN, kNaN},
+        {"speeds inf", 5.0f, 10.0f, kInf, -kInf},
+        {"phase driven to 1e12", 1e12f * 44100.0f / 256.0f, 10.0f, 0.0f, 0.0f},
+        {"phase driven to inf", 1e30f, 10.0f, 3.0e38f, 3.0e38f},
+    };
+    for (const HostileTremoloCase& c : cases) {
+        qwxTremolo tremolo;
+        const TremoloSettings s = settingsOf(c.rate, c.depth, c.speedA, c.speedB);
+        tremolo.prepare(&s, 44100.0f);
+        EXPECT_TRUE(std::isfinite(tremolo.phaseStep())) << c.name;
+        bool finite = true;
+        for (int i = 0; i < 2000; ++i) {
+            finite = finite && std::isfinite(tremolo.processSample(1.0f, 0)) && std::isfinite(tremolo.plainGain(1));
+            finite = finite && tremolo.warpedPhase(0) >= 0.0f && tremolo.warpedPhase(0) < 256.0f;
+            finite = finite && tremolo.mainPhase(0) >= 0.0f && tremolo.mainPhase(0) < 256.0f;
+        }
+        EXPECT_TRUE(finite) << c.name;
+        if (std::isnan(c.depth)) {
+            EXPECT_TRUE(std::isnan(tremolo.settings().depth)) << "the stored copy keeps what it was given";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tmn::test
