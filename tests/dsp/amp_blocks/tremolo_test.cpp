@@ -81,8 +81,8 @@ TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases)
     EXPECT_NEAR(tremolo.gainTable().entries()[192], 0.0f, 1e-6f);
 }
 
-// With one table step per sample and both factors 1.1, the warped phase crosses the middle half (64 to 192) in
-// 128 / 1.1 = 116.4 samples, then holds at its end until the main phase leaves the middle half.
+// With one table step per sample and both factors 1.1, the warped phase crosses each half of the table in
+// 128 / 1.1 = 116.4 of the 128 main-phase steps of that half, then holds at the half's end.
 TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds)
 {
     qwxTremolo tremolo;
@@ -90,28 +90,24 @@ TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds)
     const TremoloSettings s = settingsOf(rate / 256.0f, 10.0f);
     tremolo.prepare(&s, rate);
     ASSERT_FLOAT_EQ(tremolo.phaseStep(), 1.0f);
-
-    int enteredMiddle = -1;
-    int leftMiddle = -1;
-    int holdSamples = 0;
-    float previous = tremolo.warpedPhase(0);
-    for (int n = 1; n <= 512 && leftMiddle < 0; ++n) {
+    for (int n = 0; n < 256; ++n) {
         tremolo.nextGain(0);
-        const float warped = tremolo.warpedPhase(0);
-        if (enteredMiddle < 0 && previous <= 64.0f && warped > 64.0f) {
-            enteredMiddle = n;
-        } else if (enteredMiddle >= 0 && previous <= 192.0f && warped > 192.0f) {
-            leftMiddle = n;
-        }
-        if (enteredMiddle >= 0 && warped == previous) {
-            ++holdSamples;
-        }
-        previous = warped;
     }
-    ASSERT_GT(enteredMiddle, 0);
-    ASSERT_GT(leftMiddle, 0);
-    EXPECT_NEAR(leftMiddle - enteredMiddle, 128.0 / 1.1, 1.0);
-    EXPECT_GT(holdSamples, 0);
+    int advancesInMiddle = 0;
+    int advancesOutside = 0;
+    for (int n = 0; n < 256; ++n) {
+        const float before = tremolo.warpedPhase(0);
+        tremolo.nextGain(0);
+        const bool advanced = tremolo.warpedPhase(0) != before;
+        const float main = tremolo.mainPhase(0);
+        if (main >= 64.0f && main <= 192.0f) {
+            advancesInMiddle += advanced ? 1 : 0;
+        } else {
+            advancesOutside += advanced ? 1 : 0;
+        }
+    }
+    EXPECT_NEAR(advancesInMiddle, 128.0 / 1.1, 1.0);
+    EXPECT_NEAR(advancesOutside, 128.0 / 1.1, 1.0);
 }
 
 TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase)
