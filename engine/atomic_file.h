@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tmn {
+
+// Replaces the file at path by the given bytes: writes a temporary file beside it, flushes it to disk and renames it
+// over the target. False on any failure, and then the target is untouched and no temporary file is left. The new
+// file gets access mode 0666 less the umask. Not for the audio thread.
+bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace tmn

@@ -1,0 +1,69 @@
+#include "engine/file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/temp_installation.h"
+
+namespace tmn::test {
+namespace {
+
+TEST(QwxFile, CreatingConstructorOpensForReadingAndWriting) {
+    TempInstallation installation;
+    std::string path = installation.file("preset.bin");
+    {
+        qwxFile file(path);
+        ASSERT_TRUE(file.isOpened());
+        EXPECT_TRUE(file.write("hello world"));
+        EXPECT_EQ(file.length(), 11);
+        EXPECT_EQ(file.seek(6), 6);
+        char word[5];
+        EXPECT_EQ(file.read(word, 5), 5);
+        EXPECT_EQ(std::string(word, 5), "world");
+        EXPECT_TRUE(file.eof());
+    }
+    struct stat info{};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+
+    qwxFile truncating(path);
+    EXPECT_EQ(truncating.length(), 0);
+}
+
+TEST(QwxFile, ReadAllReadsFromTheStartAndFailsCleanly) {
+    TempInstallation installation;
+    std::string path = installation.file("data.bin");
+    {
+        qwxFile file(path, qwxFile::openWrite);
+        ASSERT_TRUE(file.write("0123456789"));
+    }
+    qwxFile file(path, qwxFile::openRead);
+    file.seek(4);
+    std::size_t size = 99;
+    std::unique_ptr<uint8_t[]> bytes = file.readAll(size);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.get()), size), "0123456789");
+
+    qwxFile missing(installation.file("missing.bin"), qwxFile::openRead);
+    EXPECT_FALSE(missing.isOpened());
+    size = 99;
+    EXPECT_FALSE(missing.readAll(size));
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(missing.read(bytes.get(), 1), -1);
+
+    qwxFile writeOnly(path, qwxFile::openAppend);
+    size = 99;
+    EXPECT_FALSE(writeOnly.readAll(size)) << "a read that fails is a short read";
+    EXPECT_EQ(size, 0u);
+
+    qwxFile empty(installation.file("empty.bin"));
+    size = 99;
+    EXPECT_TRUE(empty.readAll(size));
+    EXPECT_EQ(size, 0u);
+}
+
+}  // namespace
+}  // namespace tmn::test

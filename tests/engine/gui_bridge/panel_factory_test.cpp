@@ -1,0 +1,28 @@
+#include "engine/panel_factory.h"
+
+#include <gtest/gtest.h>
+
+namespace tmn::test {
+namespace {
+
+class FakePanel : public ModulePanel {
+public:
+    explicit FakePanel(PanelPosition at) : position(at) {}
+    PanelPosition position;
+};
+
+TEST(PanelFactory, AnswersNullWithoutCreatorAndUsesTheRegisteredOne) {
+    PanelFactory& factory = PanelFactory::instance();
+    EXPECT_EQ(factory.create("amp_01", nullptr, nullptr, {0, 0}), nullptr);
+    factory.registerCreator("amp_01", [](qwxModuleCore*, MainPanel*, PanelPosition at) { return new FakePanel(at); });
+    EXPECT_TRUE(factory.hasCreator("amp_01"));
+    std::unique_ptr<ModulePanel> panel(factory.create("amp_01", nullptr, nullptr, {3, 40}));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(static_cast<FakePanel*>(panel.get())->position.y, 40);
+    EXPECT_EQ(factory.create("amp_03", nullptr, nullptr, {0, 0}), nullptr);
+    factory.unregisterCreator("amp_01");
+    EXPECT_EQ(factory.create("amp_01", nullptr, nullptr, {0, 0}), nullptr);
+}
+
+}  // namespace
+}  // namespace tmn::test
