@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "dsp/decibels.h"
+
 namespace {
 
 constexpr int32_t kSwitchOn = 2006;
+constexpr int32_t kValveType = 1; // "12AX7 / ECC83 Triode (Syl)"
+constexpr float kValveShift = 4.0f;
 
 // A record value that is not finite counts as 0 for the computation.
 float finiteOrZero(float value) noexcept
@@ -23,12 +27,26 @@ void qwxTremolo::prepare(const TremoloSettings* settings, float sampleRate)
     lowerBound = 64.0f;
     upperBound = 192.0f;
     key = 0;
+    prepareValve();
     step = 0.0f;
     setRate(stored.rate);
     setDepth(stored.depth);
     setSpeedA(stored.speedA);
     setSpeedB(stored.speedB);
     valveModeOn = stored.valveMode == kSwitchOn;
+}
+
+void qwxTremolo::prepareValve()
+{
+    TubeParameters parameters{};
+    qwxTube::loadTypeDefaults(&parameters, kValveType);
+    parameters.outputLevelDb = dbFromGain(1.0f / parameters.mu);
+    parameters.headroom = 10.0f;
+    parameters.outputHighPassHz = 80.0f;
+    parameters.ck = 25.0f;
+    parameters.rk = 1.0f;
+    parameters.rg = 5.0f;
+    valve.prepare(rate, &parameters);
 }
 
 void qwxTremolo::setDepth(float depth)
@@ -93,5 +111,10 @@ float qwxTremolo::plainGain(int channel) noexcept
 
 float qwxTremolo::processSample(float x, int channel) noexcept
 {
+    // Before the first preparation the valve stage has no table: valve mode then multiplies.
+    if (valveModeOn && valve.table().isBuilt()) {
+        const float g = plainGain(channel);
+        return valve.processTriode(x + (g - 1.0f) * kValveShift, channel);
+    }
     return nextGain(channel) * x;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsp/tremolo_settings.h"
+#include "dsp/tube.h"
 #include "dsp/zine.h"
 
 // Amplitude modulator of the tremolo effect and of the amplifiers with a tremolo channel: an oscillator whose sine is
@@ -26,7 +27,8 @@ public:
     float nextGain(int channel) noexcept;
     // Advances only the warped phase, without warp, and returns the gain there.
     float plainGain(int channel) noexcept;
-    // Multiply mode: nextGain x x.
+    // Multiply mode: nextGain x x. Valve mode: the plain gain step shifts the valve stage's input down by up to
+    // 4 x depth x 0.1.
     float processSample(float x, int channel) noexcept;
 
     float sampleRate() const noexcept { return rate; }
@@ -39,8 +41,11 @@ public:
     float warpFactorB() const noexcept { return factorB; }
     int32_t channelKey() const noexcept { return key; }
     bool valveMode() const noexcept { return valveModeOn; }
+    const qwxTube& valveStage() const noexcept { return valve; }
 
 private:
+    void prepareValve();
+
     float rate = 44100.0f;          // sample rate, Hz
     TremoloSettings stored{};       // copy of the settings record
     qwxZine<256> gains;             // gain curve over one oscillator period
@@ -52,5 +57,6 @@ private:
     float lowerBound = 64.0f;       // start of the middle half, table steps
     float upperBound = 192.0f;      // end of the middle half, table steps
     int32_t key = 0;                // key of the last syncChannels that changed it
+    qwxTube valve;                  // the stage whose input bias valve mode drives
     bool valveModeOn = false;       // drive the valve stage's input bias instead of multiplying
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "dsp/decibels.h"
 #include "dsp/tremolo.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
@@ -207,6 +208,64 @@ TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing)
     }
 }
 
+TEST(Tremolo, ValveStageIsTheTypeOneTriodeWithTheTremoloWords)
+{
+    qwxTremolo tremolo;
+    const TremoloSettings s = settingsOf(5.0f, 5.0f, 0.0f, 0.0f, 0, 2006);
+    tremolo.prepare(&s, 48000.0f);
+    const TubeParameters& p = tremolo.valveStage().parameters();
+    TubeParameters defaults{};
+    qwxTube::loadTypeDefaults(&defaults, 1);
+    EXPECT_EQ(p.type, 1);
+    EXPECT_EQ(p.mu, defaults.mu);
+    EXPECT_FLOAT_EQ(p.outputLevelDb, dbFromGain(1.0f / defaults.mu));
+    EXPECT_EQ(p.headroom, 10.0f);
+    EXPECT_EQ(p.outputHighPassHz, 80.0f);
+    EXPECT_EQ(p.ck, 25.0f);
+    EXPECT_EQ(p.rk, 1.0f);
+    EXPECT_EQ(p.rg, 5.0f);
+    EXPECT_EQ(tremolo.valveStage().sampleRate(), 48000.0f);
+    EXPECT_FALSE(tremolo.valveStage().usesLinearFallback());
+}
+
+// Valve mode feeds the stage x + (g - 1) x 4 with g from the plain gain step; at depth 0 the input is unshifted.
+TEST(Tremolo, ValveModeShiftsTheStageInputByTheGainDip)
+{
+    for (const float depth : {0.0f, 10.0f}) {
+        for (const float rate : kSampleRates) {
+            for (const int block : kBlockSizes) {
+                qwxTremolo tremolo;
+                const TremoloSettings s = settingsOf(5.0f, depth, 2.0f, 2.0f, 0, 2006);
+                tremolo.prepare(&s, rate);
+                qwxTremolo gains;
+                gains.prepare(&s, rate);
+                TubeParameters p = tremolo.valveStage().parameters();
+                qwxTube reference;
+                reference.prepare(rate, &p);
+                bool same = true;
+                bool finite = true;
+                {
+                    AllocationGuard guard;
+                    for (int start = 0; start < static_cast<int>(rate / 2); start += block) {
+                        tremolo.syncChannels(1);
+                        for (int i = 0; i < block; ++i) {
+                            const float x = 0.5f * std::sin(0.0123f * static_cast<float>(start + i));
+                            const float g = gains.plainGain(0);
+                            const float expected = reference.processTriode(depth == 0.0f ? x : x + (g - 1.0f) * 4.0f, 0);
+                            const float y = tremolo.processSample(x, 0);
+                            same = same && y == expected;
+                            finite = finite && std::isfinite(y);
+                        }
+                    }
+                    EXPECT_EQ(guard.violations(), 0u);
+                }
+                EXPECT_TRUE(same) << "depth " << depth << " at " << rate << " Hz, block " << block;
+                EXPECT_TRUE(finite);
+            }
+        }
+    }
+}
+
 struct HostileTremoloCase {
     const char* name;
     float rate;
@@ -238,6 +297,9 @@ TEST(Tremolo, HostileRecordsGiveFiniteGainsAndEveryCallReturns)
         bool finite = true;
         for (int i = 0; i < 2000; ++i) {
             finite = finite && std::isfinite(tremolo.processSample(1.0f, 0)) && std::isfinite(tremolo.plainGain(1));
+            tremolo.setValveMode(true);
+            finite = finite && std::isfinite(tremolo.processSample(1.0f, 1));
+            tremolo.setValveMode(false);
             finite = finite && tremolo.warpedPhase(0) >= 0.0f && tremolo.warpedPhase(0) < 256.0f;
             finite = finite && tremolo.mainPhase(0) >= 0.0f && tremolo.mainPhase(0) < 256.0f;
         }
