@@ -153,6 +153,8 @@ public:
     // Read-only accessors. entries() is null for a row never built (row 1 reads row 0 until it is built).
     bool isBuilt() const noexcept { return current[0] != nullptr; }
     const float* entries(int row = 0) const noexcept { return current[row != 0 ? 1 : 0]; }
+    // Writable entries, for owners that convert a row after building it (then scale by 1 to set the end slopes).
+    float* entries(int row = 0) noexcept { return current[row != 0 ? 1 : 0]; }
     float upperSlope() const noexcept { return upper; }
     float lowerSlope() const noexcept { return lower; }
     float step() const noexcept { return stepSize; }

@@ -321,6 +321,7 @@ void qwxGenfilter::setPeaking(float sampleRate, float hz, float gainDb, float ne
     freq = hz;
     gain = gainDb;
     quality = newQ;
+    slope = newQ;
     filterType = kEqualizer;
     outLevel = 1.0f;
     update();
@@ -355,6 +356,7 @@ void qwxGenfilter::setLowPass(float sampleRate, float hz, float newQ) noexcept
     rate = sampleRate;
     freq = hz;
     quality = newQ;
+    slope = newQ;
     filterType = kLowPass;
     gain = 0.0f;
     outLevel = 1.0f;
@@ -366,6 +368,7 @@ void qwxGenfilter::setHighPass(float sampleRate, float hz, float newQ) noexcept
     rate = sampleRate;
     freq = hz;
     quality = newQ;
+    slope = newQ;
     filterType = kHighPass;
     gain = 0.0f;
     outLevel = 1.0f;
@@ -377,6 +380,7 @@ void qwxGenfilter::setBandPass(float sampleRate, float hz, float newQ) noexcept
     rate = sampleRate;
     freq = hz;
     quality = newQ;
+    slope = newQ;
     filterType = kBandPass;
     gain = 0.0f;
     outLevel = 1.0f;

@@ -44,7 +44,7 @@ public:
     void applySettings(const GenfilterSettings* settings) noexcept;
     void applySettingsAt(float sampleRate, const GenfilterSettings* settings) noexcept;
 
-    // Convenience set-ups: store the listed values and recompute unconditionally.
+    // Convenience set-ups: store the listed values and recompute unconditionally; q also sets the shelf slope.
     void reset(bool muted) noexcept;
     void setAntiAlias(float sampleRate) noexcept;
     void setPeaking(float sampleRate, float hz, float gainDb, float q) noexcept;
