@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/flush_subnormal.h"
+#include "dsp/denormals.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ public:
     // y := g y[n-L] + x[n-L]
     float processComb(float x) noexcept
     {
-        const float y = tmn::flushSubnormal(g * output[static_cast<size_t>(outputRead)] +
+        const float y = tmn::flushDenormal(g * output[static_cast<size_t>(outputRead)] +
                                             input[static_cast<size_t>(inputRead)]);
         store(x, y);
         return y;
@@ -29,7 +29,7 @@ public:
     // y := (1 - g^2)(x[n-L] + g y[n-L]) - g x[n]
     float processAllpass(float x) noexcept
     {
-        const float y = tmn::flushSubnormal(
+        const float y = tmn::flushDenormal(
             (g * output[static_cast<size_t>(outputRead)] + input[static_cast<size_t>(inputRead)]) *
                 (1.0f - gSquared) -
             g * x);
