@@ -71,6 +71,8 @@ void qwxTube::prepare(float sampleRate, const TubeParameters* record) {
     linear_ = tubeSwitchOn(params_.linearSwitch);
     millerCorner_ = 0.0f;
     cathodeCorner_ = 0.0f;
+    xMin_ = xMax_ = 0.0f;
+    operatingPoints_[0] = operatingPoints_[1] = OperatingPoint{};
 
     const TubeParameters& p = params_;
     const float a = tubeSwitchOn(p.unbypassedSwitch) ? (p.mu + 1.0f) * p.rk : 0.0f;
@@ -374,14 +376,14 @@ void qwxTube::setUpFilters(float av) {
     }
 }
 
-// Grid stopper against the Miller capacitance; neutral when the corner lies above half the rate.
+// Grid stopper against the Miller capacitance; neutral when the corner lies at or above half the rate.
 void qwxTube::setUpMillerFilters(float av) {
     const TubeParameters& p = params_;
     const float rate = sampleRate_;
     const float r = std::max(p.rg * 1000.0f, 1.0f);
     const float c = std::max(p.cgk + p.cgp * (av + 1.0f), 1e-12f);
     millerCorner_ = 1.0f / (6.283185f * r * c);
-    if (rate / 2.0f < millerCorner_) {
+    if (!(millerCorner_ < rate / 2.0f)) {
         millerLowPass_.reset(false);
         millerLowPass2x_.reset(false);
         millerFeedbackHighPass2x_.reset(true);

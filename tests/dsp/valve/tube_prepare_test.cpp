@@ -351,5 +351,43 @@ TEST(TubePrepare, PrepareKeepsFilterStatesButClearsFeedbackAndScreenSag) {
     EXPECT_EQ(stage.inputFilterA().stateY1(0), inputState);
 }
 
+TEST(TubePhaseInverter, LinkSetsThePartnerAndBothCathodeShelves) {
+    const TubeParameters record = defaults(kTube12AX7Syl);
+    qwxTube a;
+    qwxTube b;
+    a.prepare(44100.0f, &record);
+    b.prepare(48000.0f, &record);
+    EXPECT_EQ(b.partner(), nullptr);
+    qwxTube::linkPhaseInverter(a, b);
+    EXPECT_EQ(b.partner(), &a);
+    EXPECT_EQ(a.partner(), nullptr);
+    for (const qwxTube* stage : {&a, &b}) {
+        const qwxGenfilter& shelf = stage->cathodeShelf();
+        EXPECT_EQ(shelf.type(), 2);
+        EXPECT_EQ(shelf.frequency(), 320.0f);
+        EXPECT_EQ(shelf.gainDb(), -2.0f);
+        EXPECT_EQ(shelf.q(), 0.5f);
+        EXPECT_EQ(shelf.level(), 1.0f);
+        EXPECT_EQ(shelf.sampleRate(), 48000.0f);
+    }
+    // The link survives a new preparation, which sets the stage's own shelf again.
+    b.prepare(48000.0f, &record);
+    EXPECT_EQ(b.partner(), &a);
+    EXPECT_EQ(b.cathodeShelf().frequency(), b.cathodeCorner());
+}
+
+TEST(TubePrepare, ReportsNothingComputedFromADamagedRecord) {
+    qwxTube stage;
+    const TubeParameters good = defaults(kTube12AX7Syl);
+    stage.prepare(44100.0f, &good);
+    const TubeParameters damaged = defaults(17);
+    stage.prepare(44100.0f, &damaged);
+    EXPECT_TRUE(stage.usesLinearFallback());
+    EXPECT_EQ(stage.operatingPoint(0).plateVoltage, 0.0f);
+    EXPECT_EQ(stage.millerCorner(), 0.0f);
+    EXPECT_EQ(stage.quiescentCurrent(), 0.0f);
+    EXPECT_LT(stage.xMin(), stage.xMax());
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -145,6 +145,7 @@ TEST(TubeHostileRecords, LimitSoftnessIsClampedForTheDecay) {
 struct SweepCase {
     int32_t type;
     int32_t configuration;
+    int32_t millerSwitch = 0;
 };
 
 std::vector<SweepCase> sweepCases() {
@@ -156,6 +157,9 @@ std::vector<SweepCase> sweepCases() {
             cases.push_back({type, kTubeConfigSingleEnded});
         }
     }
+    // Triodes whose Miller corner lies below half the rate, with the Miller feedback of the oversampled step.
+    cases.push_back({kTube12AX7Syl, kTubeConfigTriode, kTubeSwitchOn});
+    cases.push_back({kTube12AT7, kTubeConfigTriode, kTubeSwitchOn});
     return cases;
 }
 
@@ -165,9 +169,11 @@ TEST(TubeStability, FullScaleSineThenSilenceStaysFiniteAndBounded) {
         for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
             TubeParameters record = tubeDefaults(c.type);
             record.configuration = c.configuration;
+            record.millerSwitch = c.millerSwitch;
             for (TubeStep step : kAllTubeSteps) {
                 SCOPED_TRACE(testing::Message() << qwxTube::typeName(c.type) << " config " << c.configuration
-                                                << " at " << rate << " " << tubeStepName(step));
+                                                << " Miller " << c.millerSwitch << " at " << rate << " "
+                                                << tubeStepName(step));
                 auto stage = preparedTube(record, rate);
                 ASSERT_FALSE(stage->usesLinearFallback());
                 const int frames = static_cast<int>(rate);
