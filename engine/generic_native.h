@@ -1,0 +1,170 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/block_buffer.h"
+#include "engine/gui_bridge.h"
+
+class qwxModuleCore;
+
+// The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
+// processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
+// thread or a host thread and takes engineLock where it touches engine or module state.
+class qwxGenericNative {
+public:
+    // The longest block processed in one piece; longer blocks are processed as consecutive slices.
+    static constexpr int kMaxBlockFrames = 8192;
+    // The level that mutes: the most negative float.
+    static constexpr float kMuteLevel = -3.4028235e38f;
+
+    qwxGenericNative();
+    virtual ~qwxGenericNative();
+    qwxGenericNative(const qwxGenericNative&) = delete;
+    qwxGenericNative& operator=(const qwxGenericNative&) = delete;
+
+    // Virtual operations in slot order.
+    virtual void OnInitialize();
+    virtual MainPanel* OnCreateGUI(GuiParent parent) = 0;
+    virtual void OnDestroyGUI() = 0;
+    virtual void OnGetEditorSize(int& width, int& height) = 0;
+    virtual void OnRefreshGUI() = 0;
+    // Audio thread. Processes up to two per-channel arrays in place under engineLock; always true.
+    virtual bool OnProcessBlock(float** channels, int frames, int channelCount) noexcept;
+    virtual int OnGetChannelCount() = 0;
+    virtual std::string OnGetVendorString();
+    virtual std::string OnGetProductString();
+    virtual void OnSetPreset(const void* data, int size, bool isProgram);
+    virtual void OnGetPreset(std::vector<std::uint8_t>& data);
+    virtual void OnBankChanged();
+    virtual void OnProgramChanged();
+    virtual bool OnReservedFlagA();
+    virtual bool OnPrepareProcessing();
+    virtual bool OnUnprepareProcessing();
+    virtual std::string OnGetUniqueId() = 0;
+    virtual void OnMidi(int status, int data1, int data2);
+    virtual float OnReservedValue(int value);
+    virtual void LoadModuleCoreCategories() = 0;
+    virtual void LoadModuleCoreList() = 0;
+    virtual bool OnReservedFlagB();
+    virtual bool OnShowTweakDialog(ModulePanel* panel);
+
+    // The live host's audio entry: frames x channels interleaved values, processed in place. Audio thread.
+    void processInterleaved(float* samples, int frames, int channels) noexcept;
+
+    // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
+    // bridge for which of its calls each thread may make.
+    EngineGuiBridge& getGuiBridge() const noexcept { return *guiBridge; }
+    // Runs on the GUI thread what other threads queued for it: the audio thread's deferred log rows.
+    void serviceGuiRequests();
+
+    // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for
+    // the lock. Any thread; take no lock.
+    void doSkipProcessing();
+    void dontSkipProcessing();
+    int getSkipCount() const noexcept { return skipCounter.load(std::memory_order_relaxed); }
+
+    // Host configuration. Any thread but the audio thread.
+    void setSampleRate(float rate);
+    void setChannels(int channels);
+    bool prepareProcessing();
+    bool unprepareProcessing();
+    float getSampleRate() const noexcept { return sampleRate.load(std::memory_order_relaxed); }
+    int getChannelCount() const noexcept { return channelCount.load(std::memory_order_relaxed); }
+    int getOversamplingFactor() const noexcept { return oversamplingFactor; }
+    bool isMono() const noexcept { return monoFlag; }
+    void setStandAlone(bool on);
+
+    // Input or output level in dB; kMuteLevel mutes. Under engineLock; also called on the audio thread by the
+    // auto-levels, so it posts only through the bridge's real-time-safe chain-header reflect.
+    void setLevel(float dB, bool input, bool notify) noexcept;
+    float getInputLevel() const;
+    float getOutputLevel() const;
+    float getInputGain() const;
+    float getOutputGain() const;
+
+    // Meters and auto-level switches for the chain header. Any thread, no lock.
+    float getInputMeter() const noexcept { return inputMeter.load(std::memory_order_relaxed); }
+    float getInputMeterAfterGain() const noexcept { return inputMeterAfterGain.load(std::memory_order_relaxed); }
+    float getOutputFollower() const noexcept { return outputFollower.load(std::memory_order_relaxed); }
+    float getLimiterHold() const noexcept { return limiterHold.load(std::memory_order_relaxed); }
+    static float meterDecibels(float value) noexcept;
+    void setInputAutoLevel(bool on) noexcept;
+    void setOutputAutoLevel(bool on) noexcept;
+    bool getInputAutoLevel() const noexcept { return inputAutoLevel.load(std::memory_order_relaxed); }
+    bool getOutputAutoLevel() const noexcept { return outputAutoLevel.load(std::memory_order_relaxed); }
+
+    // Limiter state, read under engineLock (or by tests between blocks).
+    float getReleaseFactor() const noexcept { return releaseFactor; }
+    float getLimiterGain() const noexcept { return limiterGain; }
+
+    // Adds the denormal-noise pattern to count values; resizeDenormalNoise draws a pattern of n values. The pattern
+    // is drawn whole at construction, so growing it on the audio thread draws and allocates nothing.
+    void addDenormalNoise(float* samples, int count) noexcept;
+    void resizeDenormalNoise(int count);
+
+    // The live host's output limiter on one block whose output peak is blockPeak. Audio thread, under engineLock.
+    void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept;
+
+protected:
+    std::vector<qwxModuleCore*> chain;  // the modules in processing order; the engine owns them
+    MainPanel* mainPanel = nullptr;     // the product's main panel, if one exists; written under engineLock
+
+private:
+    std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
+
+    // One block of at most kMaxBlockFrames frames and one or two channels.
+    void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
+    void processBlockSlice(float** channels, int frames, int channelCount) noexcept;
+    void switchSessionLog();
+    void walkChain(int frames, int channelCount) noexcept;
+    void openBranch(blockBuffer& branch, bool& filled, int frames) noexcept;
+    void mergeBranches(qwxModuleCore& merger, int frames) noexcept;
+    void runModule(qwxModuleCore& module, blockBuffer& current, int frames, int channelCount) noexcept;
+    void applyAutoLevel(float** channels, int frames, int channelCount, bool input) noexcept;
+    void fadeInput(float* samples, int frames, int channels) noexcept;
+    void addDenormalNoiseToFrames(float* samples, int frames, int channels) noexcept;
+    void fadeOutput(float* samples, int frames, int channels) noexcept;
+
+    blockBuffer mainBuffer;                    // the block being processed; its arrays are the caller's
+    blockBuffer branchA;                       // splitter branch A; owns its arrays
+    blockBuffer branchB;                       // splitter branch B; owns its arrays
+    bool branchAFilled = false;                // branch A was opened in the current block
+    bool branchBFilled = false;                // branch B was opened in the current block
+    std::vector<float> branchStorage;          // the four branch arrays, kMaxBlockFrames each, zeroed
+    std::vector<float> secondChannel;          // channel 1 lent to a one-channel main buffer
+    std::vector<float> interleaveBuffer;       // de-interleaved channels of processInterleaved
+    std::atomic<int> channelCount{-1};         // channels of the host's last block
+    std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
+    int lastHostFrames = 0;                    // frames of the previous processInterleaved call
+    std::atomic<int> skipCounter{0};           // above 0 while the audio is skipped
+    std::atomic<float> inputFade{0.0f};        // input fade-in gain ramp
+    std::atomic<float> outputFade{-1.0f};      // output fade ramp; gain max(ramp, 0)
+    std::vector<float> denormalNoise;          // the noise pattern, drawn whole at construction
+    int denormalNoiseCount = 0;                // values of the pattern in use
+    int oversamplingFactor = 1;                // processing-rate factor; always 1
+    bool monoFlag = false;                     // stored in the preset chunk; always false
+    std::atomic<float> limiterHold{0.0f};      // limiter indicator
+    float limiterGain = 1.0f;                  // limiter gain
+    float releaseFactor = 0.0f;                // per-block decay factor of the limiter
+    int lastBlockFrames = 0;                   // frames of the previous OnProcessBlock call
+    std::atomic<float> inputMeter{0.0f};       // smoothed input peak before the input gain
+    std::atomic<float> inputMeterAfterGain{0.0f};  // smoothed input peak after the input gain
+    float inputLevel = 0.0f;                   // dB
+    float inputGain = 1.0f;                    // linear
+    std::atomic<float> outputFollower{0.0f};   // smoothed output peak after the output gain
+    float outputLevel = 0.0f;                  // dB
+    float outputGain = 1.0f;                   // linear
+    std::atomic<bool> inputAutoLevel{false};   // input auto-level switched on
+    std::atomic<float> inputPeak{0.0f};        // loudest input value since switch-on
+    std::atomic<bool> outputAutoLevel{false};  // output auto-level switched on
+    std::atomic<float> outputPeak{0.0f};       // loudest output value since switch-on
+    float silenceThreshold = 0.0f;             // chain gate: blocks quieter than this skip the chain
+    bool standAlone = false;                   // live host: the output limiter is on; under engineLock
+};
+
+// The engine made by the last createNative call.
+extern qwxGenericNative* theEngine;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/halfband_pair.h"
+#include "engine/panel_factory.h"
+#include "engine/sample_repetition.h"
+
+class qwxGenericNative;
+
+// The base of every module of the chain. The engine runs OnProcess and OnMerge on the audio thread with engineLock
+// held; every other operation runs on the GUI thread (or a host thread), and the public operations below take
+// engineLock themselves.
+class qwxModuleCore {
+public:
+    explicit qwxModuleCore(qwxGenericNative* engine);
+    virtual ~qwxModuleCore();
+    qwxModuleCore(const qwxModuleCore&) = delete;
+    qwxModuleCore& operator=(const qwxModuleCore&) = delete;
+
+    // Virtual operations in slot order.
+    virtual void OnPrepare();
+    virtual void OnUnprepare();
+    virtual ModulePanel* OnCreateGUI(MainPanel* owner, PanelPosition position) = 0;
+    virtual void OnProcess(float** channels, int frames, int channelCount) noexcept = 0;
+    virtual void OnMerge(float** branchA, float** branchB, float** output, int frames, int channelCount) noexcept;
+    virtual void OnMidi(int status, int data1, int data2);
+    virtual void OnSetPreset(const void* data, int size) = 0;
+    virtual bool OnAcceptsOlderPresets();
+    virtual int OnGetPresetSize() = 0;
+    virtual std::vector<std::uint8_t> OnGetPreset() = 0;
+    virtual std::string OnGetName() = 0;
+    virtual int OnGetSplitterType();
+    virtual bool OnSetStringParameter(int id, const std::string& text);
+    virtual bool OnSetParameter(int id, float value, int intValue, bool switchValue);
+    virtual bool OnGetArrayParameter(int id, float* out, int count);
+    virtual bool OnGetStringParameter(int id, std::string& out);
+    virtual bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue);
+    virtual int OnGetDefaultChannels();
+
+    // Locked parameter accessors for panels, the MIDI map and the parameter table. Any thread but the audio thread.
+    bool setParameter(int id, float value);
+    bool setIntParameter(int id, int value);
+    bool setSwitchParameter(int id, bool value);
+    bool getParameter(int id, float* out);
+    bool getIntParameter(int id, int* out);
+    bool getSwitchParameter(int id, bool* out);
+    bool setStringParameter(const std::string& text);
+    bool getStringParameter(std::string& out);
+    bool getArrayParameter(float* out);
+
+    // Preparation with the audio skipped; both are harmless when repeated. Any thread but the audio thread.
+    void prepare();
+    void unprepare();
+
+    // Prepared and enabled: the chain walk runs the module. Read by the audio thread under engineLock.
+    bool isActive() const noexcept { return prepared && enabled; }
+    bool isPrepared() const noexcept { return prepared; }
+    bool isEnabled() const noexcept { return enabled; }
+
+    // The module's panel, created on first request; destroyGUI hands it to the GUI bridge. GUI thread.
+    ModulePanel* getGUI(MainPanel* owner, PanelPosition position);
+    void destroyGUI();
+    ModulePanel* getPanel() const noexcept { return panel; }
+    // Called by a panel's destructor so that the module never points to a dead panel.
+    void clearPanel() noexcept { panel = nullptr; }
+
+    int getPresetBlockSize() { return OnGetPresetSize() + 8; }
+    float getProcessingRate() const;
+    qwxGenericNative* getEngine() const noexcept { return engine; }
+    int getChannelMode() const noexcept { return channelMode; }
+    void resetChannelMode() { channelMode = OnGetDefaultChannels(); }
+
+    static void scaleSamples(float* samples, int count, float gain) noexcept;
+    static void mixToMono(float* out, const float* a, const float* b, int count) noexcept;
+    static void duplicateToStereo(const float* source, float* out1, float* out2, int count) noexcept;
+
+    // 2x rate change of one channel (0 or 1), in place. downsample2x turns n high-rate values into the returned
+    // number m of low-rate values; upsample2x turns m low-rate values into n high-rate ones, n being what the matching
+    // downsample2x call consumed (2m - 1, 2m or 2m + 1); a size that does not fit is refused and nothing written.
+    int downsample2x(int channel, float* samples, int n) noexcept;
+    bool upsample2x(int m, float* samples, int n, int channel) noexcept;
+
+protected:
+    float moduleGain = 1.0f;   // a linear gain for the module's own use
+    float moduleValue = 0.0f;  // a value for the module's own use
+
+private:
+    qwxGenericNative* engine;                // the owning engine; never null
+    bool prepared = false;                   // OnPrepare ran and OnUnprepare has not since
+    ModulePanel* panel = nullptr;            // the module's panel, if one exists
+    tmn::HalfbandPair upsamplingPair;        // filter of upsample2x
+    tmn::HalfbandPair downsamplingPair;      // filter of downsample2x
+    std::array<tmn::CarriedSample, 2> downsamplerCarried{};  // per channel: input sample owed to the next block
+    std::array<tmn::CarriedSample, 2> upsamplerCarried{};    // per channel: low-rate sample owed to the next block
+    bool enabled = true;                     // switched on (parameter id 114)
+    int channelMode = 2;                     // 1 mono, 2 stereo; set by the engine when it creates the module
+
+    void resetRateChangeState() noexcept;
+};

@@ -1,0 +1,57 @@
+#include "tests/support/test_engine.h"
+
+#include "engine/module_core.h"
+#include "platform/locks.h"
+
+namespace tmn::test {
+
+TestEngine::~TestEngine() {
+    while (moduleCount() > 0) removeModule(moduleCount() - 1);
+}
+
+MainPanel* TestEngine::OnCreateGUI(GuiParent) { return nullptr; }
+void TestEngine::OnDestroyGUI() {}
+void TestEngine::OnGetEditorSize(int& width, int& height) { width = height = 0; }
+void TestEngine::OnRefreshGUI() {}
+int TestEngine::OnGetChannelCount() { return 2; }
+std::string TestEngine::OnGetUniqueId() { return "TEST"; }
+void TestEngine::LoadModuleCoreCategories() {}
+void TestEngine::LoadModuleCoreList() {}
+
+void TestEngine::setMainPanel(MainPanel* panel) {
+    LockGuard lock(engineLock());
+    mainPanel = panel;
+}
+
+void TestEngine::insertModule(qwxModuleCore* module, int position) {
+    doSkipProcessing();
+    LockGuard lock(engineLock());
+    module->resetChannelMode();
+    const auto size = static_cast<int>(chain.size());
+    chain.insert(chain.begin() + (position < 0 || position > size ? size : position), module);
+    module->prepare();
+    dontSkipProcessing();
+}
+
+void TestEngine::removeModule(int position) {
+    doSkipProcessing();
+    LockGuard lock(engineLock());
+    qwxModuleCore* module = chain.at(position);
+    module->destroyGUI();
+    module->unprepare();
+    chain.erase(chain.begin() + position);
+    delete module;
+    dontSkipProcessing();
+}
+
+int TestEngine::moduleCount() const {
+    LockGuard lock(engineLock());
+    return static_cast<int>(chain.size());
+}
+
+qwxModuleCore* TestEngine::moduleAt(int position) const {
+    LockGuard lock(engineLock());
+    return chain.at(position);
+}
+
+}  // namespace tmn::test
