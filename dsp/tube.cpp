@@ -78,15 +78,10 @@ void qwxTube::prepare(float sampleRate, const TubeParameters* record) {
     const float a = tubeSwitchOn(p.unbypassedSwitch) ? (p.mu + 1.0f) * p.rk : 0.0f;
     const float av = p.mu * p.ra / (p.ra + p.rp + a);
     linearFallback_ = !(inputsUsable() && finite(av) && buildCurves(a, av));
-    if (linearFallback_) {
-        buildLinearPath();
-    }
     cathodeFeedback_[0] = cathodeFeedback_[1] = 0.0f;
     screenSag_[0] = screenSag_[1] = 0.0f;
     if (linearFallback_) {
-        setUpResampling(positiveFinite(sampleRate_) ? sampleRate_ : 44100.0f);
-        precharge();
-        neutraliseFilters();
+        buildLinearPath();
         return;
     }
     setUpFilters(av);
@@ -153,7 +148,6 @@ qwxTube::OperatingPoint qwxTube::operatingPointOfRow(int row) const noexcept {
 }
 
 void qwxTube::beginRow(const OperatingPoint& point) noexcept {
-    supply_ = point.supply;
     limit_ = point.limit;
     quiescentCurrent_ = point.quiescentCurrent;
     plateVoltage_ = point.plateVoltage;
@@ -193,7 +187,6 @@ bool qwxTube::buildCurves(float a, float av) {
 
 bool qwxTube::buildRow(int row, float av) {
     const TubeParameters& p = params_;
-    rowIndex_ = row;
     OperatingPoint& point = operatingPoints_[row];
     point = operatingPointOfRow(row);
     if (!pointFinite(point)) {
@@ -321,7 +314,8 @@ void qwxTube::makeIdentityRow(int row) noexcept {
     table_.scale(row, 1.0f);
 }
 
-// The unity path of a record that could not be built: identity rows, bias 0, unit gains, no screen sag.
+// The unity path of a record that could not be built: identity rows, bias 0, unit gains, no screen sag, neutral
+// filters.
 void qwxTube::buildLinearPath() {
     const bool rangeUsable = finite(xMin_) && finite(xMax_) && xMax_ > xMin_ &&
                              finite((xMax_ - xMin_) * static_cast<float>(kEntries));
@@ -338,7 +332,9 @@ void qwxTube::buildLinearPath() {
     }
     stageGain_ = inverseStageGain_ = outputGain_ = pentodeFactor_ = 1.0f;
     mu_ = screenSagLeak_ = screenSagRate_ = 0.0f;
-    quiescentCurrent0_ = biasVoltage0_ = 0.0f;
+    setUpResampling(positiveFinite(sampleRate_) ? sampleRate_ : 44100.0f);
+    precharge();
+    neutraliseFilters();
 }
 
 void qwxTube::setUpFilters(float av) {

@@ -135,7 +135,6 @@ private:
 
     Table table_;                              // plate-current table, row 0 full supply, row 1 sagged
     TubeParameters params_{};                  // copy of the stored record
-    int32_t rowIndex_ = 0;                     // row being built during prepare
     float bias_[2][2] = {};                    // grid bias per row and channel, added before the table
     qwxGenfilter outputFilter_;                // output coupling (or 15 kHz low pass for single-ended pentodes)
     qwxGenfilter inputFilterA_;                // input character filter: phase A and single input
@@ -175,7 +174,6 @@ private:
     float quiescentCurrent_ = 0.0f;            // Iq of the row being built
     float quiescentCurrent0_ = 0.0f;           // Iq of row 0
     float biasVoltage0_ = 0.0f;                // bias voltage of row 0
-    float supply_ = 0.0f;                      // B of the row being built
     float limit_ = 0.0f;                       // limit of the row being built
     float tangentSlope_[2] = {};               // slope per index step of the tangent at the bias, per row
     float tangentIntercept_[2] = {};           // value of that tangent at index 0, per row
