@@ -143,13 +143,17 @@ void qwxDitherSamples::toFloat(const uint8_t* bytes, int frames, float* floats, 
 
 bool qwxDitherSamples::fromFloat(int channels, const float* floats, uint8_t* bytes, int frames) const noexcept {
     if (!isKnownKind(destinationKind) || nativeKind(destinationKind) == kFloat32) return false;
+    if (channels < 1 || channels > tmn::kMaxConversionChannels) return false;
     const int width = sampleKindBytes(destinationKind);
+    // A local copy of the error feedback, which the byte stores cannot alias.
+    std::array<float, tmn::kMaxConversionChannels> error;
+    std::copy_n(errorFeedback.begin(), channels, error.begin());
     // Calls write(x, e, out) for every sample with the error feedback of its channel.
     const auto forEachSample = [&](auto write) {
         for (int frame = 0; frame < frames; ++frame) {
             for (int c = 0; c < channels; ++c) {
                 const int i = frame * channels + c;
-                write(floats[i], errorFeedback[static_cast<size_t>(c)], bytes + i * width);
+                write(floats[i], error[static_cast<size_t>(c)], bytes + i * width);
             }
         }
     };
@@ -193,6 +197,7 @@ bool qwxDitherSamples::fromFloat(int channels, const float* floats, uint8_t* byt
             forEachSample([](float x, float&, uint8_t* out) { store(out, static_cast<double>(x)); });
             break;
     }
+    std::copy_n(error.begin(), channels, errorFeedback.begin());
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     // One block of at most 128 frames of the source kind (native byte order) to float32.
     void toFloat(const uint8_t* bytes, int frames, float* floats, int channels) const noexcept;
     // One block of float32 to the destination kind (native byte order) with clipping and dither; false for
-    // destination kinds 13 and 14 and kinds outside 1..20.
+    // destination kinds 13 and 14, kinds outside 1..20 and channel counts outside 1..24.
     bool fromFloat(int channels, const float* floats, uint8_t* bytes, int frames) const noexcept;
 
     int32_t sourceKind;       // kind of the samples read

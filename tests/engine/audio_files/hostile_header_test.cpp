@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,6 +61,30 @@ Outcome readAll(const std::string& path) {
     return outcome;
 }
 
+// Caps the address space at what the process uses now plus 256 MB for its lifetime, so that an allocation sized from
+// a lying header fails the test with std::bad_alloc. Sanitizer builds reserve huge shadow areas: no cap there.
+class AddressSpaceCap {
+public:
+    AddressSpaceCap() {
+#if !defined(__SANITIZE_ADDRESS__)
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        getrlimit(RLIMIT_AS, &previous);
+        rlimit capped = previous;
+        capped.rlim_cur = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+        active = pages > 0 && setrlimit(RLIMIT_AS, &capped) == 0;
+#endif
+    }
+    ~AddressSpaceCap() {
+        if (active) setrlimit(RLIMIT_AS, &previous);
+    }
+
+private:
+    rlimit previous{};    // the limit before
+    bool active = false;  // the cap is in force
+};
+
 struct HostileCase {
     const char* name;
     std::function<void(Bytes&)> mutate;
@@ -93,6 +121,12 @@ TEST(HostileHeaders, NoCaseCrashesOverReadsOrAllocatesBeyondTheFile) {
         {"channels -1", setU16(kChannels, 0xFFFF), false, -1},
         {"channels 3", setU16(kChannels, 3), false, 3},
         {"channels 32767", setU16(kChannels, 32767), false, 32767},
+        {"channels 32767 and data size 0xFFFFFFFF",
+         [](Bytes& b) {
+             patchU16(b, kChannels, 32767);
+             patchU32(b, kDataSize, 0xFFFFFFFFu);
+         },
+         false, 32767},
         {"bits 0", setU16(kBits, 0), false, 2},
         {"bits negative", setU16(kBits, 0xFFF0), false, 2},
         {"block align 0", setU16(kBlockAlign, 0), true, 2},
@@ -102,6 +136,7 @@ TEST(HostileHeaders, NoCaseCrashesOverReadsOrAllocatesBeyondTheFile) {
          },
          false, 0},
     };
+    const AddressSpaceCap cap;
     for (const HostileCase& c : cases) {
         Bytes bytes = valid;
         c.mutate(bytes);

@@ -146,6 +146,7 @@ TEST_F(SampleConversion, FloatDestinationsAreRefusedByTheIntegerPath) {
     EXPECT_FALSE(convertSamples(&out, &x, 1, 1, qwxDitherSamples(sample_kind::kFloat32, 21)));
     EXPECT_FALSE(convertSamples(&out, &x, 1, 1, qwxDitherSamples(0, sample_kind::kFloat32)));
     EXPECT_FALSE(qwxDitherSamples(sample_kind::kFloat32, sample_kind::kFloat32).fromFloat(1, &x, nullptr, 1));
+    EXPECT_FALSE(qwxDitherSamples(sample_kind::kFloat32, sample_kind::kInt16).fromFloat(25, &x, nullptr, 1));
 }
 
 TEST_F(SampleConversion, SixteenBitWorkedValues) {
