@@ -1,0 +1,79 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/genfilter.h"
+
+namespace {
+
+constexpr int kFrames = 256;
+
+std::vector<float> testTone()
+{
+    std::vector<float> input(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        input[static_cast<std::size_t>(i)] = 0.5f * std::sin(0.031f * static_cast<float>(i));
+    }
+    return input;
+}
+
+void reportPerSample(benchmark::State& state)
+{
+    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ns per sample of one biquad step (peaking band at 48 kHz), unflushed and flushed.
+void BM_Biquad(benchmark::State& state)
+{
+    qwxGenfilter filter;
+    filter.setPeaking(48000.0f, 1200.0f, 6.0f, 0.9f);
+    const bool flushed = state.range(0) != 0;
+    const std::vector<float> input = testTone();
+    std::vector<float> output(kFrames);
+    for (auto _ : state) {
+        if (flushed) {
+            for (int i = 0; i < kFrames; ++i) {
+                output[std::size_t(i)] = filter.processSampleFlushed(0, input[std::size_t(i)]);
+            }
+        } else {
+            for (int i = 0; i < kFrames; ++i) {
+                output[std::size_t(i)] = filter.processSample(0, input[std::size_t(i)]);
+            }
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+
+BENCHMARK(BM_Biquad)->Arg(0)->Arg(1)->ArgName("flushed");
+
+// ns per sample of one first-order step (low-pass companion at 48 kHz), flushed and unflushed.
+void BM_FirstOrder(benchmark::State& state)
+{
+    qwxGenfilter filter;
+    filter.setLowPass(48000.0f, 3000.0f, 0.7f);
+    const bool flushed = state.range(0) != 0;
+    const std::vector<float> input = testTone();
+    std::vector<float> output(kFrames);
+    for (auto _ : state) {
+        if (flushed) {
+            for (int i = 0; i < kFrames; ++i) {
+                output[std::size_t(i)] = filter.processFirstOrder(0, input[std::size_t(i)]);
+            }
+        } else {
+            for (int i = 0; i < kFrames; ++i) {
+                output[std::size_t(i)] = filter.processFirstOrderUnflushed(0, input[std::size_t(i)]);
+            }
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample(state);
+}
+
+BENCHMARK(BM_FirstOrder)->Arg(1)->Arg(0)->ArgName("flushed");
+
+}  // namespace
