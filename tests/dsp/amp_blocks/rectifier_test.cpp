@@ -175,7 +175,7 @@ TEST(Rectifier, HostileRecordsKeepTheSupplyFinite)
             if (!std::isfinite(c.drain) || !std::isfinite(c.charge)) {
                 EXPECT_EQ(rectifier.drainRate(), 0.0f) << c.name;
                 EXPECT_EQ(rectifier.chargeRate(), 44100.0f / rate) << c.name;
-                EXPECT_EQ(std::bit_cast<uint32_t>(s.drain), std::bit_cast<uint32_t>(c.drain)) << "the record keeps its bytes";
+                EXPECT_EQ(std::bit_cast<uint32_t>(s.drain), std::bit_cast<uint32_t>(c.drain)) << "record bytes kept";
             }
             bool finite = true;
             AllocationGuard guard;

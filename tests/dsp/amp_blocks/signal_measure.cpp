@@ -10,18 +10,19 @@ double measuredGain(const std::function<float(float)>& step, double frequency, d
 {
     const double period = sampleRate / frequency;
     const int settle = static_cast<int>(std::max(sampleRate * 0.5, period * 20.0));
-    const int measure = static_cast<int>(period * 10.0);
-    double phase = 0.0;
+    const int measure = static_cast<int>(std::lround(period * 10.0));
     const double increment = 2.0 * std::numbers::pi * frequency / sampleRate;
-    double peak = 0.0;
+    double sine = 0.0;
+    double cosine = 0.0;
     for (int i = 0; i < settle + measure; ++i) {
-        const float y = step(static_cast<float>(amplitude * std::sin(phase)));
-        phase += increment;
+        const double phase = increment * i;
+        const double y = step(static_cast<float>(amplitude * std::sin(phase)));
         if (i >= settle) {
-            peak = std::max(peak, std::fabs(static_cast<double>(y)));
+            sine += y * std::sin(phase);
+            cosine += y * std::cos(phase);
         }
     }
-    return peak / amplitude;
+    return 2.0 * std::hypot(sine, cosine) / measure / amplitude;
 }
 
 }  // namespace tmn::test

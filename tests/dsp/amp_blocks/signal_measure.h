@@ -4,8 +4,9 @@
 
 namespace tmn::test {
 
-// Runs a sine of the frequency through the step for a settling time, then returns the peak output magnitude over
-// the following whole periods divided by the input amplitude.
+// Runs a sine of the frequency through the step for a settling time, then returns the output amplitude at that
+// frequency (projected on sine and cosine over about ten whole periods; exact when the period is a whole number of
+// samples) divided by the input amplitude.
 double measuredGain(const std::function<float(float)>& step, double frequency, double sampleRate,
                     double amplitude = 0.1);
 

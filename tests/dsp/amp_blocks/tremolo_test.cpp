@@ -251,7 +251,8 @@ TEST(Tremolo, ValveModeShiftsTheStageInputByTheGainDip)
                         for (int i = 0; i < block; ++i) {
                             const float x = 0.5f * std::sin(0.0123f * static_cast<float>(start + i));
                             const float g = gains.plainGain(0);
-                            const float expected = reference.processTriode(depth == 0.0f ? x : x + (g - 1.0f) * 4.0f, 0);
+                            const float shifted = depth == 0.0f ? x : x + (g - 1.0f) * 4.0f;
+                            const float expected = reference.processTriode(shifted, 0);
                             const float y = tremolo.processSample(x, 0);
                             same = same && y == expected;
                             finite = finite && std::isfinite(y);
