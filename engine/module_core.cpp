@@ -136,6 +136,14 @@ void qwxModuleCore::destroyGUI() {
     engine->getGuiBridge().destroyPanel(dying);
 }
 
+void qwxModuleCore::refreshPanelEnabledState() {
+    if (panel) engine->getGuiBridge().postReflect(panel, true);
+}
+
+void qwxModuleCore::savePanelScreenshot() {
+    if (panel) engine->getGuiBridge().saveScreenshot(panel);
+}
+
 float qwxModuleCore::getProcessingRate() const {
     return engine->getSampleRate() * static_cast<float>(engine->getOversamplingFactor());
 }

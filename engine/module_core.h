@@ -65,6 +65,10 @@ public:
     ModulePanel* getGUI(MainPanel* owner, PanelPosition position);
     void destroyGUI();
     ModulePanel* getPanel() const noexcept { return panel; }
+    // When a panel exists: ask it to match its controls to the enabled flag, or to save a picture of itself.
+    // GUI thread.
+    void refreshPanelEnabledState();
+    void savePanelScreenshot();
     // Called by a panel's destructor so that the module never points to a dead panel.
     void clearPanel() noexcept { panel = nullptr; }
 

@@ -87,6 +87,22 @@ TEST_F(ModuleBaseTest, GuiIsCreatedOnceAndRecreatedAfterDestroy) {
     EXPECT_NE(second, first);
 }
 
+TEST_F(ModuleBaseTest, PanelRequestsGoThroughTheBridgeOnlyWhenAPanelExists) {
+    bridge().clear();
+    module->refreshPanelEnabledState();
+    module->savePanelScreenshot();
+    EXPECT_EQ(bridge().callCount(), 0u);
+    ModulePanel* panel = module->getGUI(nullptr, {0, 0});
+    module->refreshPanelEnabledState();
+    module->savePanelScreenshot();
+    ASSERT_EQ(bridge().callCount(), 2u);
+    EXPECT_EQ(bridge().call(0).kind, GuiCallKind::postReflect);
+    EXPECT_TRUE(bridge().call(0).flag);
+    EXPECT_EQ(bridge().call(0).panel, panel);
+    EXPECT_EQ(bridge().call(1).kind, GuiCallKind::saveScreenshot);
+    EXPECT_EQ(bridge().call(1).panel, panel);
+}
+
 TEST_F(ModuleBaseTest, PreparationIsIdempotentSkipsTheAudioAndReflectsThePanel) {
     EXPECT_EQ(module->prepareCount, 1);
     module->prepare();
