@@ -43,5 +43,5 @@ private:
     float curveReciprocal = 1.0f; // 1 / k, or 1 when k is 0
     float knee = 0.0f;            // threshold
     float upperEnd = kUpperEnd;   // upper end of the table range
-    bool identity = false;        // a non-finite threshold or k: the table passes the signal
+    bool identity = false;        // a non-finite threshold or k: the table passes the signal, unnormalised
 };

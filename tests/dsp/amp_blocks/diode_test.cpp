@@ -115,6 +115,7 @@ TEST(Diode, HostileRecordsBuildFiniteTables)
         {"k tiny", settingsOf(0.5f, 1e-45f), false},
         {"threshold NaN", settingsOf(kNaN, 2.5f), true},
         {"threshold -inf", settingsOf(-kInf, 2.5f), true},
+        {"threshold NaN with normalise on", settingsOf(kNaN, 2.5f, 2006), true},
         {"threshold huge", settingsOf(3e38f, 2.5f, 2006), false},
         {"normalise with a negative threshold", settingsOf(-5.0f, 1.0f, 2006), false},
         {"normalise with a huge negative threshold", settingsOf(-1e30f, 25.0f, 2006), false},
