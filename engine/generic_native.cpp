@@ -30,6 +30,11 @@ constexpr float kAutoLevelFloor = 0.00001f;
 constexpr float kAutoLevelCeiling = 16.0f;
 constexpr float kAutoLevelTarget = -3.0f;
 
+// Index of channel c of a frame in an interleaved block.
+std::ptrdiff_t valueIndex(int frame, int channels, int c) noexcept {
+    return static_cast<std::ptrdiff_t>(frame) * channels + c;
+}
+
 float drawNoiseValue() { return static_cast<float>(std::rand() % 1024) * 1e-20f; }
 
 float peakOf(const float* channel0, const float* channel1, int frames) noexcept {
@@ -57,7 +62,7 @@ template <typename Gain>
 float applyRamp(float* samples, int frames, int channels, float ramp, float step, Gain gainOf) noexcept {
     const int used = std::min(channels, kMaxChannels);
     for (int frame = 0; frame < frames; ++frame) {
-        float* values = samples + static_cast<std::ptrdiff_t>(frame) * channels;
+        float* values = samples + valueIndex(frame, channels, 0);
         for (int c = 0; c < used; ++c) {
             if (ramp >= 1.0f) return ramp;
             values[c] *= gainOf(ramp);
@@ -101,7 +106,9 @@ void qwxGenericNative::switchSessionLog() {
     const std::string folder = dataFolder();
     const bool on = wanted && !folder.empty();
     tmn::setLoggingEnabled(on);
-    if (on) tmn::setLogTarget(std::make_unique<qwxPBlog>(folder + "/Session.htm", "dxWidgets", guiBridge->toolkitVersionText()));
+    if (!on) return;
+    tmn::setLogTarget(
+        std::make_unique<qwxPBlog>(folder + "/Session.htm", "dxWidgets", guiBridge->toolkitVersionText()));
 }
 
 qwxGenericNative::~qwxGenericNative() {
@@ -242,7 +249,7 @@ void qwxGenericNative::addDenormalNoiseToFrames(float* samples, int frames, int 
     denormalNoiseCount = std::max(denormalNoiseCount, frames * kMaxChannels);
     for (int frame = 0; frame < frames; ++frame)
         for (int c = 0; c < kMaxChannels; ++c)
-            samples[static_cast<std::ptrdiff_t>(frame) * channels + c] += denormalNoise[frame * kMaxChannels + c];
+            samples[valueIndex(frame, channels, c)] += denormalNoise[frame * kMaxChannels + c];
 }
 
 void qwxGenericNative::processInterleaved(float* samples, int frames, int channels) noexcept {
@@ -262,7 +269,7 @@ void qwxGenericNative::processInterleavedSlice(float* samples, int frames, int c
     const int used = std::min(channels, kMaxChannels);
     if (skipCounter.load(std::memory_order_relaxed) > 0) {
         for (int frame = 0; frame < frames; ++frame)
-            std::fill_n(samples + static_cast<std::ptrdiff_t>(frame) * channels, used, 0.0f);
+            std::fill_n(samples + valueIndex(frame, channels, 0), used, 0.0f);
         inputFade.store(0.0f, std::memory_order_relaxed);
         outputFade.store(-1.0f, std::memory_order_relaxed);
         return;
@@ -274,10 +281,10 @@ void qwxGenericNative::processInterleavedSlice(float* samples, int frames, int c
         LockGuard lock(engineLock());
         float* planar[kMaxChannels] = {interleaveBuffer.data(), used >= 2 ? interleaveBuffer.data() + frames : nullptr};
         for (int frame = 0; frame < frames; ++frame)
-            for (int c = 0; c < used; ++c) planar[c][frame] = samples[static_cast<std::ptrdiff_t>(frame) * channels + c];
+            for (int c = 0; c < used; ++c) planar[c][frame] = samples[valueIndex(frame, channels, c)];
         OnProcessBlock(planar, frames, used);
         for (int frame = 0; frame < frames; ++frame)
-            for (int c = 0; c < used; ++c) samples[static_cast<std::ptrdiff_t>(frame) * channels + c] = planar[c][frame];
+            for (int c = 0; c < used; ++c) samples[valueIndex(frame, channels, c)] = planar[c][frame];
     }
     fadeOutput(samples, frames, channels);
 }

@@ -118,6 +118,13 @@ TEST(EngineLog, SkipLinesAndTheDeferredChunkSizeLine) {
     int chunkRows = 0;
     for (const std::string& text : capture.texts()) chunkRows += text.rfind("Chunk size is now", 0) == 0;
     EXPECT_EQ(chunkRows, 2);
+
+    engine.setSampleRate(48000.0f);
+    engine.setSampleRate(48000.0f);
+    int rateRows = 0;
+    for (const std::string& text : capture.texts())
+        rateRows += text == "Switching samplerate from 44100.000000 Hz to 48000.000000 Hz";
+    EXPECT_EQ(rateRows, 1);
 }
 
 }  // namespace
