@@ -66,7 +66,7 @@ public:
     // create true: creates the file and writes the outer chunk; false: opens it and reads its data encoding.
     qwxmmFileHandling(const std::string& path, bool create);
     // A write object rewrites the outer size before closing.
-    virtual ~qwxmmFileHandling();
+    ~qwxmmFileHandling();
     qwxmmFileHandling(const qwxmmFileHandling&) = delete;
     qwxmmFileHandling& operator=(const qwxmmFileHandling&) = delete;
 
