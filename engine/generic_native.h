@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,8 @@ public:
     qwxGenericNative(const qwxGenericNative&) = delete;
     qwxGenericNative& operator=(const qwxGenericNative&) = delete;
 
-    // Virtual operations in slot order.
+    // Virtual operations in slot order. All but OnProcessBlock run on the GUI thread or a host's non-audio thread.
+    // The preset chunk (OnSetPreset, OnGetPreset) and the MIDI dispatch (OnMidi) do nothing here yet.
     virtual void OnInitialize();
     virtual MainPanel* OnCreateGUI(GuiParent parent) = 0;
     virtual void OnDestroyGUI() = 0;

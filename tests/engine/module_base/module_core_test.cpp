@@ -34,13 +34,20 @@ protected:
 
     RecordingGuiBridge& bridge() { return static_cast<RecordingGuiBridge&>(engine->getGuiBridge()); }
 
+public:
+    // The module base's edge cases, run from one table below.
+    void enabledSwitchIsHandledByTheBase();
+    void guiIsCreatedOnceAndRecreatedAfterDestroy();
+    void downsamplerPairsFollowThePendingSample();
+    void upsamplerRepeatsBeforeFiltering();
+
     ScopedGuiBridgeFactory bridgeFactory{[] { return std::make_unique<RecordingGuiBridge>(); }};
     std::vector<std::unique_ptr<FakePanel>> panels;
     std::unique_ptr<TestEngine> engine;
     SwitchAndIntModule* module = nullptr;
 };
 
-TEST_F(ModuleBaseTest, EnabledSwitchIsHandledByTheBaseWithoutCallingTheModule) {
+void ModuleBaseTest::enabledSwitchIsHandledByTheBase() {
     ASSERT_TRUE(module->isActive());
     EXPECT_TRUE(module->setSwitchParameter(114, false));
     EXPECT_FALSE(module->isActive());
@@ -73,7 +80,7 @@ TEST_F(ModuleBaseTest, AccessorsPassTheirKindOfValueAndTheModulesAnswer) {
     EXPECT_FALSE(module->getArrayParameter(samples.data()));
 }
 
-TEST_F(ModuleBaseTest, GuiIsCreatedOnceAndRecreatedAfterDestroy) {
+void ModuleBaseTest::guiIsCreatedOnceAndRecreatedAfterDestroy() {
     ModulePanel* first = module->getGUI(nullptr, {10, 20});
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(module->getGUI(nullptr, {0, 0}), first);
@@ -153,7 +160,7 @@ struct ReferenceDownsampler {
     }
 };
 
-TEST_F(ModuleBaseTest, DownsamplerPairsFollowThePendingSample) {
+void ModuleBaseTest::downsamplerPairsFollowThePendingSample() {
     struct Case {
         const char* name;
         std::vector<std::vector<float>> blocks;           // high-rate blocks in order
@@ -182,7 +189,7 @@ TEST_F(ModuleBaseTest, DownsamplerPairsFollowThePendingSample) {
     }
 }
 
-TEST_F(ModuleBaseTest, UpsamplerRepeatsBeforeFiltering) {
+void ModuleBaseTest::upsamplerRepeatsBeforeFiltering() {
     const float a = 0.5f, b = -0.25f;
     std::vector<float> block = {a, b, 0.0f, 0.0f};
     ASSERT_TRUE(module->upsample2x(2, block.data(), 4, 1));
@@ -190,6 +197,25 @@ TEST_F(ModuleBaseTest, UpsamplerRepeatsBeforeFiltering) {
     const float repeated[4] = {a, a, b, b};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(block[k], processHalfband(1, reference, repeated[k])) << k;
 }
+
+struct BaseCase {
+    const char* name;
+    void (ModuleBaseTest::*run)();
+};
+
+const BaseCase kBaseCases[] = {
+    {"EnabledSwitchIsHandledByTheBase", &ModuleBaseTest::enabledSwitchIsHandledByTheBase},
+    {"GuiIsCreatedOnceAndRecreatedAfterDestroy", &ModuleBaseTest::guiIsCreatedOnceAndRecreatedAfterDestroy},
+    {"DownsamplerPairsFollowThePendingSample", &ModuleBaseTest::downsamplerPairsFollowThePendingSample},
+    {"UpsamplerRepeatsBeforeFiltering", &ModuleBaseTest::upsamplerRepeatsBeforeFiltering},
+};
+
+class ModuleBaseEdgeCase : public ModuleBaseTest, public ::testing::WithParamInterface<BaseCase> {};
+
+TEST_P(ModuleBaseEdgeCase, BehavesAsSpecified) { (this->*GetParam().run)(); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleBaseEdgeCase, ::testing::ValuesIn(kBaseCases),
+                         [](const ::testing::TestParamInfo<BaseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tmn::test
