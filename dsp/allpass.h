@@ -47,7 +47,7 @@ public:
 private:
     void store(float x, float y) noexcept
     {
-        input[static_cast<size_t>(inputWrite)] = x;
+        input[static_cast<size_t>(inputWrite)] = tmn::flushDenormal(x);
         output[static_cast<size_t>(outputWrite)] = y;
         inputWrite = advance(inputWrite);
         inputRead = advance(inputRead);
@@ -56,7 +56,7 @@ private:
     }
     int32_t advance(int32_t at) const noexcept { return at + 1 == elementSize ? 0 : at + 1; }
 
-    std::vector<float> input;  // past inputs, size samples
+    std::vector<float> input;  // past inputs, size samples, stored flushed
     int32_t elementSize;       // n + 10
     std::vector<float> output;  // past outputs, size samples
     int32_t inputWrite = 0;    // next input written
