@@ -41,7 +41,7 @@ int logAnswer(int answer) {
         case msg::kNo: pbLog(LogLevel::Status, "(User clicks NO)"); return answer;
         case msg::kOk: pbLog(LogLevel::Status, "(User clicks OK)"); return answer;
         case msg::kCancel: pbLog(LogLevel::Status, "(User clicks CANCEL)"); return answer;
-        default: return 0;
+        default: pbLog(LogLevel::Error, "(Return zero. Not possible)"); return 0;
     }
 }
 
@@ -72,6 +72,8 @@ OpenMessageBoxCount::~OpenMessageBoxCount() {
 }
 
 }  // namespace tmn
+
+bool qwxMessageIsOpen() { return tmn::openMessageBoxCount() > 0; }
 
 int qwxMessageText(int style, std::string_view text) {
     std::string shown(text.substr(0, tmn::utf8PrefixLength(text, tmn::kMessageTextLimit)));

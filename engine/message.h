@@ -71,3 +71,6 @@ int qwxMessage(int style, const char* format, ...) __attribute__((format(printf,
 
 // The same for a finished text.
 int qwxMessageText(int style, std::string_view text);
+
+// Whether a message box is open now. Any thread.
+bool qwxMessageIsOpen();

@@ -42,7 +42,7 @@ TEST(QwxMessage, AnswersAndLogsTheButtonPressed) {
         {kNo, 8, "(User clicks NO)"},
         {kOk, 4, "(User clicks OK)"},
         {kCancel, 16, "(User clicks CANCEL)"},
-        {5104, 0, nullptr},
+        {5104, 0, "(Return zero. Not possible)"},
     };
     for (const Case& c : cases) {
         LogCapture log;

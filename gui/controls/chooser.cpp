@@ -1,0 +1,56 @@
+#include "gui/controls/chooser.h"
+
+#include <wx/choicdlg.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+
+namespace tmn {
+namespace {
+
+Chooser*& installed() {
+    static Chooser* current = nullptr;
+    return current;
+}
+
+wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+std::optional<std::string> WxChooser::chooseFile(const FileRequest& request) {
+    wxFileDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.folder), fromUtf8(request.fileName),
+                        fromUtf8(request.wildcard), request.style);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return std::string(dialog.GetPath().utf8_str());
+}
+
+std::optional<Rgb> WxChooser::chooseColour(Rgb initial) {
+    wxColourData data;
+    data.SetColour(wxColour(initial.red, initial.green, initial.blue));
+    wxColourDialog dialog(nullptr, &data);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    const wxColour colour = dialog.GetColourData().GetColour();
+    return Rgb{colour.Red(), colour.Green(), colour.Blue()};
+}
+
+std::optional<int> WxChooser::chooseOne(const ChoiceRequest& request) {
+    wxArrayString choices;
+    for (const std::string& choice : request.choices) choices.Add(fromUtf8(choice));
+    wxSingleChoiceDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.caption), choices);
+    if (!choices.empty()) dialog.SetSelection(request.selection);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return dialog.GetSelection();
+}
+
+Chooser& chooser() {
+    static WxChooser wxChooser;
+    Chooser* current = installed();
+    return current ? *current : wxChooser;
+}
+
+Chooser* installChooser(Chooser* replacement) {
+    Chooser* previous = installed();
+    installed() = replacement;
+    return previous;
+}
+
+}  // namespace tmn

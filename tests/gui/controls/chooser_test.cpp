@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <wx/choicdlg.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+
+#include "gui/controls/chooser.h"
+#include "tests/gui/harness/gui_test.h"
+
+namespace tmn::test {
+namespace {
+
+template <typename Dialog>
+Dialog* as(wxDialog& dialog) {
+    auto* typed = dynamic_cast<Dialog*>(&dialog);
+    EXPECT_NE(typed, nullptr);
+    return typed;
+}
+
+TEST(Chooser, FileDialogGetsTheRequestAndAnswers) {
+    FileRequest request{"Load bank", "/tmp", "my.bank", "Banks (*.bank)|*.bank", wxFD_OPEN | wxFD_FILE_MUST_EXIST};
+    for (const int result : {wxID_OK, wxID_CANCEL}) {
+        ExpectModal expect([&](wxDialog& dialog) {
+            if (auto* files = as<wxFileDialog>(dialog)) {
+                EXPECT_EQ(files->GetMessage(), "Load bank");
+                EXPECT_EQ(files->GetWildcard(), "Banks (*.bank)|*.bank");
+                EXPECT_TRUE(files->HasFlag(wxFD_OPEN));
+            }
+            return result;
+        });
+        const auto chosen = chooser().chooseFile(request);
+        EXPECT_EQ(chosen.has_value(), result == wxID_OK);
+        EXPECT_EQ(expect.count(), 1);
+    }
+}
+
+TEST(Chooser, ColourDialogStartsAtTheColourAndAnswers) {
+    for (const int result : {wxID_OK, wxID_CANCEL}) {
+        ExpectModal expect([&](wxDialog& dialog) {
+            if (auto* colours = as<wxColourDialog>(dialog)) {
+                EXPECT_EQ(colours->GetColourData().GetColour(), wxColour(10, 20, 30));
+            }
+            return result;
+        });
+        const auto chosen = chooser().chooseColour({10, 20, 30});
+        if (result == wxID_OK) {
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ(*chosen, (Rgb{10, 20, 30})) << "the dialog's colour, unchanged by the hook";
+        } else {
+            EXPECT_FALSE(chosen);
+        }
+    }
+}
+
+TEST(Chooser, SingleChoiceDialogStartsAtTheSelectionAndAnswers) {
+    const ChoiceRequest request{"Pick a cabinet", "Cabinets", {"open", "closed", "wide"}, 1};
+    for (const int result : {wxID_OK, wxID_CANCEL}) {
+        ExpectModal expect([&](wxDialog& dialog) {
+            if (auto* choice = as<wxSingleChoiceDialog>(dialog)) {
+                EXPECT_EQ(choice->GetSelection(), 1);
+                EXPECT_EQ(choice->GetTitle(), "Cabinets");
+                choice->SetSelection(2);
+            }
+            return result;
+        });
+        const auto chosen = chooser().chooseOne(request);
+        if (result == wxID_OK) {
+            ASSERT_TRUE(chosen);
+            EXPECT_EQ(*chosen, 2);
+        } else {
+            EXPECT_FALSE(chosen);
+        }
+    }
+}
+
+TEST(Chooser, ScriptedChooserReplacesTheDialogs) {
+    ScriptedChooser scripted;
+    scripted.files.push_back(std::string("/banks/a.bank"));
+    EXPECT_EQ(chooser().chooseFile({"Save", "", "", "*.bank", wxFD_SAVE}), std::string("/banks/a.bank"));
+    EXPECT_FALSE(chooser().chooseColour({1, 2, 3}));
+    ASSERT_EQ(scripted.fileRequests.size(), 1u);
+    EXPECT_EQ(scripted.fileRequests[0].style, wxFD_SAVE);
+}
+
+}  // namespace
+}  // namespace tmn::test

@@ -1,0 +1,206 @@
+#include "tests/gui/harness/gui_test.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/uiaction.h>
+
+#include "engine/message.h"
+#include "gui/controls/wx_bitmap.h"
+#include "tests/gui/harness/modal_hook.h"
+
+namespace tmn::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One turn of the event machinery; answers whether it found anything to do.
+bool pumpOnce() {
+    bool busy = false;
+    if (wxTheApp->HasPendingEvents()) {
+        wxTheApp->ProcessPendingEvents();
+        busy = true;
+    }
+    while (gtk_events_pending()) {
+        gtk_main_iteration_do(FALSE);
+        busy = true;
+    }
+    if (wxTheApp->ProcessIdle()) busy = true;
+    gdk_display_sync(gdk_display_get_default());
+    if (gtk_events_pending()) busy = true;
+    return busy;
+}
+
+std::string outputFolder() {
+    const char* build = std::getenv("TMN_BUILD_DIR");
+    const std::string folder = std::string(build ? build : TMN_DEFAULT_BUILD_DIR) + "/test-output";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+
+}  // namespace
+
+bool pumpUntilIdle(std::chrono::milliseconds deadline) {
+    const auto end = Clock::now() + deadline;
+    int quietTurns = 0;
+    while (quietTurns < 2) {
+        if (Clock::now() > end) {
+            ADD_FAILURE() << "pumpUntilIdle: events still arriving after " << deadline.count() << " ms";
+            return false;
+        }
+        if (pumpOnce()) {
+            quietTurns = 0;
+        } else {
+            ++quietTurns;
+            std::this_thread::sleep_for(2ms);  // lets the X server deliver what the round trip started
+        }
+    }
+    return true;
+}
+
+bool waitForPaint(wxWindow& window, std::chrono::milliseconds deadline) {
+    bool painted = false;
+    auto onPaint = [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    };
+    window.Bind(wxEVT_PAINT, onPaint);
+    window.Refresh();
+    window.Update();
+    const auto end = Clock::now() + deadline;
+    while (!painted && Clock::now() < end) {
+        if (!pumpOnce()) std::this_thread::sleep_for(2ms);
+    }
+    window.Unbind(wxEVT_PAINT, onPaint);
+    if (!painted) ADD_FAILURE() << "waitForPaint: no paint within " << deadline.count() << " ms";
+    pumpUntilIdle();
+    return painted;
+}
+
+void mouseMoveTo(wxPoint screenPosition) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(screenPosition);
+    pumpUntilIdle();
+}
+
+void mouseDown() {
+    wxUIActionSimulator simulator;
+    simulator.MouseDown();
+    pumpUntilIdle();
+}
+
+void mouseUp() {
+    wxUIActionSimulator simulator;
+    simulator.MouseUp();
+    pumpUntilIdle();
+}
+
+void mouseClickAt(wxPoint screenPosition) {
+    mouseMoveTo(screenPosition);
+    mouseDown();
+    mouseUp();
+}
+
+qwxBitmap grabFromServer(wxWindow& window) {
+    pumpUntilIdle();
+    const wxPoint origin = window.GetScreenPosition();
+    const wxSize size = window.GetClientSize();
+    const std::string file = outputFolder() + "/grab_" + std::to_string(getpid()) + ".png";
+    char command[512];
+    std::snprintf(command, sizeof command, "import -window root -crop %dx%d+%d+%d +repage PNG24:'%s'", size.x, size.y,
+                  origin.x, origin.y, file.c_str());
+    if (std::system(command) != 0) {
+        ADD_FAILURE() << "grabFromServer: import failed: " << command;
+        return {};
+    }
+    qwxBitmap image = loadBitmap(file);
+    std::filesystem::remove(file);
+    return image;
+}
+
+::testing::AssertionResult samePixels(const std::string& name, const qwxBitmap& expected, const qwxBitmap& actual) {
+    bool same = expected.width() == actual.width() && expected.height() == actual.height();
+    int differing = 0;
+    qwxBitmap difference(std::max(expected.width(), 1), std::max(expected.height(), 1));
+    if (same) {
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const bool equal = expected.at(x, y) == actual.at(x, y);
+                difference.at(x, y) = equal ? Pixel{40, 40, 40, 255} : Pixel{255, 0, 0, 255};
+                if (!equal) ++differing;
+            }
+        same = differing == 0;
+    }
+    if (same) return ::testing::AssertionSuccess();
+    const std::string stem = outputFolder() + "/" + name;
+    toWxImage(expected).SaveFile(stem + "_expected.png", wxBITMAP_TYPE_PNG);
+    toWxImage(actual).SaveFile(stem + "_actual.png", wxBITMAP_TYPE_PNG);
+    toWxImage(difference).SaveFile(stem + "_difference.png", wxBITMAP_TYPE_PNG);
+    return ::testing::AssertionFailure() << name << ": expected " << expected.width() << " x " << expected.height()
+                                         << ", actual " << actual.width() << " x " << actual.height() << ", "
+                                         << differing << " pixels differ; images in " << stem << "_*.png";
+}
+
+std::string generatedSkinFolder() {
+    const char* build = std::getenv("TMN_BUILD_DIR");
+    return std::string(build ? build : TMN_DEFAULT_BUILD_DIR) + "/data/skins";
+}
+
+ExpectModal::ExpectModal(Handler handler) : previous_(modalDialogHandler()) {
+    modalDialogHandler() = [this, handler = std::move(handler)](wxDialog& dialog) {
+        ++count_;
+        return handler(dialog);
+    };
+}
+
+ExpectModal::~ExpectModal() { modalDialogHandler() = std::move(previous_); }
+
+MessageAnswers::MessageAnswers(std::deque<int> queued) : results(std::move(queued)) {
+    previous_ = setMessageAnswerHook([this](int style, const std::string& title, const std::string& text) {
+        calls.push_back({style, title, text, qwxMessageIsOpen(), openMessageBoxCount()});
+        if (whileShown) whileShown();
+        if (results.empty()) return static_cast<int>(wxID_OK);
+        const int result = results.front();
+        results.pop_front();
+        return result;
+    });
+}
+
+MessageAnswers::~MessageAnswers() { setMessageAnswerHook(std::move(previous_)); }
+
+ScriptedChooser::ScriptedChooser() : previous_(installChooser(this)) {}
+
+ScriptedChooser::~ScriptedChooser() { installChooser(previous_); }
+
+template <typename T>
+std::optional<T> nextAnswer(std::deque<std::optional<T>>& queue) {
+    if (queue.empty()) return {};
+    std::optional<T> answer = queue.front();
+    queue.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedChooser::chooseFile(const FileRequest& request) {
+    fileRequests.push_back(request);
+    return nextAnswer(files);
+}
+
+std::optional<Rgb> ScriptedChooser::chooseColour(Rgb initial) {
+    colourRequests.push_back(initial);
+    return nextAnswer(colours);
+}
+
+std::optional<int> ScriptedChooser::chooseOne(const ChoiceRequest& request) {
+    choiceRequests.push_back(request);
+    return nextAnswer(choices);
+}
+
+}  // namespace tmn::test

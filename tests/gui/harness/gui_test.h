@@ -1,0 +1,104 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/window.h>
+
+#include "gui/controls/chooser.h"
+#include "gui/controls/message_box.h"
+#include "gui/pixels/bitmap.h"
+
+// Helpers of the GUI test harness. wx runs once per test binary (see gui_test_main.cpp); everything here runs on the
+// test's (the GUI) thread.
+namespace tmn::test {
+
+using namespace std::chrono_literals;
+
+// Processes wx events, GTK iterations and idle time, with an X round trip each turn, until two turns in a row find
+// nothing to do. Passing the deadline fails the test and answers false.
+bool pumpUntilIdle(std::chrono::milliseconds deadline = 5000ms);
+
+// Repaints the window and waits until its paint handler has run.
+bool waitForPaint(wxWindow& window, std::chrono::milliseconds deadline = 5000ms);
+
+// Simulated input through the X server, pumped after each step.
+void mouseMoveTo(wxPoint screenPosition);
+void mouseDown();
+void mouseUp();
+void mouseClickAt(wxPoint screenPosition);
+
+// The window's client area as the X server shows it, read with ImageMagick's import.
+qwxBitmap grabFromServer(wxWindow& window);
+
+// Exact comparison; on a mismatch writes <name>_expected.png, _actual.png and _difference.png into the test output
+// folder and names them in the failure.
+::testing::AssertionResult samePixels(const std::string& name, const qwxBitmap& expected, const qwxBitmap& actual);
+
+// The generated skin folder of the build tree.
+std::string generatedSkinFolder();
+
+// Answers modal dialogs for its life: the handler gets each dialog and answers its result id (wxID_NONE shows it).
+// Without one, a modal dialog fails the test and is answered wxID_CANCEL at once.
+class ExpectModal {
+public:
+    using Handler = std::function<int(wxDialog&)>;
+    explicit ExpectModal(Handler handler);
+    ~ExpectModal();
+    int count() const { return count_; }
+
+private:
+    Handler previous_;
+    int count_ = 0;
+};
+
+// Stands in for the message box for its life: records every box and answers result ids from a queue (wxID_OK when
+// it is empty).
+class MessageAnswers {
+public:
+    struct Call {
+        int style;
+        std::string title;
+        std::string text;
+        bool openWhileShown;  // qwxMessageIsOpen inside the hook
+        int openBoxes;        // the open-box count inside the hook
+    };
+    explicit MessageAnswers(std::deque<int> results = {});
+    ~MessageAnswers();
+
+    std::vector<Call> calls;
+    std::deque<int> results;
+    // Runs inside the hook after recording, before answering (for nested boxes).
+    std::function<void()> whileShown;
+
+private:
+    MessageAnswerHook previous_;
+};
+
+// A chooser with scripted answers that records every request; installed for its life.
+class ScriptedChooser : public Chooser {
+public:
+    ScriptedChooser();
+    ~ScriptedChooser() override;
+    std::optional<std::string> chooseFile(const FileRequest& request) override;
+    std::optional<Rgb> chooseColour(Rgb initial) override;
+    std::optional<int> chooseOne(const ChoiceRequest& request) override;
+
+    std::deque<std::optional<std::string>> files;
+    std::deque<std::optional<Rgb>> colours;
+    std::deque<std::optional<int>> choices;
+    std::vector<FileRequest> fileRequests;
+    std::vector<Rgb> colourRequests;
+    std::vector<ChoiceRequest> choiceRequests;
+
+private:
+    Chooser* previous_;
+};
+
+}  // namespace tmn::test
