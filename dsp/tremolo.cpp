@@ -28,7 +28,6 @@ void qwxTremolo::prepare(const TremoloSettings* settings, float sampleRate)
     upperBound = 192.0f;
     key = 0;
     prepareValve();
-    step = 0.0f;
     setRate(stored.rate);
     setDepth(stored.depth);
     setSpeedA(stored.speedA);
