@@ -89,7 +89,7 @@ void ModulatedDelayStage::setDepth(float knob) noexcept
 void ModulatedDelayStage::setSmoothing(float wear) noexcept
 {
     const double exponent = (11.0 - wear) * 22050.0 / rateOfSamples;
-    recovery = static_cast<float>(std::pow(static_cast<double>(1.0001f), exponent));
+    recovery = static_cast<float>(std::pow(1.0001, exponent));
     if (std::isnan(recovery))
         recovery = 1.0f;
     wearOffFlag = wear < 0.01f;

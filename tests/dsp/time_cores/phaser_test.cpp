@@ -137,6 +137,18 @@ TEST(Phaser, DelayLinesOfOneSecond)
     }
 }
 
+TEST(Phaser, DelayZeroRemovesExistingLines)
+{
+    PhaserSettings s = defaults(0);
+    s.delay = 10.0f;
+    qwxPhaser phaser;
+    phaser.prepare(&s, 44100.0f);
+    ASSERT_NE(phaser.delayLine(0), nullptr);
+    phaser.setDelay(0.0f);
+    EXPECT_EQ(phaser.delayLine(0), nullptr);
+    EXPECT_EQ(phaser.delayLine(1), nullptr);
+}
+
 TEST(Phaser, LinesKeepTheirSizeWhenTheRateRises)
 {
     PhaserSettings s = defaults(0);
