@@ -1,5 +1,7 @@
 #include "dsp/compressor_rms.h"
 
+#include "tests/support/allocation_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +54,9 @@ TEST(CompressorRms, KeyTenDecibelsOverAFourToOneThresholdGivesMinusSevenAndAHalf
         comp.setThreshold(-20.0);
         comp.setRatioValue(4.0);
         EXPECT_DOUBLE_EQ(comp.ratio(), 0.25);
-        EXPECT_NEAR(gainDbAfterSettling(comp, c.amplitude, c.frequency, 2.0), -7.5, c.tolerance) << c.frequency;
+        double gainDb = 0.0;
+        ASSERT_NO_ALLOCATION(gainDb = gainDbAfterSettling(comp, c.amplitude, c.frequency, 2.0));
+        EXPECT_NEAR(gainDb, -7.5, c.tolerance) << c.frequency;
     }
 }
 
