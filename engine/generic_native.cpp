@@ -141,7 +141,10 @@ bool qwxGenericNative::OnUnprepareProcessing() {
     return true;
 }
 
-void qwxGenericNative::serviceGuiRequests() { drainDeferredLog(); }
+void qwxGenericNative::serviceGuiRequests() {
+    drainDeferredLog();
+    guiBridge->showPostedMessages();
+}
 
 void qwxGenericNative::doSkipProcessing() {
     const int count = skipCounter.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -59,7 +59,8 @@ public:
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.
     EngineGuiBridge& getGuiBridge() const noexcept { return *guiBridge; }
-    // Runs on the GUI thread what other threads queued for it: the audio thread's deferred log rows.
+    // Runs on the GUI thread, without the engine lock, what other threads queued for it: the audio thread's deferred
+    // log rows and the posted message boxes.
     void serviceGuiRequests();
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for

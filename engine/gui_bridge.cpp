@@ -1,5 +1,7 @@
 #include "engine/gui_bridge.h"
 
+#include "engine/message.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -42,6 +44,23 @@ std::unique_ptr<EngineGuiBridge> makeGuiBridge() {
     }
     std::unique_ptr<EngineGuiBridge> bridge = factory ? factory() : nullptr;
     return bridge ? std::move(bridge) : std::make_unique<NullGuiBridge>();
+}
+
+void EngineGuiBridge::postMessage(int style, const std::string& text) {
+    {
+        std::lock_guard guard(postedLock);
+        posted.push_back({style, text});
+    }
+    requestGuiService();
+}
+
+void EngineGuiBridge::showPostedMessages() {
+    std::vector<PostedMessage> due;
+    {
+        std::lock_guard guard(postedLock);
+        due.swap(posted);
+    }
+    for (const PostedMessage& message : due) qwxMessageText(message.style, message.text);
 }
 
 bool FakeMidiMapDialog::postMidiEvent(int type, int data1) {
@@ -158,6 +177,19 @@ std::unique_ptr<MidiMapDialog> RecordingGuiBridge::createMidiMapDialog(GuiParent
 }
 
 void RecordingGuiBridge::requestGuiService() { record(GuiCallKind::requestGuiService); }
+
+void RecordingGuiBridge::postMessage(int style, const std::string& text) {
+    GuiCall& cell = record(GuiCallKind::postMessage);
+    cell.first = style;
+    copyText(cell.text, text);
+    std::lock_guard guard(messagesLock);
+    messages.push_back({style, text});
+}
+
+std::vector<RecordingGuiBridge::Message> RecordingGuiBridge::postedMessages() const {
+    std::lock_guard guard(messagesLock);
+    return messages;
+}
 
 std::size_t RecordingGuiBridge::callCount() const { return std::min(used.load(), kCapacity); }
 

@@ -7,7 +7,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class qwxGenericNative;
 
@@ -98,6 +100,22 @@ public:
     virtual void requestGuiService() = 0;
     // Name and version of the GUI toolkit, for the log head. Any thread. [a neutral text]
     virtual std::string toolkitVersionText() = 0;
+
+    // Queues a message box for the GUI thread and asks for GUI service; the box is shown by showPostedMessages once
+    // the caller has released the engine lock. Any thread but the audio thread (it allocates); never blocks on a
+    // window.
+    virtual void postMessage(int style, const std::string& text);
+    // Shows the queued message boxes in order through qwxMessageText. GUI thread, without the engine lock (the
+    // engine's serviceGuiRequests calls it).
+    virtual void showPostedMessages();
+
+private:
+    struct PostedMessage {
+        int style;         // message-box style
+        std::string text;  // the finished text
+    };
+    std::mutex postedLock;                // guards posted
+    std::vector<PostedMessage> posted;    // boxes not yet shown, oldest first
 };
 
 // The headless bridge: every call answers the neutral value in brackets above.
@@ -164,13 +182,14 @@ enum class GuiCallKind {
     chooseFile,
     createMidiMapDialog,
     requestGuiService,
+    postMessage,
 };
 
 struct GuiCall {
     GuiCallKind kind = GuiCallKind::isShiftKeyDown;
     const ModulePanel* panel = nullptr;  // the panel passed, if any
     bool flag = false;                   // updateControlsEnabled or synchronous
-    int first = 0;                       // program, width
+    int first = 0;                       // program, width, message style
     int second = 0;                      // bank, height
     std::array<char, 96> text{};         // title or message, cut
 };
@@ -228,6 +247,15 @@ public:
     bool isGuiThread() override { return guiThread.load(); }
     void requestGuiService() override;
     std::string toolkitVersionText() override { return "Recording GUI bridge"; }
+    // Records the call and keeps the whole text; shows nothing.
+    void postMessage(int style, const std::string& text) override;
+
+    // The posted message boxes, oldest first. The test's thread.
+    struct Message {
+        int style;
+        std::string text;
+    };
+    std::vector<Message> postedMessages() const;
 
     // The calls recorded so far, oldest first (at most kCapacity; later ones are counted in overflowCount).
     std::size_t callCount() const;
@@ -252,4 +280,6 @@ private:
     std::atomic<std::size_t> used{0};            // cells taken
     std::atomic<std::size_t> overflow{0};        // calls beyond the capacity
     std::unique_ptr<MainPanel> ownedMainPanel;   // the fake main panel between create and destroy
+    mutable std::mutex messagesLock;             // guards messages
+    std::vector<Message> messages;               // every posted message box
 };
