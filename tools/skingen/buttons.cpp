@@ -1,0 +1,314 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gui/skin/skin_types.h"
+#include "tools/skingen/canvas.h"
+#include "tools/skingen/shapes.h"
+#include "tools/skingen/skin_output.h"
+
+namespace tmn::skingen {
+namespace {
+
+struct Category {
+    int type;
+    FamilyId family;
+    std::vector<std::string> caption;
+};
+
+const Category kCategories[] = {
+    {8, FamilyId::Amp, {"Preamps"}},       {9, FamilyId::Amp, {"Power", "amps"}},
+    {10, FamilyId::Speaker, {"Speakers"}}, {11, FamilyId::Stomp, {"Stomp", "boxes"}},
+    {12, FamilyId::Rack, {"Effects"}},     {13, FamilyId::Tool, {"Tools"}},
+    {14, FamilyId::Amp, {"Amps"}},
+};
+
+void valve(cairo_t* cr, double cx, double top, double height, Colour glow, bool lit) {
+    const double w = height * 0.45;
+    roundedRectangle(cr, cx - w / 2, top, w, height, w / 2);
+    cairo_set_source_rgba(cr, 0.8, 0.85, 0.9, 0.35);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.9, 0.9, 0.95, 0.8);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    lamp(cr, cx, top + height * 0.6, w * 0.22, glow, lit);
+}
+
+void categoryIcon(cairo_t* cr, int type, const Family& look, bool on) {
+    const Colour accent = on ? look.accent : mix(look.accent, {0, 0, 0}, 0.5);
+    switch (type) {
+        case 8: valve(cr, 32, 6, 28, accent, on); break;
+        case 9:
+            valve(cr, 24, 6, 28, accent, on);
+            valve(cr, 40, 6, 28, accent, on);
+            break;
+        case 10:
+            grille(cr, 14, 6, 36, 30, look.trim);
+            cairo_arc(cr, 32, 21, 11, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+            cairo_fill(cr);
+            break;
+        case 11:
+            litPlate(cr, 18, 5, 28, 32, 4, mix(look.face, {1, 1, 1}, 0.15), look.faceDark);
+            screw(cr, 32, 28, 5, 0.5);
+            lamp(cr, 32, 12, 2.5, look.accent, on);
+            break;
+        case 12:
+            litPlate(cr, 8, 12, 48, 20, 2, look.face, look.faceDark);
+            setColour(cr, look.trim);
+            cairo_rectangle(cr, 8, 12, 5, 20);
+            cairo_rectangle(cr, 51, 12, 5, 20);
+            cairo_fill(cr);
+            lamp(cr, 20, 22, 2.5, look.accent, on);
+            break;
+        case 13:
+            well(cr, 14, 8, 36, 26, 3, look.face);
+            cairo_set_line_width(cr, 1.5);
+            setColour(cr, accent);
+            cairo_arc(cr, 32, 34, 20, -M_PI * 0.8, -M_PI * 0.2);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 32, 34);
+            cairo_line_to(cr, 40, 14);
+            setColour(cr, look.caption);
+            cairo_stroke(cr);
+            break;
+        default:
+            litPlate(cr, 10, 6, 44, 30, 3, look.face, look.faceDark);
+            grille(cr, 14, 10, 36, 14, look.trim);
+            setColour(cr, {0.82, 0.76, 0.60});
+            cairo_rectangle(cr, 14, 26, 36, 6);
+            cairo_fill(cr);
+            lamp(cr, 46, 29, 2.2, look.accent, on);
+            break;
+    }
+}
+
+qwxBitmap categoryButton(const Category& category, bool on) {
+    Canvas canvas(64, 64);
+    cairo_t* cr = canvas.cr();
+    const Family& look = family(category.family);
+    litPlate(cr, 1, 1, 62, 62, 7, on ? mix(look.face, look.accent, 0.18) : look.face, look.faceDark);
+    roundedRectangle(cr, 1.5, 1.5, 61, 61, 7);
+    cairo_set_line_width(cr, on ? 2.0 : 1.0);
+    setColour(cr, on ? look.accent : look.trim);
+    cairo_stroke(cr);
+    categoryIcon(cr, category.type, look, on);
+    setColour(cr, look.caption);
+    useFace(cr, Face::Bold, theme().captionPixels);
+    const double first = category.caption.size() == 1 ? 50 : 44;
+    for (size_t i = 0; i < category.caption.size(); ++i)
+        drawCentredText(cr, category.caption[i], 32, first + 12.0 * static_cast<double>(i));
+    return canvas.toBitmap();
+}
+
+void glyph(cairo_t* cr, int type, double cx, double cy) {
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    switch (type) {
+        case 15:  // save: a box with a downward tick
+            cairo_rectangle(cr, cx - 5, cy - 5, 10, 10);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, cx - 3, cy - 5, 6, 4);
+            cairo_fill(cr);
+            break;
+        case 16:  // next
+        case 17:  // previous
+        {
+            const double d = type == 16 ? 1 : -1;
+            cairo_move_to(cr, cx - 3 * d, cy - 5);
+            cairo_line_to(cr, cx + 4 * d, cy);
+            cairo_line_to(cr, cx - 3 * d, cy + 5);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        }
+        case 18:  // new
+            cairo_move_to(cr, cx - 5, cy);
+            cairo_line_to(cr, cx + 5, cy);
+            cairo_move_to(cr, cx, cy - 5);
+            cairo_line_to(cr, cx, cy + 5);
+            cairo_stroke(cr);
+            break;
+        case 19:  // export: arrow up out of a tray
+        case 20:  // import: arrow down into a tray
+        {
+            const double d = type == 19 ? -1 : 1;
+            cairo_move_to(cr, cx, cy - 5 * d);
+            cairo_line_to(cr, cx, cy + 2 * d);
+            cairo_move_to(cr, cx - 3, cy + (type == 19 ? -2 : -1) * d);
+            cairo_line_to(cr, cx, cy + (type == 19 ? -5 : 2) * d);
+            cairo_line_to(cr, cx + 3, cy + (type == 19 ? -2 : -1) * d);
+            cairo_move_to(cr, cx - 6, cy + 3);
+            cairo_line_to(cr, cx - 6, cy + 6);
+            cairo_line_to(cr, cx + 6, cy + 6);
+            cairo_line_to(cr, cx + 6, cy + 3);
+            cairo_stroke(cr);
+            break;
+        }
+        default:  // delete
+            cairo_move_to(cr, cx - 4, cy - 4);
+            cairo_line_to(cr, cx + 4, cy + 4);
+            cairo_move_to(cr, cx + 4, cy - 4);
+            cairo_line_to(cr, cx - 4, cy + 4);
+            cairo_stroke(cr);
+            break;
+    }
+}
+
+qwxBitmap headerButton(int type, skin::Size size, bool on) {
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    const Family& look = family(FamilyId::Header);
+    litPlate(cr, 0.5, 0.5, size.width - 1, size.height - 1, 3, mix(look.face, {1, 1, 1}, on ? 0.16 : 0.08),
+             look.faceDark);
+    setColour(cr, on ? look.accent : look.caption);
+    glyph(cr, type, size.width / 2.0, size.height / 2.0);
+    return canvas.toBitmap();
+}
+
+qwxBitmap lampButton(skin::Size size, Colour colour, bool on) {
+    Canvas canvas(size.width, size.height);
+    lamp(canvas.cr(), size.width / 2.0, size.height / 2.0, size.width * 0.30, colour, on);
+    return canvas.toBitmap();
+}
+
+qwxBitmap tweakButton(skin::Size size) {
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    const Family& look = family(FamilyId::Header);
+    const double m = skin::kTweakShadowMargin;
+    const double c = size.width / 2.0;
+    cairo_arc(cr, c, c, c - m, 0, 2 * M_PI);
+    setColour(cr, mix(look.face, {1, 1, 1}, 0.12));
+    cairo_fill_preserve(cr);
+    setColour(cr, look.accent);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    // A screwdriver across the disc.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 3.0);
+    setColour(cr, look.accent);
+    cairo_move_to(cr, c - 6, c + 6);
+    cairo_line_to(cr, c - 1, c + 1);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 1.6);
+    setColour(cr, look.caption);
+    cairo_move_to(cr, c - 1, c + 1);
+    cairo_line_to(cr, c + 6, c - 6);
+    cairo_stroke(cr);
+    return canvas.toBitmap();
+}
+
+qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
+    const skin::Size size = kind.size;
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    const double w = size.width;
+    const double h = size.height;
+    switch (kind.type) {
+        case 23: {  // amp toggle: a chrome bat up when on
+            screw(cr, w / 2, h / 2, w * 0.36, 0);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_width(cr, 4.0);
+            cairo_set_source_rgb(cr, 0.86, 0.86, 0.88);
+            cairo_move_to(cr, w / 2, h / 2);
+            cairo_line_to(cr, w / 2, on ? 3 : h - 3);
+            cairo_stroke(cr);
+            break;
+        }
+        case 24: {  // footswitch
+            cairo_arc(cr, w / 2, h / 2, w * 0.46, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, 0.30, 0.30, 0.32);
+            cairo_fill(cr);
+            screw(cr, w / 2, h / 2, w * (on ? 0.30 : 0.36), 0.0);
+            break;
+        }
+        case 25: {  // rack button with its LED
+            const Family& look = family(FamilyId::Rack);
+            litPlate(cr, 0.5, 0.5, w - 1, h - 1, 2, mix(look.face, {1, 1, 1}, on ? 0.2 : 0.1), look.faceDark);
+            lamp(cr, 7, h / 2, 2.5, look.accent, on);
+            break;
+        }
+        case 26: {  // tool button
+            const Family& look = family(FamilyId::Tool);
+            litPlate(cr, 0.5, 0.5, w - 1, h - 1, 4, on ? mix(look.face, look.accent, 0.45) : look.face,
+                     look.faceDark);
+            roundedRectangle(cr, 1, 1, w - 2, h - 2, 4);
+            setColour(cr, look.accent);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+            break;
+        }
+        case 27: {  // selector: a pointer knob left (off) or right (on)
+            const Family& look = family(FamilyId::Amp);
+            cairo_arc(cr, w / 2, h / 2, w * 0.42, 0, 2 * M_PI);
+            setColour(cr, look.knobCap);
+            cairo_fill(cr);
+            const double a = on ? -M_PI / 4 : -3 * M_PI / 4;
+            cairo_set_line_width(cr, 2.5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            setColour(cr, look.accent);
+            cairo_move_to(cr, w / 2, h / 2);
+            cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.38, h / 2 + std::sin(a) * w * 0.38);
+            cairo_stroke(cr);
+            break;
+        }
+        default:  // status lamp
+            lamp(cr, w / 2, h / 2, w * 0.32, family(FamilyId::Tool).accent, on);
+            break;
+    }
+    return canvas.toBitmap();
+}
+
+qwxBitmap insertButton(skin::Size size, bool on) {
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    const Family& look = family(FamilyId::Header);
+    litPlate(cr, 0.5, 0.5, size.width - 1, size.height - 1, 6, mix(look.face, {1, 1, 1}, on ? 0.14 : 0.06),
+             look.faceDark);
+    roundedRectangle(cr, 1, 1, size.width - 2, size.height - 2, 6);
+    setColour(cr, on ? look.accent : look.trim);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    setColour(cr, look.caption);
+    useFace(cr, Face::Bold, 12);
+    drawCentredText(cr, "+  Add a module", size.width / 2.0, size.height / 2.0);
+    return canvas.toBitmap();
+}
+
+qwxBitmap button(const skin::ButtonKind& kind, bool on) {
+    if (kind.type == skin::kEnableLampButton) return lampButton(kind.size, {0.95, 0.15, 0.10}, on);
+    if (kind.type == skin::kTweakButton) return tweakButton(kind.size);
+    if (kind.type >= 8 && kind.type <= 14) return categoryButton(kCategories[kind.type - 8], on);
+    if (kind.type >= 15 && kind.type <= 21) return headerButton(kind.type, kind.size, on);
+    if (kind.type == 22) return lampButton(kind.size, family(FamilyId::Header).accent, on);
+    if (kind.type == skin::kInsertLastButton) return insertButton(kind.size, on);
+    return panelSwitch(kind, on);
+}
+
+FamilyId familyOfButton(int type) {
+    if (type >= 8 && type <= 14) return kCategories[type - 8].family;
+    switch (type) {
+        case 24: return FamilyId::Stomp;
+        case 25: return FamilyId::Rack;
+        case 26:
+        case 28: return FamilyId::Tool;
+        case 23:
+        case 27: return FamilyId::Amp;
+        default: return FamilyId::Header;
+    }
+}
+
+}  // namespace
+
+void writeButtons(SkinOutput& out) {
+    for (const skin::ButtonKind& kind : skin::kButtonKinds) {
+        const std::string n = std::to_string(kind.type);
+        const FamilyId f = familyOfButton(kind.type);
+        if (!kind.offOnly) out.write("pushbutton_on_" + n + ".png", button(kind, true), f, SheetKind::Alpha);
+        out.write("pushbutton_off_" + n + ".png", button(kind, false), f, SheetKind::Alpha);
+    }
+}
+
+}  // namespace tmn::skingen

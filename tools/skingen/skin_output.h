@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/pixels/bitmap.h"
+#include "tools/skingen/theme.h"
+
+namespace tmn::skingen {
+
+// What the contact sheet shows of one written image.
+enum class SheetKind { Plain, KnobSet, Alpha };
+
+struct SheetEntry {
+    std::string file;     // file name in the skin folder
+    qwxBitmap image;      // its pixels
+    FamilyId family;      // the face it sits on
+    SheetKind kind;
+};
+
+// The skin folder being written and the record of every image for the contact sheet.
+class SkinOutput {
+public:
+    explicit SkinOutput(std::string folder) : folder_(std::move(folder)) {}
+
+    // Writes <name> (".png" or ".jpg" decides the format) and records it. Throws when writing fails.
+    void write(const std::string& name, const qwxBitmap& image, FamilyId family, SheetKind kind = SheetKind::Plain);
+    void writeText(const std::string& name, const std::string& text);
+
+    const std::string& folder() const { return folder_; }
+    const std::vector<SheetEntry>& entries() const { return entries_; }
+    const SheetEntry* find(const std::string& file) const;
+
+private:
+    std::string folder_;
+    std::vector<SheetEntry> entries_;
+};
+
+// The groups of images; each writes its files into the output.
+void writeKnobs(SkinOutput& out);
+void writeButtons(SkinOutput& out);
+void writeSlidersMetersAndDisplays(SkinOutput& out);
+void writeChainEditorPictures(SkinOutput& out);
+void writeChooserFiles(SkinOutput& out);
+void writeTweakPictures(SkinOutput& out);
+void writeResourceFile(SkinOutput& out);
+// The preview of every image with its name; not part of the skin.
+void writeContactSheet(const SkinOutput& out, const std::string& path);
+
+}  // namespace tmn::skingen
