@@ -1,0 +1,13 @@
+# Fails when the module library names a wx library or a module source includes a wx header.
+file(READ ${LIBRARIES_FILE} libraries)
+if(libraries MATCHES "wx")
+  message(FATAL_ERROR "tmn_modules links wx: ${libraries}")
+endif()
+file(GLOB_RECURSE sources ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} wx_includes REGEX "#include[ \t]*<wx/")
+  if(wx_includes)
+    message(FATAL_ERROR "${source} includes a wx header")
+  endif()
+endforeach()
+message(STATUS "tmn_modules is free of wx")
