@@ -16,6 +16,16 @@ TEST(ProgramFile, OfCodeInTheTestBinaryIsTheExecutable) {
     EXPECT_EQ(std::filesystem::path(programFilePath()).filename(), "platform_test");
 }
 
+TEST(ProgramFile, OfCodeInASharedLibraryIsThatLibrary) {
+    SharedLibrary probe;
+    ASSERT_TRUE(probe.open(TMN_PROBE_LIBRARY)) << probe.errorText();
+    auto programFile = reinterpret_cast<const char* (*)()>(probe.symbol("tmnProbeProgramFile"));
+    ASSERT_NE(programFile, nullptr) << probe.errorText();
+    std::string expected = std::filesystem::canonical(TMN_PROBE_LIBRARY).string();
+    EXPECT_EQ(std::filesystem::canonical(programFile()).string(), expected);
+    EXPECT_EQ(std::filesystem::canonical(probe.filePath()).string(), expected);
+}
+
 TEST(SharedLibrary, ReportsMissingFileAndSymbolWithoutThrowing) {
     SharedLibrary library;
     EXPECT_FALSE(library.open("/nonexistent/libnothing.so"));

@@ -1,0 +1,72 @@
+#include <elf.h>
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/trace_log.h"
+#include "platform/locks.h"
+
+extern ElfW(Dyn) _DYNAMIC[];
+
+namespace tmn::test {
+namespace {
+
+// The DT_NEEDED entries of this executable's own dynamic section.
+std::vector<std::string> neededLibraries() {
+    const char* strings = nullptr;
+    for (const ElfW(Dyn)* entry = _DYNAMIC; entry->d_tag != DT_NULL; ++entry) {
+        if (entry->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(entry->d_un.d_ptr);
+    }
+    std::vector<std::string> needed;
+    for (const ElfW(Dyn)* entry = _DYNAMIC; strings && entry->d_tag != DT_NULL; ++entry) {
+        if (entry->d_tag == DT_NEEDED) needed.emplace_back(strings + entry->d_un.d_val);
+    }
+    return needed;
+}
+
+int collectLoaded(dl_phdr_info* info, std::size_t, void* data) {
+    static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name ? info->dlpi_name : "");
+    return 0;
+}
+
+TEST(NoWxWidgets, TheEngineLayersLinkNoWxLibrary) {
+    // Use the layers, so that the linker cannot drop them.
+    LockGuard guard(engineLock());
+    pbLog(LogLevel::Verbose, "linked");
+
+    std::vector<std::string> needed = neededLibraries();
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& library : needed) EXPECT_EQ(library.find("libwx_"), std::string::npos) << library;
+
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(collectLoaded, &loaded);
+    for (const std::string& object : loaded) EXPECT_EQ(object.find("libwx_"), std::string::npos) << object;
+}
+
+TEST(NoWxWidgets, NoEngineLayerSourceIncludesAWxHeader) {
+    const char* sourceDir = std::getenv("TMN_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const std::regex wxInclude(R"(#\s*include\s*[<"]wx/)");
+    std::size_t checked = 0;
+    for (const char* layer : {"platform", "engine", "dsp", "modules"}) {
+        std::filesystem::path folder = std::filesystem::path(sourceDir) / layer;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_FALSE(std::regex_search(text, wxInclude)) << entry.path();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+}  // namespace
+}  // namespace tmn::test
