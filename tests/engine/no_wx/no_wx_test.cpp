@@ -4,8 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,16 @@ std::vector<std::string> neededLibraries() {
     return needed;
 }
 
+// Whether a line is an include directive of a header under wx/.
+bool includesWxHeader(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return false;
+    at = line.find_first_not_of(" \t", at + 7);
+    return at != std::string::npos && (line[at] == '<' || line[at] == '"') && line.compare(at + 1, 3, "wx/") == 0;
+}
+
 int collectLoaded(dl_phdr_info* info, std::size_t, void* data) {
     static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name ? info->dlpi_name : "");
     return 0;
@@ -52,7 +60,9 @@ TEST(NoWxWidgets, TheEngineLayersLinkNoWxLibrary) {
 TEST(NoWxWidgets, NoEngineLayerSourceIncludesAWxHeader) {
     const char* sourceDir = std::getenv("TMN_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
-    const std::regex wxInclude(R"(#\s*include\s*[<"]wx/)");
+    EXPECT_TRUE(includesWxHeader("#include <wx/log.h>"));
+    EXPECT_TRUE(includesWxHeader("  #  include \"wx/defs.h\""));
+    EXPECT_FALSE(includesWxHeader("#include \"engine/wx_free.h\""));
     std::size_t checked = 0;
     for (const char* layer : {"platform", "engine", "dsp", "modules"}) {
         std::filesystem::path folder = std::filesystem::path(sourceDir) / layer;
@@ -60,8 +70,7 @@ TEST(NoWxWidgets, NoEngineLayerSourceIncludesAWxHeader) {
             std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
             std::ifstream in(entry.path());
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_FALSE(std::regex_search(text, wxInclude)) << entry.path();
+            for (std::string line; std::getline(in, line);) EXPECT_FALSE(includesWxHeader(line)) << entry.path();
             ++checked;
         }
     }

@@ -2,55 +2,48 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
-#include <thread>
 
 #include "engine/pblog.h"
 #include "engine/trace_log.h"
 #include "gui/log/toolkit_log_forwarder.h"
+#include "tests/gui/session_log/session_script.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
 namespace {
 
-thread_local int32_t injectedThreadId = 0;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The operating system's description and the log target's address differ from run to run.
-std::string normalised(const std::string& log) {
-    std::string text = std::regex_replace(log, std::regex("Os is: [^<]*<br>"), "Os is: OS<br>");
-    text = std::regex_replace(text, std::regex("Platform is: #[0-9]+ \\([0-9a-f]+\\.[0-9a-f]+\\)<br>"),
-                              "Platform is: PLATFORM<br>");
-    return std::regex_replace(text, std::regex("PBLog this: 0x[0-9a-f]+"), "PBLog this: 0xADDRESS");
+// Replaces the text between each start marker and the next end marker (or the run of characters allowed).
+std::string replaceBetween(std::string text, const std::string& start, const std::string& end,
+                           const std::string& replacement) {
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        std::size_t from = at + start.size();
+        std::size_t to = text.find(end, from);
+        if (to == std::string::npos) break;
+        text.replace(from, to - from, replacement);
+    }
+    return text;
 }
 
-// A short session: two threads, nested scopes, one row of each level, a wxWidgets message through the forwarder.
-void runSession() {
-    TRACE_SCOPE("qwxGenericNative::qwxGenericNative");
-    {
-        TRACE_SCOPE("qwxGenericNative::clearParamMap");
-        pbLog(LogLevel::Verbose, "Map cleared, %d entries", 0);
+std::string replaceHexAfter(std::string text, const std::string& start, const std::string& replacement) {
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        std::size_t from = at + start.size();
+        std::size_t to = text.find_first_not_of("0123456789abcdef", from);
+        text.replace(from, to - from, replacement);
     }
-    pbLog(LogLevel::Info, "Info %s", "row");
-    pbLog(LogLevel::Status, "\"%s\"", "Do you wish to turn logging ON?");
-    pbLog(LogLevel::Warning, "Warning row");
-    pbLog(LogLevel::TextDump, "Text dump row");
-    pbLog(LogLevel::Error, "Error row");
-    pbLog(LogLevel::Bug, "BUG row");
-    pbLog(LogLevel::Implement, "IMPLEMENT! row");
-    pbLog(0x10000001, "Unknown level row");
-    std::thread second([] {
-        injectedThreadId = 0x2b0c;
-        TRACE_SCOPE("Worker::run");
-        pbLog(LogLevel::Status, "second thread, slot %d", getThreadSlot());
-    });
-    second.join();
-    wxLogError("wx says %s", "no");
-    wxLogWarning("wx warns");
+    return text;
+}
+
+// The operating system's description and the log target's address differ from run to run.
+std::string normalised(const std::string& log) {
+    std::string text = replaceBetween(log, "Os is: ", "<br>", "OS");
+    text = replaceBetween(text, "Platform is: ", "<br>", "PLATFORM");
+    return replaceHexAfter(text, "PBLog this: 0x", "ADDRESS");
 }
 
 TEST(SessionLog, GoldenFileOfAShortTwoThreadSession) {
