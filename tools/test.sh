@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: all tests under the default preset, again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (benchmarks and real-host runs only under default), and the thread tests under TSan.
+# Builds and runs every test: all tests under the default preset, the layers below the GUI again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (benchmarks and real-host runs only under default), and the thread
+# tests under TSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
