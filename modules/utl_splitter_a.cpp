@@ -1,10 +1,22 @@
 #include "modules/utl_splitter_a.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/panel_factory.h"
 #include "engine/trace_log.h"
+
+namespace {
+
+const std::array<tmn::LayoutField, 4> kLayout{
+    tmn::floatField(0, utl_splitter_a::kMixId, 50.0f),
+    tmn::floatField(4, utl_splitter_a::kPanAId, 50.0f),
+    tmn::floatField(8, utl_splitter_a::kPanBId, 50.0f),
+    tmn::switchField(12, utl_splitter_a::kInvertBId, false),
+};
+
+}  // namespace
 
 utl_splitter_a::utl_splitter_a(qwxGenericNative* engine) : qwxModuleCore(engine) {
     std::memset(&presetData, 0, sizeof presetData);
@@ -25,18 +37,18 @@ ModulePanel* utl_splitter_a::OnCreateGUI(MainPanel* owner, PanelPosition positio
 
 void utl_splitter_a::OnProcess(float**, int, int) noexcept {}
 
-// A stored block longer than ours is cut to our size; a negative size copies nothing.
+// A stored block longer than ours is cut to our size; a negative size copies nothing; a non-finite value takes
+// its default.
 void utl_splitter_a::OnSetPreset(const void* data, int size) {
+    std::span<std::uint8_t> block(reinterpret_cast<std::uint8_t*>(&presetData), sizeof presetData);
     if (!data) {
-        presetData.mix = 50.0f;
-        presetData.panA = 50.0f;
-        presetData.panB = 50.0f;
-        presetData.invertB = 0;
+        tmn::writeCodedDefaults(kLayout, block);
         return;
     }
-    const std::size_t bytes = std::min<std::size_t>(std::max(size, 0), sizeof presetData);
-    std::memcpy(&presetData, data, bytes);
+    tmn::applyStoredBlock(OnGetName(), kLayout, block, tmn::makeDefaultImage(kLayout, sizeof presetData), data, size);
 }
+
+tmn::PresetLayout utl_splitter_a::presetLayout() const { return kLayout; }
 
 int utl_splitter_a::OnGetPresetSize() { return static_cast<int>(sizeof presetData); }
 

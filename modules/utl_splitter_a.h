@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/module_core.h"
+#include "modules/preset_layout.h"
 
 // The 80-byte preset-data block shared by the three splitter modules; only the merger reads it.
 struct SplitterPresetData {
@@ -23,7 +24,7 @@ static_assert(offsetof(SplitterPresetData, invertB) == 12);
 static_assert(offsetof(SplitterPresetData, reserved) == 16);
 
 // Marks the start of splitter branch A; the engine's chain walk does the routing.
-class utl_splitter_a : public qwxModuleCore {
+class utl_splitter_a : public qwxModuleCore, public tmn::PresetLayoutOwner {
 public:
     static constexpr int kMixId = 141;
     static constexpr int kPanAId = 230;
@@ -41,6 +42,8 @@ public:
     std::vector<std::uint8_t> OnGetPreset() override;
     std::string OnGetName() override;
     int OnGetSplitterType() override;
+
+    tmn::PresetLayout presetLayout() const override;
 
 protected:
     SplitterPresetData presetData;  // the stored settings

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "modules/preset_layout.h"
+#include "tests/modules/contract/contract_rows.h"
+#include "tests/support/allocation_guard.h"
+#include "tests/support/render_measure.h"
+#include "tests/support/test_engine.h"
+
+// The contract every module class keeps, run for every class the registry can create.
+namespace tmn::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool isAmplifierFamily(int category) { return category == 0 || category == 2 || category == 3 || category == 4; }
+
+// A module of the row in its own engine, prepared at the rate.
+struct Instance {
+    explicit Instance(const ContractRow& row, float rate = 44100.0f)
+    {
+        engine.setSampleRate(rate);
+        module = row.create(&engine);
+        engine.insertModule(module);
+    }
+    TestEngine engine;
+    qwxModuleCore* module = nullptr;
+    PresetLayout layout() const
+    {
+        const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
+        return owner ? owner->presetLayout() : PresetLayout{};
+    }
+};
+
+// Processes one block in place under the allocation guard; answers the violations.
+std::size_t processGuarded(qwxModuleCore& module, Channels& block)
+{
+    std::array<float*, 2> pointers{};
+    for (std::size_t c = 0; c < block.size(); ++c) {
+        pointers[c] = block[c].data();
+    }
+    AllocationGuard guard;
+    module.OnProcess(pointers.data(), static_cast<int>(block[0].size()), static_cast<int>(block.size()));
+    return guard.violations();
+}
+
+bool allFinite(const Channels& block)
+{
+    for (const auto& channel : block) {
+        for (float v : channel) {
+            if (!std::isfinite(v)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size)
+{
+    // An exactly sized heap buffer, so that a read past it is caught by the address sanitizer.
+    std::unique_ptr<std::uint8_t[]> buffer(size > 0 ? new std::uint8_t[static_cast<std::size_t>(size)] : nullptr);
+    if (size > 0) {
+        std::memcpy(buffer.get(), bytes.data(), static_cast<std::size_t>(size));
+    }
+    std::uint8_t empty = 0;
+    module.OnSetPreset(size > 0 ? buffer.get() : &empty, size);
+}
+
+// The block of a module right after construction (its coded defaults), before any preparation.
+Bytes constructedBlock(const ContractRow& row)
+{
+    TestEngine engine;
+    std::unique_ptr<qwxModuleCore> module(row.create(&engine));
+    return module->OnGetPreset();
+}
+
+class ModuleContract : public ::testing::TestWithParam<ContractRow> {};
+
+TEST_P(ModuleContract, CreatedAsTheRegistrySays) {
+    const ContractRow& row = GetParam();
+    TestEngine engine;
+    std::unique_ptr<qwxModuleCore> module(row.create(&engine));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->OnGetName(), row.name);
+    EXPECT_EQ(module->OnGetDefaultChannels(), row.defaultChannels);
+    EXPECT_EQ(module->OnGetSplitterType(), row.splitterType);
+    EXPECT_EQ(static_cast<int>(module->OnGetPreset().size()), module->OnGetPresetSize());
+    EXPECT_NE(dynamic_cast<PresetLayoutOwner*>(module.get()), nullptr) << "every module declares its block layout";
+}
+
+TEST_P(ModuleContract, ProcessesFiniteOutputWithoutAllocating) {
+    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        for (int channels : {1, 2}) {
+            for (float amplitude : {0.1f, 1.0f}) {
+                for (int frames : {1, 7, 64, 256, 4096}) {
+                    Instance instance(GetParam(), rate);
+                    const int total = static_cast<int>(rate / 4);
+                    const std::vector<float> x = amplitude < 1.0f ? sine(220.0f, rate, total, amplitude)
+                                                                  : noise(11, total, amplitude);
+                    Channels block(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(frames)));
+                    std::size_t violations = 0;
+                    bool finite = true;
+                    for (int start = 0; start + frames <= total && finite; start += frames) {
+                        for (auto& channel : block) {
+                            std::copy_n(x.begin() + start, frames, channel.begin());
+                        }
+                        violations += processGuarded(*instance.module, block);
+                        finite = allFinite(block);
+                    }
+                    EXPECT_TRUE(finite) << rate << " Hz, " << channels << " ch, " << amplitude << ", " << frames;
+                    EXPECT_EQ(violations, 0u) << rate << " Hz, " << channels << " ch, " << frames;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(ModuleContract, PresetRoundTripIsByteIdentical) {
+    Instance source(GetParam());
+    for (const LayoutField& field : source.layout()) {
+        if (field.type == FieldType::Float) {
+            source.module->setParameter(field.parameterId, 3.25f);
+        } else if (field.type == FieldType::Switch) {
+            source.module->setSwitchParameter(field.parameterId, true);
+        }
+    }
+    const Bytes stored = source.module->OnGetPreset();
+    Instance fresh(GetParam());
+    fresh.module->OnSetPreset(stored.data(), static_cast<int>(stored.size()));
+    EXPECT_EQ(fresh.module->OnGetPreset(), stored);
+}
+
+TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
+    Instance instance(GetParam());
+    const int size = instance.module->OnGetPresetSize();
+    const Bytes before = instance.module->OnGetPreset();
+    // 0x41 in every byte: finite floats and plain integers.
+    const Bytes pattern(static_cast<std::size_t>(size + 4096), 0x41);
+    const struct {
+        int size;
+        int copied;
+    } rows[] = {{size + 1, size}, {size + 4096, size}, {size - 1, size - 1}, {0, 0}, {-1, 0}, {-100000, 0}};
+    for (const auto& row : rows) {
+        instance.module->OnSetPreset(before.data(), size);
+        setPresetExactly(*instance.module, pattern, row.size);
+        const Bytes after = instance.module->OnGetPreset();
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < size; ++i) {
+            const std::uint8_t expected = i < row.copied ? 0x41 : before[static_cast<std::size_t>(i)];
+            ASSERT_EQ(after[static_cast<std::size_t>(i)], expected) << "size " << row.size << " byte " << i;
+        }
+    }
+}
+
+TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
+    Instance instance(GetParam());
+    const Bytes defaults = constructedBlock(GetParam());
+    for (int offset : floatWordOffsets(instance.layout())) {
+        for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+            Bytes block = defaults;
+            std::memcpy(block.data() + offset, &bad, sizeof bad);
+            instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+            const Bytes applied = instance.module->OnGetPreset();
+            ASSERT_EQ(std::memcmp(applied.data() + offset, defaults.data() + offset, 4), 0)
+                << "offset " << offset << " value " << bad;
+        }
+        instance.module->unprepare();
+        instance.module->prepare();
+        Channels block(2, sine(440.0f, 44100.0f, 64, 0.5f));
+        processGuarded(*instance.module, block);
+        ASSERT_TRUE(allFinite(block)) << "offset " << offset;
+    }
+}
+
+TEST_P(ModuleContract, RandomBlocksNeverCrash) {
+    Instance instance(GetParam());
+    const int size = instance.module->OnGetPresetSize();
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        std::mt19937 generator(seed);
+        Bytes block(static_cast<std::size_t>(size));
+        for (auto& byte : block) {
+            byte = static_cast<std::uint8_t>(generator());
+        }
+        setPresetExactly(*instance.module, block, size);
+        instance.module->unprepare();
+        instance.module->prepare();
+        Channels audio(2, noise(seed, 256, 0.5f));
+        processGuarded(*instance.module, audio);
+    }
+}
+
+TEST_P(ModuleContract, UnknownIdsAreRefused) {
+    Instance instance(GetParam());
+    const Bytes before = instance.module->OnGetPreset();
+    for (int id = 0; id < 512; ++id) {
+        if (findParameter(instance.layout(), id)) {
+            continue;
+        }
+        float value = -7.0f;
+        int intValue = -7;
+        bool switchValue = true;
+        EXPECT_FALSE(instance.module->OnSetParameter(id, 1.0f, 1, true)) << id;
+        EXPECT_FALSE(instance.module->OnGetParameter(id, &value, &intValue, &switchValue)) << id;
+        EXPECT_EQ(value, -7.0f);
+        EXPECT_EQ(intValue, -7);
+        EXPECT_TRUE(switchValue);
+    }
+    EXPECT_EQ(instance.module->OnGetPreset(), before);
+}
+
+// The amplifier family's own rules.
+class AmpFamily : public ModuleContract {};
+
+TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) {
+    Instance instance(GetParam());
+    const Bytes defaults = constructedBlock(GetParam());
+    const Bytes pattern(defaults.size(), 0x41);
+    instance.module->OnSetPreset(pattern.data(), static_cast<int>(pattern.size()));
+    instance.module->OnSetPreset(nullptr, 0);
+    const Bytes after = instance.module->OnGetPreset();
+    std::vector<bool> named(defaults.size(), false);
+    for (const auto& range : codedDefaultRanges(instance.layout())) {
+        for (int i = range[0]; i < range[0] + range[1]; ++i) {
+            named[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], named[i] ? defaults[i] : 0x41) << "byte " << i;
+    }
+}
+
+TEST_P(AmpFamily, OnlyExactly2006IsOn) {
+    Instance instance(GetParam());
+    for (const LayoutField& field : instance.layout()) {
+        if (field.type != FieldType::Switch) {
+            continue;
+        }
+        Bytes block = instance.module->OnGetPreset();
+        for (int32_t word : {1, 2005, 2007, -2006, 2006}) {
+            std::memcpy(block.data() + field.offset, &word, sizeof word);
+            instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+            bool on = !(word == 2006);
+            ASSERT_TRUE(instance.module->getSwitchParameter(field.parameterId, &on));
+            EXPECT_EQ(on, word == 2006) << field.parameterId << " holding " << word;
+        }
+    }
+}
+
+TEST_P(AmpFamily, ChannelZeroIgnoresChannelOne) {
+    Instance mono(GetParam());
+    Instance stereo(GetParam());
+    const std::vector<float> x = sine(330.0f, 44100.0f, 8192, 0.3f);
+    const std::vector<float> other = noise(5, 8192, 1.0f);
+    const std::vector<float> alone = renderModule(*mono.module, {x}, 256)[0];
+    EXPECT_EQ(renderModule(*stereo.module, {x, other}, 256)[0], alone);
+}
+
+TEST_P(AmpFamily, MonoBlocksLeaveChannelOneAlone) {
+    Instance used(GetParam());
+    Instance fresh(GetParam());
+    renderModule(*used.module, {noise(9, 8192, 0.8f)}, 256);
+    const std::vector<float> x = sine(250.0f, 44100.0f, 4096, 0.4f);
+    const std::vector<float> y = sine(90.0f, 44100.0f, 4096, 0.2f);
+    EXPECT_EQ(renderModule(*used.module, {x, y}, 256)[1], renderModule(*fresh.module, {x, y}, 256)[1]);
+}
+
+TEST_P(AmpFamily, ParametersBeforePreparationEqualAPreset) {
+    const ContractRow& row = GetParam();
+    TestEngine engineA;
+    qwxModuleCore* early = row.create(&engineA);
+    float value = 1.5f;
+    for (const LayoutField& field : dynamic_cast<PresetLayoutOwner&>(*early).presetLayout()) {
+        if (field.type == FieldType::Float) {
+            early->setParameter(field.parameterId, value);
+            value += 0.75f;
+        } else if (field.type == FieldType::Switch) {
+            early->setSwitchParameter(field.parameterId, true);
+        }
+    }
+    const Bytes stored = early->OnGetPreset();
+    engineA.insertModule(early);
+
+    TestEngine engineB;
+    qwxModuleCore* late = row.create(&engineB);
+    late->OnSetPreset(stored.data(), static_cast<int>(stored.size()));
+    engineB.insertModule(late);
+
+    const std::vector<float> x = sine(180.0f, 44100.0f, 8192, 0.3f);
+    EXPECT_EQ(renderModule(*early, {x}, 128)[0], renderModule(*late, {x}, 128)[0]);
+}
+
+std::string rowName(const ::testing::TestParamInfo<ContractRow>& info) { return info.param.name; }
+
+std::vector<ContractRow> familyRows()
+{
+    std::vector<ContractRow> rows;
+    for (const ContractRow& row : contractRows()) {
+        if (isAmplifierFamily(row.category)) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, ModuleContract, ::testing::ValuesIn(contractRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Registry, AmpFamily, ::testing::ValuesIn(familyRows()), rowName);
+
+}  // namespace
+}  // namespace tmn::test
