@@ -30,9 +30,11 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<tmn::test::ContractRow> rows = tmn::test::contractRows();
     static HeadlessEngine engine;
-    // An exactly sized copy, so that a read past the input is caught.
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size + 1]);
-    std::memcpy(bytes.get(), data, size);
+    // An exactly sized copy, so that a read past the input is caught (one byte that is never read when empty).
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size > 0 ? size : 1]);
+    if (size > 0) {
+        std::memcpy(bytes.get(), data, size);
+    }
     const int length = static_cast<int>(size);
     for (const tmn::test::ContractRow& row : rows) {
         std::unique_ptr<qwxModuleCore> module(row.create(&engine));
