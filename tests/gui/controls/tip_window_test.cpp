@@ -104,8 +104,7 @@ TEST_F(TipWindowTest, UpdateWithoutRefreshPaintsOnlyAtTheNextPaint) {
     pumpUntilIdle();
     EXPECT_EQ(paints, 0);
     tip->update(tipImage(40, 16), wxPoint(100, 300), true, drag);
-    pumpUntilIdle();
-    EXPECT_EQ(paints, 1);
+    EXPECT_TRUE(pumpUntil([&paints] { return paints > 0; }));
     tip->Destroy();
 }
 

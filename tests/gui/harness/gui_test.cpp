@@ -66,6 +66,18 @@ bool pumpUntilIdle(std::chrono::milliseconds deadline) {
     return true;
 }
 
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+    const auto end = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() > end) {
+            ADD_FAILURE() << "pumpUntil: the condition did not hold within " << deadline.count() << " ms";
+            return false;
+        }
+        if (!pumpOnce()) std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 bool waitForPaint(wxWindow& window, std::chrono::milliseconds deadline) {
     bool painted = false;
     auto onPaint = [&painted](wxPaintEvent& event) {

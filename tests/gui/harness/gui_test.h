@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 // nothing to do. Passing the deadline fails the test and answers false.
 bool pumpUntilIdle(std::chrono::milliseconds deadline = 5000ms);
 
+// Pumps until the condition holds; passing the deadline fails the test and answers false.
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 5000ms);
+
 // Repaints the window and waits until its paint handler has run.
 bool waitForPaint(wxWindow& window, std::chrono::milliseconds deadline = 5000ms);
 
