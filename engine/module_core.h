@@ -72,6 +72,14 @@ public:
     // Called by a panel's destructor so that the module never points to a dead panel.
     void clearPanel() noexcept { panel = nullptr; }
 
+    // The module preset block: the enabled word, the mono word (2006 or 0 each) and the preset data, in all
+    // OnGetPresetSize + 8 bytes. Any thread but the audio thread; takes engineLock.
+    std::vector<std::uint8_t> buildPresetBlock();
+    // Applies a module preset block of any length: null or fewer than 8 bytes give the defaults, enabled; a length
+    // other than the module's own applies the defaults first. The module never receives more preset bytes than it
+    // holds. Answers true. Any thread but the audio thread; takes engineLock.
+    bool applyPresetBlock(const std::uint8_t* block, int size);
+
     int getPresetBlockSize() { return OnGetPresetSize() + 8; }
     float getProcessingRate() const;
     qwxGenericNative* getEngine() const noexcept { return engine; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/generic_native.h"
+#include "engine/module_core.h"
+
+namespace tmn::fuzz {
+
+// The smallest engine: no GUI, no registry.
+class FuzzEngine : public qwxGenericNative {
+public:
+    MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }
+    void OnDestroyGUI() override {}
+    void OnGetEditorSize(int& width, int& height) override { width = height = 0; }
+    void OnRefreshGUI() override {}
+    int OnGetChannelCount() override { return 2; }
+    std::string OnGetUniqueId() override { return "TL2a"; }
+    void LoadModuleCoreCategories() override {}
+    void LoadModuleCoreList() override {}
+};
+
+// A module with a 24-byte preset block that traps when it is handed more bytes than it holds.
+class FuzzBlockModule : public qwxModuleCore {
+public:
+    static constexpr int kPresetBytes = 24;
+    explicit FuzzBlockModule(qwxGenericNative* engine) : qwxModuleCore(engine) {}
+    ModulePanel* OnCreateGUI(MainPanel*, PanelPosition) override { return nullptr; }
+    void OnProcess(float**, int, int) noexcept override {}
+    void OnSetPreset(const void* data, int size) override {
+        if (!data) {
+            std::memset(block, 0, sizeof block);
+            return;
+        }
+        if (size < 0 || size > kPresetBytes) __builtin_trap();
+        std::memcpy(block, data, static_cast<std::size_t>(size));
+    }
+    bool OnAcceptsOlderPresets() override { return true; }
+    int OnGetPresetSize() override { return kPresetBytes; }
+    std::vector<std::uint8_t> OnGetPreset() override { return {block, block + kPresetBytes}; }
+    std::string OnGetName() override { return "fuzz_block"; }
+
+private:
+    std::uint8_t block[kPresetBytes] = {};  // the preset data
+};
+
+}  // namespace tmn::fuzz

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/midi_fifo.h"
+#include "tests/support/allocation_guard.h"
+
+namespace tmn::test {
+namespace {
+
+TEST(MidiFifoTest, KeepsArrivalOrderAndCountsOverflow) {
+    MidiFifo fifo;
+    MidiMessage out;
+    EXPECT_FALSE(fifo.pop(out));
+    ASSERT_NO_ALLOCATION({
+        for (int i = 0; i < static_cast<int>(MidiFifo::kCapacity) + 3; ++i) fifo.push({176, i % 128, i / 128});
+    });
+    EXPECT_EQ(fifo.droppedCount(), 3u);
+    for (int i = 0; i < static_cast<int>(MidiFifo::kCapacity); ++i) {
+        ASSERT_TRUE(fifo.pop(out));
+        EXPECT_EQ(out.data1 + 128 * out.data2, i);
+    }
+    EXPECT_FALSE(fifo.pop(out));
+    EXPECT_TRUE(fifo.push({192, 5, 0}));
+    ASSERT_TRUE(fifo.pop(out));
+    EXPECT_EQ(out.status, 192);
+}
+
+TEST(MidiFifoTest, ProducerAndConsumerThreadsKeepOrder) {
+    MidiFifo fifo;
+    constexpr int kMessages = 20000;
+    std::thread producer([&] {
+        for (int i = 0; i < kMessages;)
+            if (fifo.push({144, i % 128, i / 128})) ++i;
+    });
+    int expected = 0;
+    while (expected < kMessages) {
+        MidiMessage out;
+        if (!fifo.pop(out)) continue;
+        ASSERT_EQ(out.data1 + 128 * out.data2, expected);
+        ++expected;
+    }
+    producer.join();
+}
+
+}  // namespace
+}  // namespace tmn::test
