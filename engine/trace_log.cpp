@@ -202,12 +202,6 @@ void resetTraceLogState() {
     s.nextTextCellWhite = true;
 }
 
-TraceScope::TraceScope(const char* scopeFile, int scopeLine, const char* scopeName) {
-    enterScope(*this, scopeFile, scopeLine, scopeName);
-}
-
-TraceScope::~TraceScope() { leaveScope(*this); }
-
 }  // namespace tmn
 
 using tmn::LogLevel::TextDump;

@@ -60,9 +60,10 @@ void setLogThreadIdSource(ThreadIdSource source);
 void resetTraceLogState();
 
 // A traced method's scope: logs its entry on construction and its exit on destruction and keeps the thread's depth.
+// With logging off it costs a test of a flag.
 class TraceScope {
 public:
-    TraceScope(const char* file, int line, const char* name);
+    TraceScope(const char* scopeFile, int scopeLine, const char* scopeName);
     ~TraceScope();
     TraceScope(const TraceScope&) = delete;
     TraceScope& operator=(const TraceScope&) = delete;
@@ -89,6 +90,15 @@ void leaveScope(tmn::TraceScope& scope);
 int getThreadSlot();
 // The HTML row for the given text, level, file and line (advances the row alternation).
 std::string formatLogRow(const std::string& text, uint32_t level, const char* file, int line);
+
+inline tmn::TraceScope::TraceScope(const char* scopeFile, int scopeLine, const char* scopeName)
+    : name(scopeName), file(scopeFile), line(scopeLine) {
+    if (traceLogActive()) enterScope(*this, scopeFile, scopeLine, scopeName);
+}
+
+inline tmn::TraceScope::~TraceScope() {
+    if (entered) leaveScope(*this);
+}
 
 #define TMN_TRACE_CONCAT_INNER(a, b) a##b
 #define TMN_TRACE_CONCAT(a, b) TMN_TRACE_CONCAT_INNER(a, b)
