@@ -134,6 +134,13 @@ TEST_P(ModuleContract, PresetRoundTripIsByteIdentical) {
     Instance fresh(GetParam());
     fresh.module->OnSetPreset(stored.data(), static_cast<int>(stored.size()));
     EXPECT_EQ(fresh.module->OnGetPreset(), stored);
+
+    const Bytes storedBlock = source.module->buildPresetBlock();
+    ASSERT_EQ(static_cast<int>(storedBlock.size()), source.module->getPresetBlockSize());
+    Instance other(GetParam());
+    other.module->applyPresetBlock(storedBlock.data(), static_cast<int>(storedBlock.size()));
+    EXPECT_EQ(other.module->buildPresetBlock(), storedBlock);
+    EXPECT_EQ(other.module->OnGetPreset(), stored);
 }
 
 TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
