@@ -93,6 +93,10 @@ qwxGenericNative::qwxGenericNative()
     resizeDenormalNoise(kNoisePatternCapacity);
     denormalNoiseCount = kStartNoiseCount;
 
+    clearParamMap(-1);
+    addDefaultMappings(-1);
+    verifyParamMap();
+
     switchSessionLog();
 }
 
@@ -114,6 +118,26 @@ void qwxGenericNative::switchSessionLog() {
 qwxGenericNative::~qwxGenericNative() {
     TRACE_SCOPE("dtor qwxGenericNative");
     if (theEngine == this) theEngine = nullptr;
+}
+
+MainPanel* qwxGenericNative::createGUI(GuiParent parent) {
+    LockGuard lock(engineLock());
+    if (mainPanel) return mainPanel;
+    OnCreateGUI(parent);
+    if (mainPanel) guiBridge->refreshMainPanel();
+    return mainPanel;
+}
+
+std::string qwxGenericNative::getFullName() { return OnGetVendorString() + " " + OnGetProductString(); }
+
+int qwxGenericNative::getCurrentProgram() const {
+    LockGuard lock(engineLock());
+    return currentProgram;
+}
+
+int qwxGenericNative::getBankId() const {
+    LockGuard lock(engineLock());
+    return bankId;
 }
 
 void qwxGenericNative::OnInitialize() {}

@@ -8,6 +8,9 @@
 
 #include "engine/block_buffer.h"
 #include "engine/gui_bridge.h"
+#include "engine/mappable_parameter.h"
+#include "engine/midi_map_entry.h"
+#include "engine/module_registry.h"
 
 class qwxModuleCore;
 
@@ -52,6 +55,69 @@ public:
     virtual void LoadModuleCoreList() = 0;
     virtual bool OnReservedFlagB();
     virtual bool OnShowTweakDialog(ModulePanel* panel);
+
+    // The hosts' way to the main panel: creates it on first use and refreshes it. GUI thread, under engineLock.
+    MainPanel* createGUI(GuiParent parent);
+    // Vendor string, a blank and the product string: for window titles and file filters.
+    std::string getFullName();
+
+    // Registry and categories, filled once by the factory. The chooser takes a copy of the registry. GUI thread.
+    std::vector<moduleCoreEntry> copyModuleRegistry() const { return moduleRegistry; }
+    const std::vector<moduleCoreEntry>& getModuleRegistry() const noexcept { return moduleRegistry; }
+    const std::vector<moduleCategory>& getModuleCategories() const noexcept { return moduleCategories; }
+
+    // Chain editing. GUI thread; each operation holds engineLock for its whole run. Module positions and registry
+    // indices out of range are refused (a failed creation answers null).
+    qwxModuleCore* createNewModule(int index);
+    int indexOfModule(const qwxModuleCore* module) const;
+    void insertModuleAt(qwxModuleCore* module, int position);
+    void insertModuleBefore(qwxModuleCore* target, int index);
+    void insertModuleAfter(qwxModuleCore* target, int index);
+    void insertModuleLast(int index);
+    void removeModuleAt(int& position);
+    void deleteModule(qwxModuleCore* module);
+    void replaceModule(qwxModuleCore* target, int index);
+    bool moveModule(int from, int to);
+    void deleteCurrentModules();
+    void saveSnapshots();
+    int getModuleCount() const;
+    // The module at a chain position, or null. Under engineLock.
+    qwxModuleCore* getModuleAt(int position) const;
+
+    // The engine's own parameters: the output level (id 28) and the input level (id 202), in dB. Other ids answer
+    // false. GUI thread (panels, MIDI map, preset reader); each takes engineLock.
+    bool getParameter(int id, float* value) const;
+    bool getSwitchParameter(int id) const;
+    bool getIntParameter(int id) const;
+    bool OnSetParameter(int id, float value);
+    bool setParameter(int id, float value);
+    // Nothing sends switch or integer values to the engine; with id 28 or 202 these set that level to 0 dB.
+    bool setSwitchParameter(int id);
+    bool setIntParameter(int id);
+    // Whether the id of the module at a chain position (negative: the engine) can be assigned in the MIDI map.
+    // Takes no lock of its own; the getters it asks take it.
+    bool isMappable(int module, int id) const;
+    // The parameter table row of an id, or an empty row outside 0..511. The table is written only while building.
+    const mappableParameter& getParameterRow(int id) const noexcept;
+
+    // MIDI map. GUI thread; changes and reads take engineLock.
+    void setMidiMapping(int module, int id, int status, int data1);
+    void addDefaultMappings(int module);
+    void verifyParamMap();
+    void clearParamMap(int module);
+    void shiftMappingsForInsert(int position);
+    void moveMappings(int from, int to);
+    int getMidiMapSize() const;
+    // Entry getters: an index out of range answers -1 (and -1) or the empty text.
+    void getMidiMapping(int entry, int& status, int& data1) const;
+    int getMappingModule(int entry) const;
+    std::string getMappingParameterName(int entry) const;
+    std::string getMappingModuleName(int entry) const;
+    std::vector<midiMapEntry> copyMidiMap() const;
+
+    // Current program and bank ids, -1 while none is loaded. Under engineLock.
+    int getCurrentProgram() const;
+    int getBankId() const;
 
     // The live host's audio entry: frames x channels interleaved values, processed in place. Audio thread.
     void processInterleaved(float* samples, int frames, int channels) noexcept;
@@ -114,6 +180,14 @@ public:
 protected:
     std::vector<qwxModuleCore*> chain;  // the modules in processing order; the engine owns them
     MainPanel* mainPanel = nullptr;     // the product's main panel, if one exists; written under engineLock
+    std::vector<moduleCategory> moduleCategories;  // filled by LoadModuleCoreCategories
+    std::vector<moduleCoreEntry> moduleRegistry;   // filled by LoadModuleCoreList
+    std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
+                                                   // 512 rows, filled by the product engine's constructor
+    std::vector<midiMapEntry> midiMap;             // controller assignments, in insertion order
+    bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
+    int bankId = -1;                               // the current bank
+    int currentProgram = -1;                       // the current program of the bank
 
 private:
     std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
@@ -122,6 +196,11 @@ private:
     void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
     void processBlockSlice(float** channels, int frames, int channelCount) noexcept;
     void switchSessionLog();
+    qwxModuleCore* createFromRegistryName(const char* name);
+    void insertSplitterMarker(const char* name, int position);
+    void takeOutModule(int position);
+    void refreshModuleColumn();
+    bool hasMapping(int module, int id) const;
     void walkChain(int frames, int channelCount) noexcept;
     void openBranch(blockBuffer& branch, bool& filled, int frames) noexcept;
     void mergeBranches(qwxModuleCore& merger, int frames) noexcept;

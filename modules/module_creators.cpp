@@ -1,0 +1,39 @@
+#include "modules/module_creators.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "modules/utl_splitter_a.h"
+#include "modules/utl_splitter_b.h"
+#include "modules/utl_splitter_merge.h"
+
+namespace tmn {
+namespace {
+
+template <typename Module>
+qwxModuleCore* create(qwxGenericNative* engine) {
+    return new (std::nothrow) Module(engine);
+}
+
+struct NamedCreator {
+    const char* name;       // registry name
+    ModuleCreator creator;  // makes the class of that name
+};
+
+// One line per module class; a registry row without a line has no creator yet.
+constexpr std::array kCreators{
+    NamedCreator{"utl_splitter_a", &create<utl_splitter_a>},
+    NamedCreator{"utl_splitter_b", &create<utl_splitter_b>},
+    NamedCreator{"utl_splitter_merge", &create<utl_splitter_merge>},
+};
+
+}  // namespace
+
+ModuleCreator moduleCreatorFor(const char* registryName) {
+    for (const NamedCreator& entry : kCreators)
+        if (std::strcmp(entry.name, registryName) == 0) return entry.creator;
+    return nullptr;
+}
+
+}  // namespace tmn

@@ -1,0 +1,70 @@
+#include "tests/support/product/test_product_engine.h"
+
+#include "platform/locks.h"
+
+namespace tmn::test {
+
+WideMappingModule::WideMappingModule(qwxGenericNative* engine) : RecordingModule(engine, 2) {
+    for (int id = 0, taken = 0; id < kParameterTableSize && taken < kIds; ++id) {
+        if (engine->getParameterRow(id).kind != kParameterContinuous) continue;
+        answered.set(id);
+        ++taken;
+    }
+}
+
+bool WideMappingModule::OnGetParameter(int id, float* value, int*, bool*) {
+    if (id < 0 || id >= kParameterTableSize || !answered.test(id)) return false;
+    *value = 0.0f;
+    return true;
+}
+
+bool WideMappingModule::OnSetParameter(int id, float, int, bool) {
+    return id >= 0 && id < kParameterTableSize && answered.test(id);
+}
+std::string WideMappingModule::OnGetName() { return "test_wide"; }
+
+namespace {
+
+template <typename Module>
+qwxModuleCore* create(qwxGenericNative* engine) {
+    return new Module(engine);
+}
+
+qwxModuleCore* createGain(qwxGenericNative* engine) { return new GainModule(engine, 0.5f); }
+qwxModuleCore* createNothing(qwxGenericNative*) { return nullptr; }
+
+}  // namespace
+
+std::unique_ptr<TestProductEngine> TestProductEngine::make() {
+    auto engine = std::make_unique<TestProductEngine>();
+    engine->LoadModuleCoreCategories();
+    engine->LoadModuleCoreList();
+    engine->OnInitialize();
+    return engine;
+}
+
+void TestProductEngine::LoadModuleCoreList() {
+    TMNNative::LoadModuleCoreList();
+    moduleRegistry.push_back({"test_stereo", 6, &create<StereoPassThrough>, true});
+    moduleRegistry.push_back({"test_mono", 6, &create<MonoPassThrough>, true});
+    moduleRegistry.push_back({"test_gain", 6, &createGain, true});
+    moduleRegistry.push_back({"test_switch_int", 6, &create<SwitchAndIntModule>, true});
+    moduleRegistry.push_back({"test_preset_block", 6, &create<PresetBlockModule>, true});
+    moduleRegistry.push_back({"test_wide", 6, &create<WideMappingModule>, true});
+    moduleRegistry.push_back({"test_null", 6, &createNothing, true});
+}
+
+void TestProductEngine::placeModule(qwxModuleCore* module, int position) {
+    LockGuard lock(engineLock());
+    module->resetChannelMode();
+    chain.insert(chain.begin() + position, module);
+    shiftMappingsForInsert(position);
+    module->prepare();
+}
+
+std::vector<qwxModuleCore*> TestProductEngine::chainModules() const {
+    LockGuard lock(engineLock());
+    return chain;
+}
+
+}  // namespace tmn::test
