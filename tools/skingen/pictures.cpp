@@ -28,6 +28,7 @@ void knobDot(cairo_t* cr, double cx, double cy, double r, const Family& look, bo
     cairo_arc(cr, cx, cy, skirted ? r * 0.7 : r, 0, 2 * M_PI);
     cairo_set_source(cr, cap);
     cairo_fill(cr);
+    cairo_pattern_destroy(cap);
 }
 
 // Writes the caption, shrinking it no smaller than the caption size and otherwise splitting it in two lines.
