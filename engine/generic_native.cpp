@@ -143,8 +143,6 @@ int qwxGenericNative::getBankId() const {
 void qwxGenericNative::OnInitialize() {}
 std::string qwxGenericNative::OnGetVendorString() { return "Brightwater Sound"; }
 std::string qwxGenericNative::OnGetProductString() { return "Sample plug-in"; }
-void qwxGenericNative::OnSetPreset(const void*, int, bool) {}
-void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) { data.clear(); }
 void qwxGenericNative::OnBankChanged() {}
 void qwxGenericNative::OnProgramChanged() {}
 bool qwxGenericNative::OnReservedFlagA() { return false; }

@@ -3,16 +3,21 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/block_buffer.h"
+#include "engine/chunk_read_status.h"
 #include "engine/gui_bridge.h"
 #include "engine/mappable_parameter.h"
 #include "engine/midi_map_entry.h"
 #include "engine/module_registry.h"
 
 class qwxModuleCore;
+namespace tmn {
+class ByteReader;
+}  // namespace tmn
 
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
@@ -30,7 +35,8 @@ public:
     qwxGenericNative& operator=(const qwxGenericNative&) = delete;
 
     // Virtual operations in slot order. All but OnProcessBlock run on the GUI thread or a host's non-audio thread.
-    // The preset chunk (OnSetPreset, OnGetPreset) and the MIDI dispatch (OnMidi) do nothing here yet.
+    // OnSetPreset reads a preset chunk (null data: the empty state) and answers true, also after a failure it reported;
+    // OnGetPreset writes one.
     virtual void OnInitialize();
     virtual MainPanel* OnCreateGUI(GuiParent parent) = 0;
     virtual void OnDestroyGUI() = 0;
@@ -41,7 +47,7 @@ public:
     virtual int OnGetChannelCount() = 0;
     virtual std::string OnGetVendorString();
     virtual std::string OnGetProductString();
-    virtual void OnSetPreset(const void* data, int size, bool isProgram);
+    virtual bool OnSetPreset(const void* data, int size, bool isProgram);
     virtual void OnGetPreset(std::vector<std::uint8_t>& data);
     virtual void OnBankChanged();
     virtual void OnProgramChanged();
@@ -115,6 +121,18 @@ public:
     std::string getMappingModuleName(int entry) const;
     std::vector<midiMapEntry> copyMidiMap() const;
 
+    // The preset chunk: the engine's whole state as bytes. Both raise the skip counter and hold engineLock for the
+    // whole read or write. setChunk refuses (false) while another chunk is being read on this thread. GUI thread or a
+    // host's chunk thread.
+    bool getChunk(std::vector<std::uint8_t>& data);
+    bool setChunk(const void* data, int size, bool isProgram);
+    // How the last chunk read went (tmn::ChunkRead flags). Under engineLock.
+    unsigned getLastChunkReadStatus() const;
+    // A module made from its exact registry name, or null (logged). GUI thread.
+    qwxModuleCore* createNewModule(const std::string& name);
+    // The category of the registry row with that exact name, or -1.
+    int getModuleCategory(const std::string& name) const;
+
     // Current program and bank ids, -1 while none is loaded. Under engineLock.
     int getCurrentProgram() const;
     int getBankId() const;
@@ -185,6 +203,10 @@ protected:
     std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
                                                    // 512 rows, filled by the product engine's constructor
     std::vector<midiMapEntry> midiMap;             // controller assignments, in insertion order
+    bool chunkReadInProgress = false;              // a chunk is being read; nested loads are refused
+    unsigned lastChunkReadStatus = 0;              // tmn::ChunkRead flags of the last read
+    bool chunkLoaded = false;                      // a chunk was loaded since construction
+    int64_t lastChunkLoadMs = 0;                   // tmn::EngineClock time of the last chunk load
     bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
     int bankId = -1;                               // the current bank
     int currentProgram = -1;                       // the current program of the bank
@@ -197,6 +219,8 @@ private:
     void processBlockSlice(float** channels, int frames, int channelCount) noexcept;
     void switchSessionLog();
     qwxModuleCore* createFromRegistryName(const char* name);
+    void readChunkBody(std::span<const std::uint8_t> bytes);
+    void readModuleRecords(tmn::ByteReader& reader);
     void insertSplitterMarker(const char* name, int position);
     void takeOutModule(int position);
     void refreshModuleColumn();
