@@ -98,6 +98,7 @@ qwxGenericNative::qwxGenericNative()
     verifyParamMap();
 
     switchSessionLog();
+    loadBank(0);
 }
 
 // Asks whether to log when Shift is held. Without a data folder the log would land at the root, so it stays off.

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/bank_scan.h"
 #include "engine/block_buffer.h"
 #include "engine/chunk_read_status.h"
 #include "engine/gui_bridge.h"
 #include "engine/mappable_parameter.h"
 #include "engine/midi_map_entry.h"
 #include "engine/module_registry.h"
+#include "engine/program_bank.h"
 
 class qwxModuleCore;
 namespace tmn {
@@ -133,6 +135,34 @@ public:
     // The category of the registry row with that exact name, or -1.
     int getModuleCategory(const std::string& name) const;
 
+    // Programs and banks. GUI thread, except loadProgram, which the MIDI input also reaches (queued to the GUI thread
+    // when it comes from another thread). Slots change under engineLock; dialogs and files are used outside it.
+    bool clearBank();
+    int findProgramSlot(int id) const;
+    int findNextProgramId() const;
+    int adjacentProgramId(int id, bool forward) const;
+    int scanBanks();
+    std::string getBankPath(int id);
+    bool loadBank(int id);
+    bool saveBank();
+    bool loadProgram(int id);
+    bool saveProgram();
+    bool saveAsNewProgram();
+    bool deleteCurrentProgram();
+    bool newBank();
+    void deleteBank();
+    bool exportProgram(const std::string& extension);
+    int importProgram(const std::string& extension);
+    bool exportBank();
+    bool importBank();
+    void setNewProgramName();
+    std::string getCurrentProgramName() const;
+    void setCurrentProgramName(const std::string& name);
+    std::vector<tmn::BankListEntry> getBankList() const;
+    // A copy of a slot, for lists and tests. Under engineLock.
+    tmn::ProgramSlot getProgramSlot(int index) const;
+    std::string getBankName() const;
+
     // Current program and bank ids, -1 while none is loaded. Under engineLock.
     int getCurrentProgram() const;
     int getBankId() const;
@@ -207,6 +237,10 @@ protected:
     unsigned lastChunkReadStatus = 0;              // tmn::ChunkRead flags of the last read
     bool chunkLoaded = false;                      // a chunk was loaded since construction
     int64_t lastChunkLoadMs = 0;                   // tmn::EngineClock time of the last chunk load
+    tmn::ProgramBank bank;                         // the current bank's header and program slots
+    std::vector<tmn::BankListEntry> bankList;      // the banks found by the last scan
+    std::string programName;                       // name of the current program
+    std::string lastBankFailurePath;               // the bank file the last failed save could not write
     bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
     int bankId = -1;                               // the current bank
     int currentProgram = -1;                       // the current program of the bank
@@ -221,6 +255,7 @@ private:
     qwxModuleCore* createFromRegistryName(const char* name);
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
+    bool saveBankOrTell();
     void insertSplitterMarker(const char* name, int position);
     void takeOutModule(int position);
     void refreshModuleColumn();

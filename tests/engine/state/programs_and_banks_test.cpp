@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/bank_file.h"
+#include "engine/byte_writer.h"
+#include "engine/module_core.h"
+#include "engine/program_file.h"
+#include "tests/engine/state/fake_engine_clock.h"
+#include "tests/engine/state/state_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/product/test_product_engine.h"
+#include "tests/support/scripted_message_presenter.h"
+#include "tests/support/temp_installation.h"
+
+namespace tmn::test {
+namespace {
+
+using Engine = TestProductEngine;
+
+class ProgramsTest : public ::testing::Test {
+protected:
+    ProgramsTest() { installation.useAsProcessFolders(); }
+
+    std::unique_ptr<Engine> makeEngine() {
+        auto engine = Engine::make();
+        bridges.push_back(static_cast<RecordingGuiBridge*>(&engine->getGuiBridge()));
+        return engine;
+    }
+    RecordingGuiBridge& bridgeOf(Engine& engine) { return static_cast<RecordingGuiBridge&>(engine.getGuiBridge()); }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.shown) texts.push_back(box.text);
+        return texts;
+    }
+    // Stores the engine's state as a new program and leaves the load window.
+    void storeProgram(Engine& engine, const std::string& name) {
+        ASSERT_TRUE(engine.saveAsNewProgram());
+        engine.setCurrentProgramName(name);
+        ASSERT_TRUE(engine.saveProgram());
+        clock.advance(1001);
+    }
+
+    TempInstallation installation;
+    ScopedGuiBridgeFactory bridgeFactory{[] { return std::make_unique<RecordingGuiBridge>(); }};
+    ScriptedMessagePresenter boxes;
+    FakeEngineClock clock;
+    std::vector<RecordingGuiBridge*> bridges;
+};
+
+TEST_F(ProgramsTest, ExportImportLoadGivesTheExportedChunk) {
+    auto engine = makeEngine();
+    engine->insertModuleLast(Engine::kPresetBlockRow);
+    engine->setLevel(-6.5f, true, true);
+    storeProgram(*engine, "Crunch");
+    const std::string file = installation.file("crunch.TMNprogram");
+    bridgeOf(*engine).chosenFiles = {file, file};
+    ASSERT_TRUE(engine->exportProgram("TMNprogram"));
+    std::vector<uint8_t> exported;
+    engine->getChunk(exported);
+
+    const int id = engine->importProgram("TMNprogram");
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(engine->getCurrentProgramName(), "Crunch");
+    engine->setChunk(nullptr, 0, false);
+    clock.advance(1001);
+    ASSERT_TRUE(engine->loadProgram(id));
+    std::vector<uint8_t> loaded;
+    engine->getChunk(loaded);
+    EXPECT_EQ(loaded, exported);
+    EXPECT_EQ(engine->getCurrentProgram(), 1);
+    storeFuzzSeed("program_file", "exported", readFileBytes(file));
+}
+
+TEST_F(ProgramsTest, ImportFailuresAnswerMinusOneWithTheirBoxes) {
+    auto engine = makeEngine();
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> boxes;
+    };
+    ByteWriter version2;
+    version2.writeI32(2);
+    version2.writeZeros(516);
+    ByteWriter beyond;
+    beyond.writeI32(1);
+    beyond.writeZeros(512);
+    beyond.writeI32(0x7FFFFFFF);
+    beyond.writeZeros(8);
+    const std::vector<Case> cases = {
+        {"version 2", version2.take(), {"Wrong file format version."}},
+        {"short head", std::vector<uint8_t>(519, 0), {}},
+        {"size beyond the file", beyond.take(), {"File is corrupt."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        boxes.shown.clear();
+        const std::string file = installation.file("bad.TMNprogram");
+        writeFileBytes(file, c.bytes);
+        bridgeOf(*engine).chosenFiles = {file};
+        EXPECT_EQ(engine->importProgram("TMNprogram"), -1);
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_FALSE(engine->getProgramSlot(0).used());
+    }
+}
+
+TEST_F(ProgramsTest, LoadIsRefusedWithinOneSecondOfAChunkLoad) {
+    auto engine = makeEngine();
+    engine->insertModuleLast(Engine::kStereoRow);
+    storeProgram(*engine, "One");
+    std::vector<uint8_t> chunk;
+    engine->getChunk(chunk);
+    engine->setChunk(chunk.data(), static_cast<int>(chunk.size()), false);
+    clock.advance(500);
+    LogCapture log;
+    EXPECT_FALSE(engine->loadProgram(0));
+    EXPECT_EQ(engine->getCurrentProgram(), -1);
+    EXPECT_TRUE(log.containsText("loadProgram canceled; we just loaded a program with setPreset"));
+    clock.advance(500);
+    EXPECT_TRUE(engine->loadProgram(0));
+    EXPECT_EQ(engine->getCurrentProgram(), 0);
+    clock.advance(1000);
+    EXPECT_TRUE(engine->loadProgram(7));
+    EXPECT_EQ(engine->getModuleCount(), 0);
+}
+
+TEST_F(ProgramsTest, BanksSaveLoadAndKeepIds) {
+    auto engine = makeEngine();
+    EXPECT_EQ(engine->getBankId(), 0);
+    for (const char* name : {"A", "B", "C"}) storeProgram(*engine, name);
+    engine->loadProgram(1);
+    clock.advance(1001);
+    ASSERT_TRUE(engine->deleteCurrentProgram());
+    const std::vector<uint8_t> saved = readFileBytes(installation.file("banks/0.bank"));
+    ASSERT_TRUE(engine->loadBank(0));
+    EXPECT_EQ(engine->getProgramSlot(0).id, 0);
+    EXPECT_EQ(engine->getProgramSlot(1).id, 2);
+    EXPECT_TRUE(engine->saveBank());
+    EXPECT_EQ(readFileBytes(installation.file("banks/0.bank")), saved);
+    storeProgram(*engine, "D");
+    EXPECT_EQ(engine->getProgramSlot(2).id, 1);
+}
+
+TEST_F(ProgramsTest, FreshInstallationWithoutBanksFolderCreatesIt) {
+    std::filesystem::remove_all(installation.file("banks"));
+    auto engine = makeEngine();
+    storeProgram(*engine, "First");
+    EXPECT_EQ(readFileBytes(installation.file("banks/0.bank")).size(), 1032u + 520u + 76u);
+    auto second = makeEngine();
+    EXPECT_TRUE(second->getProgramSlot(0).used());
+}
+
+TEST_F(ProgramsTest, BanksPathThatIsAFileFailsWithoutDamage) {
+    std::filesystem::remove_all(installation.file("banks"));
+    writeFileBytes(installation.file("banks"), {1, 2, 3});
+    auto engine = makeEngine();
+    EXPECT_FALSE(engine->saveBank());
+    engine->setCurrentProgramName("Lost");
+    EXPECT_FALSE(engine->saveProgram());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(installation.file("banks/0.bank")), std::string::npos);
+    EXPECT_EQ(readFileBytes(installation.file("banks")), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(ProgramsTest, BankFullShowsItsBox) {
+    auto engine = makeEngine();
+    for (int i = 0; i < 128; ++i) {
+        engine->setCurrentProgramName("p");
+        ASSERT_TRUE(engine->saveAsNewProgram()) << i;
+    }
+    EXPECT_FALSE(engine->saveAsNewProgram());
+    engine->setChunk(nullptr, 0, false);
+    EXPECT_FALSE(engine->saveProgram());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Bank is full. Could not save program."});
+}
+
+TEST_F(ProgramsTest, NewBankAndDeletingTheLastBank) {
+    auto engine = makeEngine();
+    ProgramBank bank3;
+    bank3.setFormatVersion(2);
+    writeFileBytes(installation.file("banks/3.bank"), writeBankFile(bank3));
+    storeProgram(*engine, "In bank 0");
+    ASSERT_TRUE(engine->newBank());
+    EXPECT_EQ(engine->getBankId(), 4);
+    EXPECT_EQ(engine->getBankName(), "New bank");
+    EXPECT_TRUE(std::filesystem::exists(installation.file("banks/4.bank")));
+
+    std::filesystem::remove(installation.file("banks/0.bank"));
+    std::filesystem::remove(installation.file("banks/3.bank"));
+    ASSERT_EQ(engine->scanBanks(), 1);
+    engine->deleteBank();
+    EXPECT_EQ(engine->getBankId(), 4);
+    EXPECT_EQ(engine->getBankName(), "Empty bank");
+    EXPECT_FALSE(std::filesystem::exists(installation.file("banks/0.bank")));
+}
+
+TEST_F(ProgramsTest, ListedBankInSubfolderLoads) {
+    ProgramBank bank;
+    bank.setFormatVersion(2);
+    bank.setName("Nested");
+    bank.slot(0).data = std::vector<uint8_t>();
+    bank.slot(0).id = 9;
+    writeFileBytes(installation.file("banks/.old/7abc.bank"), writeBankFile(bank));
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->loadBank(7));
+    EXPECT_EQ(engine->getBankName(), "Nested");
+    EXPECT_EQ(engine->getProgramSlot(0).id, 9);
+    EXPECT_TRUE(engine->saveBank());
+    EXPECT_FALSE(std::filesystem::exists(installation.file("banks/7.bank")));
+}
+
+}  // namespace
+}  // namespace tmn::test
