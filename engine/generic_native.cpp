@@ -147,7 +147,6 @@ std::string qwxGenericNative::OnGetProductString() { return "Sample plug-in"; }
 void qwxGenericNative::OnBankChanged() {}
 void qwxGenericNative::OnProgramChanged() {}
 bool qwxGenericNative::OnReservedFlagA() { return false; }
-void qwxGenericNative::OnMidi(int, int, int) {}
 float qwxGenericNative::OnReservedValue(int) { return 0.0f; }
 bool qwxGenericNative::OnReservedFlagB() { return false; }
 bool qwxGenericNative::OnShowTweakDialog(ModulePanel*) { return false; }
@@ -164,10 +163,6 @@ bool qwxGenericNative::OnUnprepareProcessing() {
     return true;
 }
 
-void qwxGenericNative::serviceGuiRequests() {
-    drainDeferredLog();
-    guiBridge->showPostedMessages();
-}
 
 void qwxGenericNative::doSkipProcessing() {
     const int count = skipCounter.fetch_add(1, std::memory_order_relaxed) + 1;

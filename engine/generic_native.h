@@ -12,6 +12,7 @@
 #include "engine/chunk_read_status.h"
 #include "engine/gui_bridge.h"
 #include "engine/mappable_parameter.h"
+#include "engine/midi_fifo.h"
 #include "engine/midi_map_entry.h"
 #include "engine/module_registry.h"
 #include "engine/program_bank.h"
@@ -57,7 +58,7 @@ public:
     virtual bool OnPrepareProcessing();
     virtual bool OnUnprepareProcessing();
     virtual std::string OnGetUniqueId() = 0;
-    virtual void OnMidi(int status, int data1, int data2);
+    virtual bool OnMidi(int status, int data1, int data2);
     virtual float OnReservedValue(int value);
     virtual void LoadModuleCoreCategories() = 0;
     virtual void LoadModuleCoreList() = 0;
@@ -163,6 +164,14 @@ public:
     tmn::ProgramSlot getProgramSlot(int index) const;
     std::string getBankName() const;
 
+    // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a
+    // fixed FIFO (dropped and counted when it is full), and a program change is handed to the GUI thread. While the
+    // MIDI map dialog exists, messages go only to it.
+    bool processMidiMessage(int status, int data1, int data2);
+    // Opens the MIDI map dialog modally as the learn target. GUI thread.
+    bool showMidiMapDialog(GuiParent parent, int moduleFilter, int parameterFilter);
+    std::size_t getDroppedMidiCount() const noexcept { return midiFifo.droppedCount(); }
+
     // Current program and bank ids, -1 while none is loaded. Under engineLock.
     int getCurrentProgram() const;
     int getBankId() const;
@@ -241,6 +250,9 @@ protected:
     std::vector<tmn::BankListEntry> bankList;      // the banks found by the last scan
     std::string programName;                       // name of the current program
     std::string lastBankFailurePath;               // the bank file the last failed save could not write
+    MidiLearnTarget* learnTarget = nullptr;        // the MIDI map dialog while it exists; under engineLock
+    tmn::MidiFifo midiFifo;                        // messages waiting while the audio is skipped
+    std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
     bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
     int bankId = -1;                               // the current bank
     int currentProgram = -1;                       // the current program of the bank
@@ -256,6 +268,10 @@ private:
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
     bool saveBankOrTell();
+    static constexpr int kNoProgramRequest = -2147483647 - 1;
+    void replayQueuedMidi();
+    bool dispatchMidi(int status, int data1, int data2);
+    void applyMidiMap(int type, int data1, int data2);
     void insertSplitterMarker(const char* name, int position);
     void takeOutModule(int position);
     void refreshModuleColumn();
