@@ -1,0 +1,79 @@
+// MIDI dispatch through a large map and the preset chunk's write and read, on the product engine with splitter
+// groups as its chain.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/message.h"
+#include "modules/tmn_native.h"
+
+namespace {
+
+class SilentPresenter : public tmn::MessagePresenter {
+public:
+    int present(int, const std::string&, const std::string&) override { return tmn::msg::kOk; }
+};
+
+int registryRow(const TMNNative& engine, const char* name) {
+    const auto& rows = engine.getModuleRegistry();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// An engine whose chain holds the given number of splitter groups (three modules each).
+std::unique_ptr<TMNNative> engineWithGroups(int groups) {
+    auto engine = std::make_unique<TMNNative>();
+    engine->LoadModuleCoreCategories();
+    engine->LoadModuleCoreList();
+    engine->OnInitialize();
+    const int merge = registryRow(*engine, "utl_splitter_merge");
+    for (int i = 0; i < groups; ++i) engine->insertModuleLast(merge);
+    engine->prepareProcessing();
+    return engine;
+}
+
+void midiControllerThroughLargeMap(benchmark::State& state) {
+    auto engine = engineWithGroups(7);
+    const int modules = engine->getModuleCount();
+    for (int module = 0; module < modules; ++module)
+        for (int id = 0; id < 48; ++id) engine->setMidiMapping(module, id, 176, 1 + (module * 48 + id) % 100);
+    engine->setMidiMapping(modules - 1, 141, 176, 7);
+    int value = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine->processMidiMessage(176, 7, value));
+        value = (value + 1) & 127;
+    }
+    state.counters["modules"] = modules;
+    state.counters["entries"] = engine->getMidiMapSize();
+}
+BENCHMARK(midiControllerThroughLargeMap);
+
+void getChunkOfTenModules(benchmark::State& state) {
+    auto engine = engineWithGroups(3);
+    engine->insertModuleLast(registryRow(*engine, "utl_splitter_merge"));
+    std::vector<uint8_t> chunk;
+    for (auto _ : state) {
+        engine->getChunk(chunk);
+        benchmark::DoNotOptimize(chunk.data());
+    }
+    state.counters["modules"] = engine->getModuleCount();
+    state.counters["bytes"] = static_cast<double>(chunk.size());
+}
+BENCHMARK(getChunkOfTenModules)->Unit(benchmark::kMicrosecond);
+
+void setChunkOfTenModules(benchmark::State& state) {
+    SilentPresenter presenter;
+    tmn::ScopedMessagePresenter scope(presenter);
+    auto engine = engineWithGroups(3);
+    engine->insertModuleLast(registryRow(*engine, "utl_splitter_merge"));
+    std::vector<uint8_t> chunk;
+    engine->getChunk(chunk);
+    for (auto _ : state) engine->setChunk(chunk.data(), static_cast<int>(chunk.size()), false);
+    state.counters["modules"] = engine->getModuleCount();
+}
+BENCHMARK(setChunkOfTenModules)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
