@@ -224,7 +224,7 @@ TEST_F(GuiFixture, MainPanelHooksGoThroughTheBridge) {
     for (std::size_t i = 0; i < bridge.callCount(); ++i) {
         if (bridge.call(i).kind != GuiCallKind::selectProgramAndBank) continue;
         EXPECT_EQ(bridge.call(i).first, -1);
-        EXPECT_EQ(bridge.call(i).second, -1);
+        EXPECT_EQ(bridge.call(i).second, 0);  // construction loaded bank 0, whose file is missing
     }
 
     engine->OnDestroyGUI();
