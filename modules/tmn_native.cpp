@@ -1,5 +1,6 @@
 #include "modules/tmn_native.h"
 
+#include "engine/extra_module_rows.h"
 #include "engine/module_registry_table.h"
 #include "engine/trace_log.h"
 #include "modules/module_creators.h"
@@ -67,6 +68,7 @@ void TMNNative::LoadModuleCoreCategories() {
 void TMNNative::LoadModuleCoreList() {
     for (const tmn::ModuleRegistryRow& row : tmn::kModuleRegistryTable)
         moduleRegistry.push_back({row.name, row.category, tmn::moduleCreatorFor(row.name), row.available});
+    for (const moduleCoreEntry& row : tmn::extraModuleRows()) moduleRegistry.push_back(row);
     pbLog(tmn::LogLevel::Verbose, "Loaded module cores: %d", static_cast<int>(moduleRegistry.size()));
 }
 

@@ -49,6 +49,7 @@ int RecordingModule::OnGetPresetSize() { return 0; }
 std::vector<std::uint8_t> RecordingModule::OnGetPreset() { return {}; }
 std::string RecordingModule::OnGetName() { return defaultChannels == 1 ? "test_mono" : "test_stereo"; }
 int RecordingModule::OnGetDefaultChannels() { return defaultChannels; }
+void RecordingModule::OnMidi(int, int, int) { ++midiCount; }
 
 std::vector<float> RecordingModule::lastInput(int c) const {
     return {inputs[c].begin(), inputs[c].begin() + lastFrames};
@@ -62,7 +63,8 @@ void RecordingModule::clearRecord() noexcept {
 
 void RecordingModule::resetSequence() noexcept { nextSequence.store(0, std::memory_order_relaxed); }
 
-GainModule::GainModule(qwxGenericNative* engine, float gain) : RecordingModule(engine, 2), factor(gain) {}
+GainModule::GainModule(qwxGenericNative* engine, float gain)
+    : RecordingModule(engine, 2), startFactor(gain), factor(gain) {}
 
 bool GainModule::OnSetParameter(int id, float value, int, bool) {
     if (id != kFactorId) return false;
@@ -75,6 +77,26 @@ bool GainModule::OnGetParameter(int id, float* value, int*, bool*) {
     *value = factor;
     return true;
 }
+
+void GainModule::OnSetPreset(const void* data, int size) {
+    factor = startFactor;
+    if (!data || size < kPresetBytes) return;
+    std::uint32_t bits = 0;
+    for (int i = 0; i < kPresetBytes; ++i) bits |= std::uint32_t{static_cast<const std::uint8_t*>(data)[i]} << (8 * i);
+    std::memcpy(&factor, &bits, sizeof factor);
+}
+
+int GainModule::OnGetPresetSize() { return kPresetBytes; }
+
+std::vector<std::uint8_t> GainModule::OnGetPreset() {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &factor, sizeof bits);
+    std::vector<std::uint8_t> bytes(kPresetBytes);
+    for (int i = 0; i < kPresetBytes; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    return bytes;
+}
+
+std::string GainModule::OnGetName() { return "test_gain"; }
 
 void GainModule::transform(float** channels, int frames, int channelCount) noexcept {
     for (int c = 0; c < std::min(channelCount, 2); ++c) scaleSamples(channels[c], frames, factor);

@@ -34,6 +34,7 @@ public:
     std::vector<std::uint8_t> OnGetPreset() override;
     std::string OnGetName() override;
     int OnGetDefaultChannels() override;
+    void OnMidi(int status, int data1, int data2) override;
 
     int callCount() const noexcept { return static_cast<int>(calls.size()); }
     const std::vector<Call>& recordedCalls() const noexcept { return calls; }
@@ -45,6 +46,7 @@ public:
 
     int prepareCount = 0;    // OnPrepare calls
     int unprepareCount = 0;  // OnUnprepare calls
+    int midiCount = 0;       // OnMidi calls
 
     // Call sequence shared by every recording module; reset by tests that check order.
     static void resetSequence() noexcept;
@@ -74,19 +76,26 @@ public:
     explicit MonoPassThrough(qwxGenericNative* engine) : RecordingModule(engine, 1) {}
 };
 
-// A stereo module multiplying by its factor, the float parameter id 0 (start value 1).
+// A stereo module "test_gain" multiplying by its factor, the float parameter id 0. Its preset data is the factor
+// (4 bytes, little-endian float); its defaults restore the factor it was made with.
 class GainModule : public RecordingModule {
 public:
     static constexpr int kFactorId = 0;
+    static constexpr int kPresetBytes = 4;
     GainModule(qwxGenericNative* engine, float factor);
     bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
     bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue) override;
+    void OnSetPreset(const void* data, int size) override;
+    int OnGetPresetSize() override;
+    std::vector<std::uint8_t> OnGetPreset() override;
+    std::string OnGetName() override;
 
 protected:
     void transform(float** channels, int frames, int channelCount) noexcept override;
 
 private:
-    float factor;  // the gain applied
+    float startFactor;  // the factor it was made with: its defaults
+    float factor;       // the gain applied
 };
 
 // A pass-through module that knows the switch id 19 and the int id 14.

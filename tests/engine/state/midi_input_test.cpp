@@ -6,11 +6,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/mappable_parameter.h"
 #include "engine/module_core.h"
+#include "engine/panel_factory.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/scripted_message_presenter.h"
+#include "tests/support/temp_installation.h"
 
 namespace tmn::test {
 namespace {
@@ -29,29 +32,36 @@ bool switchOf(Engine& engine, int position) {
     return on;
 }
 
+// [gain, gain, switch-and-int], every factor 1.
+std::unique_ptr<Engine> makeMidiEngine() {
+    auto engine = Engine::make();
+    engine->placeModule(new GainModule(engine.get(), 1.0f), 0);
+    engine->placeModule(new GainModule(engine.get(), 1.0f), 1);
+    engine->placeModule(new SwitchAndIntModule(engine.get()), 2);
+    return engine;
+}
+
 class MidiTest : public ::testing::Test {
 protected:
-    MidiTest() {
-        engine = Engine::make();
-        engine->placeModule(new GainModule(engine.get(), 1.0f), 0);
-        engine->placeModule(new GainModule(engine.get(), 1.0f), 1);
-        engine->placeModule(new SwitchAndIntModule(engine.get()), 2);
-    }
+    MidiTest() { installation.useAsProcessFolders(); }
     RecordingGuiBridge& bridge() { return static_cast<RecordingGuiBridge&>(engine->getGuiBridge()); }
 
+    TempInstallation installation;
     ScopedGuiBridgeFactory bridgeFactory{[] { return std::make_unique<RecordingGuiBridge>(); }};
     ScriptedMessagePresenter boxes;
     FakeEngineClock clock;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Engine> engine = makeMidiEngine();
 };
 
 struct MidiCase {
     const char* label;
-    std::vector<std::array<int, 4>> entries;   // module, id, status, data 1
+    std::vector<std::array<int, 4>> entries;  // module, id, status, data 1
     std::vector<std::array<int, 3>> messages;
     float gain0;
     float gain1;
     bool switchOn;
+    int program = -1;            // the current program afterwards; 5: programs 0 to 5 are stored first, gain 0 at 3
+    bool unarmedDialog = false;  // the messages arrive while the MIDI map dialog is open but not armed
 };
 
 TEST_F(MidiTest, DispatchTable) {
@@ -63,21 +73,38 @@ TEST_F(MidiTest, DispatchTable) {
         {"two entries on one controller", {{0, 0, 176, 7}, {1, 0, 176, 7}}, {{176, 7, 0}}, 0.0f, 0.0f, false},
         {"note on with velocity 0", {{0, 0, 144, 60}}, {{144, 60, 0}}, 1.0f, 1.0f, false},
         {"note on with velocity", {{0, 0, 144, 60}}, {{144, 60, 127}}, 10.0f, 1.0f, false},
+        {"192/5 loads program 5 with a 192 entry present", {{0, 0, 192, -1}}, {{192, 5, 0}}, 3.0f, 1.0f, false, 5},
         {"switch toggles on each message", {{2, 19, 176, 9}}, {{176, 9, 127}, {176, 9, 0}}, 1.0f, 1.0f, false},
         {"switch toggles once", {{2, 19, 176, 9}}, {{176, 9, 127}}, 1.0f, 1.0f, true},
         {"entry beyond the chain", {{7, 0, 176, 7}}, {{176, 7, 64}}, 1.0f, 1.0f, false},
+        {"dialog open but not armed", {{0, 0, 176, 7}}, {{176, 7, 64}}, 1.0f, 1.0f, false, -1, true},
     };
     for (const MidiCase& c : cases) {
         SCOPED_TRACE(c.label);
-        engine->getModuleAt(0)->setParameter(0, 1.0f);
-        engine->getModuleAt(1)->setParameter(0, 1.0f);
-        engine->getModuleAt(2)->setSwitchParameter(19, false);
-        engine->clearParamMap(-1);
-        for (const auto& e : c.entries) engine->setMidiMapping(e[0], e[1], e[2], e[3]);
-        for (const auto& m : c.messages) EXPECT_TRUE(engine->processMidiMessage(m[0], m[1], m[2]));
-        EXPECT_FLOAT_EQ(gainOf(*engine, 0), c.gain0);
-        EXPECT_FLOAT_EQ(gainOf(*engine, 1), c.gain1);
-        EXPECT_EQ(switchOf(*engine, 2), c.switchOn);
+        auto caseEngine = makeMidiEngine();
+        Engine& e = *caseEngine;
+        e.clearParamMap(-1);
+        for (const auto& entry : c.entries) e.setMidiMapping(entry[0], entry[1], entry[2], entry[3]);
+        if (c.program >= 0) {
+            e.getModuleAt(0)->setParameter(0, 3.0f);
+            for (int id = 0; id <= c.program; ++id) ASSERT_TRUE(e.saveAsNewProgram());
+            e.getModuleAt(0)->setParameter(0, 1.0f);
+        }
+        const auto send = [&] {
+            for (const auto& m : c.messages) EXPECT_EQ(e.processMidiMessage(m[0], m[1], m[2]), !c.unarmedDialog);
+        };
+        if (c.unarmedDialog) {
+            static_cast<RecordingGuiBridge&>(e.getGuiBridge()).midiMapScript = [&](FakeMidiMapDialog&) { send(); };
+            EXPECT_TRUE(e.showMidiMapDialog(nullptr, -1, -1));
+        } else {
+            send();
+        }
+        EXPECT_FLOAT_EQ(gainOf(e, 0), c.gain0);
+        EXPECT_FLOAT_EQ(gainOf(e, 1), c.gain1);
+        EXPECT_EQ(switchOf(e, 2), c.switchOn);
+        EXPECT_EQ(e.getCurrentProgram(), c.program);
+        const int seen = static_cast<RecordingModule*>(e.getModuleAt(1))->midiCount;
+        EXPECT_EQ(seen, c.unarmedDialog || c.program >= 0 ? 0 : static_cast<int>(c.messages.size()));
     }
 }
 
@@ -138,18 +165,68 @@ TEST_F(MidiTest, RaisedSkipCounterQueuesInOrderAndCountsOverflow) {
     EXPECT_FLOAT_EQ(gainOf(*engine, 0), 5.0393701f);
 }
 
-TEST_F(MidiTest, LearnThroughTheDialog) {
+TEST_F(MidiTest, LearnFromTheMidiThreadThroughTheDialog) {
+    bridge().guiThread = false;
     bridge().midiMapScript = [this](FakeMidiMapDialog& dialog) {
-        EXPECT_TRUE(engine->processMidiMessage(178, 21, 100));
+        EXPECT_TRUE(dialog.isWaiting());
+        std::thread midi([this] {
+            EXPECT_TRUE(engine->processMidiMessage(178, 21, 100));
+            EXPECT_FALSE(engine->processMidiMessage(176, 22, 100));
+        });
+        midi.join();
+        EXPECT_EQ(dialog.postedCount.load(), 1);
         EXPECT_EQ(dialog.postedType.load(), 176);
         EXPECT_EQ(dialog.postedData1.load(), 21);
-        EXPECT_FALSE(engine->processMidiMessage(176, 21, 100));
         engine->setMidiMapping(dialog.populatedModule, dialog.populatedParameter, dialog.postedType, dialog.postedData1);
     };
     EXPECT_TRUE(engine->showMidiMapDialog(nullptr, 1, 0));
+    EXPECT_EQ(bridge().count(GuiCallKind::createMidiMapDialog), 1u);
     EXPECT_FLOAT_EQ(gainOf(*engine, 1), 1.0f);
-    engine->processMidiMessage(176, 21, 127);
+    EXPECT_EQ(static_cast<RecordingModule*>(engine->getModuleAt(1))->midiCount, 0);
+    std::thread([this] { engine->processMidiMessage(176, 21, 127); }).join();
     EXPECT_FLOAT_EQ(gainOf(*engine, 1), 10.0f);
+    EXPECT_FLOAT_EQ(gainOf(*engine, 0), 1.0f);
+}
+
+// Panels hear of a change only through posts: an integer-choice entry sets nothing and posts, a switch entry posts
+// with the enabled state to update, an engine entry posts to the chain header.
+TEST_F(MidiTest, PanelsAreToldThroughPosts) {
+    ASSERT_EQ(engine->getParameterRow(SwitchAndIntModule::kIntId).kind, kParameterIntChoice);
+    std::vector<std::unique_ptr<ModulePanel>> panels;
+    PanelFactory::instance().registerCreator("test_stereo", [&](qwxModuleCore*, MainPanel*, PanelPosition) {
+        panels.push_back(std::make_unique<ModulePanel>());
+        return panels.back().get();
+    });
+    auto* module = static_cast<SwitchAndIntModule*>(engine->getModuleAt(2));
+    ModulePanel* panel = module->getGUI(nullptr, {0, 0});
+    PanelFactory::instance().unregisterCreator("test_stereo");
+    ASSERT_NE(panel, nullptr);
+    engine->createGUI(nullptr);
+    engine->setMidiMapping(2, SwitchAndIntModule::kIntId, 176, 10);
+    engine->setMidiMapping(2, SwitchAndIntModule::kSwitchId, 176, 11);
+    engine->setMidiMapping(-2, kOutputLevelId, 176, 12);
+    const int setCalls = module->setCalls;
+
+    struct Case {
+        int controller;
+        const ModulePanel* panel;  // null: the chain header
+        bool updateControlsEnabled;
+    };
+    for (const Case& c : {Case{10, panel, false}, Case{11, panel, true}, Case{12, nullptr, false}}) {
+        SCOPED_TRACE(c.controller);
+        bridge().clear();
+        bridge().guiThread = false;
+        ASSERT_NO_ALLOCATION(engine->processMidiMessage(176, c.controller, 127));
+        ASSERT_EQ(bridge().callCount(), 1u);
+        EXPECT_EQ(bridge().call(0).kind, c.panel ? GuiCallKind::postReflect : GuiCallKind::postReflectChainHeader);
+        EXPECT_EQ(bridge().call(0).panel, c.panel);
+        EXPECT_EQ(bridge().call(0).flag, c.updateControlsEnabled);
+    }
+    EXPECT_EQ(module->intValue, 0);
+    EXPECT_TRUE(module->switchValue);
+    EXPECT_EQ(module->setCalls, setCalls + 1);
+    EXPECT_FLOAT_EQ(engine->getOutputLevel(), engine->getParameterRow(kOutputLevelId).maximum);
+    engine->OnDestroyGUI();
 }
 
 TEST_F(MidiTest, ThreadsStress) {
@@ -169,6 +246,9 @@ TEST_F(MidiTest, ThreadsStress) {
     for (int i = 0; i < 30; ++i) {
         engine->getChunk(chunk);
         engine->setChunk(chunk.data(), static_cast<int>(chunk.size()), false);
+        if (i % 10 == 0) {
+            EXPECT_TRUE(engine->saveProgram());
+        }
         clock.advance(1500);
         engine->serviceGuiRequests();
     }
@@ -176,7 +256,9 @@ TEST_F(MidiTest, ThreadsStress) {
     stop = true;
     audio.join();
     engine->serviceGuiRequests();
-    SUCCEED();
+    EXPECT_EQ(engine->getSkipCount(), 0);
+    EXPECT_EQ(engine->getModuleCount(), 3);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/byte_reader.h"
@@ -80,6 +81,11 @@ TEST(PresetChunkTest, RoundTripIsByteIdentical) {
     EXPECT_EQ(second->getModuleAt(6)->getChannelMode(), 1);
     EXPECT_FALSE(second->getModuleAt(7)->isEnabled());
     EXPECT_EQ(static_cast<PresetBlockModule*>(second->getModuleAt(5))->block[3], 0x42);
+    for (const auto& [position, gain] : {std::pair{1, 0.5f}, std::pair{3, 2.0f}}) {
+        float value = 0.0f;
+        ASSERT_TRUE(second->getModuleAt(position)->getParameter(GainModule::kFactorId, &value));
+        EXPECT_EQ(value, gain);
+    }
     std::vector<uint8_t> again;
     ASSERT_TRUE(second->getChunk(again));
     EXPECT_EQ(again, chunk);

@@ -91,7 +91,7 @@ TEST_F(MidiMapFixture, SetMidiMappingUpdatesAnExistingPairAndAppendsANewOne) {
     EXPECT_EQ(engine->getMappingModule(size), -2);
     EXPECT_EQ(engine->getMappingModuleName(size), "Chain header");
     EXPECT_EQ(engine->getMappingParameterName(size), "Output level");
-    EXPECT_EQ(engine->getMappingModuleName(0), "test_stereo");
+    EXPECT_EQ(engine->getMappingModuleName(0), "test_gain");
     EXPECT_EQ(engine->getMappingParameterName(0), "Preamp Gain");
 }
 
