@@ -1,13 +1,15 @@
 // MIDI dispatch through a large map and the preset chunk's write and read, on the product engine with splitter
-// groups as its chain.
+// groups and test gain modules as its chain.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/extra_module_rows.h"
 #include "engine/message.h"
 #include "modules/tmn_native.h"
+#include "tests/support/test_modules.h"
 
 namespace {
 
@@ -23,20 +25,26 @@ int registryRow(const TMNNative& engine, const char* name) {
     return -1;
 }
 
-// An engine whose chain holds the given number of splitter groups (three modules each).
-std::unique_ptr<TMNNative> engineWithGroups(int groups) {
+qwxModuleCore* createGain(qwxGenericNative* engine) { return new tmn::test::GainModule(engine, 1.0f); }
+
+// The product engine with the test gain module in its registry, its chain holding the given number of splitter
+// groups (three modules each) followed by the given number of gain modules.
+std::unique_ptr<TMNNative> engineWith(int groups, int gains) {
+    tmn::extraModuleRows() = {{"test_gain", 6, &createGain, true}};
     auto engine = std::make_unique<TMNNative>();
     engine->LoadModuleCoreCategories();
     engine->LoadModuleCoreList();
     engine->OnInitialize();
+    tmn::extraModuleRows().clear();
     const int merge = registryRow(*engine, "utl_splitter_merge");
     for (int i = 0; i < groups; ++i) engine->insertModuleLast(merge);
+    for (int i = 0; i < gains; ++i) engine->insertModuleLast(registryRow(*engine, "test_gain"));
     engine->prepareProcessing();
     return engine;
 }
 
 void midiControllerThroughLargeMap(benchmark::State& state) {
-    auto engine = engineWithGroups(7);
+    auto engine = engineWith(6, 2);
     const int modules = engine->getModuleCount();
     for (int module = 0; module < modules; ++module)
         for (int id = 0; id < 48; ++id) engine->setMidiMapping(module, id, 176, 1 + (module * 48 + id) % 100);
@@ -52,8 +60,7 @@ void midiControllerThroughLargeMap(benchmark::State& state) {
 BENCHMARK(midiControllerThroughLargeMap);
 
 void getChunkOfTenModules(benchmark::State& state) {
-    auto engine = engineWithGroups(3);
-    engine->insertModuleLast(registryRow(*engine, "utl_splitter_merge"));
+    auto engine = engineWith(3, 1);
     std::vector<uint8_t> chunk;
     for (auto _ : state) {
         engine->getChunk(chunk);
@@ -67,8 +74,7 @@ BENCHMARK(getChunkOfTenModules)->Unit(benchmark::kMicrosecond);
 void setChunkOfTenModules(benchmark::State& state) {
     SilentPresenter presenter;
     tmn::ScopedMessagePresenter scope(presenter);
-    auto engine = engineWithGroups(3);
-    engine->insertModuleLast(registryRow(*engine, "utl_splitter_merge"));
+    auto engine = engineWith(3, 1);
     std::vector<uint8_t> chunk;
     engine->getChunk(chunk);
     for (auto _ : state) engine->setChunk(chunk.data(), static_cast<int>(chunk.size()), false);
