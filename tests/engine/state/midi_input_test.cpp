@@ -153,6 +153,7 @@ TEST_F(MidiTest, RaisedSkipCounterQueuesInOrderAndCountsOverflow) {
     engine->doSkipProcessing();
     for (int v : {10, 20, 127}) engine->processMidiMessage(176, 7, v);
     EXPECT_FLOAT_EQ(gainOf(*engine, 0), 1.0f);
+    EXPECT_EQ(bridge().count(GuiCallKind::requestGuiService), 3u);
     engine->dontSkipProcessing();
     engine->processMidiMessage(176, 8, 0);
     EXPECT_FLOAT_EQ(gainOf(*engine, 0), 10.0f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,51 @@ TEST_F(ProgramsTest, LoadIsRefusedWithinOneSecondOfAChunkLoad) {
     clock.advance(1000);
     EXPECT_TRUE(engine->loadProgram(7));
     EXPECT_EQ(engine->getModuleCount(), 0);
+}
+
+// Runs a callback while each box is shown, as the timers of a box's modal loop may.
+class ReenteringPresenter : public MessagePresenter {
+public:
+    explicit ReenteringPresenter(std::function<void()> whileShown) : callback(std::move(whileShown)), scope(*this) {}
+    int present(int, const std::string&, const std::string& text) override {
+        texts.push_back(text);
+        callback();
+        return msg::kOk;
+    }
+    std::vector<std::string> texts;  // every box shown
+
+private:
+    std::function<void()> callback;  // the modal loop's work
+    ScopedMessagePresenter scope;
+};
+
+TEST_F(ProgramsTest, LoadsFromInsideABoxOfAChunkReadAreRefused) {
+    auto engine = makeEngine();
+    engine->insertModuleLast(Engine::kStereoRow);
+    storeProgram(*engine, "One");
+    std::vector<uint8_t> single;
+    engine->getChunk(single);
+    engine->insertModuleLast(Engine::kPresetBlockRow);
+    engine->insertModuleLast(Engine::kPresetBlockRow);
+    std::vector<uint8_t> cut;
+    engine->getChunk(cut);
+    cut.resize(cut.size() - 4);
+
+    LogCapture log;
+    bool nestedChunkAnswer = true;
+    ReenteringPresenter presenter([&] {
+        EXPECT_TRUE(engine->processMidiMessage(192, 0, 0));
+        nestedChunkAnswer = engine->setChunk(single.data(), static_cast<int>(single.size()), false);
+    });
+    EXPECT_TRUE(engine->setChunk(cut.data(), static_cast<int>(cut.size()), false));
+    EXPECT_EQ(presenter.texts.size(), 1u);
+    EXPECT_FALSE(nestedChunkAnswer);
+    EXPECT_TRUE(log.containsText("loadProgram refused; a preset is still being loaded"));
+    EXPECT_TRUE(log.containsText("setChunk refused; a preset is still being loaded"));
+    EXPECT_EQ(engine->getLastChunkReadStatus(), ChunkRead::kRecordPastEnd);
+    EXPECT_EQ(engine->getModuleCount(), 3);
+    EXPECT_EQ(engine->getCurrentProgram(), -1);
+    EXPECT_EQ(engine->getSkipCount(), 0);
 }
 
 TEST_F(ProgramsTest, BanksSaveLoadAndKeepIds) {
