@@ -178,6 +178,9 @@ public:
 
     // The live host's audio entry: frames x channels interleaved values, processed in place. Audio thread.
     void processInterleaved(float* samples, int frames, int channels) noexcept;
+    // The plug-in's audio entry: each host input channel is copied into the output channel of the same number and
+    // processed there, for the leading channels whose input and output are both set (at most two). Audio thread.
+    void processPlugin(float** inputs, float** outputs, int frames) noexcept;
 
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.
@@ -262,6 +265,7 @@ private:
 
     // One block of at most kMaxBlockFrames frames and one or two channels.
     void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
+    void processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept;
     void processBlockSlice(float** channels, int frames, int channelCount) noexcept;
     void switchSessionLog();
     qwxModuleCore* createFromRegistryName(const char* name);
@@ -295,7 +299,7 @@ private:
     std::vector<float> interleaveBuffer;       // de-interleaved channels of processInterleaved
     std::atomic<int> channelCount{-1};         // channels of the host's last block
     std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
-    int lastHostFrames = 0;                    // frames of the previous processInterleaved call
+    int lastHostFrames = 0;                    // frames of the previous host entry call
     std::atomic<int> skipCounter{0};           // above 0 while the audio is skipped
     std::atomic<float> inputFade{0.0f};        // input fade-in gain ramp
     std::atomic<float> outputFade{-1.0f};      // output fade ramp; gain max(ramp, 0)

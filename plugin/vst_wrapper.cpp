@@ -1,0 +1,167 @@
+#include "plugin/vst_wrapper.h"
+
+#include <cmath>
+#include <memory>
+#include <exception>
+#include <string>
+
+#include "engine/generic_native.h"
+#include "engine/trace_log.h"
+#include "modules/create_native.h"
+#include "platform/locks.h"
+#include "plugin/bounded_text.h"
+#include "plugin/placeholder_editor.h"
+#include "plugin/plugin_gui_bridge.h"
+
+namespace {
+
+constexpr int32_t kUniqueId = ('v' << 24) | ('q' << 16) | ('7' << 8) | 'k';
+constexpr std::size_t kCapabilityReadLimit = 64;  // bytes of a capability text read at most
+constexpr int32_t kMidiDataEnd = 24;              // an event's declared size must reach past midiData
+
+// Builds the product engine with the plug-in's bridge, leaving the process-wide bridge factory as it was.
+qwxGenericNative* createPluginEngine() {
+    ScopedGuiBridgeFactory pluginBridge([] { return std::make_unique<PluginGuiBridge>(); });
+    return createNative();
+}
+
+}  // namespace
+
+qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
+    : AudioEffectX(host, kProgramCount, 0),
+      engine(createPluginEngine()),
+      bridge(dynamic_cast<PluginGuiBridge*>(&engine->getGuiBridge())) {
+    setEditor(new PlaceholderEditor(this, engine));
+    setUniqueID(kUniqueId);
+    setNumInputs(engine->OnGetChannelCount());
+    setNumOutputs(engine->OnGetChannelCount());
+    canProcessReplacing();
+    programsAreChunks();
+    wantEvents();
+    engine->setChannels(engine->OnGetChannelCount());
+}
+
+qwxVSTWrapper::~qwxVSTWrapper() { delete engine; }
+
+intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    serviceMainThread();
+    return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
+void qwxVSTWrapper::serviceMainThread() {
+    if (bridge && bridge->isGuiThread() && bridge->takeServiceRequest()) engine->serviceGuiRequests();
+}
+
+void qwxVSTWrapper::open() {
+    TRACE_SCOPE("qwxVSTWrapper::open");
+    updateSampleRate();
+}
+
+// A rate that is not a positive finite number would re-prepare every module at a meaningless rate: it is ignored.
+void qwxVSTWrapper::setSampleRate(float rate) {
+    if (!(rate > 0.0f) || !std::isfinite(rate)) {
+        pbLog(tmn::LogLevel::Warning, "Ignoring the host's sample rate %f Hz", rate);
+        return;
+    }
+    AudioEffectX::setSampleRate(rate);
+    engine->setSampleRate(rate);
+}
+
+void qwxVSTWrapper::processReplacing(float** inputs, float** outputs, int32_t frames) {
+    engine->processPlugin(inputs, outputs, frames);
+}
+
+int32_t qwxVSTWrapper::getProgram() { return -1; }
+
+int32_t qwxVSTWrapper::getChunk(void** data, bool) {
+    TRACE_SCOPE("qwxVSTWrapper::getChunk");
+    pbLog(tmn::LogLevel::Status, "getChunk - is Preset");
+    std::vector<uint8_t>().swap(chunkBuffer);
+    engine->doSkipProcessing();
+    {
+        LockGuard lock(engineLock());
+        engine->OnGetPreset(chunkBuffer);
+        engine->dontSkipProcessing();
+    }
+    *data = chunkBuffer.empty() ? nullptr : chunkBuffer.data();
+    return static_cast<int32_t>(chunkBuffer.size());
+}
+
+// Null data or a size of 0 or less never reaches the engine; the host hears 0 whatever happens.
+int32_t qwxVSTWrapper::setChunk(void* data, int32_t byteSize, bool) {
+    TRACE_SCOPE("qwxVSTWrapper::setChunk");
+    pbLog(tmn::LogLevel::Status, "setChunk - is Preset, %d bytes", byteSize);
+    if (!data || byteSize <= 0) return 0;
+    engine->doSkipProcessing();
+    LockGuard lock(engineLock());
+    engine->OnSetPreset(data, byteSize, false);
+    engine->dontSkipProcessing();
+    return 0;
+}
+
+int32_t qwxVSTWrapper::getBlockSize() { return 1024; }
+
+// Accepts both sizes hosts send for a MIDI event: 24 (after type and byteSize) and 32 (the whole record).
+int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
+    if (!events || events->numEvents <= 0) return 1;
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        if (!event) continue;
+        pbLogDeferred(tmn::LogLevel::Verbose, "qwxVSTWrapper::processEvents: event %d", i);
+        if (event->type != kVstMidiType) continue;
+        if (event->byteSize != 24 && event->byteSize != 32)
+            pbLogDeferred(tmn::LogLevel::Bug, "Byte-size of midi event does not match: Expected = 32, Incoming = %d",
+                          event->byteSize);
+        if (event->byteSize >= kMidiDataEnd) handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(event));
+    }
+    if (bridge) bridge->requestGuiService();
+    return 1;
+}
+
+void qwxVSTWrapper::handleMidiEvent(const VstMidiEvent& event) {
+    const int status = static_cast<uint8_t>(event.midiData[0]);
+    const int data1 = static_cast<uint8_t>(event.midiData[1]);
+    const int data2 = static_cast<uint8_t>(event.midiData[2]);
+    if (engine->getSkipCount() > 0) return;
+    LockGuard lock(engineLock());
+    engine->OnMidi(status, data1, data2);
+}
+
+bool qwxVSTWrapper::getEffectName(char* name) {
+    TRACE_SCOPE("qwxVSTWrapper::getEffectName");
+    tmn::copyBoundedText(name, kVstMaxEffectNameLen, engine->OnGetProductString());
+    return true;
+}
+
+bool qwxVSTWrapper::getVendorString(char* text) {
+    TRACE_SCOPE("qwxVSTWrapper::getVendorString");
+    tmn::copyBoundedText(text, kVstMaxVendorStrLen, engine->OnGetVendorString());
+    return true;
+}
+
+bool qwxVSTWrapper::getProductString(char* text) {
+    TRACE_SCOPE("qwxVSTWrapper::getProductString");
+    tmn::copyBoundedText(text, kVstMaxProductStrLen, engine->OnGetVendorString() + " " + engine->OnGetProductString());
+    return true;
+}
+
+// Hosts decide from the two event capabilities whether to send MIDI, so these answer yes.
+int32_t qwxVSTWrapper::canDo(char* text) {
+    const std::string capability = tmn::readBoundedText(text, kCapabilityReadLimit);
+    pbLog(tmn::LogLevel::Verbose, "Can we do: \"%s\" ?", capability.c_str());
+    return capability == "receiveVstEvents" || capability == "receiveVstMidiEvent" ? 1 : 0;
+}
+
+namespace tmn {
+
+AEffect* createPluginEffect(audioMasterCallback host) {
+    if (!host || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    try {
+        return (new qwxVSTWrapper(host))->getAeffect();
+    } catch (const std::exception& error) {
+        pbLog(LogLevel::Error, "The effect cannot be created: %s", error.what());
+        return nullptr;
+    }
+}
+
+}  // namespace tmn

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio_effect.h"
+
+class qwxGenericNative;
+class PluginGuiBridge;
+
+// The effect the host talks to: one per effect slot, with its own engine. Host calls come on its main thread, except
+// processReplacing (audio thread) and processEvents (the host's event thread, as a rule the audio thread).
+class qwxVSTWrapper : public AudioEffectX {
+public:
+    static constexpr int32_t kProgramCount = 128;
+
+    explicit qwxVSTWrapper(audioMasterCallback host);
+    ~qwxVSTWrapper() override;
+
+    // Runs what the audio thread queued for the main thread, then the opcode.
+    intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
+
+    void open() override;
+    void setSampleRate(float rate) override;
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    int32_t getProgram() override;
+    int32_t getChunk(void** data, bool isPreset) override;
+    int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    int32_t getBlockSize() override;
+    int32_t processEvents(VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32_t canDo(char* text) override;
+
+    qwxGenericNative* getEngine() const { return engine; }
+
+private:
+    void serviceMainThread();
+    void handleMidiEvent(const VstMidiEvent& event);
+
+    qwxGenericNative* engine;            // the effect's own engine; owned
+    PluginGuiBridge* bridge;             // the engine's bridge; owned by the engine
+    std::vector<uint8_t> chunkBuffer;    // the last chunk handed to the host
+};
+
+namespace tmn {
+
+// The plug-in entry's work once wxWidgets is settled: asks the host for its version and makes an effect. Null for a
+// null callback, a host that answers version 0, or an effect that cannot be built. Host's main thread.
+AEffect* createPluginEffect(audioMasterCallback host);
+
+}  // namespace tmn

@@ -1,0 +1,16 @@
+// The shared object's two exported names for the one VST 2 entry.
+
+#include "platform/vst2_interface.h"
+#include "plugin/vst_wrapper.h"
+#include "plugin/wx/wx_startup.h"
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host);
+extern "C" __attribute__((visibility("default"))) AEffect* pluginMainAlias(audioMasterCallback host) __asm__("main");
+
+AEffect* VSTPluginMain(audioMasterCallback host) {
+    if (!host) return nullptr;
+    tmn::startPluginWxOnce();
+    return tmn::createPluginEffect(host);
+}
+
+AEffect* pluginMainAlias(audioMasterCallback host) { return VSTPluginMain(host); }

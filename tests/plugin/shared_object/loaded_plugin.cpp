@@ -1,0 +1,37 @@
+#include "tests/plugin/shared_object/loaded_plugin.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+namespace tmn::test {
+
+std::string pluginFile() { return std::filesystem::canonical(TMN_PLUGIN_FILE).string(); }
+
+intptr_t minimalHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    switch (opcode) {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetSampleRate:
+            return 48000;
+        case audioMasterGetBlockSize:
+            return 256;
+        default:
+            return 0;
+    }
+}
+
+OpenedPlugin openPlugin() {
+    OpenedPlugin opened;
+    opened.handle = dlopen(pluginFile().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (opened.handle) opened.entry = reinterpret_cast<VstPluginMainProc>(dlsym(opened.handle, "VSTPluginMain"));
+    return opened;
+}
+
+std::string effectText(AEffect* effect, int32_t opcode) {
+    char buffer[256] = {};
+    effect->dispatcher(effect, opcode, 0, 0, buffer, 0.0f);
+    return buffer;
+}
+
+}  // namespace tmn::test

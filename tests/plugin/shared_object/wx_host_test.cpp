@@ -1,0 +1,44 @@
+// A host that runs wxWidgets itself loads the plug-in, which then leaves wxWidgets alone.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <string>
+
+#include "tests/plugin/shared_object/loaded_plugin.h"
+#include "tests/support/temp_installation.h"
+
+namespace tmn::test {
+namespace {
+
+class HostApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+TEST(PluginInWxHost, UsesTheHostsWxWidgets) {
+    TempInstallation installation;
+    auto* host = new HostApp;
+    wxApp::SetInstance(host);
+    static int argc = 1;
+    static char name[] = "wx-host";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(wxEntryStart(argc, argv));
+    ASSERT_EQ(wxTheApp, host);
+
+    OpenedPlugin plugin = openPlugin();
+    ASSERT_NE(plugin.entry, nullptr);
+    AEffect* effect = plugin.entry(minimalHost);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(wxTheApp, host);
+    EXPECT_EQ(std::string(wxTheApp->argv[0].utf8_str()), "wx-host");
+    EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    dlclose(plugin.handle);
+    wxEntryCleanup();
+}
+
+}  // namespace
+}  // namespace tmn::test

@@ -1,0 +1,52 @@
+#include "tests/plugin/shell/plugin_host.h"
+
+#include "engine/generic_native.h"
+
+namespace tmn::test {
+
+std::atomic<intptr_t> TestHost::versionAnswer{2400};
+std::atomic<int> TestHost::calls[64];
+
+intptr_t TestHost::callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    if (opcode >= 0 && opcode < 64) calls[opcode].fetch_add(1);
+    switch (opcode) {
+        case audioMasterVersion:
+            return versionAnswer.load();
+        case audioMasterGetSampleRate:
+            return 48000;
+        case audioMasterGetBlockSize:
+            return 256;
+        default:
+            return 0;
+    }
+}
+
+HostedEffect::HostedEffect() : effect(createPluginEffect(TestHost::callback)) {}
+
+HostedEffect::~HostedEffect() { close(); }
+
+qwxVSTWrapper& HostedEffect::wrapper() const {
+    return *static_cast<qwxVSTWrapper*>(AudioEffect::fromAeffect(effect));
+}
+
+qwxGenericNative& HostedEffect::engine() const { return *wrapper().getEngine(); }
+
+intptr_t HostedEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+std::vector<std::vector<float>> HostedEffect::process(const std::vector<float>& input, int frames) {
+    std::vector<float> in[2] = {input, input};
+    std::vector<std::vector<float>> out(2, std::vector<float>(frames, 0.0f));
+    float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    effect->processReplacing(effect, inputs, outputs, frames);
+    return out;
+}
+
+void HostedEffect::close() {
+    if (effect) dispatch(effClose);
+    effect = nullptr;
+}
+
+}  // namespace tmn::test

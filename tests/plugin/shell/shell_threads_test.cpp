@@ -1,0 +1,139 @@
+// The effect object across the host's threads: the shared engine lock, the skip counter, main-thread service.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "engine/generic_native.h"
+#include "platform/locks.h"
+#include "tests/plugin/shell/plugin_host.h"
+#include "tests/support/log_capture.h"
+
+namespace tmn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PluginThreads : public PluginFixtureBase, public ::testing::Test {};
+
+// Holds the engine lock while another thread runs one block; reports whether the block returned within the wait.
+bool blockReturnsWhileLocked(HostedEffect& effect, bool events, std::chrono::milliseconds wait) {
+    std::atomic<bool> done{false};
+    engineLock().lock();
+    std::thread audio([&] {
+        if (events) {
+            VstMidiEvent note{kVstMidiType, 24, 0, 0, 0, 0, {static_cast<char>(0x90), 60, 100, 0}, 0, 0, 0, 0};
+            VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+            effect.dispatch(effProcessEvents, 0, 0, &list);
+        }
+        effect.process(std::vector<float>(256, 0.5f), 256);
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    const bool returned = done;
+    engineLock().unlock();
+    audio.join();
+    return returned;
+}
+
+TEST_F(PluginThreads, InstancesShareTheOneEngineLock) {
+    HostedEffect first;
+    HostedEffect second;
+    EXPECT_FALSE(blockReturnsWhileLocked(second, false, 200ms));
+}
+
+TEST_F(PluginThreads, RaisedSkipCounterLetsTheAudioThreadPassTheHeldLock) {
+    HostedEffect effect;
+    effect.engine().doSkipProcessing();
+    EXPECT_TRUE(blockReturnsWhileLocked(effect, false, 5s));
+    EXPECT_TRUE(blockReturnsWhileLocked(effect, true, 5s));
+    effect.engine().dontSkipProcessing();
+}
+
+TEST_F(PluginThreads, SkipCounterOfOneInstanceSilencesOnlyThatOne) {
+    HostedEffect quiet;
+    HostedEffect loud;
+    std::vector<float> input(25000, 0.5f);
+    quiet.process(input, 25000);
+    loud.process(input, 25000);
+    quiet.engine().doSkipProcessing();
+    auto silent = quiet.process(input, 256);
+    auto sounding = loud.process(input, 256);
+    quiet.engine().dontSkipProcessing();
+    EXPECT_EQ(silent[0][100], 0.0f);
+    EXPECT_NEAR(sounding[0][100], 0.5f, 1e-6f);
+}
+
+// The audio thread's log rows wait for the next dispatcher call on the main thread.
+TEST_F(PluginThreads, AudioThreadLogRowsAreWrittenOnTheMainThread) {
+    HostedEffect effect;
+    drainDeferredLog();
+    LogCapture capture;
+    std::thread audio([&] {
+        VstMidiEvent odd{kVstMidiType, 16, 0, 0, 0, 0, {static_cast<char>(0x90), 60, 100, 0}, 0, 0, 0, 0};
+        VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&odd), nullptr}};
+        effect.dispatch(effProcessEvents, 0, 0, &list);
+    });
+    audio.join();
+    EXPECT_FALSE(capture.containsText("Byte-size of midi event does not match: Expected = 32, Incoming = 16"));
+    effect.dispatch(effGetVstVersion);
+    EXPECT_TRUE(capture.containsText("Byte-size of midi event does not match: Expected = 32, Incoming = 16"));
+}
+
+TEST_F(PluginThreads, SampleRateChangesDuringProcessingAreSafe) {
+    HostedEffect effect;
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> input(256, 0.5f);
+        while (!stop) {
+            auto out = effect.process(input, 256);
+            ASSERT_TRUE(std::isfinite(out[0][255]));
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+        effect.dispatch(effSetSampleRate, 0, 0, nullptr, i % 2 ? 48000.0f : 96000.0f);
+    stop = true;
+    audio.join();
+    EXPECT_EQ(effect.engine().getSampleRate(), 48000.0f);
+}
+
+// Two audio threads, one per instance, while a third thread takes and sets chunks on both.
+TEST_F(PluginThreads, TwoAudioThreadsAndAChunkThreadRunTogether) {
+    HostedEffect first;
+    HostedEffect second;
+    std::atomic<bool> stop{false};
+    auto audio = [&stop](HostedEffect& effect) {
+        std::vector<float> input(256, 0.5f);
+        while (!stop) {
+            auto out = effect.process(input, 256);
+            ASSERT_TRUE(std::isfinite(out[0][255]) && std::isfinite(out[1][255]));
+        }
+    };
+    std::thread audioOne(audio, std::ref(first));
+    std::thread audioTwo(audio, std::ref(second));
+    std::thread chunks([&] {
+        for (int i = 0; i < 50; ++i)
+            for (HostedEffect* effect : {&first, &second}) {
+                void* data = nullptr;
+                const intptr_t size = effect->dispatch(effGetChunk, 0, 0, &data);
+                std::vector<uint8_t> copy(static_cast<const uint8_t*>(data),
+                                          static_cast<const uint8_t*>(data) + (data ? size : 0));
+                copy.resize(std::max<std::size_t>(copy.size(), 16), 0);
+                effect->dispatch(effSetChunk, 0, static_cast<intptr_t>(copy.size()), copy.data());
+            }
+    });
+    chunks.join();
+    stop = true;
+    audioOne.join();
+    audioTwo.join();
+}
+
+}  // namespace
+}  // namespace tmn::test
