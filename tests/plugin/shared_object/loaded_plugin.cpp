@@ -1,6 +1,7 @@
 #include "tests/plugin/shared_object/loaded_plugin.h"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -32,6 +33,22 @@ std::string effectText(AEffect* effect, int32_t opcode) {
     char buffer[256] = {};
     effect->dispatcher(effect, opcode, 0, 0, buffer, 0.0f);
     return buffer;
+}
+
+void expectEffectValuesAndNames(AEffect* effect) {
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->magic, kEffectMagic);
+    EXPECT_EQ(effect->numPrograms, 128);
+    EXPECT_EQ(effect->numParams, 0);
+    EXPECT_EQ(effect->numInputs, 2);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(effect->flags, 0x31);
+    EXPECT_EQ(effect->uniqueID, 1987131243);  // "vq7k"
+    EXPECT_EQ(effect->version, 1);
+    EXPECT_EQ(effect->initialDelay, 0);
+    EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
+    EXPECT_EQ(effectText(effect, effGetVendorString), "Brightwater Sound");
+    EXPECT_EQ(effectText(effect, effGetProductString), "Brightwater Sound Tormalin Mk II");
 }
 
 }  // namespace tmn::test

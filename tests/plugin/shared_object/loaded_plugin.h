@@ -22,4 +22,7 @@ OpenedPlugin openPlugin();
 // An effect's text answer for a name opcode.
 std::string effectText(AEffect* effect, int32_t opcode);
 
+// Checks the record's values and the three names the effect gives after construction.
+void expectEffectValuesAndNames(AEffect* effect);
+
 }  // namespace tmn::test

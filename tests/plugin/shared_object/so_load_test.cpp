@@ -51,10 +51,7 @@ TEST_F(HeadlessLoad, EffectGivesNamesAndProcessesWithoutADisplay) {
     EXPECT_EQ(entry(nullptr), nullptr);
     AEffect* effect = entry(minimalHost);
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->magic, kEffectMagic);
-    EXPECT_EQ(effect->flags, 0x31);
-    EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
-    EXPECT_EQ(effectText(effect, effGetVendorString), "Brightwater Sound");
+    expectEffectValuesAndNames(effect);
     EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0.0f), 0);
 
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);

@@ -20,6 +20,7 @@ TEST(PluginWxStartup, StartsOnceWithTheLibraryPathAsFirstArgument) {
     AEffect* one = first.entry(minimalHost);
     ASSERT_NE(one, nullptr);
     ASSERT_NE(wxTheApp, nullptr) << "wxWidgets did not start";
+    expectEffectValuesAndNames(one);
     wxAppConsole* app = wxTheApp;
     EXPECT_EQ(app->argc, 1);
     EXPECT_EQ(std::string(app->argv[0].utf8_str()), pluginFile());
