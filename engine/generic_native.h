@@ -181,6 +181,9 @@ public:
     // The plug-in's audio entry: each host input channel is copied into the output channel of the same number and
     // processed there, for the leading channels whose input and output are both set (at most two). Audio thread.
     void processPlugin(float** inputs, float** outputs, int frames) noexcept;
+    // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none. The text
+    // lives in one buffer shared by every engine and stays valid until the next call. Host's main thread.
+    const char* getProgramNameByIndex(int id);
 
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.

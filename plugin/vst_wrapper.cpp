@@ -8,7 +8,6 @@
 #include "engine/generic_native.h"
 #include "engine/trace_log.h"
 #include "modules/create_native.h"
-#include "platform/locks.h"
 #include "plugin/bounded_text.h"
 #include "plugin/placeholder_editor.h"
 #include "plugin/plugin_gui_bridge.h"
@@ -17,6 +16,7 @@ namespace {
 
 constexpr int32_t kUniqueId = ('v' << 24) | ('q' << 16) | ('7' << 8) | 'k';
 constexpr std::size_t kCapabilityReadLimit = 64;  // bytes of a capability text read at most
+constexpr std::size_t kProgramNameReadLimit = 127;  // bytes of a host's program name read at most
 constexpr int32_t kMidiDataEnd = 24;              // an event's declared size must reach past midiData
 
 // Builds the product engine with the plug-in's bridge, leaving the process-wide bridge factory as it was.
@@ -73,16 +73,27 @@ void qwxVSTWrapper::processReplacing(float** inputs, float** outputs, int32_t fr
 
 int32_t qwxVSTWrapper::getProgram() { return -1; }
 
+// The host uses the number as a program id.
+void qwxVSTWrapper::setProgram(int32_t program) {
+    TRACE_SCOPE("qwxVSTWrapper::setProgram");
+    engine->loadProgram(program);
+}
+
+void qwxVSTWrapper::setProgramName(char* name) {
+    TRACE_SCOPE("qwxVSTWrapper::setProgramName");
+    if (name) engine->setCurrentProgramName(tmn::readBoundedText(name, kProgramNameReadLimit));
+}
+
+void qwxVSTWrapper::getProgramName(char* name) {
+    tmn::copyBoundedText(name, kVstMaxProgNameLen, engine->getCurrentProgramName());
+}
+
+// The previous buffer is freed before the engine writes the new one; the host may read it until the next call.
 int32_t qwxVSTWrapper::getChunk(void** data, bool) {
     TRACE_SCOPE("qwxVSTWrapper::getChunk");
     pbLog(tmn::LogLevel::Status, "getChunk - is Preset");
     std::vector<uint8_t>().swap(chunkBuffer);
-    engine->doSkipProcessing();
-    {
-        LockGuard lock(engineLock());
-        engine->OnGetPreset(chunkBuffer);
-        engine->dontSkipProcessing();
-    }
+    engine->getChunk(chunkBuffer);
     *data = chunkBuffer.empty() ? nullptr : chunkBuffer.data();
     return static_cast<int32_t>(chunkBuffer.size());
 }
@@ -92,14 +103,17 @@ int32_t qwxVSTWrapper::setChunk(void* data, int32_t byteSize, bool) {
     TRACE_SCOPE("qwxVSTWrapper::setChunk");
     pbLog(tmn::LogLevel::Status, "setChunk - is Preset, %d bytes", byteSize);
     if (!data || byteSize <= 0) return 0;
-    engine->doSkipProcessing();
-    LockGuard lock(engineLock());
-    engine->OnSetPreset(data, byteSize, false);
-    engine->dontSkipProcessing();
+    engine->setChunk(data, byteSize, false);
     return 0;
 }
 
 int32_t qwxVSTWrapper::getBlockSize() { return 1024; }
+
+// The index is a program id; the category is not used.
+bool qwxVSTWrapper::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    tmn::copyBoundedText(text, kVstMaxProgNameLen, engine->getProgramNameByIndex(index));
+    return true;
+}
 
 // Accepts both sizes hosts send for a MIDI event: 24 (after type and byteSize) and 32 (the whole record).
 int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
@@ -118,13 +132,11 @@ int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
     return 1;
 }
 
+// The engine's MIDI input queues the message while the audio is skipped, so the audio thread never waits behind a
+// long change.
 void qwxVSTWrapper::handleMidiEvent(const VstMidiEvent& event) {
-    const int status = static_cast<uint8_t>(event.midiData[0]);
-    const int data1 = static_cast<uint8_t>(event.midiData[1]);
-    const int data2 = static_cast<uint8_t>(event.midiData[2]);
-    if (engine->getSkipCount() > 0) return;
-    LockGuard lock(engineLock());
-    engine->OnMidi(status, data1, data2);
+    engine->processMidiMessage(static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
+                               static_cast<uint8_t>(event.midiData[2]));
 }
 
 bool qwxVSTWrapper::getEffectName(char* name) {

@@ -24,9 +24,13 @@ public:
     void setSampleRate(float rate) override;
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     int32_t getProgram() override;
+    void setProgram(int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
     int32_t getChunk(void** data, bool isPreset) override;
     int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
     int32_t getBlockSize() override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
     int32_t processEvents(VstEvents* events) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +12,8 @@
 
 #include "engine/generic_native.h"
 #include "tests/plugin/shell/plugin_host.h"
+#include "tests/support/allocation_guard.h"
+#include "tests/support/test_modules.h"
 
 namespace tmn::test {
 namespace {
@@ -231,6 +234,57 @@ TEST_F(PluginShell, InstancesApplyTheirOwnOutputLevel) {
     auto other = second.process(input, 30000);
     EXPECT_NEAR(first[0][29999], 0.25f * std::exp(-6.0f * 0.1155268f), 1e-6f);
     EXPECT_NEAR(other[1][29999], 0.25f * std::exp(3.0f * 0.1155268f), 1e-6f);
+}
+
+// Blocks of any length after effSetBlockSize(256) are processed in full without allocating, events included, and an
+// empty chain gives what steady 256-frame blocks give, within the denormal noise.
+TEST_F(PluginShell, BlocksLongerThanAnnouncedAreProcessedInFullWithoutAllocation) {
+    constexpr int kTotal = 60000;
+    constexpr float kNoise = 4 * 1.1e-17f;
+    auto run = [](HostedEffect& effect, int blockFrames) {
+        effect.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        effect.dispatch(effSetBlockSize, 0, 256);
+        effect.dispatch(effMainsChanged, 0, 1);
+        std::vector<float> in(kTotal), out[2] = {std::vector<float>(kTotal + 1, 7.0f), std::vector<float>(kTotal + 1, 7.0f)};
+        for (int j = 0; j < kTotal; ++j) in[j] = 0.3f * std::sin(0.01f * static_cast<float>(j));
+        VstMidiEvent note{kVstMidiType, 32, 0, 0, 0, 0, {static_cast<char>(0x90), 60, 100, 0}, 0, 0, 0, 0};
+        VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+        AEffect* record = effect.record();
+        AllocationGuard guard;
+        for (int done = 0; done < kTotal; done += blockFrames) {
+            float* inputs[2] = {in.data() + done, in.data() + done};
+            float* outputs[2] = {out[0].data() + done, out[1].data() + done};
+            record->dispatcher(record, effProcessEvents, 0, 0, &list, 0.0f);
+            record->processReplacing(record, inputs, outputs, std::min(blockFrames, kTotal - done));
+        }
+        EXPECT_EQ(guard.violations(), 0u) << "blocks of " << blockFrames;
+        EXPECT_EQ(out[0][kTotal], 7.0f) << "written past the block";
+        return std::vector<std::vector<float>>{out[0], out[1]};
+    };
+    const auto reference = run(plugin, 256);
+    for (int blockFrames : {1, 7, 255, 256, 257, 4096, 20000}) {
+        HostedEffect effect;
+        const auto out = run(effect, blockFrames);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < kTotal; ++j)
+                ASSERT_NEAR(out[c][j], reference[c][j], kNoise) << "blocks of " << blockFrames << " frame " << j;
+        EXPECT_NEAR(out[0][kTotal - 1], 0.3f * std::sin(0.01f * (kTotal - 1)), kNoise);
+    }
+}
+
+TEST_F(PluginShell, SampleRateChangesBetweenBlocksPrepareTheChainAgain) {
+    auto* module = new StereoPassThrough(&plugin.engine());
+    plugin.engine().insertModuleAt(module, 0);
+    const int prepared = module->prepareCount;
+    int expected = prepared;
+    for (float rate : {48000.0f, 96000.0f, 96000.0f, 44100.0f}) {
+        const bool changes = rate != plugin.engine().getSampleRate();
+        plugin.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+        if (changes) ++expected;
+        EXPECT_EQ(module->prepareCount, expected) << rate;
+        EXPECT_TRUE(std::isfinite(plugin.process(std::vector<float>(256, 0.5f), 256)[0][255]));
+    }
+    EXPECT_EQ(module->prepareCount, prepared + 3);
 }
 
 }  // namespace
