@@ -16,6 +16,7 @@
 
 #include "engine/generic_native.h"
 #include "platform/locks.h"
+#include "tests/engine/state/fake_engine_clock.h"
 #include "tests/plugin/shell/plugin_host.h"
 #include "tests/support/test_modules.h"
 
@@ -263,14 +264,27 @@ TEST_F(PluginState, ProgramChangeOnTheAudioThreadLoadsAtTheNextMainThreadCall) {
     EXPECT_EQ(plugin.dispatch(effGetProgram), -1);
 }
 
+// The host's number is the program id; the engine's rules apply: a load right after another chunk load is
+// cancelled, and an id without a program loads the empty state.
 TEST_F(PluginState, SetProgramLoadsTheProgramWithThatId) {
+    FakeEngineClock clock;
     qwxGenericNative& engine = plugin.engine();
     engine.setLevel(-6.0f, false, false);
     ASSERT_TRUE(engine.saveAsNewProgram());
     engine.setLevel(3.0f, false, false);
+    clock.advance(1001);
     plugin.dispatch(effSetProgram, 0, 0);
     EXPECT_FLOAT_EQ(engine.getOutputLevel(), -6.0f);
     EXPECT_EQ(engine.getCurrentProgram(), 0);
+
+    plugin.dispatch(effSetProgram, 0, 7);
+    EXPECT_EQ(engine.getCurrentProgram(), -1) << "within the load window";
+    EXPECT_FLOAT_EQ(engine.getOutputLevel(), -6.0f);
+    clock.advance(1001);
+    plugin.dispatch(effSetProgram, 0, 7);
+    EXPECT_EQ(engine.getCurrentProgram(), 7);
+    EXPECT_FLOAT_EQ(engine.getOutputLevel(), 0.0f);
+    EXPECT_EQ(plugin.dispatch(effGetProgram), -1);
 }
 
 // A text answered into a buffer of capacity bytes, with a canary behind it.
