@@ -17,12 +17,6 @@ double ProbeResult::number(const std::string& key) const {
     return has(key) ? std::strtod(text(key).c_str(), nullptr) : -1.0;
 }
 
-std::string shellQuote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string makeScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tmn-scratch-XXXXXX").string();
     const char* made = mkdtemp(pattern.data());

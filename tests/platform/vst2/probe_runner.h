@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.h"
+
 namespace tmn::test {
 
 // One run of the vst2_probe tool: its exit status and its key=value lines.
@@ -19,9 +21,6 @@ struct ProbeResult {
 // Runs the probe with the arguments in a scratch HOME of its own (removed afterwards), with extra environment
 // assignments ("NAME=value") in front.
 ProbeResult runProbe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
-
-// A shell-quoted word.
-std::string shellQuote(const std::string& word);
 
 // A fresh folder under the temporary directory; the caller removes it.
 std::string makeScratchFolder();

@@ -12,22 +12,6 @@
 namespace tmn::test {
 namespace {
 
-// The installed file of a Debian package whose name ends in the given text, or empty.
-std::string installedFile(const std::string& package, const std::string& ending) {
-    std::string found;
-    if (FILE* pipe = popen(("dpkg -L " + shellQuote(package) + " 2>/dev/null").c_str(), "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe)) {
-            std::string path(line);
-            while (!path.empty() && path.back() == '\n') path.pop_back();
-            if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
-                found = path;
-        }
-        pclose(pipe);
-    }
-    return found;
-}
-
 enum class Kind { Effect, Reverb, Synth };
 
 struct ThirdPartyCase {

@@ -1,7 +1,6 @@
 // Ardour, a host we did not write, scans our plug-in and renders audio through it, each run with its own HOME.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,49 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/shell_command.h"
+
 namespace tmn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The installed file of the ardour package whose path ends in the text, or empty.
-std::string ardourFile(const std::string& ending) {
-    std::string found;
-    if (FILE* pipe = popen("dpkg -L ardour 2>/dev/null", "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe)) {
-            std::string path(line);
-            while (!path.empty() && path.back() == '\n') path.pop_back();
-            if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
-                found = path;
-        }
-        pclose(pipe);
-    }
-    return found;
-}
-
-struct CommandRun {
-    int exitCode = -1;   // the command's exit status
-    std::string output;  // standard output and error
-};
-
-CommandRun runCommand(const std::string& command) {
-    CommandRun run;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return run;
-}
 
 // A scratch HOME and installation folder for one run, removed afterwards.
 class Scratch {
@@ -75,17 +37,17 @@ public:
 class ArdourHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        scanner = ardourFile("/ardour-vst-scanner");
-        lua = ardourFile("/ardour7-lua");
+        scanner = installedFile("ardour", "/ardour-vst-scanner");
+        lua = installedFile("ardour", "/ardour7-lua");
         if (scanner.empty() || lua.empty()) GTEST_SKIP() << "Ardour is not installed";
         plugin = fs::canonical(TMN_PLUGIN_FILE).string();
     }
 
     // The scanner's command for the plug-in with the given environment in front.
     std::string scanCommand(const Scratch& scratch, const std::string& environment) const {
-        return "env -u DISPLAY -u TORMALINII_INSTALLATION_DIR HOME=" + quote(scratch.home()) + " " + environment +
-               " LD_LIBRARY_PATH=" + quote(fs::path(scanner).parent_path().string()) + " " + quote(scanner) +
-               " -v -f " + quote(plugin);
+        return "env -u DISPLAY -u TORMALINII_INSTALLATION_DIR HOME=" + shellQuote(scratch.home()) + " " + environment +
+               " LD_LIBRARY_PATH=" + shellQuote(fs::path(scanner).parent_path().string()) + " " + shellQuote(scanner) +
+               " -v -f " + shellQuote(plugin);
     }
 
     static std::string cacheRecord(const Scratch& scratch) {
@@ -117,7 +79,7 @@ TEST_F(ArdourHost, ScannerReadsTheEffectWithAndWithoutADisplay) {
         SCOPED_TRACE(c.name);
         Scratch scratch;
         std::string environment =
-            c.installation ? "TORMALINII_INSTALLATION_DIR=" + quote(scratch.installation()) : std::string();
+            c.installation ? "TORMALINII_INSTALLATION_DIR=" + shellQuote(scratch.installation()) : std::string();
         std::string command = scanCommand(scratch, environment);
         if (c.display) command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
         const CommandRun run = runCommand("timeout 120 " + command);
@@ -172,12 +134,12 @@ TEST_F(ArdourHost, RendersASineThroughTheEffectOnTheDummyBackend) {
     const std::string script = scratch.root + "/render.lua";
     std::ofstream(script) << "SESSION_FOLDER = " << '"' << scratch.root << "/session" << '"' << "\n" << kRenderScript;
 
-    const std::string environment = "TORMALINII_INSTALLATION_DIR=" + quote(scratch.installation()) +
-                                    " LXVST_PATH=" + quote(fs::path(plugin).parent_path().string());
+    const std::string environment = "TORMALINII_INSTALLATION_DIR=" + shellQuote(scratch.installation()) +
+                                    " LXVST_PATH=" + shellQuote(fs::path(plugin).parent_path().string());
     const CommandRun scan = runCommand("timeout 120 " + scanCommand(scratch, environment));
     ASSERT_EQ(scan.exitCode, 0) << scan.output;
-    const CommandRun render = runCommand("timeout 200 env -u DISPLAY HOME=" + quote(scratch.home()) + " " + environment +
-                                  " " + quote(lua) + " " + quote(script));
+    const CommandRun render = runCommand("timeout 200 env -u DISPLAY HOME=" + shellQuote(scratch.home()) + " " + environment +
+                                  " " + shellQuote(lua) + " " + shellQuote(script));
     ASSERT_EQ(render.exitCode, 0) << render.output;
     ASSERT_NE(render.output.find("result=done"), std::string::npos) << render.output;
     const double peak = std::max(valueAfter(render.output, "peak0"), valueAfter(render.output, "peak1"));

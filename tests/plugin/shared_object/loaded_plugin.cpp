@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "tests/plugin/effect_record_values.h"
+
 namespace tmn::test {
 
 std::string pluginFile() { return std::filesystem::canonical(TMN_PLUGIN_FILE).string(); }
@@ -36,16 +38,8 @@ std::string effectText(AEffect* effect, int32_t opcode) {
 }
 
 void expectEffectValuesAndNames(AEffect* effect) {
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->magic, kEffectMagic);
-    EXPECT_EQ(effect->numPrograms, 128);
-    EXPECT_EQ(effect->numParams, 0);
-    EXPECT_EQ(effect->numInputs, 2);
-    EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, 0x31);
-    EXPECT_EQ(effect->uniqueID, 1987131243);  // "vq7k"
-    EXPECT_EQ(effect->version, 1);
-    EXPECT_EQ(effect->initialDelay, 0);
+    expectEffectRecordValues(effect);
+    if (!effect) return;
     EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
     EXPECT_EQ(effectText(effect, effGetVendorString), "Brightwater Sound");
     EXPECT_EQ(effectText(effect, effGetProductString), "Brightwater Sound Tormalin Mk II");

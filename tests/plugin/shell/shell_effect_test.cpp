@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/generic_native.h"
+#include "tests/plugin/effect_record_values.h"
 #include "tests/plugin/shell/plugin_host.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/test_modules.h"
@@ -32,16 +33,8 @@ protected:
 
 TEST_F(PluginShell, RecordCarriesTheEffectsValues) {
     const AEffect* effect = plugin.record();
+    expectEffectRecordValues(effect);
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->magic, 0x56737450);
-    EXPECT_EQ(effect->numPrograms, 128);
-    EXPECT_EQ(effect->numParams, 0);
-    EXPECT_EQ(effect->numInputs, 2);
-    EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, 0x31);
-    EXPECT_EQ(effect->uniqueID, 1987131243);  // "vq7k"
-    EXPECT_EQ(effect->version, 1);
-    EXPECT_EQ(effect->initialDelay, 0);
     EXPECT_EQ(effect->processDoubleReplacing, nullptr);
 }
 
