@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "modules/amp_01.h"
 #include "modules/utl_splitter_a.h"
 #include "modules/utl_splitter_b.h"
 #include "modules/utl_splitter_merge.h"
@@ -26,6 +27,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_splitter_a", &create<utl_splitter_a>},
     NamedCreator{"utl_splitter_b", &create<utl_splitter_b>},
     NamedCreator{"utl_splitter_merge", &create<utl_splitter_merge>},
+    NamedCreator{"amp_01", &create<amp_01>},
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "dsp/decibels.h"
+#include "engine/module_registry_table.h"
 #include "modules/amp_01.h"
+#include "modules/module_creators.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -24,6 +26,12 @@ protected:
 };
 
 TEST_F(Amp01, RegistryFacts) {
+    EXPECT_STREQ(kModuleRegistryTable[58].name, "amp_01");
+    EXPECT_EQ(kModuleRegistryTable[58].category, 4);
+    const ModuleCreator creator = moduleCreatorFor("amp_01");
+    ASSERT_NE(creator, nullptr);
+    std::unique_ptr<qwxModuleCore> made(creator(&engine));
+    EXPECT_NE(dynamic_cast<amp_01*>(made.get()), nullptr);
     EXPECT_EQ(amp->OnGetName(), "amp_01");
     EXPECT_EQ(amp->OnGetDefaultChannels(), 1);
     EXPECT_EQ(amp->OnGetPresetSize(), 1300);

@@ -1,31 +1,45 @@
 #include "tests/modules/contract/contract_rows.h"
 
-#include <new>
+#include <string_view>
 
-#include "modules/amp_01.h"
-#include "modules/utl_splitter_a.h"
-#include "modules/utl_splitter_b.h"
-#include "modules/utl_splitter_merge.h"
+#include "engine/module_registry_table.h"
+#include "modules/module_creators.h"
 
 namespace tmn::test {
 namespace {
 
-template <class Module>
-qwxModuleCore* create(qwxGenericNative* engine)
+int splitterTypeOf(std::string_view name)
 {
-    return new (std::nothrow) Module(engine);
+    if (name == "utl_splitter_a") {
+        return 1;
+    }
+    if (name == "utl_splitter_b") {
+        return 2;
+    }
+    return name == "utl_splitter_merge" ? 3 : 0;
+}
+
+// Splitters and speaker_01 are stereo, the other amplifier-family modules mono; other rows are not fixed here.
+int defaultChannelsOf(std::string_view name, int category)
+{
+    if (splitterTypeOf(name) != 0 || name == "speaker_01") {
+        return 2;
+    }
+    return category == 0 || category == 2 || category == 3 || category == 4 ? 1 : kAnyChannels;
 }
 
 }  // namespace
 
 std::vector<ContractRow> contractRows()
 {
-    return {
-        {"utl_splitter_a", 6, 2, 1, &create<utl_splitter_a>},
-        {"utl_splitter_b", 6, 2, 2, &create<utl_splitter_b>},
-        {"utl_splitter_merge", 6, 2, 3, &create<utl_splitter_merge>},
-        {"amp_01", 4, 1, 0, &create<amp_01>},
-    };
+    std::vector<ContractRow> rows;
+    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
+        if (ModuleCreator creator = moduleCreatorFor(row.name)) {
+            rows.push_back({row.name, row.category, defaultChannelsOf(row.name, row.category), splitterTypeOf(row.name),
+                            creator});
+        }
+    }
+    return rows;
 }
 
 }  // namespace tmn::test

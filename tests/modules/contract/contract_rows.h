@@ -9,16 +9,19 @@ class qwxModuleCore;
 
 namespace tmn::test {
 
-// A module class as the registry lists it.
+// A default channel count that the contract leaves open (1 or 2).
+inline constexpr int kAnyChannels = -1;
+
+// A registry row whose module class is built, with what the module must answer for it.
 struct ContractRow {
-    std::string name;  // registry name
-    int category;      // registry category
-    int defaultChannels;
-    int splitterType;
+    std::string name;      // registry name
+    int category;          // registry category
+    int defaultChannels;   // 1, 2 or kAnyChannels
+    int splitterType;      // 0 for ordinary modules
     qwxModuleCore* (*create)(qwxGenericNative* engine);
 };
 
-// Every module class that has a creator.
+// Every registry row that has a creator, in registry order.
 std::vector<ContractRow> contractRows();
 
 // Test output names a row by its registry name.

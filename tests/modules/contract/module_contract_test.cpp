@@ -88,7 +88,11 @@ TEST_P(ModuleContract, CreatedAsTheRegistrySays) {
     std::unique_ptr<qwxModuleCore> module(row.create(&engine));
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->OnGetName(), row.name);
-    EXPECT_EQ(module->OnGetDefaultChannels(), row.defaultChannels);
+    if (row.defaultChannels == kAnyChannels) {
+        EXPECT_TRUE(module->OnGetDefaultChannels() == 1 || module->OnGetDefaultChannels() == 2);
+    } else {
+        EXPECT_EQ(module->OnGetDefaultChannels(), row.defaultChannels);
+    }
     EXPECT_EQ(module->OnGetSplitterType(), row.splitterType);
     EXPECT_EQ(static_cast<int>(module->OnGetPreset().size()), module->OnGetPresetSize());
     EXPECT_NE(dynamic_cast<PresetLayoutOwner*>(module.get()), nullptr) << "every module declares its block layout";
