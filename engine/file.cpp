@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <new>
 
 namespace {
+
+std::atomic<qwxFile::OpenHook> openHook{nullptr};
 
 int openFlags(qwxFile::OpenMode mode) {
     switch (mode) {
@@ -33,13 +36,26 @@ qwxFile::qwxFile(const std::string& path) {
 
 qwxFile::~qwxFile() { close(); }
 
+// Opened without blocking (a FIFO with no writer would otherwise wait for good), the type checked on the open
+// descriptor, then switched back to blocking reads and writes.
 bool qwxFile::open(const std::string& path, OpenMode mode) {
     close();
     do {
-        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
-    return fd >= 0;
+    if (fd < 0) return false;
+    struct stat info{};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close();
+        return false;
+    }
+    if (OpenHook hook = openHook.load()) hook(path);
+    return true;
 }
+
+void qwxFile::setOpenHook(OpenHook hook) noexcept { openHook.store(hook); }
 
 bool qwxFile::close() {
     if (fd < 0) return true;

@@ -9,7 +9,9 @@
 #include <string_view>
 
 // A file over a POSIX descriptor (-1 while closed), closed when the object goes. Banks, programs, presets, speaker
-// models, preferences and the audio-file layer read and write through it. Not shared between threads.
+// models, preferences and the audio-file layer read and write through it. Only regular files open: a FIFO, a device
+// or a folder is refused at once, like a missing file, so a path taken from a preset can never block. Not shared
+// between threads.
 class qwxFile {
 public:
     enum OpenMode { openRead, openWrite, openReadWrite, openAppend, openExclusive };
@@ -48,6 +50,11 @@ public:
     std::unique_ptr<uint8_t[]> readAll(std::size_t& size);
 
     static bool exists(const std::string& path);
+
+    // Test seam: a function run with the path after every successful open, before the caller reads a byte (a test
+    // parks a load there). Null removes it. Any thread; the hook runs on the opening thread.
+    using OpenHook = void (*)(const std::string& path);
+    static void setOpenHook(OpenHook hook) noexcept;
 
 private:
     int fd = -1;  // the descriptor, -1 while closed

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include "tests/support/temp_installation.h"
 
@@ -63,6 +66,45 @@ TEST(QwxFile, ReadAllReadsFromTheStartAndFailsCleanly) {
     size = 99;
     EXPECT_TRUE(empty.readAll(size));
     EXPECT_EQ(size, 0u);
+}
+
+// A FIFO with no writer, a character device and a folder are refused at once in every mode, like a missing file.
+TEST(QwxFile, OpensOnlyRegularFiles) {
+    TempInstallation installation;
+    const std::string fifo = installation.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string paths[] = {fifo, "/dev/null", "/dev/zero", installation.path()};
+    const qwxFile::OpenMode modes[] = {qwxFile::openRead, qwxFile::openReadWrite, qwxFile::openWrite,
+                                       qwxFile::openAppend};
+    for (const std::string& path : paths) {
+        for (qwxFile::OpenMode mode : modes) {
+            qwxFile file(path, mode);
+            EXPECT_FALSE(file.isOpened()) << path << " mode " << mode;
+            EXPECT_EQ(file.descriptor(), -1);
+        }
+    }
+    struct stat info{};
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "a refused write leaves the FIFO as it was";
+    EXPECT_FALSE(qwxFile::exists(installation.path()));
+}
+
+std::atomic<int> hookCalls{0};
+void countOpen(const std::string&) { ++hookCalls; }
+
+TEST(QwxFile, OpenHookRunsAfterEverySuccessfulOpen) {
+    TempInstallation installation;
+    const std::string path = installation.file("data.bin");
+    qwxFile::setOpenHook(countOpen);
+    {
+        qwxFile created(path, qwxFile::openWrite);
+        qwxFile read(path, qwxFile::openRead);
+        qwxFile missing(installation.file("missing.bin"), qwxFile::openRead);
+        qwxFile folder(installation.path(), qwxFile::openRead);
+    }
+    qwxFile::setOpenHook(nullptr);
+    qwxFile unhooked(path, qwxFile::openRead);
+    EXPECT_EQ(hookCalls.load(), 2);
 }
 
 }  // namespace
