@@ -32,18 +32,22 @@ bool qwxModuleCore::OnGetArrayParameter(int, float*, int) { return false; }
 bool qwxModuleCore::OnGetStringParameter(int, std::string&) { return false; }
 bool qwxModuleCore::OnGetParameter(int, float*, int*, bool*) { return false; }
 int qwxModuleCore::OnGetDefaultChannels() { return 2; }
+void qwxModuleCore::OnBeforeLockedSet(int, bool, const std::string*) {}
 
 bool qwxModuleCore::setParameter(int id, float value) {
+    OnBeforeLockedSet(id, false, nullptr);
     LockGuard lock(engineLock());
     return OnSetParameter(id, value, 0, false);
 }
 
 bool qwxModuleCore::setIntParameter(int id, int value) {
+    OnBeforeLockedSet(id, false, nullptr);
     LockGuard lock(engineLock());
     return OnSetParameter(id, 0.0f, value, false);
 }
 
 bool qwxModuleCore::setSwitchParameter(int id, bool value) {
+    if (id != kEnabledSwitchId) OnBeforeLockedSet(id, value, nullptr);
     LockGuard lock(engineLock());
     if (id == kEnabledSwitchId) {
         enabled = value;
@@ -78,6 +82,7 @@ bool qwxModuleCore::getSwitchParameter(int id, bool* out) {
 }
 
 bool qwxModuleCore::setStringParameter(const std::string& text) {
+    OnBeforeLockedSet(kImpulsePathId, false, &text);
     LockGuard lock(engineLock());
     return OnSetStringParameter(kImpulsePathId, text);
 }
@@ -192,6 +197,20 @@ bool qwxModuleCore::upsample2x(int m, float* samples, int n, int channel) noexce
     if (!tmn::repeatSamples2x(samples, m, n, upsamplerCarried[channel])) return false;
     for (int j = 0; j < n; ++j) samples[j] = processHalfband(channel, upsamplingPair, samples[j]);
     return true;
+}
+
+void qwxModuleCore::alignRateChangeChannels() noexcept {
+    downsamplerCarried[1] = {0.0f, downsamplerCarried[0].pending};
+    upsamplerCarried[1] = {0.0f, upsamplerCarried[0].pending};
+    for (tmn::HalfbandPair* pair : {&downsamplingPair, &upsamplingPair}) {
+        for (auto* chain : {&pair->chainA, &pair->chainB}) {
+            for (tmn::AllpassStage& stage : *chain) {
+                stage.inputs[1] = {};
+                stage.outputs[1] = {};
+            }
+        }
+        pair->previousB[1] = 0.0f;
+    }
 }
 
 void qwxModuleCore::resetRateChangeState() noexcept {

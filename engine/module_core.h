@@ -40,6 +40,10 @@ public:
     virtual bool OnGetStringParameter(int id, std::string& out);
     virtual bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue);
     virtual int OnGetDefaultChannels();
+    // Run by the locked setters before they take engineLock, with the switch value or the text the set brings. A
+    // module whose set reads a file reads it here and hands the result to the set under the lock, so that the audio
+    // thread never waits on the lock for a file. GUI or host thread; the caller may or may not hold engineLock.
+    virtual void OnBeforeLockedSet(int id, bool switchValue, const std::string* text);
 
     // Locked parameter accessors for panels, the MIDI map and the parameter table. Any thread but the audio thread.
     bool setParameter(int id, float value);
@@ -95,6 +99,10 @@ public:
     // downsample2x call consumed (2m - 1, 2m or 2m + 1); a size that does not fit is refused and nothing written.
     int downsample2x(int channel, float* samples, int n) noexcept;
     bool upsample2x(int m, float* samples, int n, int channel) noexcept;
+    // Gives channel 1 channel 0's pending flags in both directions, so that both channels count the same frames
+    // after a change from one channel to two, and starts it clean: its carried samples are zero (channel 0's would
+    // leak into it, its own are stale) and its half-band histories cleared. Audio thread, inside OnProcess.
+    void alignRateChangeChannels() noexcept;
 
 protected:
     float moduleGain = 1.0f;   // a linear gain for the module's own use
