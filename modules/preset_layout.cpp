@@ -10,6 +10,7 @@
 #include "dsp/tonestack_settings.h"
 #include "dsp/transformer_settings.h"
 #include "dsp/tube.h"
+#include "engine/name_block.h"
 #include "engine/trace_log.h"
 
 namespace tmn {
@@ -45,6 +46,8 @@ int defaultBytes(const LayoutField& field)
         return 16;
     case FieldType::Tube:
         return static_cast<int>(sizeof(TubeParameters));
+    case FieldType::Name:
+        return kNameFieldBytes;
     default:
         return 4;
     }
@@ -104,6 +107,7 @@ struct DefaultWriter {
         putFloat(at + offsetof(PowerSupplySettings, capacitor), d.capacitor);
     }
     void operator()(const TransformerDefaults& d) const { putInt(at, d.size); }
+    void operator()(const NameDefault& d) const { stringToUtf32Block(kNameFieldBytes, d.text, at); }
 };
 
 }  // namespace
@@ -142,6 +146,10 @@ LayoutField transformerRecord(int offset, TransformerDefaults defaults)
 {
     return {offset, FieldType::Transformer, -1, defaults, false};
 }
+LayoutField nameField(int offset, int id, const char* codedDefault)
+{
+    return {offset, FieldType::Name, id, NameDefault{codedDefault}, false};
+}
 
 int fieldBytes(FieldType type) noexcept
 {
@@ -158,6 +166,8 @@ int fieldBytes(FieldType type) noexcept
         return static_cast<int>(sizeof(PowerSupplySlot));
     case FieldType::Transformer:
         return static_cast<int>(sizeof(TransformerSlot));
+    case FieldType::Name:
+        return kNameFieldBytes;
     default:
         return 4;
     }
@@ -165,7 +175,7 @@ int fieldBytes(FieldType type) noexcept
 
 bool isRecord(FieldType type) noexcept
 {
-    return type != FieldType::Float && type != FieldType::Int32 && type != FieldType::Switch;
+    return type != FieldType::Float && type != FieldType::Int32 && type != FieldType::Switch && type != FieldType::Name;
 }
 
 const LayoutField* findParameter(PresetLayout layout, int id) noexcept

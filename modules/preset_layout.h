@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "modules/switch_word.h"
+
 // The field table of a module's preset-data block: where each stored value lies, of which type, which parameter id
 // reads and writes it, and the coded default that OnSetPreset(null) writes. The module's coded defaults, its
 // parameter dispatch, the check of loaded floats and the tests all read the same table. Plain data; any thread.
@@ -23,9 +25,11 @@ enum class FieldType : int32_t {
     Tube,         // TubeParameters (180 bytes)
     PowerSupply,  // PowerSupplySettings in its 80-byte slot
     Transformer,  // TransformerSettings in its 68-byte slot
+    Name,         // a zero-terminated UTF-32 big-endian name in its 1024-byte field
 };
 
-inline constexpr int32_t kSwitchOn = 2006;
+// Bytes of a Name field.
+inline constexpr int kNameFieldBytes = 1024;
 
 // Coded defaults of the records: the words that OnSetPreset(null) writes.
 struct GenfilterDefaults {
@@ -69,11 +73,15 @@ struct TransformerDefaults {
     int32_t size;
 };
 
+struct NameDefault {
+    const char* text;  // written through stringToUtf32Block, the rest of the field zero
+};
+
 // No coded default: a parameter view of a value inside a record, whose record carries the default.
 struct NoDefault {};
 
 using CodedDefault = std::variant<NoDefault, float, int32_t, GenfilterDefaults, TonestackDefaults, DiodeDefaults,
-                                  TubeDefaults, PowerSupplyDefaults, TransformerDefaults>;
+                                  TubeDefaults, PowerSupplyDefaults, TransformerDefaults, NameDefault>;
 
 struct LayoutField {
     int offset;                 // bytes from the start of the block
@@ -96,6 +104,7 @@ LayoutField diodeRecord(int offset, DiodeDefaults defaults);
 LayoutField tubeRecord(int offset, TubeDefaults defaults);
 LayoutField powerSupplyRecord(int offset, PowerSupplyDefaults defaults);
 LayoutField transformerRecord(int offset, TransformerDefaults defaults);
+LayoutField nameField(int offset, int id, const char* codedDefault);
 
 // Bytes a field of the type takes (a record's whole slot).
 int fieldBytes(FieldType type) noexcept;

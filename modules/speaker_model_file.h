@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/genfilter_settings.h"
+#include "modules/switch_word.h"
 
 namespace tmn {
 
@@ -19,7 +20,6 @@ inline constexpr std::size_t kSpeakerModelFileBytes = 384;
 inline constexpr std::size_t kOldSpeakerModelFileBytes = 228;
 inline constexpr std::size_t kEq8BlockBytes = 376;
 inline constexpr int kSpeakerBands = 8;
-inline constexpr std::int32_t kSwitchOn = 2006;
 
 // The bands of a speaker model.
 struct SpeakerBands {
