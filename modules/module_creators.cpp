@@ -5,6 +5,8 @@
 #include <new>
 
 #include "modules/amp_01.h"
+#include "modules/convolver.h"
+#include "modules/speaker_01.h"
 #include "modules/utl_splitter_a.h"
 #include "modules/utl_splitter_b.h"
 #include "modules/utl_splitter_merge.h"
@@ -28,6 +30,8 @@ constexpr std::array kCreators{
     NamedCreator{"utl_splitter_b", &create<utl_splitter_b>},
     NamedCreator{"utl_splitter_merge", &create<utl_splitter_merge>},
     NamedCreator{"amp_01", &create<amp_01>},
+    NamedCreator{"convolver", &create<convolver>},
+    NamedCreator{"speaker_01", &create<speaker_01>},
 };
 
 }  // namespace

@@ -10,13 +10,33 @@
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/render_measure.h"
+#include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
+#include "tools/datagen/factory_data.h"
 
 // The contract every module class keeps, run for every class the registry can create.
 namespace tmn::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// An installation folder holding the factory data, so that preparations find their speaker models and impulses.
+class FactoryInstallation : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        installation = std::make_unique<TempInstallation>();
+        installation->useAsProcessFolders();
+        ASSERT_TRUE(datagen::writeFactoryData(installation->path()));
+    }
+    void TearDown() override { installation.reset(); }
+
+private:
+    std::unique_ptr<TempInstallation> installation;  // removed with its folder at the end
+};
+
+const ::testing::Environment* const factoryInstallation =
+    ::testing::AddGlobalTestEnvironment(new FactoryInstallation);
 
 bool isAmplifierFamily(int category) { return category == 0 || category == 2 || category == 3 || category == 4; }
 
