@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 
 #include <filesystem>
 #include <memory>
@@ -18,19 +17,27 @@
 
 namespace {
 
-// A data folder holding the generated speaker model 4, for the life of the process.
-const std::string& modelFolder()
-{
-    static const std::string folder = [] {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("tmn_speaker_bench_" + std::to_string(::getpid()))).string();
+// A data folder holding the generated speaker model 4, for the life of the process; removed at exit.
+struct ModelFolder {
+    ModelFolder()
+        : path((std::filesystem::temp_directory_path() / ("tmn_speaker_bench_" + std::to_string(::getpid()))).string())
+    {
         std::filesystem::create_directories(path + "/speakers");
         tmn::replaceFileAtomically(tmn::speakerModelPath(path, 4),
                                    tmn::encodeSpeakerModel(tmn::datagen::speakerResponse(4)));
-        std::atexit([] { std::filesystem::remove_all(modelFolder()); });
-        return path;
-    }();
-    return folder;
+    }
+    ~ModelFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;  // the folder
+};
+
+const std::string& modelFolder()
+{
+    static const ModelFolder folder;
+    return folder.path;
 }
 
 NullGuiBridge& bridge()
