@@ -7,20 +7,14 @@
 
 #include "engine/generic_native.h"
 #include "engine/module_core.h"
+#include "tests/support/headless_engine.h"
 
 namespace tmn::fuzz {
 
 // The smallest engine: no GUI, no registry.
-class FuzzEngine : public qwxGenericNative {
+class FuzzEngine : public test::HeadlessEngine {
 public:
-    MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }
-    void OnDestroyGUI() override {}
-    void OnGetEditorSize(int& width, int& height) override { width = height = 0; }
-    void OnRefreshGUI() override {}
-    int OnGetChannelCount() override { return 2; }
-    std::string OnGetUniqueId() override { return "TL2a"; }
-    void LoadModuleCoreCategories() override {}
-    void LoadModuleCoreList() override {}
+    FuzzEngine() : HeadlessEngine("TL2a") {}
 };
 
 // A module with a 24-byte preset block that traps when it is handed more bytes than it holds.

@@ -11,6 +11,7 @@
 #include "engine/name_block.h"
 #include "engine/process_folders.h"
 #include "engine/trace_log.h"
+#include "modules/cabinet_shelves.h"
 #include "platform/locks.h"
 
 namespace {
@@ -18,9 +19,6 @@ namespace {
 using namespace tmn;
 
 constexpr const char* kDefaultImpulse = "Default 4x12.ewav";
-constexpr float kBassHz = 80.0f;
-constexpr float kTrebleHz = 4150.0f;
-constexpr float kShelfQ = 0.25f;
 constexpr float kHighResolutionTrimDb = -48.0f;
 constexpr float kTrimDb = -32.0f;
 constexpr std::size_t kNameBytes = kNameFieldBytes;
@@ -36,16 +34,6 @@ const std::array<LayoutField, 8> kLayout{
     floatField(1044, convolver::kStressAId, 1.2f),
     floatField(1048, convolver::kStressBId, 2.4f),
 };
-
-// Writes each value only where it differs; every write recomputes.
-void setupShelf(qwxGenfilter& shelf, float rate, float hz, int type, float gainDb) noexcept
-{
-    shelf.setSampleRate(rate);
-    shelf.setFrequency(hz);
-    shelf.setType(type);
-    shelf.setQ(kShelfQ);
-    shelf.setGainDb(gainDb);
-}
 
 bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
 {
@@ -88,8 +76,7 @@ void convolver::OnUnprepare() { impulse.reset(); }
 
 void convolver::prepareBlocks(float rate)
 {
-    setupShelf(bass, rate, kBassHz, qwxGenfilter::kLowShelf, data.bass);
-    setupShelf(treble, rate, kTrebleHz, qwxGenfilter::kHighShelf, data.treble);
+    setupCabinetShelves(bass, treble, rate, data.bass, data.treble);
 }
 
 bool convolver::OnSetStringParameter(int id, const std::string& text)

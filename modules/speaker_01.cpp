@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "engine/generic_native.h"
+#include "modules/cabinet_shelves.h"
 
 namespace {
 
 using namespace tmn;
 
-constexpr float kBassHz = 80.0f;
-constexpr float kTrebleHz = 4150.0f;
-constexpr float kShelfQ = 0.25f;
 constexpr float kInputScale = 0.1f;
 
 const std::array<LayoutField, 14> kLayout{
@@ -29,16 +27,6 @@ const std::array<LayoutField, 14> kLayout{
     floatField(96, speaker_01::kStressAId, 1.2f),
     floatField(100, speaker_01::kStressBId, 2.4f),
 };
-
-// Writes each value only where it differs; every write recomputes.
-void setupShelf(qwxGenfilter& shelf, float rate, float hz, int type, float gainDb) noexcept
-{
-    shelf.setSampleRate(rate);
-    shelf.setFrequency(hz);
-    shelf.setType(type);
-    shelf.setQ(kShelfQ);
-    shelf.setGainDb(gainDb);
-}
 
 }  // namespace
 
@@ -79,8 +67,7 @@ void speaker_01::applyFloat(int id, float value)
 void speaker_01::prepareBlocks(float rate)
 {
     for (int k = 0; k < 2; ++k) {
-        setupShelf(bassShelves[k], rate, kBassHz, qwxGenfilter::kLowShelf, data.bass);
-        setupShelf(trebleShelves[k], rate, kTrebleHz, qwxGenfilter::kHighShelf, data.treble);
+        setupCabinetShelves(bassShelves[k], trebleShelves[k], rate, data.bass, data.treble);
     }
     cabinetModel.prepare(rate, data.speaker, data.cabinet, data.microphone, data.stress);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/generic_native.h"
+#include "tests/support/headless_engine.h"
 #include "engine/module_core.h"
 
 namespace {
@@ -21,7 +22,7 @@ public:
 };
 
 // An engine holding a chain of null modules at 48 kHz, stereo.
-class BenchEngine : public qwxGenericNative {
+class BenchEngine : public tmn::test::HeadlessEngine {
 public:
     explicit BenchEngine(int modules) {
         setChannels(2);
@@ -32,17 +33,6 @@ public:
         }
         prepareProcessing();
     }
-    ~BenchEngine() override {
-        for (qwxModuleCore* module : chain) delete module;
-    }
-    MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }
-    void OnDestroyGUI() override {}
-    void OnGetEditorSize(int& width, int& height) override { width = height = 0; }
-    void OnRefreshGUI() override {}
-    int OnGetChannelCount() override { return 2; }
-    std::string OnGetUniqueId() override { return "BNCH"; }
-    void LoadModuleCoreCategories() override {}
-    void LoadModuleCoreList() override {}
 };
 
 // Reports nanoseconds per frame: the inverted rate of frames scaled by 1e-9.

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/generic_native.h"
+#include "tests/support/headless_engine.h"
 #include "modules/amp_01.h"
 
 namespace {
 
 constexpr float kRate = 48000.0f;
 
-class BenchEngine : public qwxGenericNative {
+class BenchEngine : public tmn::test::HeadlessEngine {
 public:
     explicit BenchEngine(bool monoModule)
     {
@@ -25,20 +26,6 @@ public:
         chain.back()->prepare();
         prepareProcessing();
     }
-    ~BenchEngine() override
-    {
-        for (qwxModuleCore* module : chain) {
-            delete module;
-        }
-    }
-    MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }
-    void OnDestroyGUI() override {}
-    void OnGetEditorSize(int& width, int& height) override { width = height = 0; }
-    void OnRefreshGUI() override {}
-    int OnGetChannelCount() override { return 2; }
-    std::string OnGetUniqueId() override { return "BNCH"; }
-    void LoadModuleCoreCategories() override {}
-    void LoadModuleCoreList() override {}
 };
 
 void engineWithAmp01(benchmark::State& state)

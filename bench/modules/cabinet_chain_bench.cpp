@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/generic_native.h"
+#include "tests/support/headless_engine.h"
 #include "engine/process_folders.h"
 #include "modules/amp_01.h"
 #include "modules/convolver.h"
@@ -51,7 +52,7 @@ private:
 
 void installFactoryData() { static const FactoryFolder folder; }
 
-class BenchEngine : public qwxGenericNative {
+class BenchEngine : public tmn::test::HeadlessEngine {
 public:
     BenchEngine(Cabinet cabinet, bool defaultModes)
     {
@@ -75,20 +76,6 @@ public:
         }
         prepareProcessing();
     }
-    ~BenchEngine() override
-    {
-        for (qwxModuleCore* module : chain) {
-            delete module;
-        }
-    }
-    MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }
-    void OnDestroyGUI() override {}
-    void OnGetEditorSize(int& width, int& height) override { width = height = 0; }
-    void OnRefreshGUI() override {}
-    int OnGetChannelCount() override { return 2; }
-    std::string OnGetUniqueId() override { return "BNCH"; }
-    void LoadModuleCoreCategories() override {}
-    void LoadModuleCoreList() override {}
 
     convolver* held = nullptr;  // the convolver of the chain, if any
 };

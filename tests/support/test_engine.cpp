@@ -9,15 +9,6 @@ TestEngine::~TestEngine() {
     while (moduleCount() > 0) removeModule(moduleCount() - 1);
 }
 
-MainPanel* TestEngine::OnCreateGUI(GuiParent) { return nullptr; }
-void TestEngine::OnDestroyGUI() {}
-void TestEngine::OnGetEditorSize(int& width, int& height) { width = height = 0; }
-void TestEngine::OnRefreshGUI() {}
-int TestEngine::OnGetChannelCount() { return 2; }
-std::string TestEngine::OnGetUniqueId() { return "TEST"; }
-void TestEngine::LoadModuleCoreCategories() {}
-void TestEngine::LoadModuleCoreList() {}
-
 void TestEngine::setMainPanel(MainPanel* panel) {
     LockGuard lock(engineLock());
     mainPanel = panel;

@@ -1,23 +1,14 @@
 #pragma once
 
-#include "engine/generic_native.h"
+#include "tests/support/headless_engine.h"
 
 namespace tmn::test {
 
-// An engine with trivial GUI slots and no registry, for tests. Owns the modules placed in its chain.
-class TestEngine : public qwxGenericNative {
+// A headless engine with test-only chain editing. Owns the modules placed in its chain.
+class TestEngine : public HeadlessEngine {
 public:
     TestEngine() = default;
     ~TestEngine() override;
-
-    MainPanel* OnCreateGUI(GuiParent parent) override;
-    void OnDestroyGUI() override;
-    void OnGetEditorSize(int& width, int& height) override;
-    void OnRefreshGUI() override;
-    int OnGetChannelCount() override;
-    std::string OnGetUniqueId() override;
-    void LoadModuleCoreCategories() override;
-    void LoadModuleCoreList() override;
 
     // Stands in for the product's main panel (the engine then posts its level reflects). Not owned.
     void setMainPanel(MainPanel* panel);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/generic_native.h"
+#include "engine/module_core.h"
+
+namespace tmn::test {
+
+// An engine with no GUI and no registry, for tests, benchmarks and fuzz targets. Deletes the modules left in its
+// chain.
+class HeadlessEngine : public qwxGenericNative {
+public:
+    explicit HeadlessEngine(std::string uniqueId = "TEST") : uniqueId(std::move(uniqueId)) {}
+    ~HeadlessEngine() override {
+        for (qwxModuleCore* module : chain) delete module;
+    }
+
+    MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }
+    void OnDestroyGUI() override {}
+    void OnGetEditorSize(int& width, int& height) override { width = height = 0; }
+    void OnRefreshGUI() override {}
+    int OnGetChannelCount() override { return 2; }
+    std::string OnGetUniqueId() override { return uniqueId; }
+    void LoadModuleCoreCategories() override {}
+    void LoadModuleCoreList() override {}
+
+private:
+    std::string uniqueId;  // the four-character id the engine reports
+};
+
+}  // namespace tmn::test
