@@ -149,6 +149,8 @@ TEST(PresetChunkTest, CorruptChunksEndInTheStatesOfTheFailureTable) {
     const std::vector<uint8_t> valid = threeModuleChunk();
     const std::string pastEnd2 =
         "Preset information may be corrupt.\nThe settings for module number 2\nhave been reset to default values.";
+    const std::string pastEnd3 =
+        "Preset information may be corrupt.\nThe settings for module number 3\nhave been reset to default values.";
     const std::string newer2 =
         "Preset information may belong to a newer version of this program.\nThe settings for module number 2 have "
         "been reset to default values.";
@@ -183,6 +185,11 @@ TEST(PresetChunkTest, CorruptChunksEndInTheStatesOfTheFailureTable) {
          }), ChunkRead::kModuleSkipped, {1, 3}, {}, 0.0f},
         {"unknown name", modified([&](auto& c) { std::memcpy(c.data() + recordOffset(c, 0), "no_such", 8); }),
          ChunkRead::kModuleSkipped, {2, 3}, {}, 0.0f},
+        {"second of three unknown",
+         modified([&](auto& c) { std::memcpy(c.data() + recordOffset(c, 1), "no_such", 8); }), ChunkRead::kModuleSkipped, {1, 3}, {}, 0.0f},
+        {"cut in the middle of the last module's block", modified([&](auto& c) {
+             c.resize(recordOffset(c, 2) + 40 + 8 + PresetBlockModule::kPresetBytes / 2);
+         }), ChunkRead::kRecordPastEnd, {1, 2, 0xA0}, {pastEnd3}, 0.0f},
     };
     for (const CorruptCase& c : cases) {
         SCOPED_TRACE(c.label);
