@@ -47,4 +47,9 @@ bool MidiFifo::pop(MidiMessage& message) noexcept {
     }
 }
 
+bool MidiFifo::empty() const noexcept {
+    const std::size_t position = popPosition.load(std::memory_order_relaxed);
+    return cells[position & (kCapacity - 1)].sequence.load(std::memory_order_acquire) != position + 1;
+}
+
 }  // namespace tmn

@@ -27,6 +27,8 @@ public:
     bool push(const MidiMessage& message) noexcept;
     // False when empty.
     bool pop(MidiMessage& message) noexcept;
+    // True when no message is ready to pop; a push still in progress counts once it has returned.
+    bool empty() const noexcept;
     std::size_t droppedCount() const noexcept { return dropped.load(std::memory_order_relaxed); }
 
 private:

@@ -101,7 +101,7 @@ bool qwxGenericNative::showMidiMapDialog(GuiParent parent, int moduleFilter, int
 void qwxGenericNative::serviceGuiRequests() {
     const int program = requestedProgram.exchange(kNoProgramRequest, std::memory_order_relaxed);
     if (program != kNoProgramRequest) loadProgram(program);
-    if (getSkipCount() == 0) {
+    if (getSkipCount() == 0 && !midiFifo.empty()) {
         LockGuard lock(engineLock());
         replayQueuedMidi();
     }

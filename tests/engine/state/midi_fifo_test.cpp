@@ -12,6 +12,7 @@ namespace {
 TEST(MidiFifoTest, KeepsArrivalOrderAndCountsOverflow) {
     MidiFifo fifo;
     MidiMessage out;
+    EXPECT_TRUE(fifo.empty());
     EXPECT_FALSE(fifo.pop(out));
     ASSERT_NO_ALLOCATION({
         for (int i = 0; i < static_cast<int>(MidiFifo::kCapacity) + 3; ++i) fifo.push({176, i % 128, i / 128});
@@ -22,9 +23,12 @@ TEST(MidiFifoTest, KeepsArrivalOrderAndCountsOverflow) {
         EXPECT_EQ(out.data1 + 128 * out.data2, i);
     }
     EXPECT_FALSE(fifo.pop(out));
+    EXPECT_TRUE(fifo.empty());
     EXPECT_TRUE(fifo.push({192, 5, 0}));
+    EXPECT_FALSE(fifo.empty());
     ASSERT_TRUE(fifo.pop(out));
     EXPECT_EQ(out.status, 192);
+    EXPECT_TRUE(fifo.empty());
 }
 
 TEST(MidiFifoTest, ProducerAndConsumerThreadsKeepOrder) {

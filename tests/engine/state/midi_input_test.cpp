@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "engine/mappable_parameter.h"
 #include "engine/module_core.h"
 #include "engine/panel_factory.h"
+#include "platform/locks.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
@@ -164,6 +166,25 @@ TEST_F(MidiTest, RaisedSkipCounterQueuesInOrderAndCountsOverflow) {
     engine->dontSkipProcessing();
     engine->serviceGuiRequests();
     EXPECT_FLOAT_EQ(gainOf(*engine, 0), 5.0393701f);
+}
+
+TEST_F(MidiTest, ServiceWithNothingQueuedLeavesTheEngineLockAlone) {
+    std::atomic<bool> held{false};
+    std::atomic<bool> serviced{false};
+    bool timedOut = false;
+    std::thread holder([&] {
+        LockGuard lock(engineLock());
+        held = true;
+        // Only bounds a failure: the service returns at once when it leaves the lock alone.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!serviced && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        timedOut = !serviced;
+    });
+    while (!held) std::this_thread::yield();
+    engine->serviceGuiRequests();
+    serviced = true;
+    holder.join();
+    EXPECT_FALSE(timedOut);
 }
 
 TEST_F(MidiTest, LearnFromTheMidiThreadThroughTheDialog) {
