@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/generic_native.h"
-#include "tests/support/headless_engine.h"
 #include "engine/module_core.h"
+#include "tests/support/headless_engine.h"
 
 namespace {
 

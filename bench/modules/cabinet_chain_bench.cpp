@@ -4,20 +4,19 @@
 // impulse's length at the convolver's rate.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
+#include "bench/modules/stereo_sine_blocks.h"
 #include "engine/generic_native.h"
-#include "tests/support/headless_engine.h"
 #include "engine/process_folders.h"
 #include "modules/amp_01.h"
 #include "modules/convolver.h"
 #include "modules/speaker_01.h"
+#include "tests/support/headless_engine.h"
 #include "tools/datagen/factory_data.h"
 
 namespace {
@@ -87,23 +86,10 @@ void engineWithCabinet(benchmark::State& state)
     const bool defaultModes = state.range(1) == 0;
     const auto cabinet = static_cast<Cabinet>(state.range(2));
     BenchEngine engine(cabinet, defaultModes);
-    std::vector<float> left(static_cast<std::size_t>(frames)), right(static_cast<std::size_t>(frames));
-    std::vector<float> source(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        source[static_cast<std::size_t>(i)] = 0.3f * std::sin(6.2831853f * 220.0f * static_cast<float>(i) / kRate);
-    }
-    float* channels[2] = {left.data(), right.data()};
-    for (auto _ : state) {
-        left = source;
-        right = source;
-        engine.OnProcessBlock(channels, frames, 2);
-        benchmark::DoNotOptimize(left.data());
-    }
+    tmn::bench::runStereoSineBlocks(state, engine, frames, kRate);
     static const char* const names[] = {"amp_01 > speaker_01", "amp_01 > convolver half rate",
                                         "amp_01 > convolver full rate"};
     state.SetLabel(std::string(names[state.range(2)]) + (defaultModes ? ", default modes" : ", stereo"));
-    state.counters["rt_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames / kRate,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (engine.held && engine.held->heldConvolver()) {
         state.counters["taps"] = engine.held->heldConvolver()->length();
     }
