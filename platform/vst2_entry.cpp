@@ -1,18 +1,16 @@
 #include "platform/vst2_entry.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
+
+#include "platform/program_file.h"
 
 namespace tmn {
 namespace {
 
 // Whether the address lies in the file the library was loaded from.
 bool liesInLibrary(const void* address, const std::string& libraryPath) {
-    Dl_info info{};
-    if (!dladdr(address, &info) || !info.dli_fname) return false;
     std::error_code error;
-    return std::filesystem::equivalent(info.dli_fname, libraryPath, error);
+    return std::filesystem::equivalent(fileHoldingAddress(address), libraryPath, error);
 }
 
 }  // namespace
