@@ -27,6 +27,7 @@ using Options = std::map<std::string, std::string>;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kNameBufferBytes = 256;
+constexpr int32_t kMaxChannels = 64;  // channels per direction the probe makes buffers for
 
 std::string option(const Options& options, const std::string& key, const std::string& fallback) {
     auto found = options.find(key);
@@ -152,6 +153,21 @@ struct Channels {
     }
 };
 
+// Whether the probe can run the plug-in's audio: a replacing entry and channel counts it can make buffers for. Prints
+// the error otherwise.
+bool audioUsable(const AEffect& effect) {
+    const auto countUsable = [](int32_t count) { return count >= 0 && count <= kMaxChannels; };
+    if (!effect.processReplacing) {
+        std::printf("error=no replacing audio entry\n");
+        return false;
+    }
+    if (!countUsable(effect.numInputs) || !countUsable(effect.numOutputs)) {
+        std::printf("error=unusable channel count\n");
+        return false;
+    }
+    return true;
+}
+
 // Fills the inputs with the signal from the given frame on and runs one block.
 void runBlock(LoadedEffect& plugin, Channels& channels, long position, int32_t frames, double frequency, float rate) {
     for (auto& channel : channels.inputs)
@@ -173,6 +189,7 @@ int runProcess(LoadedEffect& plugin, const Options& options) {
     const bool sine = option(options, "signal", "sine") == "sine";
     const double frequency = sine ? numberOption(options, "frequency", 220.0) : 0.0;
     plugin.start(rate, static_cast<int32_t>(numberOption(options, "announce", largest)));
+    if (!audioUsable(*plugin.effect())) return 1;
 
     Channels channels(plugin.effect()->numInputs, plugin.effect()->numOutputs, largest);
     long position = 0;
@@ -234,6 +251,7 @@ int runMidi(LoadedEffect& plugin, const Options& options) {
     const long part = static_cast<long>(numberOption(options, "frames", rate / 5.0));
     constexpr int32_t kBlock = 256;
     plugin.start(rate, kBlock);
+    if (!audioUsable(*plugin.effect())) return 1;
     Channels channels(plugin.effect()->numInputs, plugin.effect()->numOutputs, kBlock);
 
     auto run = [&](long frames) {
