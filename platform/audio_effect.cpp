@@ -147,6 +147,8 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t, intptr_t value, void* 
         case effGetChunk:
             return ptr ? getChunk(static_cast<void**>(ptr), false) : 0;
         case effSetChunk:
+            // A size that int32_t cannot hold would reach the effect cut to a wrong one: it is refused here.
+            if (value != static_cast<int32_t>(value)) return 0;
             return setChunk(ptr, static_cast<int32_t>(value), false);
         default:
             return 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tmn::test {
 namespace {
@@ -12,7 +14,12 @@ class PlainEffect : public AudioEffectX {
 public:
     explicit PlainEffect(audioMasterCallback host) : AudioEffectX(host, 4, 2) {}
     void processReplacing(float**, float**, int32_t frames) override { lastFrames = frames; }
-    int32_t lastFrames = 0;  // frames of the last block
+    int32_t setChunk(void*, int32_t byteSize, bool) override {
+        chunkSizes.push_back(byteSize);
+        return 0;
+    }
+    int32_t lastFrames = 0;            // frames of the last block
+    std::vector<int32_t> chunkSizes;  // the size of each setChunk call
 };
 
 intptr_t silentHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
@@ -80,6 +87,14 @@ TEST_F(AudioEffectDefaults, ProgramAndRateReachTheBase) {
     record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_EQ(effect->getSampleRate(), 48000.0f);
     EXPECT_EQ(effect->updateSampleRate(), 96000.0f);
+}
+
+TEST_F(AudioEffectDefaults, ChunkSizesBeyondInt32NeverReachTheEffect) {
+    char bytes[16] = {};
+    for (intptr_t size : {intptr_t{16}, intptr_t{-5}, intptr_t{INT32_MAX}, intptr_t{INT32_MAX} + 1,
+                          (intptr_t{1} << 32) + 16, -(intptr_t{1} << 32) + 16})
+        dispatch(effSetChunk, 0, size, bytes);
+    EXPECT_EQ(effect->chunkSizes, (std::vector<int32_t>{16, -5, INT32_MAX}));
 }
 
 TEST(AudioEffectHost, NullHostCallbackAnswersZero) {
