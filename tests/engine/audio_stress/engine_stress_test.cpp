@@ -3,11 +3,11 @@
 #include <atomic>
 #include <random>
 #include <thread>
-#include <vector>
 
 #include "modules/utl_splitter_a.h"
 #include "modules/utl_splitter_b.h"
 #include "modules/utl_splitter_merge.h"
+#include "tests/support/stereo_audio_thread.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
 
@@ -55,19 +55,8 @@ TEST(EngineStress, AudioThreadRunsWhileTheChainAndLevelsChange) {
     engine.setStandAlone(true);
     engine.prepareProcessing();
 
+    StereoAudioThread audio(engine);
     std::atomic<bool> stop{false};
-    std::atomic<long> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> samples(2 * 256);
-        long n = 0;
-        while (!stop.load()) {
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                samples[i] = 0.5f * static_cast<float>(((n + static_cast<long>(i)) % 64) - 32) / 32.0f;
-            engine.processInterleaved(samples.data(), n % 3 == 0 ? 64 : 256, 2);
-            ++n;
-            blocks.store(n);
-        }
-    });
     std::thread meters([&] {
         // The chain header's meter timer: reads without the lock.
         volatile float shown = 0.0f;
@@ -85,13 +74,12 @@ TEST(EngineStress, AudioThreadRunsWhileTheChainAndLevelsChange) {
         if (engine.moduleCount() > 24)
             while (engine.moduleCount() > 4) engine.removeModule(0);
     }
-    while (blocks.load() < 50) std::this_thread::yield();
+    audio.stopAfter(50);
     stop.store(true);
-    audio.join();
     meters.join();
 
     EXPECT_EQ(engine.getSkipCount(), 0);
-    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(audio.blocks(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <random>
-#include <thread>
-#include <vector>
 
 #include "tests/modules/product_engine/chain_edit_support.h"
+#include "tests/support/stereo_audio_thread.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
@@ -48,28 +46,14 @@ TEST(ChainEditStress, AudioThreadRunsWhileTheChainIsEditedThroughItsOperations) 
     engine->setStandAlone(true);
     engine->prepareProcessing();
 
-    std::atomic<bool> stop{false};
-    std::atomic<long> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> samples(2 * 256);
-        long n = 0;
-        while (!stop.load()) {
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                samples[i] = 0.5f * static_cast<float>(((n + static_cast<long>(i)) % 64) - 32) / 32.0f;
-            engine->processInterleaved(samples.data(), n % 3 == 0 ? 64 : 256, 2);
-            ++n;
-            blocks.store(n);
-        }
-    });
+    StereoAudioThread audio(*engine);
 
     std::mt19937 random(4321);
     for (int change = 0; change < 300; ++change) {
         editSomething(*engine, random);
         if (engine->getModuleCount() > 16) engine->deleteCurrentModules();
     }
-    while (blocks.load() < 50) std::this_thread::yield();
-    stop.store(true);
-    audio.join();
+    audio.stopAfter(50);
 
     EXPECT_EQ(engine->getSkipCount(), 0);
     for (qwxModuleCore* module : engine->chainModules()) EXPECT_TRUE(module->isPrepared());
