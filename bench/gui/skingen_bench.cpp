@@ -16,14 +16,7 @@ void generateSkin(benchmark::State& state) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "skins");
         tmn::skingen::SkinOutput out((root / "skins").string());
-        tmn::skingen::writeKnobs(out);
-        tmn::skingen::writeButtons(out);
-        tmn::skingen::writeSlidersMetersAndDisplays(out);
-        tmn::skingen::writeChainEditorPictures(out);
-        tmn::skingen::writeChooserFiles(out);
-        tmn::skingen::writeTweakPictures(out);
-        tmn::skingen::writeResourceFile(out);
-        tmn::skingen::writeContactSheet(out, (root / "contact_sheet.png").string());
+        tmn::skingen::writeSkin(out, (root / "contact_sheet.png").string());
     }
     std::filesystem::remove_all(root);
 }

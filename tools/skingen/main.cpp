@@ -19,14 +19,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         std::filesystem::create_directories(std::filesystem::absolute(argv[2]).parent_path());
         tmn::skingen::SkinOutput out(folder.string());
-        tmn::skingen::writeKnobs(out);
-        tmn::skingen::writeButtons(out);
-        tmn::skingen::writeSlidersMetersAndDisplays(out);
-        tmn::skingen::writeChainEditorPictures(out);
-        tmn::skingen::writeChooserFiles(out);
-        tmn::skingen::writeTweakPictures(out);
-        tmn::skingen::writeResourceFile(out);
-        tmn::skingen::writeContactSheet(out, argv[2]);
+        tmn::skingen::writeSkin(out, argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "skin generator: %s\n", error.what());
         return 1;

@@ -26,4 +26,15 @@ const SheetEntry* SkinOutput::find(const std::string& file) const {
     return nullptr;
 }
 
+void writeSkin(SkinOutput& out, const std::string& contactSheetPath) {
+    writeKnobs(out);
+    writeButtons(out);
+    writeSlidersMetersAndDisplays(out);
+    writeChainEditorPictures(out);
+    writeChooserFiles(out);
+    writeTweakPictures(out);
+    writeResourceFile(out);
+    writeContactSheet(out, contactSheetPath);
+}
+
 }  // namespace tmn::skingen

@@ -46,5 +46,7 @@ void writeTweakPictures(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);
 // The preview of every image with its name; not part of the skin.
 void writeContactSheet(const SkinOutput& out, const std::string& path);
+// Every group in order, then the contact sheet. Throws when writing fails.
+void writeSkin(SkinOutput& out, const std::string& contactSheetPath);
 
 }  // namespace tmn::skingen
