@@ -85,9 +85,7 @@ qwxBitmap dropDownOverlay() {
     cairo_pattern_add_color_stop_rgba(gloss, 0.5, 1, 1, 1, 0.03);
     cairo_pattern_add_color_stop_rgba(gloss, 1, 0, 0, 0, 0.10);
     roundedRectangle(cr, 0, 0, size.width, size.height, 3);
-    cairo_set_source(cr, gloss);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
+    fillWith(cr, gloss);
     return canvas.toBitmap();
 }
 
@@ -99,8 +97,8 @@ qwxBitmap graphHighlight() {
     cairo_pattern_t* glow = cairo_pattern_create_radial(size.width * 0.3, size.height * 0.25, 10, size.width * 0.5,
                                                         size.height * 0.5, size.width * 0.7);
     const Colour bright = mix(face, {1, 1, 1}, 0.35);
-    cairo_pattern_add_color_stop_rgb(glow, 0, bright.red, bright.green, bright.blue);
-    cairo_pattern_add_color_stop_rgb(glow, 1, face.red, face.green, face.blue);
+    addStop(glow, 0, bright);
+    addStop(glow, 1, face);
     cairo_set_source(cr, glow);
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
@@ -144,12 +142,10 @@ qwxBitmap textDisplay(bool highlight) {
     const Colour lcd = highlight ? Colour{0.80, 0.92, 0.55} : Colour{0.66, 0.80, 0.42};
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, 3, 0, size.height - 3);
     const Colour top = mix(lcd, {1, 1, 1}, 0.15);
-    cairo_pattern_add_color_stop_rgb(glass, 0, top.red, top.green, top.blue);
-    cairo_pattern_add_color_stop_rgb(glass, 1, lcd.red, lcd.green, lcd.blue);
+    addStop(glass, 0, top);
+    addStop(glass, 1, lcd);
     roundedRectangle(cr, 3, 3, size.width - 6, size.height - 6, 3);
-    cairo_set_source(cr, glass);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glass);
+    fillWith(cr, glass);
     return canvas.toBitmap();
 }
 

@@ -49,12 +49,10 @@ qwxBitmap drawCap(int type, int size) {
     const double body = skirted ? r * 0.72 : r * 0.88;
     cairo_pattern_t* gradient = cairo_pattern_create_radial(c - body * 0.4, c - body * 0.4, body * 0.05, c, c, body);
     const Colour light = mix(look.knobCap, {1, 1, 1}, machined ? 0.55 : 0.25);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, light.red, light.green, light.blue);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, look.knobCap.red, look.knobCap.green, look.knobCap.blue);
+    addStop(gradient, 0, light);
+    addStop(gradient, 1, look.knobCap);
     cairo_arc(cr, c, c, body, 0, 2 * M_PI);
-    cairo_set_source(cr, gradient);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
+    fillWith(cr, gradient);
     if (machined) {
         cairo_set_line_width(cr, 0.6);
         for (double ring = body * 0.2; ring < body; ring += 2.0) {
@@ -86,9 +84,7 @@ qwxBitmap drawOverlay(int size) {
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.45);
     cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0.0);
     cairo_arc(cr, c, c, r - 0.5, 0, 2 * M_PI);
-    cairo_set_source(cr, shine);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shine);
+    fillWith(cr, shine);
     return canvas.toBitmap();
 }
 
@@ -101,9 +97,7 @@ qwxBitmap drawShadow(int size) {
     cairo_pattern_add_color_stop_rgba(soft, 0, 0, 0, 0, 0.65);
     cairo_pattern_add_color_stop_rgba(soft, 1, 0, 0, 0, 0.0);
     cairo_arc(cr, c, c, size * 0.45, 0, 2 * M_PI);
-    cairo_set_source(cr, soft);
-    cairo_fill(cr);
-    cairo_pattern_destroy(soft);
+    fillWith(cr, soft);
     return canvas.toBitmap();
 }
 

@@ -23,12 +23,10 @@ void knobDot(cairo_t* cr, double cx, double cy, double r, const Family& look, bo
     }
     cairo_pattern_t* cap = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, 0, cx, cy, r);
     const Colour light = mix(look.knobCap, {1, 1, 1}, 0.3);
-    cairo_pattern_add_color_stop_rgb(cap, 0, light.red, light.green, light.blue);
-    cairo_pattern_add_color_stop_rgb(cap, 1, look.knobCap.red, look.knobCap.green, look.knobCap.blue);
+    addStop(cap, 0, light);
+    addStop(cap, 1, look.knobCap);
     cairo_arc(cr, cx, cy, skirted ? r * 0.7 : r, 0, 2 * M_PI);
-    cairo_set_source(cr, cap);
-    cairo_fill(cr);
-    cairo_pattern_destroy(cap);
+    fillWith(cr, cap);
 }
 
 // Writes the caption, shrinking it no smaller than the caption size and otherwise splitting it in two lines.

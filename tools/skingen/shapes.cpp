@@ -5,6 +5,12 @@
 
 namespace tmn::skingen {
 
+void fillWith(cairo_t* cr, cairo_pattern_t* gradient) {
+    cairo_set_source(cr, gradient);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+}
+
 void roundedRectangle(cairo_t* cr, double x, double y, double w, double h, double radius) {
     const double r = std::fmin(radius, std::fmin(w, h) / 2.0);
     cairo_new_sub_path(cr);
@@ -17,12 +23,10 @@ void roundedRectangle(cairo_t* cr, double x, double y, double w, double h, doubl
 
 void litPlate(cairo_t* cr, double x, double y, double w, double h, double radius, Colour face, Colour faceDark) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(x, y, x + w * 0.3, y + h);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, face.red, face.green, face.blue);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, faceDark.red, faceDark.green, faceDark.blue);
+    addStop(gradient, 0, face);
+    addStop(gradient, 1, faceDark);
     roundedRectangle(cr, x, y, w, h, radius);
-    cairo_set_source(cr, gradient);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
+    fillWith(cr, gradient);
     roundedRectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1, radius);
     cairo_set_line_width(cr, 1.0);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.10);
@@ -44,12 +48,10 @@ void well(cairo_t* cr, double x, double y, double w, double h, double radius, Co
 void lamp(cairo_t* cr, double cx, double cy, double radius, Colour colour, bool lit) {
     if (lit) {
         cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius * 1.6);
-        cairo_pattern_add_color_stop_rgba(glow, 0, colour.red, colour.green, colour.blue, 0.55);
-        cairo_pattern_add_color_stop_rgba(glow, 1, colour.red, colour.green, colour.blue, 0.0);
+        addStop(glow, 0, colour, 0.55);
+        addStop(glow, 1, colour, 0.0);
         cairo_arc(cr, cx, cy, radius * 1.6, 0, 2 * M_PI);
-        cairo_set_source(cr, glow);
-        cairo_fill(cr);
-        cairo_pattern_destroy(glow);
+        fillWith(cr, glow);
     }
     cairo_arc(cr, cx, cy, radius + 1.0, 0, 2 * M_PI);
     cairo_set_source_rgb(cr, 0.55, 0.56, 0.58);  // bezel
@@ -58,12 +60,10 @@ void lamp(cairo_t* cr, double cx, double cy, double radius, Colour colour, bool 
     const Colour bright = lit ? mix(colour, {1, 1, 1}, 0.6) : mix(colour, {0, 0, 0}, 0.45);
     cairo_pattern_t* lens = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, radius * 0.1, cx, cy,
                                                         radius);
-    cairo_pattern_add_color_stop_rgb(lens, 0, bright.red, bright.green, bright.blue);
-    cairo_pattern_add_color_stop_rgb(lens, 1, body.red, body.green, body.blue);
+    addStop(lens, 0, bright);
+    addStop(lens, 1, body);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    cairo_set_source(cr, lens);
-    cairo_fill(cr);
-    cairo_pattern_destroy(lens);
+    fillWith(cr, lens);
     cairo_arc(cr, cx - radius * 0.35, cy - radius * 0.35, radius * 0.28, 0, 2 * M_PI);
     cairo_set_source_rgba(cr, 1, 1, 1, lit ? 0.8 : 0.35);
     cairo_fill(cr);
@@ -74,9 +74,7 @@ void screw(cairo_t* cr, double cx, double cy, double radius, double slotAngle) {
     cairo_pattern_add_color_stop_rgb(head, 0, 0.85, 0.85, 0.86);
     cairo_pattern_add_color_stop_rgb(head, 1, 0.38, 0.38, 0.40);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    cairo_set_source(cr, head);
-    cairo_fill(cr);
-    cairo_pattern_destroy(head);
+    fillWith(cr, head);
     cairo_set_line_width(cr, std::fmax(1.0, radius * 0.3));
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.16);
     cairo_move_to(cr, cx - radius * 0.7 * std::cos(slotAngle), cy - radius * 0.7 * std::sin(slotAngle));

@@ -6,6 +6,8 @@
 
 namespace tmn::skingen {
 
+// Fills the current path with the gradient, then releases the gradient.
+void fillWith(cairo_t* cr, cairo_pattern_t* gradient);
 void roundedRectangle(cairo_t* cr, double x, double y, double w, double h, double radius);
 // A plate lit from the top left: a vertical gradient from face to faceDark with a thin light top edge.
 void litPlate(cairo_t* cr, double x, double y, double w, double h, double radius, Colour face, Colour faceDark);

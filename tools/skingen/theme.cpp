@@ -60,6 +60,10 @@ double contrastRatio(Colour a, Colour b) {
 
 void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, alpha); }
 
+void addStop(cairo_pattern_t* gradient, double offset, Colour c, double alpha) {
+    cairo_pattern_add_color_stop_rgba(gradient, offset, c.red, c.green, c.blue, alpha);
+}
+
 Colour mix(Colour a, Colour b, double t) {
     return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t};
 }

@@ -40,6 +40,7 @@ FamilyId familyOfCategory(int category);
 double contrastRatio(Colour a, Colour b);
 
 void setColour(cairo_t* cr, Colour c, double alpha = 1.0);
+void addStop(cairo_pattern_t* gradient, double offset, Colour c, double alpha = 1.0);
 Colour mix(Colour a, Colour b, double t);
 
 }  // namespace tmn::skingen
