@@ -3,7 +3,7 @@
 
 #include "engine/mm_file_handling.h"
 
-#include "tests/engine/audio_files/wave_bytes.h"
+#include "tests/support/wave_bytes.h"
 #include "tests/support/temp_installation.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/mm_file_handling.h"
 
-#include "tests/engine/audio_files/wave_bytes.h"
+#include "tests/support/wave_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"
 

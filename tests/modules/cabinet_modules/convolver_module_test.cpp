@@ -20,7 +20,7 @@
 #include "engine/name_block.h"
 #include "platform/locks.h"
 #include "tests/modules/cabinet_modules/cabinet_fixture.h"
-#include "tests/modules/convolver/wav_writer.h"
+#include "tests/support/wave_bytes.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/render_measure.h"
 #include "tools/datagen/factory_data.h"

@@ -8,7 +8,7 @@
 
 #include "engine/gui_bridge.h"
 #include "modules/impulse_convolver.h"
-#include "tests/modules/convolver/wav_writer.h"
+#include "tests/support/wave_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"
 

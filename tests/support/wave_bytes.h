@@ -39,4 +39,7 @@ Bytes readBytes(const std::string& path);
 // The samples of a 16-bit PCM payload, little-endian.
 Bytes int16Data(const std::vector<int16_t>& samples);
 
+// Writes a 32-bit float WAVE file with any channel count and rate, including ones no reader accepts.
+void writeFloatWav(const std::string& path, int channels, int rate, const std::vector<float>& interleaved);
+
 }  // namespace tmn::test

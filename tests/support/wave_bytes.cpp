@@ -1,5 +1,6 @@
-#include "tests/engine/audio_files/wave_bytes.h"
+#include "tests/support/wave_bytes.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -69,6 +70,12 @@ Bytes int16Data(const std::vector<int16_t>& samples) {
     Bytes data;
     for (int16_t s : samples) appendU16(data, static_cast<uint16_t>(s));
     return data;
+}
+
+void writeFloatWav(const std::string& path, int channels, int rate, const std::vector<float>& interleaved) {
+    Bytes data(interleaved.size() * sizeof(float));
+    if (!data.empty()) std::memcpy(data.data(), interleaved.data(), data.size());
+    writeBytes(path, waveFile(3, static_cast<int16_t>(channels), rate, 32, data));
 }
 
 }  // namespace tmn::test
