@@ -17,6 +17,7 @@ void SkinOutput::write(const std::string& name, const qwxBitmap& image, FamilyId
 void SkinOutput::writeText(const std::string& name, const std::string& text) {
     std::ofstream file(folder_ + "/" + name, std::ios::binary);
     file << text;
+    file.close();
     if (!file) throw std::runtime_error("cannot write " + folder_ + "/" + name);
 }
 
