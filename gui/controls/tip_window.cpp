@@ -7,14 +7,12 @@
 
 qwxTipWindow::qwxTipWindow(wxWindow* parent, std::unique_ptr<qwxBitmap> bitmap, const wxPoint& position,
                            wxWindow* owner)
-    : wxPopupWindow(parent, wxBORDER_NONE), owner_(owner) {
+    : wxPopupWindow(parent, wxBORDER_NONE) {
     TRACE_SCOPE("qwxTipWindow::qwxTipWindow");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &qwxTipWindow::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
-    bitmap_ = std::move(bitmap);
-    drawable_ = bitmap_ ? tmn::toWxBitmap(*bitmap_) : wxBitmap();
-    place(position);
+    update(std::move(bitmap), position, false, owner);
 }
 
 qwxTipWindow::~qwxTipWindow() { TRACE_SCOPE("qwxTipWindow::~qwxTipWindow"); }
