@@ -1,25 +1,18 @@
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "tests/support/shell_command.h"
 #include "tests/tools/skin/skin_files.h"
 
 namespace tmn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
 
 TEST(SkinGenerator, TwoRunsAreByteIdentical) {
     const fs::path root = fs::temp_directory_path() / ("tmn_skin_runs_" + std::to_string(getpid()));
@@ -44,7 +37,7 @@ TEST(SkinGenerator, TwoRunsAreByteIdentical) {
 TEST(SkinGenerator, GeneratorAndPixelLayerLinkNoWx) {
     for (const std::string& binary : {std::string(TMN_SKINGEN_PATH), std::string(TMN_PIXELS_TEST_PATH)}) {
         ASSERT_TRUE(fs::exists(binary)) << binary;
-        const std::string libraries = commandOutput("ldd '" + binary + "'");
+        const std::string libraries = runCommand("ldd " + shellQuote(binary)).output;
         EXPECT_FALSE(libraries.empty()) << binary;
         EXPECT_EQ(libraries.find("libwx"), std::string::npos) << binary;
         EXPECT_EQ(libraries.find("libgtk"), std::string::npos) << binary;
