@@ -6,10 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/extra_module_rows.h"
 #include "engine/message.h"
-#include "modules/tmn_native.h"
-#include "tests/support/test_modules.h"
+#include "tests/support/product/test_product_engine.h"
 
 namespace {
 
@@ -18,27 +16,13 @@ public:
     int present(int, const std::string&, const std::string&) override { return tmn::msg::kOk; }
 };
 
-int registryRow(const TMNNative& engine, const char* name) {
-    const auto& rows = engine.getModuleRegistry();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
-qwxModuleCore* createGain(qwxGenericNative* engine) { return new tmn::test::GainModule(engine, 1.0f); }
-
-// The product engine with the test gain module in its registry, its chain holding the given number of splitter
-// groups (three modules each) followed by the given number of gain modules.
-std::unique_ptr<TMNNative> engineWith(int groups, int gains) {
-    tmn::extraModuleRows() = {{"test_gain", 6, &createGain, true}};
-    auto engine = std::make_unique<TMNNative>();
-    engine->LoadModuleCoreCategories();
-    engine->LoadModuleCoreList();
-    engine->OnInitialize();
-    tmn::extraModuleRows().clear();
-    const int merge = registryRow(*engine, "utl_splitter_merge");
-    for (int i = 0; i < groups; ++i) engine->insertModuleLast(merge);
-    for (int i = 0; i < gains; ++i) engine->insertModuleLast(registryRow(*engine, "test_gain"));
+// The test product engine, its chain holding the given number of splitter groups (three modules each) followed by
+// the given number of gain modules.
+std::unique_ptr<tmn::test::TestProductEngine> engineWith(int groups, int gains) {
+    using tmn::test::TestProductEngine;
+    auto engine = TestProductEngine::make();
+    for (int i = 0; i < groups; ++i) engine->insertModuleLast(TestProductEngine::kMergeRow);
+    for (int i = 0; i < gains; ++i) engine->insertModuleLast(TestProductEngine::kGainRow);
     engine->prepareProcessing();
     return engine;
 }
