@@ -1,33 +1,31 @@
 #include <algorithm>
-#include <cstring>
 
 #include "engine/byte_reader.h"
+#include "engine/byte_writer.h"
 #include "engine/module_core.h"
+#include "engine/preset_chunk_layout.h"
 #include "engine/trace_log.h"
 #include "platform/locks.h"
 
+using tmn::chunk::kStoredOn;
+
 namespace {
 
-constexpr int32_t kStoredOn = 2006;
 constexpr int kStatusWordsSize = 8;
-
-void writeWord(std::vector<std::uint8_t>& out, std::size_t offset, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
 
 }  // namespace
 
 std::vector<std::uint8_t> qwxModuleCore::buildPresetBlock() {
     LockGuard lock(engineLock());
-    const int dataSize = std::max(OnGetPresetSize(), 0);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(dataSize) + kStatusWordsSize, 0);
-    writeWord(out, 0, enabled ? kStoredOn : 0);
-    writeWord(out, 4, channelMode == 1 ? kStoredOn : 0);
+    const auto dataSize = static_cast<std::size_t>(std::max(OnGetPresetSize(), 0));
+    tmn::ByteWriter writer;
+    writer.writeI32(enabled ? kStoredOn : 0);
+    writer.writeI32(channelMode == 1 ? kStoredOn : 0);
     const std::vector<std::uint8_t> data = OnGetPreset();
-    std::copy_n(data.begin(), std::min<std::size_t>(data.size(), static_cast<std::size_t>(dataSize)),
-                out.begin() + kStatusWordsSize);
-    return out;
+    const std::size_t copied = std::min(data.size(), dataSize);
+    writer.writeBytes({data.data(), copied});
+    writer.writeZeros(dataSize - copied);
+    return writer.take();
 }
 
 bool qwxModuleCore::applyPresetBlock(const std::uint8_t* block, int size) {
