@@ -39,7 +39,7 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
     if (!file.isOpened()) return std::nullopt;
     std::size_t size = 0;
     std::unique_ptr<uint8_t[]> bytes = file.readAll(size);
-    if (!bytes && size == 0 && file.length() != 0) return std::nullopt;
+    if (!bytes) return std::nullopt;
     return std::vector<uint8_t>(bytes.get(), bytes.get() + size);
 }
 
