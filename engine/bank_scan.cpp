@@ -46,12 +46,7 @@ std::optional<std::string> readBankName(const std::string& path) {
     qwxFile file(path, qwxFile::openRead);
     if (!file.isOpened()) return std::nullopt;
     std::array<uint8_t, kBankHeaderSize> header{};
-    std::size_t filled = 0;
-    while (filled < kBankHeaderSize) {
-        const ssize_t got = file.read(header.data() + filled, kBankHeaderSize - filled);
-        if (got <= 0) return std::nullopt;
-        filled += static_cast<std::size_t>(got);
-    }
+    if (file.read(header.data(), header.size()) != static_cast<ssize_t>(header.size())) return std::nullopt;
     int32_t version = 0;
     ByteReader(header).readI32(version);
     if (version != kBankFormatVersion) return std::nullopt;
