@@ -15,7 +15,8 @@ constexpr float kDataStep = 0.0078740157f;  // the float nearest 1/127
 
 bool qwxGenericNative::processMidiMessage(int status, int data1, int data2) {
     if (!guiBridge->isGuiThread() && getSkipCount() > 0) {
-        if (midiFifo.push({status, data1, data2})) guiBridge->requestGuiService();
+        if (!midiFifo.push({status, data1, data2})) return false;
+        guiBridge->requestGuiService();
         return true;
     }
     LockGuard lock(engineLock());

@@ -161,7 +161,7 @@ TEST_F(MidiTest, RaisedSkipCounterQueuesInOrderAndCountsOverflow) {
     EXPECT_FLOAT_EQ(gainOf(*engine, 0), 10.0f);
 
     engine->doSkipProcessing();
-    for (int i = 0; i < 300; ++i) engine->processMidiMessage(176, 7, 64);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(engine->processMidiMessage(176, 7, 64), i < 256) << i;
     EXPECT_EQ(engine->getDroppedMidiCount(), 300u - 256u);
     engine->dontSkipProcessing();
     engine->serviceGuiRequests();
