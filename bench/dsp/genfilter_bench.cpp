@@ -24,28 +24,32 @@ void reportPerSample(benchmark::State& state)
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// ns per sample of one biquad step (peaking band at 48 kHz), unflushed and flushed.
-void BM_Biquad(benchmark::State& state)
+// Runs one step over the test tone in 256-frame blocks and reports ns per sample.
+template <typename Step>
+void runSteps(benchmark::State& state, Step step)
 {
-    qwxGenfilter filter;
-    filter.setPeaking(48000.0f, 1200.0f, 6.0f, 0.9f);
-    const bool flushed = state.range(0) != 0;
     const std::vector<float> input = testTone();
     std::vector<float> output(kFrames);
     for (auto _ : state) {
-        if (flushed) {
-            for (int i = 0; i < kFrames; ++i) {
-                output[std::size_t(i)] = filter.processSampleFlushed(0, input[std::size_t(i)]);
-            }
-        } else {
-            for (int i = 0; i < kFrames; ++i) {
-                output[std::size_t(i)] = filter.processSample(0, input[std::size_t(i)]);
-            }
+        for (int i = 0; i < kFrames; ++i) {
+            output[std::size_t(i)] = step(input[std::size_t(i)]);
         }
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
     reportPerSample(state);
+}
+
+// ns per sample of one biquad step (peaking band at 48 kHz), unflushed and flushed.
+void BM_Biquad(benchmark::State& state)
+{
+    qwxGenfilter filter;
+    filter.setPeaking(48000.0f, 1200.0f, 6.0f, 0.9f);
+    if (state.range(0) != 0) {
+        runSteps(state, [&filter](float x) { return filter.processSampleFlushed(0, x); });
+    } else {
+        runSteps(state, [&filter](float x) { return filter.processSample(0, x); });
+    }
 }
 
 BENCHMARK(BM_Biquad)->Arg(0)->Arg(1)->ArgName("flushed");
@@ -55,23 +59,11 @@ void BM_FirstOrder(benchmark::State& state)
 {
     qwxGenfilter filter;
     filter.setLowPass(48000.0f, 3000.0f, 0.7f);
-    const bool flushed = state.range(0) != 0;
-    const std::vector<float> input = testTone();
-    std::vector<float> output(kFrames);
-    for (auto _ : state) {
-        if (flushed) {
-            for (int i = 0; i < kFrames; ++i) {
-                output[std::size_t(i)] = filter.processFirstOrder(0, input[std::size_t(i)]);
-            }
-        } else {
-            for (int i = 0; i < kFrames; ++i) {
-                output[std::size_t(i)] = filter.processFirstOrderUnflushed(0, input[std::size_t(i)]);
-            }
-        }
-        benchmark::DoNotOptimize(output.data());
-        benchmark::ClobberMemory();
+    if (state.range(0) != 0) {
+        runSteps(state, [&filter](float x) { return filter.processFirstOrder(0, x); });
+    } else {
+        runSteps(state, [&filter](float x) { return filter.processFirstOrderUnflushed(0, x); });
     }
-    reportPerSample(state);
 }
 
 BENCHMARK(BM_FirstOrder)->Arg(1)->Arg(0)->ArgName("flushed");
