@@ -27,6 +27,12 @@ inline void accumulate4(const float* a, const float* b, __m128d& low, __m128d& h
     high = _mm_add_pd(high, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(va, va)), _mm_cvtps_pd(_mm_movehl_ps(vb, vb))));
 }
 
+// Four floats as four doubles, multiplied and added to one accumulator.
+__attribute__((target("avx2,fma"))) inline __m256d fused4(const float* a, const float* b, __m256d acc) noexcept
+{
+    return _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a)), _mm256_cvtps_pd(_mm_loadu_ps(b)), acc);
+}
+
 __attribute__((target("avx2,fma"))) double dotProductAvx2(const float* a, const float* b, std::size_t count) noexcept
 {
     __m256d acc0 = _mm256_setzero_pd();
@@ -35,16 +41,13 @@ __attribute__((target("avx2,fma"))) double dotProductAvx2(const float* a, const 
     __m256d acc3 = _mm256_setzero_pd();
     std::size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        acc0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i)), _mm256_cvtps_pd(_mm_loadu_ps(b + i)), acc0);
-        acc1 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i + 4)), _mm256_cvtps_pd(_mm_loadu_ps(b + i + 4)),
-                               acc1);
-        acc2 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i + 8)), _mm256_cvtps_pd(_mm_loadu_ps(b + i + 8)),
-                               acc2);
-        acc3 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i + 12)),
-                               _mm256_cvtps_pd(_mm_loadu_ps(b + i + 12)), acc3);
+        acc0 = fused4(a + i, b + i, acc0);
+        acc1 = fused4(a + i + 4, b + i + 4, acc1);
+        acc2 = fused4(a + i + 8, b + i + 8, acc2);
+        acc3 = fused4(a + i + 12, b + i + 12, acc3);
     }
     for (; i + 4 <= count; i += 4) {
-        acc0 = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + i)), _mm256_cvtps_pd(_mm_loadu_ps(b + i)), acc0);
+        acc0 = fused4(a + i, b + i, acc0);
     }
     const __m256d sum = _mm256_add_pd(_mm256_add_pd(acc0, acc1), _mm256_add_pd(acc2, acc3));
     const __m128d folded = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
