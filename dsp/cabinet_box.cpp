@@ -32,8 +32,7 @@ void configureFilter(qwxGenfilter& filter, float sampleRate, int type, float hz,
     filter.setGainDb(gainDb);
     filter.setLevel(1.0f);
     filter.update();
-    filter.setState(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    filter.setState(1, 0.0f, 0.0f, 0.0f, 0.0f);
+    filter.clearState();
 }
 
 }  // namespace tmn

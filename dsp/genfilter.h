@@ -138,6 +138,12 @@ public:
 
     // Sets the state of a channel (owners that start a filter at rest on a known input).
     void setState(int channel, float y2, float y1, float x2, float x1) noexcept { state[channel] = {y2, y1, x2, x1}; }
+    // Zeroes the state of both channels.
+    void clearState() noexcept
+    {
+        state[0] = {};
+        state[1] = {};
+    }
 
 private:
     struct ChannelState {

@@ -22,15 +22,6 @@ constexpr float kMainFilterHz = 15.0f;
 // 2 pi x the 10 kohm resistor of the supply nodes.
 constexpr double kTwoPiTenKiloOhm = 62831.85;
 
-// Zeroes both channels' state of a filter: two steps with zero coefficients shift zeros through it.
-void clearState(qwxGenfilter& filter) noexcept
-{
-    for (int channel = 0; channel < 2; ++channel) {
-        filter.processSampleWith(channel, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-        filter.processSampleWith(channel, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
-}
-
 }  // namespace
 
 void qwxRectifier::applyTemplate(PowerSupplySettings* settings, int templateNumber)
@@ -72,7 +63,7 @@ void qwxRectifier::prepare(float sampleRate, PowerSupplySettings* settings)
     const double farads = std::max(static_cast<double>(settings->capacitor) * 1e-6, 1e-12);
     corner = static_cast<float>(1.0 / (farads * kTwoPiTenKiloOhm));
 
-    clearState(currentFilter);
+    currentFilter.clearState();
     currentFilter.setType(qwxGenfilter::kLowPass);
     currentFilter.setFrequency(kMainFilterHz);
 

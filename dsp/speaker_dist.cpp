@@ -59,10 +59,8 @@ void speaker_dist::setupAtanCurve(const SpeakerDistSettings& settings, float sam
 
 void speaker_dist::reset() noexcept
 {
-    kitA.highPass.setState(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    kitA.highPass.setState(1, 0.0f, 0.0f, 0.0f, 0.0f);
-    kitB.highPass.setState(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    kitB.highPass.setState(1, 0.0f, 0.0f, 0.0f, 0.0f);
+    kitA.highPass.clearState();
+    kitB.highPass.clearState();
     for (int c = 0; c < 2; ++c) {
         previousInput[c] = 0.0f;
         firstIntegral[c] = 0.0f;

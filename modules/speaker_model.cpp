@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kLoadFailureBox =
     "The speaker model you selected could not be loaded.\nA file is either out of date or corrupt.";
 
-void clearState(qwxGenfilter& filter) noexcept
-{
-    filter.setState(0, 0.0f, 0.0f, 0.0f, 0.0f);
-    filter.setState(1, 0.0f, 0.0f, 0.0f, 0.0f);
-}
-
 }  // namespace
 
 speaker_model::speaker_model(EngineGuiBridge& guiBridge) : bridge(guiBridge) {}
@@ -78,7 +72,7 @@ void speaker_model::applyBands(float sampleRate, const tmn::SpeakerBands& loaded
         bands[k].secondOrder = loaded.secondOrder[k];
         bands[k].filter.setSampleRate(sampleRate);
         bands[k].filter.applySettings(&loaded.records[k]);
-        clearState(bands[k].filter);
+        bands[k].filter.clearState();
     }
 }
 
