@@ -115,11 +115,17 @@ std::string qwxGenericNative::getBankName() const {
 
 bool qwxGenericNative::loadBank(int id) {
     clearBank();
-    const std::string path = getBankPath(id);
-    if (path.empty()) {
+    // A bank that fails to load stays the current one, empty, so a later save never replaces another bank's file.
+    auto fail = [&] {
+        {
+            LockGuard lock(engineLock());
+            bankId = id;
+        }
         OnBankChanged();
         return false;
-    }
+    };
+    const std::string path = getBankPath(id);
+    if (path.empty()) return fail();
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     tmn::ProgramBank loaded;
     const tmn::BankFileStatus status =
@@ -128,8 +134,7 @@ bool qwxGenericNative::loadBank(int id) {
         pbLog(tmn::LogLevel::Error,
               status == tmn::BankFileStatus::corruptHeader ? "Bank %s corrupt" : "Bank %s may be corrupt",
               path.c_str());
-        OnBankChanged();
-        return false;
+        return fail();
     }
     {
         LockGuard lock(engineLock());

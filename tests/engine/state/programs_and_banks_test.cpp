@@ -190,6 +190,21 @@ TEST_F(ProgramsTest, BanksSaveLoadAndKeepIds) {
     EXPECT_EQ(engine->getProgramSlot(2).id, 1);
 }
 
+TEST_F(ProgramsTest, FailedBankLoadNeverSavesOverAnotherBank) {
+    auto engine = makeEngine();
+    storeProgram(*engine, "Kept");
+    const std::vector<uint8_t> bank0 = readFileBytes(installation.file("banks/0.bank"));
+    writeFileBytes(installation.file("banks/5.bank"), {1, 2, 3});
+    engine->scanBanks();
+    for (int id : {5, 6}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(engine->loadBank(id));
+        EXPECT_EQ(engine->getBankId(), id);
+        storeProgram(*engine, "New");
+        EXPECT_EQ(readFileBytes(installation.file("banks/0.bank")), bank0);
+    }
+}
+
 TEST_F(ProgramsTest, FreshInstallationWithoutBanksFolderCreatesIt) {
     std::filesystem::remove_all(installation.file("banks"));
     auto engine = makeEngine();
