@@ -1,6 +1,5 @@
 #include "tests/gui/harness/gui_test.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "engine/message.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/modal_hook.h"
+#include "tests/support/shell_command.h"
 
 namespace tmn::test {
 namespace {
@@ -126,11 +126,12 @@ qwxBitmap grabFromServer(wxWindow& window) {
     const wxPoint origin = window.GetScreenPosition();
     const wxSize size = window.GetClientSize();
     const std::string file = outputFolder() + "/grab_" + std::to_string(getpid()) + ".png";
-    char command[512];
-    std::snprintf(command, sizeof command, "import -window root -crop %dx%d+%d+%d +repage PNG24:'%s'", size.x, size.y,
-                  origin.x, origin.y, file.c_str());
-    if (std::system(command) != 0) {
-        ADD_FAILURE() << "grabFromServer: import failed: " << command;
+    const std::string geometry = std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                                 std::to_string(origin.x) + "+" + std::to_string(origin.y);
+    const CommandRun grab =
+        runCommand("import -window root -crop " + geometry + " +repage " + shellQuote("PNG24:" + file));
+    if (grab.exitCode != 0) {
+        ADD_FAILURE() << "grabFromServer: import failed: " << grab.output;
         return {};
     }
     qwxBitmap image = loadBitmap(file);
