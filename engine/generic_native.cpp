@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/gui_bridge.h"
-#include "engine/message.h"
-#include "engine/module_core.h"
-#include "engine/pblog.h"
-#include "engine/process_folders.h"
-#include "engine/trace_log.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/bridge/message.h"
+#include "engine/module/module_core.h"
+#include "engine/log/pblog.h"
+#include "engine/setup/process_folders.h"
+#include "engine/log/trace_log.h"
 #include "platform/denormal_guard.h"
 #include "platform/locks.h"
 

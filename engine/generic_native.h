@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/bank_scan.h"
-#include "engine/block_buffer.h"
-#include "engine/chunk_read_status.h"
-#include "engine/gui_bridge.h"
-#include "engine/mappable_parameter.h"
-#include "engine/midi_fifo.h"
-#include "engine/midi_map_entry.h"
-#include "engine/module_registry.h"
-#include "engine/program_bank.h"
+#include "engine/state/bank_scan.h"
+#include "engine/audio/block_buffer.h"
+#include "engine/state/chunk_read_status.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/chain/mappable_parameter.h"
+#include "engine/midi/midi_fifo.h"
+#include "engine/midi/midi_map_entry.h"
+#include "engine/chain/module_registry.h"
+#include "engine/state/program_bank.h"
 
 class qwxModuleCore;
 namespace tmn {

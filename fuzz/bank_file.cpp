@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/bank_file.h"
+#include "engine/state/bank_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tmn::ProgramBank bank;

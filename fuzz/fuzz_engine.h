@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/generic_native.h"
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 #include "tests/support/headless_engine.h"
 
 namespace tmn::fuzz {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/file.h"
-#include "engine/gui_bridge.h"
-#include "modules/impulse_convolver.h"
+#include "engine/files/file.h"
+#include "engine/bridge/gui_bridge.h"
+#include "modules/cabinets/impulse_convolver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 #include "fuzz/fuzz_engine.h"
 #include "tests/modules/contract/contract_rows.h"
 

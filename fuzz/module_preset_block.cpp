@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fuzz/fuzz_engine.h"
-#include "modules/utl_splitter_merge.h"
+#include "modules/splitters/utl_splitter_merge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) return 0;

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/message.h"
-#include "modules/tmn_native.h"
+#include "engine/bridge/message.h"
+#include "modules/product/tmn_native.h"
 
 namespace {
 

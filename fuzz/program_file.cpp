@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/program_file.h"
+#include "engine/state/program_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tmn::ProgramFile program;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/mm_file_handling.h"
+#include "engine/audio_files/mm_file_handling.h"
 
 namespace {
 

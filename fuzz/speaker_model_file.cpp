@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/file.h"
-#include "engine/gui_bridge.h"
-#include "engine/process_folders.h"
-#include "modules/speaker_model.h"
+#include "engine/files/file.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/setup/process_folders.h"
+#include "modules/cabinets/speaker_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/text_file.h"
+#include "engine/files/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qwxTextFile file;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/utf8_truncate.h"
+#include "engine/files/utf8_truncate.h"
 
 namespace tmn {
 

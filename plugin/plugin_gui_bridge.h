@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/gui_bridge.h"
+#include "engine/bridge/gui_bridge.h"
 
 // The plug-in's headless bridge: the host's main thread, the one that created the effect, is the GUI thread. A
 // service request from the audio or MIDI thread only raises a flag; the effect's next dispatcher call on the main

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/generic_native.h"
-#include "engine/trace_log.h"
-#include "modules/create_native.h"
+#include "engine/log/trace_log.h"
+#include "modules/product/create_native.h"
 #include "plugin/bounded_text.h"
 #include "plugin/placeholder_editor.h"
 #include "plugin/plugin_gui_bridge.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/mm_file_handling.h"
+#include "engine/audio_files/mm_file_handling.h"
 
 namespace {
 

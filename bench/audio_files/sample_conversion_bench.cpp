@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/sample_conversion.h"
+#include "engine/audio_files/sample_conversion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/auto_lut.h"
+#include "dsp/foundation/auto_lut.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/chorus.h"
+#include "dsp/time_cores/chorus.h"
 
 #include "bench/dsp/time_core_bench_support.h"
 

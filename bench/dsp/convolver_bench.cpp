@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench/dsp/time_core_bench_support.h"
-#include "modules/impulse_convolver.h"
+#include "modules/cabinets/impulse_convolver.h"
 
 #ifdef TMN_HAVE_ZITA_CONVOLVER
 #include <sched.h>

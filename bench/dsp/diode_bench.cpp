@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/diode.h"
+#include "dsp/amp_blocks/diode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/genfilter.h"
+#include "dsp/foundation/genfilter.h"
 
 namespace {
 

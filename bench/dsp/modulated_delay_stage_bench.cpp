@@ -1,4 +1,4 @@
-#include "dsp/modulated_delay_stage.h"
+#include "dsp/time_cores/modulated_delay_stage.h"
 
 #include "bench/dsp/time_core_bench_support.h"
 

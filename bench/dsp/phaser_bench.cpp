@@ -1,4 +1,4 @@
-#include "dsp/phaser.h"
+#include "dsp/time_cores/phaser.h"
 
 #include "bench/dsp/time_core_bench_support.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/reverbchannel.h"
+#include "dsp/time_cores/reverbchannel.h"
 
 #include "bench/dsp/time_core_bench_support.h"
 

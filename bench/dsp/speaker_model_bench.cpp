@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench/dsp/time_core_bench_support.h"
-#include "engine/atomic_file.h"
-#include "engine/gui_bridge.h"
-#include "engine/process_folders.h"
-#include "modules/speaker_model.h"
+#include "engine/files/atomic_file.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/setup/process_folders.h"
+#include "modules/cabinets/speaker_model.h"
 #include "tools/datagen/speaker_responses.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/tonestack.h"
-#include "dsp/tonestack_models.h"
+#include "dsp/amp_blocks/tonestack.h"
+#include "dsp/amp_blocks/tonestack_models.h"
 
 namespace {
 

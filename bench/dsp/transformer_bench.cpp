@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/transformer.h"
+#include "dsp/amp_blocks/transformer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/tremolo.h"
+#include "dsp/amp_blocks/tremolo.h"
 
 namespace {
 

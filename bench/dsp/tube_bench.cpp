@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "dsp/tube.h"
+#include "dsp/valve/tube.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/message.h"
+#include "engine/bridge/message.h"
 #include "tests/support/product/test_product_engine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 
 namespace {
 

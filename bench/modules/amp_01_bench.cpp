@@ -4,7 +4,7 @@
 
 #include "bench/modules/stereo_sine_blocks.h"
 #include "engine/generic_native.h"
-#include "modules/amp_01.h"
+#include "modules/amps/amp_01.h"
 #include "tests/support/headless_engine.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include "bench/modules/stereo_sine_blocks.h"
 #include "engine/generic_native.h"
-#include "engine/process_folders.h"
-#include "modules/amp_01.h"
-#include "modules/convolver.h"
-#include "modules/speaker_01.h"
+#include "engine/setup/process_folders.h"
+#include "modules/amps/amp_01.h"
+#include "modules/cabinets/convolver.h"
+#include "modules/cabinets/speaker_01.h"
 #include "tests/support/headless_engine.h"
 #include "tools/datagen/factory_data.h"
 

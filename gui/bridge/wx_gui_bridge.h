@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/gui_bridge.h"
+#include "engine/bridge/gui_bridge.h"
 
 namespace tmn {
 

@@ -5,7 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 
 namespace tmn {
 namespace {

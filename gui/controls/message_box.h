@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/message.h"
+#include "engine/bridge/message.h"
 
 namespace tmn {
 

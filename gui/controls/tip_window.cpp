@@ -2,7 +2,7 @@
 
 #include <wx/dcclient.h>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 #include "gui/controls/wx_bitmap.h"
 
 qwxTipWindow::qwxTipWindow(wxWindow* parent, std::unique_ptr<qwxBitmap> bitmap, const wxPoint& position,

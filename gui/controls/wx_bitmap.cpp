@@ -3,7 +3,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 #include "gui/pixels/image_header.h"
 
 namespace tmn {

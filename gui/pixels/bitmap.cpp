@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 #include "gui/pixels/channel.h"
 
 using tmn::Pixel;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 #include "gui/pixels/bitmap.h"
 #include "gui/pixels/channel.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 
 namespace tmn {
 namespace {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 #include "platform/program_file.h"
 
 MyDllApp* theDllApp = nullptr;

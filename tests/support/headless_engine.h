@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/generic_native.h"
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 
 namespace tmn::test {
 

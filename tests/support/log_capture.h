@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 
 namespace tmn::test {
 

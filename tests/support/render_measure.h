@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/generic_native.h"
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 
 // Offline rendering through modules and chains, test-signal generators and measurements (tone magnitude and phase,
 // harmonic distortion, windowed RMS). Test thread only.

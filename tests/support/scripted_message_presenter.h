@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/message.h"
+#include "engine/bridge/message.h"
 
 namespace tmn::test {
 

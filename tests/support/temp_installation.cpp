@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/process_folders.h"
+#include "engine/setup/process_folders.h"
 
 namespace tmn::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/test_engine.h"
 
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 #include "platform/locks.h"
 
 namespace tmn::test {

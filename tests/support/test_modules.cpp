@@ -4,7 +4,7 @@
 #include <cstring>
 #include <xmmintrin.h>
 
-#include "engine/panel_factory.h"
+#include "engine/bridge/panel_factory.h"
 
 namespace tmn::test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 
 namespace tmn::test {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/atomic_file.h"
-#include "engine/gui_bridge.h"
-#include "engine/mm_file_handling.h"
-#include "engine/process_folders.h"
-#include "modules/speaker_model.h"
+#include "engine/files/atomic_file.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/audio_files/mm_file_handling.h"
+#include "engine/setup/process_folders.h"
+#include "modules/cabinets/speaker_model.h"
 #include "tools/datagen/speaker_responses.h"
 
 namespace tmn::datagen {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "modules/speaker_model_file.h"
+#include "modules/cabinets/speaker_model_file.h"
 
 namespace tmn::datagen {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/module_registry_table.h"
+#include "engine/chain/module_registry_table.h"
 #include "gui/skin/chain_header_layout.h"
 #include "gui/skin/skin_types.h"
 #include "tools/skingen/canvas.h"

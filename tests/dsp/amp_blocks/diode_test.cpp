@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "dsp/diode.h"
+#include "dsp/amp_blocks/diode.h"
 #include "tests/support/allocation_guard.h"
 
 namespace tmn::test {

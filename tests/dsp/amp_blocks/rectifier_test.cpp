@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/rectifier.h"
+#include "dsp/amp_blocks/rectifier.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/decibels.h"
-#include "dsp/tonestack.h"
-#include "dsp/tonestack_models.h"
+#include "dsp/foundation/decibels.h"
+#include "dsp/amp_blocks/tonestack.h"
+#include "dsp/amp_blocks/tonestack_models.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
 

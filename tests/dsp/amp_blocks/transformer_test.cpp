@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/transformer.h"
+#include "dsp/amp_blocks/transformer.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
 

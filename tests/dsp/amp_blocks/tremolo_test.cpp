@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/decibels.h"
-#include "dsp/tremolo.h"
+#include "dsp/foundation/decibels.h"
+#include "dsp/amp_blocks/tremolo.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
 

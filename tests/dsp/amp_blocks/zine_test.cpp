@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "dsp/zine.h"
+#include "dsp/amp_blocks/zine.h"
 
 namespace tmn::test {
 namespace {

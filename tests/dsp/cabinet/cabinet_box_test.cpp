@@ -1,4 +1,4 @@
-#include "dsp/cabinet_box.h"
+#include "dsp/cabinet/cabinet_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/dot_product.h"
+#include "dsp/cabinet/dot_product.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/miking.h"
+#include "dsp/cabinet/miking.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/speaker_dist.h"
+#include "dsp/cabinet/speaker_dist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/analysis_window.h"
+#include "dsp/foundation/analysis_window.h"
 
 #include <gtest/gtest.h>
 

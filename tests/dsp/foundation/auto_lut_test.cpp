@@ -1,4 +1,4 @@
-#include "dsp/auto_lut.h"
+#include "dsp/foundation/auto_lut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/dsp_helpers.h"
+#include "dsp/foundation/dsp_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/rc_filter_pair.h"
+#include "dsp/foundation/rc_filter_pair.h"
 #include "tests/dsp/foundation/fpu_flush_mode.h"
 
 namespace tmn::test {

@@ -1,4 +1,4 @@
-#include "dsp/genfilter.h"
+#include "dsp/foundation/genfilter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <complex>
 #include <limits>
 
-#include "dsp/decibels.h"
+#include "dsp/foundation/decibels.h"
 #include "tests/dsp/foundation/fpu_flush_mode.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"

@@ -1,11 +1,11 @@
-#include "dsp/signal_split.h"
+#include "dsp/foundation/signal_split.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "dsp/diffint.h"
+#include "dsp/foundation/diffint.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"
 

@@ -1,11 +1,11 @@
-#include "dsp/simple_compressor.h"
+#include "dsp/foundation/simple_compressor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "dsp/decibels.h"
+#include "dsp/foundation/decibels.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/allpass.h"
+#include "dsp/time_cores/allpass.h"
 
 #include "tests/support/allocation_guard.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/chorus.h"
+#include "dsp/time_cores/chorus.h"
 
 #include "tests/dsp/time_cores/time_core_harness.h"
 #include "tests/support/allocation_guard.h"

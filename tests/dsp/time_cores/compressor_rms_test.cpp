@@ -1,4 +1,4 @@
-#include "dsp/compressor_rms.h"
+#include "dsp/time_cores/compressor_rms.h"
 
 #include "tests/support/allocation_guard.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/delayline.h"
+#include "dsp/time_cores/delayline.h"
 
 #include "tests/support/allocation_guard.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/envelope_follower.h"
+#include "dsp/time_cores/envelope_follower.h"
 
 #include <gtest/gtest.h>
 

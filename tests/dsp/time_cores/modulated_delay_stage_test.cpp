@@ -1,4 +1,4 @@
-#include "dsp/modulated_delay_stage.h"
+#include "dsp/time_cores/modulated_delay_stage.h"
 
 #include "tests/dsp/time_cores/time_core_harness.h"
 #include "tests/support/allocation_guard.h"

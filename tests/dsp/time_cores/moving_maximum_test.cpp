@@ -1,4 +1,4 @@
-#include "dsp/moving_maximum.h"
+#include "dsp/time_cores/moving_maximum.h"
 
 #include "tests/support/allocation_guard.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/phaser.h"
+#include "dsp/time_cores/phaser.h"
 
 #include "tests/dsp/time_cores/time_core_harness.h"
 #include "tests/support/allocation_guard.h"

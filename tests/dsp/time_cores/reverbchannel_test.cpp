@@ -1,4 +1,4 @@
-#include "dsp/reverbchannel.h"
+#include "dsp/time_cores/reverbchannel.h"
 
 #include "tests/dsp/time_cores/time_core_harness.h"
 #include "tests/support/allocation_guard.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dsp/tube.h"
+#include "dsp/valve/tube.h"
 
 namespace tmn::test {
 namespace {

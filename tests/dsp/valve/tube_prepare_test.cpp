@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "dsp/decibels.h"
-#include "dsp/tube.h"
+#include "dsp/foundation/decibels.h"
+#include "dsp/valve/tube.h"
 
 namespace tmn::test {
 namespace {

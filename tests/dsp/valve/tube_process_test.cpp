@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/shift_key_hook.h"
+#include "dsp/valve/shift_key_hook.h"
 #include "tests/dsp/valve/tube_signals.h"
 #include "tests/support/allocation_guard.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/tube.h"
+#include "dsp/valve/tube.h"
 
 namespace tmn::test {
 

@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/gui_bridge.h"
-#include "engine/message.h"
-#include "engine/process_folders.h"
-#include "engine/trace_log.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "engine/bridge/message.h"
+#include "engine/setup/process_folders.h"
+#include "engine/log/trace_log.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_message_presenter.h"

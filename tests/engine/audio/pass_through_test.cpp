@@ -4,9 +4,9 @@
 #include <tuple>
 #include <vector>
 
-#include "modules/utl_splitter_a.h"
-#include "modules/utl_splitter_b.h"
-#include "modules/utl_splitter_merge.h"
+#include "modules/splitters/utl_splitter_a.h"
+#include "modules/splitters/utl_splitter_b.h"
+#include "modules/splitters/utl_splitter_merge.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/support/test_modules.h"
 

@@ -4,10 +4,11 @@
 #include <vector>
 #include <xmmintrin.h>
 
-#include "engine/gui_bridge.h"
-#include "modules/utl_splitter_a.h"
-#include "modules/utl_splitter_b.h"
-#include "modules/utl_splitter_merge.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "modules/splitters/utl_splitter_a.h"
+#include "modules/splitters/utl_splitter_b.h"
+#include "modules/splitters/utl_splitter_merge.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/log_capture.h"

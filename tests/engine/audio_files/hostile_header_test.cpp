@@ -1,7 +1,7 @@
 // Hostile headers: lying sizes, impossible formats and every truncation of a small valid file. None may crash, hang,
 // read past the file or allocate beyond it; run under AddressSanitizer as well.
 
-#include "engine/mm_file_handling.h"
+#include "engine/audio_files/mm_file_handling.h"
 
 #include "tests/support/wave_bytes.h"
 #include "tests/support/temp_installation.h"

@@ -1,4 +1,4 @@
-#include "engine/mm_file_handling.h"
+#include "engine/audio_files/mm_file_handling.h"
 
 #include "tests/support/wave_bytes.h"
 #include "tests/support/log_capture.h"

@@ -1,4 +1,4 @@
-#include "engine/sample_conversion.h"
+#include "engine/audio_files/sample_conversion.h"
 
 #include "tests/support/allocation_guard.h"
 

@@ -1,7 +1,7 @@
 // The reader against an independent peer: files written by sox from known raw samples must read as those samples
 // mapped through the conversion formulas, and as sox's own decode of the same file mapped the same way.
 
-#include "engine/mm_file_handling.h"
+#include "engine/audio_files/mm_file_handling.h"
 
 #include "tests/support/wave_bytes.h"
 #include "tests/support/temp_installation.h"

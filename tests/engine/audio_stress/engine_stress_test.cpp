@@ -4,9 +4,9 @@
 #include <random>
 #include <thread>
 
-#include "modules/utl_splitter_a.h"
-#include "modules/utl_splitter_b.h"
-#include "modules/utl_splitter_merge.h"
+#include "modules/splitters/utl_splitter_a.h"
+#include "modules/splitters/utl_splitter_b.h"
+#include "modules/splitters/utl_splitter_merge.h"
 #include "tests/support/stereo_audio_thread.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"

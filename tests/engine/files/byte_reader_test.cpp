@@ -1,4 +1,4 @@
-#include "engine/byte_reader.h"
+#include "engine/files/byte_reader.h"
 
 #include <gtest/gtest.h>
 

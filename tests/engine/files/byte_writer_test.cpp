@@ -1,5 +1,5 @@
-#include "engine/byte_writer.h"
-#include "engine/byte_reader.h"
+#include "engine/files/byte_writer.h"
+#include "engine/files/byte_reader.h"
 
 #include <gtest/gtest.h>
 

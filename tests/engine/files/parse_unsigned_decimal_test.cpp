@@ -1,4 +1,4 @@
-#include "engine/parse_unsigned_decimal.h"
+#include "engine/files/parse_unsigned_decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "engine/gui_bridge.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/panel_factory.h"
+#include "engine/bridge/panel_factory.h"
 
 #include <gtest/gtest.h>
 

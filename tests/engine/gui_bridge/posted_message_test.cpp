@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/gui_bridge.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 
 namespace tmn::test {

@@ -1,8 +1,8 @@
-#include "engine/message.h"
+#include "engine/bridge/message.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/process_folders.h"
+#include "engine/setup/process_folders.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_message_presenter.h"
 

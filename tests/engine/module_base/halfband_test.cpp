@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/halfband_pair.h"
+#include "engine/audio/halfband_pair.h"
 
 namespace tmn::test {
 namespace {

@@ -3,9 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gui_bridge.h"
-#include "engine/halfband_pair.h"
-#include "engine/panel_factory.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "engine/audio/halfband_pair.h"
+#include "engine/bridge/panel_factory.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
 

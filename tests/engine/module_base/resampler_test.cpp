@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/sample_repetition.h"
+#include "engine/audio/sample_repetition.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 #include "platform/locks.h"
 
 extern ElfW(Dyn) _DYNAMIC[];

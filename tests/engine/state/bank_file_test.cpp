@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/bank_file.h"
-#include "engine/byte_writer.h"
+#include "engine/state/bank_file.h"
+#include "engine/files/byte_writer.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/allocation_guard.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/bank_file.h"
-#include "engine/bank_scan.h"
+#include "engine/state/bank_file.h"
+#include "engine/state/bank_scan.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/temp_installation.h"
 

@@ -6,12 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/extra_module_rows.h"
-#include "engine/module_core.h"
-#include "modules/create_native.h"
+#include "modules/product/extra_module_rows.h"
+#include "engine/module/module_core.h"
+#include "modules/product/create_native.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/engine/state/thread_aware_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_modules.h"

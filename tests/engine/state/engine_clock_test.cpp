@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/engine_clock.h"
+#include "engine/state/engine_clock.h"
 
 namespace tmn::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/engine_clock.h"
+#include "engine/state/engine_clock.h"
 
 namespace tmn::test {
 

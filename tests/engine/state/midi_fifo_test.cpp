@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/midi_fifo.h"
+#include "engine/midi/midi_fifo.h"
 #include "tests/support/allocation_guard.h"
 
 namespace tmn::test {

@@ -7,11 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/mappable_parameter.h"
-#include "engine/module_core.h"
-#include "engine/panel_factory.h"
+#include "engine/chain/mappable_parameter.h"
+#include "engine/module/module_core.h"
+#include "engine/bridge/panel_factory.h"
 #include "platform/locks.h"
 #include "tests/engine/state/fake_engine_clock.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/scripted_message_presenter.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_writer.h"
-#include "modules/utl_splitter_merge.h"
+#include "engine/files/byte_writer.h"
+#include "modules/splitters/utl_splitter_merge.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"

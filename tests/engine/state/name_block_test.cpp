@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/name_block.h"
+#include "engine/state/name_block.h"
 
 namespace tmn::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/byte_reader.h"
-#include "engine/byte_writer.h"
-#include "engine/module_core.h"
+#include "engine/files/byte_reader.h"
+#include "engine/files/byte_writer.h"
+#include "engine/module/module_core.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/scripted_message_presenter.h"

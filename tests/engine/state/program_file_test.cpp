@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_writer.h"
-#include "engine/program_file.h"
+#include "engine/files/byte_writer.h"
+#include "engine/state/program_file.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/allocation_guard.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/name_block.h"
+#include "engine/state/name_block.h"
 
 namespace tmn::test {
 

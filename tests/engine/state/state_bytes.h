@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/program_bank.h"
+#include "engine/state/program_bank.h"
 
 namespace tmn::test {
 

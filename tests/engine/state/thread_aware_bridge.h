@@ -2,7 +2,8 @@
 
 #include <thread>
 
-#include "engine/gui_bridge.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
 
 namespace tmn::test {
 

@@ -1,4 +1,4 @@
-#include "engine/installation_folder.h"
+#include "engine/setup/installation_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text_file.h"
+#include "engine/files/text_file.h"
 
 #include <gtest/gtest.h>
 

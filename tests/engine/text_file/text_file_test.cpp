@@ -1,5 +1,5 @@
-#include "engine/text_encoding.h"
-#include "engine/text_file.h"
+#include "engine/files/text_encoding.h"
+#include "engine/files/text_file.h"
 
 #include <gtest/gtest.h>
 

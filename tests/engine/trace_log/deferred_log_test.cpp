@@ -1,4 +1,4 @@
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 
 #include <gtest/gtest.h>
 

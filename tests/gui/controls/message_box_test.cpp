@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 
-#include "engine/gui_bridge.h"
-#include "engine/message.h"
-#include "engine/process_folders.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/bridge/message.h"
+#include "engine/setup/process_folders.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/log_capture.h"
 

@@ -11,7 +11,7 @@
 #include <wx/evtloop.h>
 #include <wx/uiaction.h>
 
-#include "engine/message.h"
+#include "engine/bridge/message.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/modal_hook.h"
 #include "tests/support/shell_command.h"

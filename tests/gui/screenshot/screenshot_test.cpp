@@ -2,7 +2,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 
-#include "engine/process_folders.h"
+#include "engine/setup/process_folders.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/gui_test.h"

@@ -4,7 +4,7 @@
 #include <wx/dcclient.h>
 #include <wx/xrc/xh_panel.h>
 
-#include "engine/process_folders.h"
+#include "engine/setup/process_folders.h"
 #include "gui/controls/memory_dc.h"
 #include "gui/controls/wx_bitmap.h"
 #include "gui/pixels/copy_region.h"

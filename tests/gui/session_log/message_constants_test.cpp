@@ -1,6 +1,6 @@
 #include <wx/defs.h>
 
-#include "engine/message.h"
+#include "engine/bridge/message.h"
 
 // The engine's own message-box styles and answers carry wxWidgets' values, so the GUI passes them through unchanged.
 static_assert(tmn::msg::kYes == wxYES);

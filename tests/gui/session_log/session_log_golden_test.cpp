@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/pblog.h"
-#include "engine/trace_log.h"
+#include "engine/log/pblog.h"
+#include "engine/log/trace_log.h"
 #include "gui/log/toolkit_log_forwarder.h"
 #include "tests/gui/session_log/session_script.h"
 #include "tests/support/temp_installation.h"

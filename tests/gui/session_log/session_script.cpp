@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "engine/trace_log.h"
+#include "engine/log/trace_log.h"
 
 namespace tmn::test {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/panel_factory.h"
-#include "modules/amp_01.h"
+#include "engine/bridge/panel_factory.h"
+#include "modules/amps/amp_01.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "dsp/decibels.h"
-#include "engine/module_registry_table.h"
-#include "modules/amp_01.h"
-#include "modules/module_creators.h"
+#include "dsp/foundation/decibels.h"
+#include "engine/chain/module_registry_table.h"
+#include "modules/amps/amp_01.h"
+#include "modules/product/module_creators.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 

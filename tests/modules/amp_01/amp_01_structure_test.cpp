@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/decibels.h"
-#include "dsp/rectifier.h"
-#include "modules/amp_01.h"
+#include "dsp/foundation/decibels.h"
+#include "dsp/amp_blocks/rectifier.h"
+#include "modules/amps/amp_01.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 

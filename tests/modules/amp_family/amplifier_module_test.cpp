@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "modules/amplifier_module.h"
-#include "modules/supply_sag.h"
+#include "modules/family/amplifier_module.h"
+#include "modules/family/supply_sag.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui_bridge.h"
-#include "modules/speaker_model_file.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "modules/cabinets/speaker_model_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/temp_installation.h"

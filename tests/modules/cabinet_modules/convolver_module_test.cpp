@@ -1,4 +1,4 @@
-#include "modules/convolver.h"
+#include "modules/cabinets/convolver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,10 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/file.h"
-#include "engine/name_block.h"
+#include "engine/files/file.h"
+#include "engine/state/name_block.h"
 #include "platform/locks.h"
 #include "tests/modules/cabinet_modules/cabinet_fixture.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/wave_bytes.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/render_measure.h"

@@ -1,4 +1,4 @@
-#include "modules/speaker_01.h"
+#include "modules/cabinets/speaker_01.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/module_registry_table.h"
-#include "modules/module_creators.h"
+#include "engine/chain/module_registry_table.h"
+#include "modules/product/module_creators.h"
 
 namespace tmn::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "modules/preset_layout.h"
+#include "modules/family/preset_layout.h"
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/render_measure.h"

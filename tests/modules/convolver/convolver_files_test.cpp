@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui_bridge.h"
-#include "modules/impulse_convolver.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "modules/cabinets/impulse_convolver.h"
 #include "tests/support/wave_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"

@@ -1,4 +1,4 @@
-#include "modules/impulse_convolver.h"
+#include "modules/cabinets/impulse_convolver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/resample.h"
+#include "dsp/cabinet/resample.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "dsp/normalise_impulse.h"
+#include "dsp/cabinet/normalise_impulse.h"
 
 namespace tmn::test {
 namespace {

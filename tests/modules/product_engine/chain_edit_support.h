@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/module_core.h"
+#include "engine/module/module_core.h"
 #include "tests/support/product/test_product_engine.h"
 
 namespace tmn::test {

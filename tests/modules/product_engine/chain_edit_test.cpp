@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "tests/modules/product_engine/chain_edit_support.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"
 

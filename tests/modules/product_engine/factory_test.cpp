@@ -5,11 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "engine/folder_setup.h"
-#include "engine/process_folders.h"
-#include "modules/create_native.h"
-#include "modules/tmn_native.h"
+#include "engine/setup/folder_setup.h"
+#include "engine/setup/process_folders.h"
+#include "modules/product/create_native.h"
+#include "modules/product/tmn_native.h"
 #include "platform/program_file.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/temp_installation.h"
 

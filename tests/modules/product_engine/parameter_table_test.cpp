@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "modules/tmn_native.h"
+#include "modules/product/tmn_native.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/temp_installation.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "engine/module_core.h"
-#include "modules/tmn_native.h"
+#include "engine/module/module_core.h"
+#include "modules/product/tmn_native.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/temp_installation.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "modules/speaker_model_file.h"
+#include "modules/cabinets/speaker_model_file.h"
 #include "tests/modules/speaker_model/speaker_model_fixture.h"
 
 namespace tmn::test {

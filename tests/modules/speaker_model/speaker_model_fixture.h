@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui_bridge.h"
-#include "modules/speaker_model.h"
-#include "modules/speaker_model_file.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "modules/cabinets/speaker_model.h"
+#include "modules/cabinets/speaker_model_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"
 

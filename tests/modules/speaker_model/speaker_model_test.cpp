@@ -1,4 +1,4 @@
-#include "modules/speaker_model.h"
+#include "modules/cabinets/speaker_model.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/byte_reader.h"
-#include "engine/panel_factory.h"
-#include "modules/utl_splitter_a.h"
-#include "modules/utl_splitter_b.h"
-#include "modules/utl_splitter_merge.h"
+#include "engine/files/byte_reader.h"
+#include "engine/bridge/panel_factory.h"
+#include "modules/splitters/utl_splitter_a.h"
+#include "modules/splitters/utl_splitter_b.h"
+#include "modules/splitters/utl_splitter_merge.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {

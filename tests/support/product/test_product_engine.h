@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "modules/tmn_native.h"
+#include "modules/product/tmn_native.h"
 #include "tests/support/test_modules.h"
 
 namespace tmn::test {

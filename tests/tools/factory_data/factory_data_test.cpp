@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui_bridge.h"
-#include "engine/mm_file_handling.h"
-#include "engine/process_folders.h"
-#include "modules/impulse_convolver.h"
-#include "modules/speaker_model.h"
+#include "engine/bridge/gui_bridge.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "engine/audio_files/mm_file_handling.h"
+#include "engine/setup/process_folders.h"
+#include "modules/cabinets/impulse_convolver.h"
+#include "modules/cabinets/speaker_model.h"
 #include "tests/support/temp_installation.h"
 #include "tools/datagen/speaker_responses.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/module_registry_table.h"
+#include "engine/chain/module_registry_table.h"
 #include "gui/pixels/image_header.h"
 #include "gui/skin/skin_types.h"
 #include "tests/tools/skin/skin_files.h"

@@ -1,8 +1,0 @@
-#include "dsp/denormals.h"
-
-void flushDenormals(int count, float* buffer) noexcept
-{
-    for (int i = 0; i < count; ++i) {
-        buffer[i] = tmn::flushDenormal(buffer[i]);
-    }
-}

@@ -1,0 +1,280 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/foundation/lut_transfer_function.h"
+
+// A curve sampled into N floats over [xMin, xMax) and read with linear interpolation inside the range and linear
+// extrapolation outside it. N is 128, 1024, 2048, 4096 (two rows, for two supply states) or 8192; the operations
+// each size offers follow its users. Building, scaling and smoothing allocate or rewrite the rows and run on the GUI
+// thread while the owner is prepared under the engine lock; lookups run on the audio thread, never allocate and
+// require a built table.
+template <int N>
+class qwxAutoLut {
+    static_assert(N == 128 || N == 1024 || N == 2048 || N == 4096 || N == 8192, "unsupported table size");
+
+public:
+    static constexpr int kSize = N;
+    static constexpr int kRows = N == 4096 ? 2 : 1;
+    // A curve value above this is never stored: the row continues on a straight line instead.
+    static constexpr float kSaturation = 190000.0f;
+
+    qwxAutoLut() = default;
+    virtual ~qwxAutoLut() { freeTables(); }
+    qwxAutoLut(const qwxAutoLut&) = delete;
+    qwxAutoLut& operator=(const qwxAutoLut&) = delete;
+
+    // Builds one row of the two-row table. Row 0 also becomes what row-1 lookups read until row 1 is built.
+    void build(int row, float xMin, float xMax, const qwxLutTransferFunction& source)
+        requires(N == 4096)
+    {
+        buildRow(row, xMin, xMax, source);
+    }
+
+    void build(float xMin, float xMax, const qwxLutTransferFunction& source)
+        requires(N == 2048)
+    {
+        buildRow(0, xMin, xMax, source);
+    }
+
+    // When normalise is set, the row is scaled to end at 10 afterwards.
+    void build(float xMin, float xMax, const qwxLutTransferFunction& source, bool normalise)
+        requires(N == 8192)
+    {
+        buildRow(0, xMin, xMax, source);
+        if (normalise) {
+            const float factor = 10.0f / current[0][N - 1];
+            scale(std::isfinite(factor) ? factor : 1.0f);
+        }
+    }
+
+    // Builds over the fixed range [0, 6.283185) with the stored step constants.
+    void build(const qwxLutTransferFunction& source)
+        requires(N == 1024 || N == 128)
+    {
+        constexpr float kStep = N == 1024 ? 0.006135923f : 0.049087383f;
+        constexpr float kInverseStep = N == 1024 ? 162.97467f : 20.371834f;
+        allocateRow(0);
+        lowerBound = 0.0f;
+        upperBound = 6.283185f;
+        stepSize = kStep;
+        inverseStepSize = kInverseStep;
+        upper = 0.0f;
+        lower = 0.0f;
+        sampleCurve(0, source);
+    }
+
+    // Interpolated value of a row; outside the range the row continues with the end slopes. NaN gives NaN.
+    float lookup(float x, int row) const noexcept
+        requires(N == 4096)
+    {
+        return lookupIn(current[row != 0 ? 1 : 0], x);
+    }
+
+    float lookup(float x) const noexcept
+        requires(N != 4096)
+    {
+        return lookupIn(current[0], x);
+    }
+
+    // Multiplies the row by the factor unless it is exactly 1, then sets both end slopes from that row.
+    void scale(int row, float factor) noexcept
+        requires(N == 4096)
+    {
+        scaleRow(row != 0 ? 1 : 0, factor);
+    }
+
+    void scale(float factor) noexcept
+        requires(N == 2048 || N == 8192)
+    {
+        scaleRow(0, factor);
+    }
+
+    // The input at which the row first reaches y; 0 when the row does not rise from its first to its last entry or
+    // never reaches y. The fractional index is i - d with d the entry's excess over y, not divided by the entries'
+    // difference.
+    float inverse(int row, float y) const noexcept
+        requires(N == 4096)
+    {
+        const float* entries = current[row != 0 ? 1 : 0];
+        if (entries == nullptr || !(entries[N - 1] > entries[0])) {
+            return 0.0f;
+        }
+        for (int i = 1; i < N; ++i) {
+            if (y <= entries[i]) {
+                const float d = entries[i] - y;
+                const float index = (1.0f - d) * float(i) + d * float(i - 1);
+                return index / inverseStepSize + lowerBound;
+            }
+        }
+        return 0.0f;
+    }
+
+    // Moving average over up to 21 entries (narrower near the start and cut at the end), a straight last ten
+    // entries, then the end slopes from the result.
+    void smooth()
+        requires(N == 8192)
+    {
+        constexpr int kHalfWidth = 10;
+        if (!isBuilt()) {
+            return;
+        }
+        std::vector<float> smoothed(N);
+        const float* entries = rows[0].get();
+        for (int i = 0; i < N; ++i) {
+            const int h = i < kHalfWidth ? i : kHalfWidth;
+            const int last = i + h < N ? i + h : N - 1;
+            double sum = 0.0;
+            for (int j = i - h; j <= last; ++j) {
+                sum += entries[j];
+            }
+            smoothed[i] = static_cast<float>(sum / (last - (i - h) + 1));
+        }
+        const float d = smoothed[N - 11] - smoothed[N - 12];
+        for (int k = N - 10; k < N; ++k) {
+            smoothed[k] = smoothed[k - 1] + d;
+        }
+        std::copy(smoothed.begin(), smoothed.end(), rows[0].get());
+        scale(1.0f);
+    }
+
+    // Frees both rows; the table is empty afterwards.
+    void freeTables() noexcept
+    {
+        for (int r = 0; r < 2; ++r) {
+            rows[r].reset();
+            current[r] = nullptr;
+        }
+    }
+
+    // Read-only accessors. entries() is null for a row never built (row 1 reads row 0 until it is built).
+    bool isBuilt() const noexcept { return current[0] != nullptr; }
+    const float* entries(int row = 0) const noexcept { return current[row != 0 ? 1 : 0]; }
+    // Writable entries, for owners that convert a row after building it (then scale by 1 to set the end slopes).
+    float* entries(int row = 0) noexcept { return current[row != 0 ? 1 : 0]; }
+    float upperSlope() const noexcept { return upper; }
+    float lowerSlope() const noexcept { return lower; }
+    float step() const noexcept { return stepSize; }
+    float inverseStep() const noexcept { return inverseStepSize; }
+    float xMin() const noexcept { return lowerBound; }
+    float xMax() const noexcept { return upperBound; }
+
+    // Writable entries of a built row, for owners that reshape a row after building it; they call scale(row, 1)
+    // afterwards so that the end slopes follow the new entries.
+    float* mutableEntries(int row) noexcept
+        requires(N == 4096)
+    {
+        return current[row != 0 ? 1 : 0];
+    }
+
+private:
+    void allocateRow(int row)
+    {
+        rows[row].reset(new float[N]);
+        if (row == 0) {
+            current[0] = rows[0].get();
+            current[1] = rows[0].get();
+        } else {
+            current[1] = rows[1].get();
+        }
+    }
+
+    void buildRow(int row, float xMin, float xMax, const qwxLutTransferFunction& source)
+    {
+        row = row != 0 ? 1 : 0;
+        allocateRow(row);
+        lowerBound = xMin;
+        upperBound = xMax;
+        upper = 0.0f;
+        lower = 0.0f;
+        const float width = xMax - xMin;
+        stepSize = width * (1.0f / float(N));
+        inverseStepSize = 1.0f / stepSize;
+        if (!(width > 0.0f) || !std::isfinite(width) || !std::isfinite(inverseStepSize)) {
+            fillConstant(row, source.transfer(xMin));
+            return;
+        }
+        sampleCurve(row, source);
+    }
+
+    // A range that is empty, reversed or not finite: every lookup returns the curve at xMin.
+    void fillConstant(int row, float value) noexcept
+    {
+        stepSize = 1.0f;
+        inverseStepSize = 1.0f;
+        const float entry = value > kSaturation ? kSaturation : value;
+        std::fill(rows[row].get(), rows[row].get() + N, entry);
+    }
+
+    // Entry i holds the curve at xMin + i steps, accumulated in single precision. From the first value above the
+    // saturation limit on, the row continues with the last difference (a curve saturated at xMin stays at the limit).
+    void sampleCurve(int row, const qwxLutTransferFunction& source)
+    {
+        float* entries = rows[row].get();
+        float x = lowerBound;
+        bool saturated = false;
+        for (int i = 0; i < N; ++i) {
+            if (!saturated) {
+                const float v = source.transfer(x);
+                if (v > kSaturation) {
+                    saturated = true;
+                    if (i == 0) {
+                        entries[0] = kSaturation;
+                    }
+                } else {
+                    entries[i] = v;
+                    if (i > 0) {
+                        upper = entries[i] - entries[i - 1];
+                    }
+                }
+            }
+            if (saturated && i > 0) {
+                entries[i] = entries[i - 1] + upper;
+            }
+            x = x + stepSize;
+        }
+    }
+
+    void scaleRow(int row, float factor) noexcept
+    {
+        float* entries = current[row];
+        if (entries == nullptr) {
+            return;
+        }
+        if (factor != 1.0f) {
+            for (int i = 0; i < N; ++i) {
+                entries[i] *= factor;
+            }
+        }
+        upper = entries[N - 1] - entries[N - 2];
+        lower = entries[1] - entries[0];
+    }
+
+    static constexpr float kLastIndex = float(N - 1);
+
+    float lookupIn(const float* entries, float x) const noexcept
+    {
+        const float u = (x - lowerBound) * inverseStepSize;
+        if (!(u >= 0.0f)) {
+            return entries[0] + u * lower;
+        }
+        if (u >= kLastIndex) {
+            return entries[N - 1] + (u - kLastIndex) * upper;
+        }
+        const int i = static_cast<int>(u);
+        const float t = u - float(i);
+        return (1.0f - t) * entries[i] + t * entries[i + 1];
+    }
+
+    std::unique_ptr<float[]> rows[2];      // owned row storage, null until built
+    float* current[2] = {};                // what lookups read per row; row 1 reads row 0 until row 1 is built
+    float upper = 0.0f;                    // added per index step beyond the last entry (shared by both rows)
+    float lower = 0.0f;                    // added per index step below the first entry (shared by both rows)
+    float stepSize = 0.0f;                 // (xMax - xMin) / N
+    float inverseStepSize = 0.0f;          // 1 / step
+    float lowerBound = 0.0f;               // xMin
+    float upperBound = 0.0f;               // xMax
+};

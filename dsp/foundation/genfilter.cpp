@@ -1,0 +1,412 @@
+#include "dsp/foundation/genfilter.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "dsp/foundation/decibels.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.283f;  // the filter's own spelling of 2 pi
+
+// Clamps to [lo, hi]; NaN takes lo.
+float clampOrLow(float v, float lo, float hi) noexcept
+{
+    return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
+bool allFinite(std::initializer_list<float> values) noexcept
+{
+    for (float v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A non-finite stored value counts as the given default.
+float finiteOr(float v, float fallback) noexcept
+{
+    return std::isfinite(v) ? v : fallback;
+}
+
+}  // namespace
+
+qwxGenfilter::qwxGenfilter() noexcept
+{
+    update();
+}
+
+void qwxGenfilter::update() noexcept
+{
+    valid = false;
+    quality = quality >= 0.05f ? quality : 0.05f;
+    pole = 0.0f;
+    fb0 = 1.0f;
+    fb1 = 0.0f;
+
+    const float limit = 0.49f * rate;
+    const float f = freq < limit ? freq : limit;
+    const bool shelf = filterType == kLowShelf || filterType == kHighShelf;
+    float qe = quality;
+    if (shelf) {
+        qe = clampOrLow(quality, 0.5f, 1.9f);
+        slope = clampOrLow(slope, 0.5f, 1.9f);
+    }
+    const float g = (gain >= -1000.0f && gain <= 1000.0f) ? gain : 0.0f;
+
+    shelfA = static_cast<float>(std::sqrt(std::pow(10.0, 0.05 * g)));
+    omega = kTwoPi * f / rate;
+    sinOmega = static_cast<float>(std::sin(double(omega)));
+    cosOmega = static_cast<float>(std::cos(double(omega)));
+    alphaValue = sinOmega / (2.0f * qe);
+    const float a = shelfA;
+    const float am1 = a - 1.0f;
+    const float ap1 = a + 1.0f;
+    const float root = (a * a + 1.0f) / slope - am1 * am1;
+    shelfTermValue = static_cast<float>(std::sqrt(double(root > 0.0f ? root : 0.0f)));
+    const float t = shelfTermValue * sinOmega;
+    const float c = cosOmega;
+    const float al = alphaValue;
+
+    switch (filterType) {
+    case kEqualizer:
+        b0 = 1.0f + al * a;
+        b1 = -2.0f * c;
+        b2 = 1.0f - al * a;
+        a0 = 1.0f + al / a;
+        a1 = -2.0f * c;
+        a2 = 1.0f - al / a;
+        break;
+    case kLowShelf:
+        b0 = a * (ap1 - am1 * c + t);
+        b1 = 2.0f * a * (am1 - ap1 * c);
+        b2 = a * (ap1 - am1 * c - t);
+        a0 = ap1 + am1 * c + t;
+        a1 = -2.0f * (am1 + ap1 * c);
+        a2 = ap1 + am1 * c - t;
+        break;
+    case kHighShelf:
+        b0 = a * (ap1 + am1 * c + t);
+        b1 = -2.0f * a * (am1 + ap1 * c);
+        b2 = a * (ap1 + am1 * c - t);
+        a0 = ap1 - am1 * c + t;
+        a1 = 2.0f * (am1 - ap1 * c);
+        a2 = ap1 - am1 * c - t;
+        break;
+    case kLowPass:
+        b0 = (1.0f - c) / 2.0f;
+        b1 = 1.0f - c;
+        b2 = (1.0f - c) / 2.0f;
+        a0 = 1.0f + al;
+        a1 = -2.0f * c;
+        a2 = 1.0f - al;
+        break;
+    case kHighPass:
+        b0 = (1.0f + c) / 2.0f;
+        b1 = -(1.0f + c);
+        b2 = (1.0f + c) / 2.0f;
+        a0 = 1.0f + al;
+        a1 = -2.0f * c;
+        a2 = 1.0f - al;
+        break;
+    case kNotch:
+        b0 = 1.0f;
+        b1 = -2.0f * c;
+        b2 = 1.0f;
+        a0 = 1.0f + al;
+        a1 = -2.0f * c;
+        a2 = 1.0f - al;
+        break;
+    case kBandPass:
+        b0 = al;
+        b1 = 0.0f;
+        b2 = -al;
+        a0 = 1.0f + al;
+        a1 = -2.0f * c;
+        a2 = 1.0f - al;
+        break;
+    default:
+        return;  // unknown type: the previous response stays in force, the valid flag cleared
+    }
+    computeFirstOrder(omega);
+
+    const float k = 1.0f / a0;
+    const float n0 = b0 * k * outLevel;
+    const float n1 = b1 * k * outLevel;
+    const float n2 = b2 * k * outLevel;
+    const float d1 = a1 * k;
+    const float d2 = a2 * k;
+    if (!allFinite({n0, n1, n2, d1, d2})) {
+        return;  // never install a non-finite response: keep the previous one, the valid flag cleared
+    }
+    nb0 = n0;
+    nb1 = n1;
+    nb2 = n2;
+    na1 = d1;
+    na2 = d2;
+    valid = true;
+    computed = true;
+}
+
+void qwxGenfilter::computeFirstOrder(float omega0) noexcept
+{
+    switch (filterType) {
+    case kLowPass: {
+        const float p = std::exp(-omega0);
+        pole = p;
+        fb0 = (1.0f - p) * outLevel * 0.89285713f;
+        fb1 = fb0 * 0.12f;
+        break;
+    }
+    case kHighPass: {
+        const float p = std::exp(-omega0);
+        pole = p;
+        fb0 = (1.0f + p) * outLevel * 0.5f;
+        fb1 = -fb0;
+        break;
+    }
+    case kHighShelf: {
+        const float shelfGain = gainFromDb(gain);
+        if (gain >= 0.0f) {
+            computeShelfCompanion(freq / shelfGain, freq, outLevel);
+        } else {
+            computeShelfCompanion(freq, freq * shelfGain, outLevel);
+        }
+        break;
+    }
+    case kLowShelf: {
+        const float shelfGain = 1.0f / gainFromDb(-gain);
+        if (gain >= 0.0f) {
+            computeShelfCompanion(shelfGain * freq, freq, outLevel * shelfGain);
+        } else {
+            computeShelfCompanion(freq, freq / shelfGain, outLevel * shelfGain);
+        }
+        break;
+    }
+    default:
+        break;  // the pass-through
+    }
+    if (!allFinite({pole, fb0, fb1})) {
+        computeShelfCompanion(0.0f, 0.0f, outLevel);
+    }
+}
+
+// A first-order shelf with its zero and pole at the given frequencies and the numerator scale. A degenerate shelf
+// (the zero at DC, or any non-finite value) is the pass-through scaled by level (by 1 when level is not finite).
+void qwxGenfilter::computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept
+{
+    const float pz = std::exp(-kTwoPi * zeroHz / rate);
+    const float pp = std::exp(-kTwoPi * poleHz / rate);
+    const float distance = std::fabs(pz - 1.0f);
+    pole = pp;
+    fb0 = numerator * (1.0f - pp) / distance;
+    fb1 = -fb0 * pz;
+    if (distance == 0.0f || !allFinite({pole, fb0, fb1})) {
+        pole = 0.0f;
+        fb0 = std::isfinite(outLevel) ? outLevel : 1.0f;
+        fb1 = 0.0f;
+    }
+}
+
+void qwxGenfilter::setFrequency(float hz) noexcept
+{
+    if (hz != freq) {
+        freq = hz;
+        update();
+    }
+}
+
+void qwxGenfilter::setGainDb(float db) noexcept
+{
+    if (db != gain) {
+        gain = db;
+        update();
+    }
+}
+
+void qwxGenfilter::setQ(float newQ) noexcept
+{
+    if (newQ != quality) {
+        quality = newQ;
+        slope = newQ;
+        update();
+    }
+}
+
+void qwxGenfilter::setLevelDb(float db) noexcept
+{
+    setLevel(gainFromDb(db));
+}
+
+void qwxGenfilter::setLevel(float factor) noexcept
+{
+    if (factor != outLevel) {
+        outLevel = factor;
+        update();
+    }
+}
+
+void qwxGenfilter::setType(int newType) noexcept
+{
+    if (newType != filterType) {
+        filterType = newType;
+        update();
+    }
+}
+
+void qwxGenfilter::setSampleRate(float hz) noexcept
+{
+    if (hz != rate) {
+        rate = hz;
+        update();
+    }
+}
+
+void qwxGenfilter::applySettings(const GenfilterSettings* settings) noexcept
+{
+    if (settings->type != 0) {
+        gain = finiteOr(settings->gain, 0.0f);
+        freq = finiteOr(settings->frequency, 600.0f);
+        outLevel = std::isfinite(settings->level) ? gainFromDb(settings->level) : 1.0f;
+        quality = finiteOr(settings->q, 1.0f);
+        slope = quality;
+        filterType = settings->type;
+    } else {
+        gain = 0.0f;
+        filterType = kLowShelf;
+        freq = 1000.0f;
+        outLevel = 1.0f;
+        quality = 0.5f;
+        slope = 0.5f;
+        rate = 44100.0f;
+    }
+    update();
+}
+
+void qwxGenfilter::applySettingsAt(float sampleRate, const GenfilterSettings* settings) noexcept
+{
+    rate = sampleRate;
+    applySettings(settings);
+}
+
+void qwxGenfilter::reset(bool muted) noexcept
+{
+    filterType = kLowShelf;
+    freq = 1000.0f;
+    gain = 0.0f;
+    quality = 0.5f;
+    slope = 0.5f;
+    rate = 44100.0f;
+    outLevel = muted ? 0.0f : 1.0f;
+    update();
+}
+
+void qwxGenfilter::setAntiAlias(float sampleRate) noexcept
+{
+    rate = sampleRate;
+    filterType = kLowPass;
+    freq = 0.375f * sampleRate;
+    quality = 0.7f;
+    slope = 0.7f;
+    gain = 0.0f;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::setPeaking(float sampleRate, float hz, float gainDb, float newQ) noexcept
+{
+    rate = sampleRate;
+    freq = hz;
+    gain = gainDb;
+    quality = newQ;
+    slope = newQ;
+    filterType = kEqualizer;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::setLowShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept
+{
+    rate = sampleRate;
+    freq = hz;
+    gain = gainDb;
+    quality = newSlope;
+    slope = newSlope;
+    filterType = kLowShelf;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::setHighShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept
+{
+    rate = sampleRate;
+    freq = hz;
+    gain = gainDb;
+    quality = newSlope;
+    slope = newSlope;
+    filterType = kHighShelf;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::setLowPass(float sampleRate, float hz, float newQ) noexcept
+{
+    rate = sampleRate;
+    freq = hz;
+    quality = newQ;
+    slope = newQ;
+    filterType = kLowPass;
+    gain = 0.0f;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::setHighPass(float sampleRate, float hz, float newQ) noexcept
+{
+    rate = sampleRate;
+    freq = hz;
+    quality = newQ;
+    slope = newQ;
+    filterType = kHighPass;
+    gain = 0.0f;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::setBandPass(float sampleRate, float hz, float newQ) noexcept
+{
+    rate = sampleRate;
+    freq = hz;
+    quality = newQ;
+    slope = newQ;
+    filterType = kBandPass;
+    gain = 0.0f;
+    outLevel = 1.0f;
+    update();
+}
+
+void qwxGenfilter::flushState() noexcept
+{
+    for (ChannelState& s : state) {
+        s.y2 = tmn::flushDenormal(s.y2);
+        s.y1 = tmn::flushDenormal(s.y1);
+        s.x2 = tmn::flushDenormal(s.x2);
+        s.x1 = tmn::flushDenormal(s.x1);
+    }
+}
+
+std::string qwxGenfilter::typeName(int type)
+{
+    switch (type) {
+    case kEqualizer: return "Equalizer";
+    case kLowShelf: return "Low shelf";
+    case kHighShelf: return "High shelf";
+    case kLowPass: return "Low pass";
+    case kHighPass: return "High pass";
+    case kNotch: return "Notch";
+    case kBandPass: return "Band pass";
+    default: return "Error";
+    }
+}

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dsp/foundation/denormals.h"
+#include "dsp/foundation/genfilter_settings.h"
+
+// The general-purpose biquad of the system with a first-order companion computed from the same settings, and state
+// for two channels. Setters and applySettings run on the GUI thread under the engine lock held by the owner; the
+// per-sample steps run on the audio thread under the same lock. Nothing here allocates.
+class qwxGenfilter {
+public:
+    // Response types.
+    enum Type : std::int32_t {
+        kEqualizer = 1,
+        kLowShelf = 2,
+        kHighShelf = 3,
+        kLowPass = 4,
+        kHighPass = 5,
+        kNotch = 6,
+        kBandPass = 7,
+    };
+
+    qwxGenfilter() noexcept;
+    virtual ~qwxGenfilter() = default;
+    qwxGenfilter(const qwxGenfilter&) = default;
+    qwxGenfilter& operator=(const qwxGenfilter&) = default;
+
+    // Recomputes every coefficient from the parameters.
+    void update() noexcept;
+
+    // Each stores its value and recomputes when it differs from the stored one.
+    void setFrequency(float hz) noexcept;
+    void setGainDb(float db) noexcept;
+    void setQ(float q) noexcept;  // also the shelf slope
+    void setLevelDb(float db) noexcept;
+    void setLevel(float factor) noexcept;
+    void setType(int type) noexcept;
+    void setSampleRate(float hz) noexcept;
+
+    // Takes a stored record (a non-finite field counts as the constructor's default); always recomputes.
+    // A record of type 0 sets the default low shelf at 44100 Hz.
+    void applySettings(const GenfilterSettings* settings) noexcept;
+    void applySettingsAt(float sampleRate, const GenfilterSettings* settings) noexcept;
+
+    // Convenience set-ups: store the listed values and recompute unconditionally; q also sets the shelf slope.
+    void reset(bool muted) noexcept;
+    void setAntiAlias(float sampleRate) noexcept;
+    void setPeaking(float sampleRate, float hz, float gainDb, float q) noexcept;
+    void setLowShelf(float sampleRate, float hz, float gainDb, float slope) noexcept;
+    void setHighShelf(float sampleRate, float hz, float gainDb, float slope) noexcept;
+    void setLowPass(float sampleRate, float hz, float q) noexcept;
+    void setHighPass(float sampleRate, float hz, float q) noexcept;
+    void setBandPass(float sampleRate, float hz, float q) noexcept;
+
+    // One direct-form-I biquad step (channel 0 or 1), summed in double and rounded to float.
+    float processSample(int channel, float x) noexcept
+    {
+        return processSampleWith(channel, x, nb0, nb1, nb2, na1, na2);
+    }
+
+    // The same, with a result whose exponent bits are zero stored and returned as 0.
+    float processSampleFlushed(int channel, float x) noexcept
+    {
+        ChannelState& s = state[channel];
+        const float y = tmn::flushDenormal(biquadSum(s, x, nb0, nb1, nb2, na1, na2));
+        shift(s, x, y);
+        return y;
+    }
+
+    // One biquad step on this filter's state with the caller's normalised coefficients.
+    float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept
+    {
+        ChannelState& s = state[channel];
+        const float y = biquadSum(s, x, b0, b1, b2, a1, a2);
+        shift(s, x, y);
+        return y;
+    }
+
+    // One step of the first-order companion; a result whose exponent bits are zero becomes 0. Shares y[n-1] and
+    // x[n-1] with the biquad state of the channel.
+    float processFirstOrder(int channel, float x) noexcept
+    {
+        return stepFirstOrder(channel, x, tmn::flushDenormal(firstOrderSum(state[channel], x)));
+    }
+
+    // The first-order step without the flush.
+    float processFirstOrderUnflushed(int channel, float x) noexcept
+    {
+        return stepFirstOrder(channel, x, firstOrderSum(state[channel], x));
+    }
+
+    // Every state value whose exponent bits are zero becomes 0 (once per block, for owners that never flush).
+    void flushState() noexcept;
+
+    // Copies every field of the other filter: parameters, flags, coefficients, derived values and state.
+    void assign(const qwxGenfilter& other) noexcept { *this = other; }
+
+    // The name the filter dialog lists for a type; "Error" for an unknown one.
+    static std::string typeName(int type);
+
+    // Read-only accessors.
+    bool coefficientsValid() const noexcept { return valid; }
+    bool isComputed() const noexcept { return computed; }
+    float sampleRate() const noexcept { return rate; }
+    float frequency() const noexcept { return freq; }
+    float q() const noexcept { return quality; }
+    float shelfSlope() const noexcept { return slope; }
+    float gainDb() const noexcept { return gain; }
+    float level() const noexcept { return outLevel; }
+    int type() const noexcept { return filterType; }
+    float rawB0() const noexcept { return b0; }
+    float rawB1() const noexcept { return b1; }
+    float rawB2() const noexcept { return b2; }
+    float rawA0() const noexcept { return a0; }
+    float rawA1() const noexcept { return a1; }
+    float rawA2() const noexcept { return a2; }
+    float w0() const noexcept { return omega; }
+    float sinW0() const noexcept { return sinOmega; }
+    float cosW0() const noexcept { return cosOmega; }
+    float alpha() const noexcept { return alphaValue; }
+    float shelfAmplitude() const noexcept { return shelfA; }
+    float shelfTerm() const noexcept { return shelfTermValue; }
+    float nb0Coefficient() const noexcept { return nb0; }
+    float nb1Coefficient() const noexcept { return nb1; }
+    float nb2Coefficient() const noexcept { return nb2; }
+    float na1Coefficient() const noexcept { return na1; }
+    float na2Coefficient() const noexcept { return na2; }
+    float firstOrderPole() const noexcept { return pole; }
+    float firstOrderB0() const noexcept { return fb0; }
+    float firstOrderB1() const noexcept { return fb1; }
+    // State of a channel: y[n-2], y[n-1], x[n-2], x[n-1].
+    float stateY2(int channel) const noexcept { return state[channel].y2; }
+    float stateY1(int channel) const noexcept { return state[channel].y1; }
+    float stateX2(int channel) const noexcept { return state[channel].x2; }
+    float stateX1(int channel) const noexcept { return state[channel].x1; }
+
+    // Sets the state of a channel (owners that start a filter at rest on a known input).
+    void setState(int channel, float y2, float y1, float x2, float x1) noexcept { state[channel] = {y2, y1, x2, x1}; }
+    // Zeroes the state of both channels.
+    void clearState() noexcept
+    {
+        state[0] = {};
+        state[1] = {};
+    }
+
+private:
+    struct ChannelState {
+        float y2;  // y[n-2]
+        float y1;  // y[n-1]
+        float x2;  // x[n-2]
+        float x1;  // x[n-1]
+    };
+
+    static float biquadSum(const ChannelState& s, float x, float b0, float b1, float b2, float a1, float a2) noexcept
+    {
+        const double y = double(b0) * x + double(b1) * s.x1 + double(b2) * s.x2 - double(a1) * s.y1 - double(a2) * s.y2;
+        return static_cast<float>(y);
+    }
+
+    static void shift(ChannelState& s, float x, float y) noexcept
+    {
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+    }
+
+    float firstOrderSum(const ChannelState& s, float x) const noexcept { return pole * s.y1 + fb0 * x + fb1 * s.x1; }
+
+    float stepFirstOrder(int channel, float x, float y) noexcept
+    {
+        state[channel].y1 = y;
+        state[channel].x1 = x;
+        return y;
+    }
+
+    void computeFirstOrder(float omega0) noexcept;
+    void computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept;
+
+    bool valid = false;        // coefficients valid: set by a recompute of a known type with finite results
+    bool computed = false;     // set by the first successful recompute, never cleared
+    float b0 = 0.0f;           // raw coefficients of the current type, before normalisation
+    float b1 = 0.0f;
+    float b2 = 0.0f;
+    float a0 = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float rate = 44100.0f;     // sample rate, Hz
+    float freq = 600.0f;       // corner or centre frequency as set, Hz
+    float quality = 1.0f;      // q, raised to at least 0.05 by every recompute
+    float slope = 1.0f;        // shelf slope S, clamped to [0.5, 1.9] by shelf recomputes
+    float gain = 0.0f;         // band gain, dB
+    float outLevel = 1.0f;     // output factor folded into the numerator
+    float omega = 0.0f;        // w0 of the last recompute
+    float sinOmega = 0.0f;     // sin w0
+    float cosOmega = 0.0f;     // cos w0
+    float alphaValue = 0.0f;   // sin w0 / (2 Qe)
+    float shelfA = 0.0f;       // shelf amplitude A = 10^(g/40)
+    float shelfTermValue = 0.0f;  // sqrt(max(0, (A^2 + 1) / S - (A - 1)^2))
+    std::int32_t filterType = kEqualizer;  // response type
+    float nb0 = 1.0f;          // normalised coefficients used per sample
+    float nb1 = 0.0f;
+    float nb2 = 0.0f;
+    float na1 = 0.0f;
+    float na2 = 0.0f;
+    float pole = 0.0f;         // first-order pole p1
+    float fb0 = 1.0f;          // first-order feed b0'
+    float fb1 = 0.0f;          // first-order feed b1'
+    ChannelState state[2] = {};  // per channel
+};

@@ -1,0 +1,285 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "dsp/foundation/auto_lut.h"
+#include "dsp/foundation/denormals.h"
+#include "dsp/foundation/genfilter.h"
+#include "dsp/foundation/lut_transfer_function.h"
+#include "dsp/valve/tube_parameters.h"
+
+// One valve gain stage: a triode preamplifier stage, a single-ended pentode output stage or one side of a push-pull
+// pentode pair. The Koren plate-current curve is sampled into a two-row table (full and sagged supply), scaled to the
+// stage gain and soft-limited; first-order circuit filters, a cathode feedback path, a bias-shift path and two
+// character equalisers run around it.
+//
+// prepare, applyCharacter, linkPhaseInverter and processTestBlock run on the GUI thread inside the owning module's
+// preparation or the tube dialog (engine lock held, no audio running); the per-sample steps run on the audio thread
+// and never allocate.
+class qwxTube : public qwxLutTransferFunction {
+public:
+    using Table = qwxAutoLut<4096>;
+
+    // The operating point of one table row as prepare computed it.
+    struct OperatingPoint {
+        float supply = 0.0f;            // B+ of the row, volts
+        float limit = 0.0f;             // soft-limit threshold (volts for triodes, amperes for pentodes)
+        float quiescentCurrent = 0.0f;  // Iq, amperes (placeholder 1000 or 1001 where the row sets it later)
+        float plateVoltage = 0.0f;      // Ep used by the curve, volts
+    };
+
+    qwxTube();
+    ~qwxTube() override;
+    qwxTube(const qwxTube&) = delete;
+    qwxTube& operator=(const qwxTube&) = delete;
+
+    static std::string typeName(int32_t type);
+    static bool isTriode(int32_t type) noexcept;
+    // Zero-fills the record and writes the defaults of the type.
+    static void loadTypeDefaults(TubeParameters* record, int32_t type);
+
+    // The plate current at a grid voltage, at the plate voltage of the row being built.
+    float transfer(float gridVoltage) const override;
+
+    // Copies the record and builds the table and every filter setting.
+    void prepare(float sampleRate, const TubeParameters* record);
+    // Sets both character filters' rate, then the preset's responses (presets outside 0-15 only set the rates).
+    void applyCharacter(int32_t preset, float sampleRate);
+    // Joins two prepared stages as a long-tailed pair: b's partner becomes a.
+    static void linkPhaseInverter(qwxTube& a, qwxTube& b);
+
+    // Per-sample steps (audio thread). w is the weight of row 0 (1 = full supply); channel is 0 or 1.
+    float processTriode(float x, int channel) noexcept;
+    float processTriodeSag(float x, float w, int channel) noexcept;
+    float processSingleEnded(float x, float w, int channel) noexcept;
+    float processScreenSag(float x, float w, int channel) noexcept;
+    float processPushPull(float a, float b, float w, int channel) noexcept;
+    float processOversampled(int channel, float x, float w) noexcept;
+
+    // Runs a block in place for the tube dialog's oscilloscope (GUI thread only). Null values runs silence and
+    // resets the shared 30 Hz high pass.
+    void processTestBlock(float* values, int count);
+
+    // Read-only view for the modules, the tube dialog and tests.
+    const TubeParameters& parameters() const noexcept { return params_; }
+    int32_t configuration() const noexcept { return configuration_; }
+    bool isTriodeStage() const noexcept { return triode_; }
+    bool isSingleEndedPentode() const noexcept { return singleEndedPentode_; }
+    bool isLinear() const noexcept { return linear_; }
+    // True when the record could not be built into a stage and the stage runs as the clean unity path.
+    bool usesLinearFallback() const noexcept { return linearFallback_; }
+    float sampleRate() const noexcept { return sampleRate_; }
+    float xMin() const noexcept { return xMin_; }
+    float xMax() const noexcept { return xMax_; }
+    float stageGain() const noexcept { return stageGain_; }
+    float inverseStageGain() const noexcept { return inverseStageGain_; }
+    float bias(int row, int channel) const noexcept { return bias_[row][channel]; }
+    float quiescentCurrent() const noexcept { return quiescentCurrent0_; }
+    float biasVoltage() const noexcept { return biasVoltage0_; }
+    const OperatingPoint& operatingPoint(int row) const noexcept { return operatingPoints_[row]; }
+    float tangentSlope(int row) const noexcept { return tangentSlope_[row]; }
+    float tangentIntercept(int row) const noexcept { return tangentIntercept_[row]; }
+    float millerCorner() const noexcept { return millerCorner_; }
+    float cathodeCorner() const noexcept { return cathodeCorner_; }
+    float outputGain() const noexcept { return outputGain_; }
+    float pentodeFactor() const noexcept { return pentodeFactor_; }
+    float mu() const noexcept { return mu_; }
+    float screenSagLeak() const noexcept { return screenSagLeak_; }
+    float screenSagRate() const noexcept { return screenSagRate_; }
+    qwxTube* partner() const noexcept { return partner_; }
+    const Table& table() const noexcept { return table_; }
+
+    const qwxGenfilter& outputFilter() const noexcept { return outputFilter_; }
+    const qwxGenfilter& inputFilterA() const noexcept { return inputFilterA_; }
+    const qwxGenfilter& inputFilterB() const noexcept { return inputFilterB_; }
+    const qwxGenfilter& cathodeShelf() const noexcept { return cathodeShelf_; }
+    const qwxGenfilter& outputCharacterFilter() const noexcept { return outputCharacter_; }
+    const qwxGenfilter& cathodeLowPass() const noexcept { return cathodeLowPass_; }
+    const qwxGenfilter& cathodeLowPass2x() const noexcept { return cathodeLowPass2x_; }
+    const qwxGenfilter& millerLowPass() const noexcept { return millerLowPass_; }
+    const qwxGenfilter& millerLowPass2x() const noexcept { return millerLowPass2x_; }
+    const qwxGenfilter& millerFeedbackHighPass2x() const noexcept { return millerFeedbackHighPass2x_; }
+    const qwxGenfilter& cathodeFeedbackHighPass() const noexcept { return cathodeFeedbackHighPass_; }
+    const qwxGenfilter& cathodeFeedbackHighPass2x() const noexcept { return cathodeFeedbackHighPass2x_; }
+    const qwxGenfilter& biasShiftLowPass() const noexcept { return biasShiftLowPass_; }
+    const qwxGenfilter& biasShiftLowPass2x() const noexcept { return biasShiftLowPass2x_; }
+    const qwxGenfilter& interpolationLowPass() const noexcept { return interpolationLowPass_; }
+    const qwxGenfilter& decimationLowPass() const noexcept { return decimationLowPass_; }
+
+private:
+    bool inputsUsable() const noexcept;
+    OperatingPoint operatingPointOfRow(int row) const noexcept;
+    void beginRow(const OperatingPoint& point) noexcept;
+    float findCutoff() noexcept;
+    bool buildCurves(float a, float av);
+    bool buildRow(int row, float av);
+    void softLimit(int row, float limit) noexcept;
+    void setTangent(int row, float biasVoltage) noexcept;
+    bool rowIsFinite(int row) const noexcept;
+    void buildLinearPath();
+    void makeIdentityRow(int row) noexcept;
+    void setUpFilters(float av);
+    void setUpMillerFilters(float av);
+    void setUpCathodeFilters();
+    void setUpResampling(float rate);
+    void precharge() noexcept;
+    void neutraliseFilters();
+
+    float tangent(int row, float v) const noexcept;
+    float lookupBlend(float d0, float d1, float w) const noexcept;
+    float tangentBlend(float d0, float d1, float w) const noexcept;
+    float gridInput(float x, int channel) noexcept;
+    float oversampledHalf(float x, float w, int channel) noexcept;
+
+    Table table_;                              // plate-current table, row 0 full supply, row 1 sagged
+    TubeParameters params_{};                  // copy of the stored record
+    float bias_[2][2] = {};                    // grid bias per row and channel, added before the table
+    qwxGenfilter outputFilter_;                // output coupling (or 15 kHz low pass for single-ended pentodes)
+    qwxGenfilter inputFilterA_;                // input character filter: phase A and single input
+    qwxGenfilter inputFilterB_;                // input character filter: phase B of push-pull
+    qwxGenfilter cathodeShelf_;                // cathode bypass shelf
+    qwxGenfilter outputCharacter_;             // output character filter
+    qwxGenfilter cathodeLowPass_;              // cathode low pass at the stage rate
+    qwxGenfilter cathodeLowPass2x_;            // cathode low pass at twice the rate
+    qwxGenfilter millerLowPass_;               // grid stopper with Miller capacitance at the stage rate
+    qwxGenfilter millerLowPass2x_;             // the same at twice the rate
+    qwxGenfilter millerFeedbackHighPass2x_;    // Miller feedback from the plate at twice the rate
+    qwxGenfilter cathodeFeedbackHighPass_;     // cathode feedback high pass at the stage rate
+    qwxGenfilter cathodeFeedbackHighPass2x_;   // the same at twice the rate
+    qwxGenfilter biasShiftLowPass_;            // 25 Hz bias shift at the stage rate
+    qwxGenfilter biasShiftLowPass2x_;          // the same at twice the rate
+    qwxGenfilter interpolationLowPass_;        // upsampling filter of the oversampled step
+    qwxGenfilter decimationLowPass_;           // downsampling filter of the oversampled step
+    float previousInput_[2] = {};              // previous filtered input per channel (oversampled step)
+    float cathodeFeedback_[2] = {};            // cathode feedback per channel
+    int32_t configuration_ = 0;                // word 15
+    bool singleEndedPentode_ = false;          // configuration 3
+    bool linear_ = false;                      // word 12 on
+    bool linearFallback_ = false;              // the record could not be built: running the unity path
+    float xMin_ = 0.0f;                        // lower bound of the table's grid range
+    float xMax_ = 0.0f;                        // upper bound of the table's grid range
+    float mu_ = 0.0f;                          // amplification factor used by the screen sag
+    float screenSag_[2] = {};                  // screen-sag state per channel
+    float screenSagLeak_ = 0.0f;               // per-sample retention of the screen sag at the stage rate
+    float screenSagRate_ = 0.0f;               // screen-sag charge rate
+    float sampleRate_ = 44100.0f;              // stage rate, Hz
+    qwxTube* partner_ = nullptr;               // other half of a long-tailed pair (not owned)
+    float pentodeFactor_ = 1.0f;               // P: Ra x mu x 5 for pentodes
+    float outputGain_ = 1.0f;                  // linear output level from word 29
+    bool triode_ = false;                      // the type is a triode
+    bool pentode_ = true;                      // the type is a pentode
+    float plateVoltage_ = 0.0f;                // Ep used by the curve
+    float quiescentCurrent_ = 0.0f;            // Iq of the row being built
+    float quiescentCurrent0_ = 0.0f;           // Iq of row 0
+    float biasVoltage0_ = 0.0f;                // bias voltage of row 0
+    float limit_ = 0.0f;                       // limit of the row being built
+    float tangentSlope_[2] = {};               // slope per index step of the tangent at the bias, per row
+    float tangentIntercept_[2] = {};           // value of that tangent at index 0, per row
+    float stageGain_ = 1.0f;                   // G
+    float inverseStageGain_ = 1.0f;            // 1 / G
+    OperatingPoint operatingPoints_[2];        // operating point of each row as computed
+    float millerCorner_ = 0.0f;                // Miller corner fM, Hz
+    float cathodeCorner_ = 0.0f;               // cathode corner fK, Hz
+};
+
+// Per-sample steps, inline: the modules call them in their inner loops.
+
+inline float qwxTube::tangent(int row, float v) const noexcept {
+    return (v - xMin_) * table_.inverseStep() * tangentSlope_[row] + tangentIntercept_[row];
+}
+
+inline float qwxTube::lookupBlend(float d0, float d1, float w) const noexcept {
+    return w * table_.lookup(d0, 0) + (1.0f - w) * table_.lookup(d1, 1);
+}
+
+inline float qwxTube::tangentBlend(float d0, float d1, float w) const noexcept {
+    return w * tangent(0, d0) + (1.0f - w) * tangent(1, d1);
+}
+
+inline float qwxTube::gridInput(float x, int c) noexcept {
+    return cathodeShelf_.processFirstOrderUnflushed(
+        c, millerLowPass_.processFirstOrderUnflushed(c, inputFilterA_.processSample(c, x)));
+}
+
+inline float qwxTube::processTriode(float x, int c) noexcept {
+    const float s = gridInput(x, c);
+    const float d = s + bias_[0][c] - cathodeFeedback_[c];
+    const float e = table_.lookup(d, 0);
+    const float g = biasShiftLowPass_.processSample(c, std::max(0.0f, (e - tangent(0, d)) * inverseStageGain_));
+    cathodeFeedback_[c] =
+        cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e)) - g;
+    return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
+}
+
+inline float qwxTube::processTriodeSag(float x, float w, int c) noexcept {
+    const float s = gridInput(x, c);
+    const float d0 = s + bias_[0][c] - cathodeFeedback_[c];
+    const float d1 = s + bias_[1][c] - cathodeFeedback_[c];
+    const float e = lookupBlend(d0, d1, w);
+    const float g =
+        biasShiftLowPass_.processSample(c, std::max(0.0f, (e - tangentBlend(d0, d1, w)) * inverseStageGain_));
+    cathodeFeedback_[c] =
+        cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e)) - g;
+    return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
+}
+
+inline float qwxTube::processSingleEnded(float x, float w, int c) noexcept {
+    const float s = gridInput(x, c);
+    const float d0 = s + bias_[0][c] - cathodeFeedback_[c];
+    const float d1 = s + bias_[1][c] - cathodeFeedback_[c];
+    const float e = lookupBlend(d0, d1, w);
+    cathodeFeedback_[c] =
+        cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e));
+    return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
+}
+
+inline float qwxTube::processScreenSag(float x, float w, int c) noexcept {
+    const float s = gridInput(x, c);
+    const float fb = cathodeFeedback_[c];
+    const float v = s + bias_[0][c] - fb;
+    const float u = v + screenSag_[c];
+    // The bias is added and the feedback subtracted a second time on top of v.
+    const float e = w * table_.lookup(u + bias_[0][c] - fb, 0) + (1.0f - w) * table_.lookup(u + bias_[1][c] - fb, 1);
+    const float charge = std::max(0.0f, -mu_ * v - e) * screenSagRate_;
+    screenSag_[c] = tmn::flushDenormal((screenSag_[c] + charge) * screenSagLeak_);
+    cathodeFeedback_[c] =
+        cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e));
+    return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
+}
+
+inline float qwxTube::processPushPull(float a, float b, float w, int c) noexcept {
+    const float pa = inputFilterA_.processSample(c, a);
+    const float pb = inputFilterB_.processSample(c, b);
+    const float full = table_.lookup(pa + bias_[0][c], 0) - table_.lookup(pb + bias_[0][c], 0);
+    const float sagged = table_.lookup(pa + bias_[1][c], 1) - table_.lookup(pb + bias_[1][c], 1);
+    const float e = w * full + (1.0f - w) * sagged;
+    return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
+}
+
+inline float qwxTube::oversampledHalf(float x, float w, int c) noexcept {
+    const float m = millerLowPass2x_.processFirstOrderUnflushed(c, x) - millerFeedbackHighPass2x_.stateY1(c);
+    const float d0 = m + bias_[0][c] - cathodeFeedback_[c];
+    const float d1 = m + bias_[1][c] - cathodeFeedback_[c];
+    const float e = lookupBlend(d0, d1, w);
+    const float g =
+        biasShiftLowPass2x_.processSample(c, std::max(0.0f, (e - tangentBlend(d0, d1, w)) * inverseStageGain_));
+    millerFeedbackHighPass2x_.processFirstOrder(c, e);
+    cathodeFeedback_[c] =
+        cathodeFeedbackHighPass2x_.processFirstOrder(c, cathodeLowPass2x_.processFirstOrderUnflushed(c, e)) - g;
+    return -e;
+}
+
+inline float qwxTube::processOversampled(int c, float x, float w) noexcept {
+    const float s = cathodeShelf_.processSample(c, inputFilterA_.processSample(c, x));
+    const float h = (s + previousInput_[c]) * 0.5f;
+    previousInput_[c] = s;
+    const float u0 = interpolationLowPass_.processSample(c, h);
+    const float u1 = interpolationLowPass_.processSample(c, s);
+    const float r0 = oversampledHalf(u0, w, c);
+    const float r1 = oversampledHalf(u1, w, c);
+    const float first = decimationLowPass_.processSample(c, r0);
+    const float q = (first + decimationLowPass_.processSample(c, r1)) * 0.5f;
+    return outputFilter_.processFirstOrder(c, outputCharacter_.processSample(c, q));
+}

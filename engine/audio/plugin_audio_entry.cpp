@@ -1,0 +1,73 @@
+// The plug-in's audio entry for the host's separate channel buffers.
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "engine/generic_native.h"
+#include "engine/log/trace_log.h"
+#include "platform/denormal_guard.h"
+
+namespace {
+
+constexpr int kMaxChannels = 2;
+constexpr float kInputFadeStep = 0.001f;
+constexpr float kOutputFadeStep = 0.0001f;
+
+// Multiplies frame after frame of every channel by one ramp value while the ramp is below 1, stepping it per frame;
+// writes the ramp back only if nobody reset it meanwhile (doSkipProcessing on another thread).
+template <typename Gain>
+void rampFrames(std::atomic<float>& fade, float* const* channels, int channelCount, int frames, float step,
+                Gain gainOf) noexcept {
+    float expected = fade.load(std::memory_order_relaxed);
+    if (expected == 1.0f) return;
+    float ramp = expected;
+    for (int frame = 0; frame < frames && ramp < 1.0f; ++frame) {
+        const float gain = gainOf(ramp);
+        for (int c = 0; c < channelCount; ++c) channels[c][frame] *= gain;
+        ramp = std::min(ramp + step, 1.0f);
+    }
+    fade.compare_exchange_strong(expected, ramp, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void qwxGenericNative::processPlugin(float** inputs, float** outputs, int frames) noexcept {
+    if (!inputs || !outputs || frames <= 0) return;
+    tmn::ScopedFlushDenormals flushDenormals;
+    if (frames != lastHostFrames) {
+        lastHostFrames = frames;
+        pbLogDeferred(tmn::LogLevel::TextDump, "Chunk size is now %d samples", frames);
+    }
+    const int limit = std::min(OnGetChannelCount(), kMaxChannels);
+    int channels = 0;
+    while (channels < limit && inputs[channels] && outputs[channels]) ++channels;
+    channelCount.store(channels, std::memory_order_relaxed);
+
+    for (int done = 0; done < frames; done += kMaxBlockFrames) {
+        float* in[kMaxChannels] = {};
+        float* out[kMaxChannels] = {};
+        for (int c = 0; c < channels; ++c) {
+            in[c] = inputs[c] + done;
+            out[c] = outputs[c] + done;
+        }
+        processPluginSlice(in, out, std::min(kMaxBlockFrames, frames - done), channels);
+    }
+}
+
+// The host's inputs are only read: the fade and the noise go to the output copy, which in-place hosts share.
+void qwxGenericNative::processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept {
+    if (skipCounter.load(std::memory_order_relaxed) > 0) {
+        for (int c = 0; c < channels; ++c) std::fill_n(outputs[c], frames, 0.0f);
+        inputFade.store(0.0f, std::memory_order_relaxed);
+        outputFade.store(-1.0f, std::memory_order_relaxed);
+        return;
+    }
+    for (int c = 0; c < channels; ++c)
+        if (outputs[c] != inputs[c]) std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<std::size_t>(frames));
+    rampFrames(inputFade, outputs, channels, frames, kInputFadeStep, [](float ramp) { return ramp; });
+    for (int c = 0; c < channels; ++c) addDenormalNoise(outputs[c], frames);
+    if (channels > 0) OnProcessBlock(outputs, frames, channels);
+    rampFrames(outputFade, outputs, channels, frames, kOutputFadeStep,
+               [](float ramp) { return std::max(ramp, 0.0f); });
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class qwxGenericNative;
+
+// The one way the engine reaches its GUI. Each engine takes a bridge from the process-wide bridge factory when it is
+// built: the default makes a NullGuiBridge (headless), the hosts install the wxWidgets one, tests install a
+// RecordingGuiBridge.
+//
+// Threads: every post... and request... method may be called from any thread, the audio thread included; an
+// implementation must not allocate, lock, block or touch a window there (it sets a pending flag per target and lets
+// the GUI thread drain and coalesce them). Modal methods (showTweakDialog, chooseFile, MidiMapDialog::showModal) and
+// the panel methods run on the GUI thread only.
+
+// Engine-side view of the product's main panel; the GUI's main panel implements it.
+class MainPanel {
+public:
+    virtual ~MainPanel() = default;
+};
+
+// Engine-side view of a module's panel; the GUI's module panels implement it, tests fake it.
+class ModulePanel {
+public:
+    virtual ~ModulePanel() = default;
+};
+
+// What the engine hands MIDI messages to while the MIDI map dialog exists.
+class MidiLearnTarget {
+public:
+    virtual ~MidiLearnTarget() = default;
+    // Whether the dialog waits to learn a message. MIDI or audio thread.
+    virtual bool isWaiting() const = 0;
+    // Hands over a message type (status with the channel bits cleared) and its first data byte; clears the waiting
+    // flag and lets the GUI thread apply the mapping. Answers true. MIDI or audio thread; never blocks.
+    virtual bool postMidiEvent(int type, int data1) = 0;
+};
+
+// The MIDI map dialog as the engine sees it. GUI thread.
+class MidiMapDialog : public MidiLearnTarget {
+public:
+    // Lists every map entry (-1, -1), or only the entry of a module position and parameter id and arms learning.
+    virtual void populate(qwxGenericNative* engine, int moduleFilter, int parameterFilter) = 0;
+    // Runs the dialog modally and answers its end code.
+    virtual int showModal() = 0;
+};
+
+// A window of the host or of the GUI toolkit that a main panel is built in, passed through unchanged.
+using GuiParent = void*;
+
+class EngineGuiBridge {
+public:
+    virtual ~EngineGuiBridge() = default;
+
+    // Whether the Shift key is held (the logging question at construction). GUI thread. [false]
+    virtual bool isShiftKeyDown() = 0;
+    // Asks the chain header to re-read its controls. Any thread. [nothing]
+    virtual void postReflectChainHeader() = 0;
+    // Asks a module panel to re-read its controls and lamp; with updateControlsEnabled it also matches the controls'
+    // enabled state to the module's. Any thread. [nothing]
+    virtual void postReflect(ModulePanel* panel, bool updateControlsEnabled) = 0;
+    // Rebuilds the column of module panels: at once when synchronous (GUI thread), else posted (any thread).
+    virtual void refreshModuleConfiguration(bool synchronous) = 0;
+    // Freezes the main panel once, until its next rebuild. GUI thread. [nothing]
+    virtual void freezeMainPanelOnce() = 0;
+    // Destroys a module's panel. GUI thread. [nothing]
+    virtual void destroyPanel(ModulePanel* panel) = 0;
+    // Saves a picture of the panel when the installation has the screenshot folder. GUI thread. [nothing]
+    virtual void saveScreenshot(ModulePanel* panel) = 0;
+    // Builds the main panel and its window in the parent; the bridge owns it until destroyMainPanel. GUI thread.
+    // [null]
+    virtual MainPanel* createMainPanel(GuiParent parent) = 0;
+    virtual void destroyMainPanel() = 0;
+    virtual void refreshMainPanel() = 0;
+    // Width of a vertical scroll bar in pixels. GUI thread. [16]
+    virtual int verticalScrollbarWidth() = 0;
+    // Refills the chain header's program and bank lists. GUI thread. [nothing]
+    virtual void refreshProgramLists() = 0;
+    // Selects the program and bank in the chain header's drop-downs. GUI thread. [nothing]
+    virtual void selectProgramAndBank(int program, int bank) = 0;
+    // Shows the component tweak dialog of a module panel modally. GUI thread. [returns at once]
+    virtual void showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) = 0;
+    // Asks for a file; empty when cancelled. GUI thread. [empty]
+    virtual std::string chooseFile(const std::string& message, const std::string& wildcard, int style) = 0;
+    // Builds the MIDI map dialog; the caller owns it. GUI thread. [null]
+    virtual std::unique_ptr<MidiMapDialog> createMidiMapDialog(GuiParent parent, const std::string& title, int width,
+                                                               int height) = 0;
+    // Whether the calling thread is the GUI thread. Any thread. [true]
+    virtual bool isGuiThread() = 0;
+    // Asks the GUI thread to call the engine's serviceGuiRequests soon. Any thread. [nothing]
+    virtual void requestGuiService() = 0;
+    // Name and version of the GUI toolkit, for the log head. Any thread. [a neutral text]
+    virtual std::string toolkitVersionText() = 0;
+
+    // Queues a message box for the GUI thread and asks for GUI service; the box is shown by showPostedMessages once
+    // the caller has released the engine lock. Any thread but the audio thread (it allocates); never blocks on a
+    // window.
+    virtual void postMessage(int style, const std::string& text);
+    // Shows the queued message boxes in order through qwxMessageText. GUI thread, without the engine lock (the
+    // engine's serviceGuiRequests calls it).
+    virtual void showPostedMessages();
+
+private:
+    struct PostedMessage {
+        int style;         // message-box style
+        std::string text;  // the finished text
+    };
+    std::mutex postedLock;                // guards posted
+    std::vector<PostedMessage> posted;    // boxes not yet shown, oldest first
+};
+
+// The headless bridge: every call answers the neutral value in brackets above.
+class NullGuiBridge : public EngineGuiBridge {
+public:
+    bool isShiftKeyDown() override { return false; }
+    void postReflectChainHeader() override {}
+    void postReflect(ModulePanel*, bool) override {}
+    void refreshModuleConfiguration(bool) override {}
+    void freezeMainPanelOnce() override {}
+    void destroyPanel(ModulePanel*) override {}
+    void saveScreenshot(ModulePanel*) override {}
+    MainPanel* createMainPanel(GuiParent) override { return nullptr; }
+    void destroyMainPanel() override {}
+    void refreshMainPanel() override {}
+    int verticalScrollbarWidth() override { return 16; }
+    void refreshProgramLists() override {}
+    void selectProgramAndBank(int, int) override {}
+    void showTweakDialog(ModulePanel*, const std::string&, int, int) override {}
+    std::string chooseFile(const std::string&, const std::string&, int) override { return {}; }
+    std::unique_ptr<MidiMapDialog> createMidiMapDialog(GuiParent, const std::string&, int, int) override {
+        return nullptr;
+    }
+    bool isGuiThread() override { return true; }
+    void requestGuiService() override {}
+    std::string toolkitVersionText() override { return "No GUI toolkit"; }
+};
+
+// The process-wide bridge factory. Set by the hosts before the first engine and by tests; any thread.
+using GuiBridgeFactory = std::function<std::unique_ptr<EngineGuiBridge>()>;
+// Installs a factory (an empty one restores the null bridge) and answers the one it replaces.
+GuiBridgeFactory setGuiBridgeFactory(GuiBridgeFactory factory);
+// A new bridge from the installed factory.
+std::unique_ptr<EngineGuiBridge> makeGuiBridge();
+
+// Installs a factory for the life of this object, then restores the previous one.
+class ScopedGuiBridgeFactory {
+public:
+    explicit ScopedGuiBridgeFactory(GuiBridgeFactory factory) : previous(setGuiBridgeFactory(std::move(factory))) {}
+    ~ScopedGuiBridgeFactory() { setGuiBridgeFactory(std::move(previous)); }
+    ScopedGuiBridgeFactory(const ScopedGuiBridgeFactory&) = delete;
+    ScopedGuiBridgeFactory& operator=(const ScopedGuiBridgeFactory&) = delete;
+
+private:
+    GuiBridgeFactory previous;
+};
+

@@ -1,0 +1,213 @@
+// Chain editing of the engine: creating modules from the registry, inserting, removing, replacing and moving them,
+// with splitter groups kept whole and the MIDI map renumbered in step.
+#include <algorithm>
+
+#include "engine/generic_native.h"
+#include "engine/module/module_core.h"
+#include "engine/log/trace_log.h"
+#include "platform/locks.h"
+
+namespace {
+
+constexpr int kMergeKind = 3;
+constexpr int kEnabledSwitchId = 114;
+
+int countNonSplittersBefore(const std::vector<qwxModuleCore*>& chain, int position) {
+    return static_cast<int>(std::count_if(chain.begin(), chain.begin() + position,
+                                          [](qwxModuleCore* module) { return module->OnGetSplitterType() <= 0; }));
+}
+
+}  // namespace
+
+qwxModuleCore* qwxGenericNative::createNewModule(int index) {
+    TRACE_SCOPE("qwxGenericNative::createNewModule");
+    LockGuard lock(engineLock());
+    if (index < 0 || index >= static_cast<int>(moduleRegistry.size())) {
+        pbLog(tmn::LogLevel::Error, "createNewModule: Index = %d is not a registry row", index);
+        return nullptr;
+    }
+    const moduleCoreEntry& row = moduleRegistry[index];
+    pbLog(tmn::LogLevel::Verbose, "createNewModule: Index = %d, Name = %s", index, row.name.c_str());
+    qwxModuleCore* module = row.creator ? row.creator(this) : nullptr;
+    if (module) module->resetChannelMode();
+    return module;
+}
+
+int qwxGenericNative::indexOfModule(const qwxModuleCore* module) const {
+    TRACE_SCOPE("qwxGenericNative::indexOfModule");
+    if (!module) return -2;
+    LockGuard lock(engineLock());
+    const auto found = std::find(chain.begin(), chain.end(), module);
+    return found == chain.end() ? -1 : static_cast<int>(found - chain.begin());
+}
+
+int qwxGenericNative::getModuleCount() const {
+    LockGuard lock(engineLock());
+    return static_cast<int>(chain.size());
+}
+
+qwxModuleCore* qwxGenericNative::getModuleAt(int position) const {
+    LockGuard lock(engineLock());
+    return position >= 0 && position < static_cast<int>(chain.size()) ? chain[position] : nullptr;
+}
+
+void qwxGenericNative::refreshModuleColumn() {
+    if (mainPanel) guiBridge->refreshModuleConfiguration(false);
+}
+
+qwxModuleCore* qwxGenericNative::createFromRegistryName(const char* name) {
+    for (const moduleCoreEntry& row : moduleRegistry)
+        if (row.name == name) return row.creator ? row.creator(this) : nullptr;
+    return nullptr;
+}
+
+void qwxGenericNative::insertSplitterMarker(const char* name, int position) {
+    qwxModuleCore* marker = createFromRegistryName(name);
+    if (!marker) {
+        pbLog(tmn::LogLevel::Error, "Could not create %s", name);
+        return;
+    }
+    marker->resetChannelMode();
+    chain.insert(chain.begin() + position, marker);
+    shiftMappingsForInsert(position);
+    marker->prepare();
+}
+
+void qwxGenericNative::insertModuleAt(qwxModuleCore* module, int position) {
+    TRACE_SCOPE("qwxGenericNative::insertModuleAt");
+    LockGuard lock(engineLock());
+    if (!module) return;
+    position = std::clamp(position, 0, static_cast<int>(chain.size()));
+    chain.insert(chain.begin() + position, module);
+    shiftMappingsForInsert(position);
+    module->prepare();
+    if (module->OnGetSplitterType() == kMergeKind) {
+        pbLog(tmn::LogLevel::Status, "User inserts Splitter merge module. Inserting chain A & B as well");
+        insertSplitterMarker("utl_splitter_b", position);
+        insertSplitterMarker("utl_splitter_a", position);
+    }
+    refreshModuleColumn();
+    verifyParamMap();
+}
+
+void qwxGenericNative::insertModuleBefore(qwxModuleCore* target, int index) {
+    TRACE_SCOPE("qwxGenericNative::insertModuleBefore");
+    LockGuard lock(engineLock());
+    const int position = target ? indexOfModule(target) : -1;
+    if (position >= 0) insertModuleAt(createNewModule(index), position);
+}
+
+void qwxGenericNative::insertModuleAfter(qwxModuleCore* target, int index) {
+    TRACE_SCOPE("TMNNative::insertModuleAfter");
+    LockGuard lock(engineLock());
+    const int position = target ? indexOfModule(target) : -1;
+    if (position >= 0) insertModuleAt(createNewModule(index), position + 1);
+}
+
+void qwxGenericNative::insertModuleLast(int index) {
+    TRACE_SCOPE("TMNNative::insertModuleLast");
+    LockGuard lock(engineLock());
+    insertModuleAt(createNewModule(index), static_cast<int>(chain.size()));
+}
+
+// Destroys the panel of the module at a position, unprepares and deletes it, and drops its map entries.
+void qwxGenericNative::takeOutModule(int position) {
+    qwxModuleCore* module = chain[position];
+    module->destroyGUI();
+    module->unprepare();
+    delete module;
+    chain.erase(chain.begin() + position);
+    clearParamMap(position);
+}
+
+// A splitter member takes its whole group. The position becomes the place of the removed module among the modules
+// that are left: the count of survivors that stood before it. Counting survivors keeps it inside the chain even when
+// a stored chain holds the merge before its markers.
+void qwxGenericNative::removeModuleAt(int& position) {
+    TRACE_SCOPE("qwxGenericNative::removeModuleAt");
+    LockGuard lock(engineLock());
+    if (position < 0 || position >= static_cast<int>(chain.size())) return;
+    const int kind = chain[position]->OnGetSplitterType();
+    const int survivorsBefore = kind > 0 ? countNonSplittersBefore(chain, position) : position;
+    takeOutModule(position);
+    if (kind > 0) {
+        for (;;) {
+            const auto splitter = std::find_if(chain.begin(), chain.end(),
+                                               [](qwxModuleCore* module) { return module->OnGetSplitterType() > 0; });
+            if (splitter == chain.end()) break;
+            takeOutModule(static_cast<int>(splitter - chain.begin()));
+        }
+    }
+    verifyParamMap();
+    position = std::clamp(survivorsBefore, 0, static_cast<int>(chain.size()));
+}
+
+void qwxGenericNative::deleteModule(qwxModuleCore* module) {
+    TRACE_SCOPE("TMNNative::deleteModule");
+    LockGuard lock(engineLock());
+    int position = module ? indexOfModule(module) : -1;
+    if (position < 0) return;
+    removeModuleAt(position);
+    refreshModuleColumn();
+}
+
+void qwxGenericNative::replaceModule(qwxModuleCore* target, int index) {
+    TRACE_SCOPE("TMNNative::replaceModule");
+    LockGuard lock(engineLock());
+    int position = target ? indexOfModule(target) : -1;
+    if (position < 0) return;
+    qwxModuleCore* replacement = createNewModule(index);
+    if (!replacement) return;
+    removeModuleAt(position);
+    insertModuleAt(replacement, position);
+}
+
+bool qwxGenericNative::moveModule(int from, int to) {
+    TRACE_SCOPE("TMNNative::moveModule");
+    LockGuard lock(engineLock());
+    if (from == to) return true;
+    const int length = static_cast<int>(chain.size());
+    if (from < 0 || from >= length || to < 0 || to >= length) return false;
+    qwxModuleCore* module = chain[from];
+    chain.erase(chain.begin() + from);
+    chain.insert(chain.begin() + to, module);
+    refreshModuleColumn();
+    moveMappings(from, to);
+    verifyParamMap();
+    return true;
+}
+
+void qwxGenericNative::deleteCurrentModules() {
+    TRACE_SCOPE("qwxGenericNative::deleteCurrentModules");
+    LockGuard lock(engineLock());
+    while (!chain.empty()) {
+        qwxModuleCore* module = chain.front();
+        module->destroyGUI();
+        module->unprepare();
+        delete module;
+        chain.erase(chain.begin());
+    }
+    clearParamMap(-1);
+    verifyParamMap();
+}
+
+// Shows every registry module alone in the chain and saves a picture of its panel; the chain is empty afterwards.
+void qwxGenericNative::saveSnapshots() {
+    TRACE_SCOPE("qwxGenericNative::saveSnapshots");
+    LockGuard lock(engineLock());
+    if (!mainPanel || !tmn::isLoggingEnabled()) return;
+    for (int index = 0; index < static_cast<int>(moduleRegistry.size()); ++index) {
+        deleteCurrentModules();
+        qwxModuleCore* module = createNewModule(index);
+        if (!module) continue;
+        chain.push_back(module);
+        module->setSwitchParameter(kEnabledSwitchId, true);
+        module->OnSetPreset(nullptr, 0);
+        module->prepare();
+        guiBridge->refreshModuleConfiguration(true);
+        module->savePanelScreenshot();
+        module->unprepare();
+    }
+    deleteCurrentModules();
+    guiBridge->refreshModuleConfiguration(true);
+}

@@ -1,0 +1,219 @@
+#include "engine/module/module_core.h"
+
+#include "engine/generic_native.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/bridge/panel_factory.h"
+#include "engine/log/trace_log.h"
+#include "platform/locks.h"
+
+namespace {
+
+constexpr int kEnabledSwitchId = 114;
+constexpr int kImpulsePathId = 116;
+constexpr int kAnalysisSamplesId = 135;
+constexpr int kAnalysisSampleCount = 1024;
+
+}  // namespace
+
+qwxModuleCore::qwxModuleCore(qwxGenericNative* owner)
+    : engine(owner), upsamplingPair(tmn::HalfbandPair::order4()), downsamplingPair(tmn::HalfbandPair::order4()) {}
+
+qwxModuleCore::~qwxModuleCore() = default;
+
+void qwxModuleCore::OnPrepare() {}
+void qwxModuleCore::OnUnprepare() {}
+void qwxModuleCore::OnMerge(float**, float**, float**, int, int) noexcept {}
+void qwxModuleCore::OnMidi(int, int, int) {}
+bool qwxModuleCore::OnAcceptsOlderPresets() { return false; }
+int qwxModuleCore::OnGetSplitterType() { return 0; }
+bool qwxModuleCore::OnSetStringParameter(int, const std::string&) { return false; }
+bool qwxModuleCore::OnSetParameter(int, float, int, bool) { return false; }
+bool qwxModuleCore::OnGetArrayParameter(int, float*, int) { return false; }
+bool qwxModuleCore::OnGetStringParameter(int, std::string&) { return false; }
+bool qwxModuleCore::OnGetParameter(int, float*, int*, bool*) { return false; }
+int qwxModuleCore::OnGetDefaultChannels() { return 2; }
+void qwxModuleCore::OnBeforeLockedSet(int, bool, const std::string*) {}
+
+bool qwxModuleCore::setParameter(int id, float value) {
+    OnBeforeLockedSet(id, false, nullptr);
+    LockGuard lock(engineLock());
+    return OnSetParameter(id, value, 0, false);
+}
+
+bool qwxModuleCore::setIntParameter(int id, int value) {
+    OnBeforeLockedSet(id, false, nullptr);
+    LockGuard lock(engineLock());
+    return OnSetParameter(id, 0.0f, value, false);
+}
+
+bool qwxModuleCore::setSwitchParameter(int id, bool value) {
+    if (id != kEnabledSwitchId) OnBeforeLockedSet(id, value, nullptr);
+    LockGuard lock(engineLock());
+    if (id == kEnabledSwitchId) {
+        enabled = value;
+        return true;
+    }
+    return OnSetParameter(id, 0.0f, 0, value);
+}
+
+bool qwxModuleCore::getParameter(int id, float* out) {
+    LockGuard lock(engineLock());
+    int intScratch = 0;
+    bool switchScratch = false;
+    return OnGetParameter(id, out, &intScratch, &switchScratch);
+}
+
+bool qwxModuleCore::getIntParameter(int id, int* out) {
+    LockGuard lock(engineLock());
+    float floatScratch = 0.0f;
+    bool switchScratch = false;
+    return OnGetParameter(id, &floatScratch, out, &switchScratch);
+}
+
+bool qwxModuleCore::getSwitchParameter(int id, bool* out) {
+    LockGuard lock(engineLock());
+    if (id == kEnabledSwitchId) {
+        *out = enabled;
+        return true;
+    }
+    float floatScratch = 0.0f;
+    int intScratch = 0;
+    return OnGetParameter(id, &floatScratch, &intScratch, out);
+}
+
+bool qwxModuleCore::setStringParameter(const std::string& text) {
+    OnBeforeLockedSet(kImpulsePathId, false, &text);
+    LockGuard lock(engineLock());
+    return OnSetStringParameter(kImpulsePathId, text);
+}
+
+bool qwxModuleCore::getStringParameter(std::string& out) {
+    LockGuard lock(engineLock());
+    return OnGetStringParameter(kImpulsePathId, out);
+}
+
+bool qwxModuleCore::getArrayParameter(float* out) {
+    LockGuard lock(engineLock());
+    return OnGetArrayParameter(kAnalysisSamplesId, out, kAnalysisSampleCount);
+}
+
+void qwxModuleCore::prepare() {
+    TRACE_SCOPE("qwxModuleCore::prepare");
+    if (prepared) {
+        pbLog(tmn::LogLevel::Status, "Already prepared... Returning...");
+        return;
+    }
+    resetRateChangeState();
+    engine->doSkipProcessing();
+    LockGuard lock(engineLock());
+    OnPrepare();
+    engine->dontSkipProcessing();
+    prepared = true;
+    if (panel) engine->getGuiBridge().postReflect(panel, false);
+}
+
+void qwxModuleCore::unprepare() {
+    TRACE_SCOPE("qwxModuleCore::unprepare");
+    if (!prepared) {
+        pbLog(tmn::LogLevel::Status, "Already unprepared... Returning...");
+        return;
+    }
+    engine->doSkipProcessing();
+    LockGuard lock(engineLock());
+    OnUnprepare();
+    engine->dontSkipProcessing();
+    prepared = false;
+}
+
+ModulePanel* qwxModuleCore::getGUI(MainPanel* owner, PanelPosition position) {
+    LockGuard lock(engineLock());
+    TRACE_SCOPE("qwxModuleCore::getGUI");
+    if (!panel) panel = OnCreateGUI(owner, position);
+    return panel;
+}
+
+void qwxModuleCore::destroyGUI() {
+    LockGuard lock(engineLock());
+    TRACE_SCOPE("qwxModuleCore::destroyGUI");
+    if (!panel) return;
+    ModulePanel* dying = panel;
+    panel = nullptr;
+    engine->getGuiBridge().destroyPanel(dying);
+}
+
+void qwxModuleCore::refreshPanelEnabledState() {
+    if (panel) engine->getGuiBridge().postReflect(panel, true);
+}
+
+void qwxModuleCore::savePanelScreenshot() {
+    if (panel) engine->getGuiBridge().saveScreenshot(panel);
+}
+
+float qwxModuleCore::getProcessingRate() const {
+    return engine->getSampleRate() * static_cast<float>(engine->getOversamplingFactor());
+}
+
+void qwxModuleCore::scaleSamples(float* samples, int count, float gain) noexcept {
+    for (int i = 0; i < count; ++i) samples[i] *= gain;
+}
+
+void qwxModuleCore::mixToMono(float* out, const float* a, const float* b, int count) noexcept {
+    for (int i = 0; i < count; ++i) out[i] = (a[i] + b[i]) * 0.5f;
+}
+
+void qwxModuleCore::duplicateToStereo(const float* source, float* out1, float* out2, int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        const float value = source[i];
+        out1[i] = value;
+        out2[i] = value;
+    }
+}
+
+int qwxModuleCore::downsample2x(int channel, float* samples, int n) noexcept {
+    if (n <= 0) return 0;
+    tmn::CarriedSample& carried = downsamplerCarried[channel];
+    auto step = [&](float x1, float x2) {
+        const float h1 = processHalfband(channel, downsamplingPair, x1);
+        const float h2 = processHalfband(channel, downsamplingPair, x2);
+        return (h1 + h2) * 0.5f;
+    };
+    int m = 0;
+    int next = 0;  // index of the next unread input value
+    if (carried.pending) {
+        samples[m++] = step(carried.value, samples[0]);
+        next = 1;
+    }
+    for (; next + 1 < n; next += 2) {
+        const float x1 = samples[next];
+        const float x2 = samples[next + 1];
+        samples[m++] = step(x1, x2);
+    }
+    carried.pending = next < n;
+    if (carried.pending) carried.value = samples[next];
+    return m;
+}
+
+bool qwxModuleCore::upsample2x(int m, float* samples, int n, int channel) noexcept {
+    if (!tmn::repeatSamples2x(samples, m, n, upsamplerCarried[channel])) return false;
+    for (int j = 0; j < n; ++j) samples[j] = processHalfband(channel, upsamplingPair, samples[j]);
+    return true;
+}
+
+void qwxModuleCore::alignRateChangeChannels() noexcept {
+    downsamplerCarried[1] = {0.0f, downsamplerCarried[0].pending};
+    upsamplerCarried[1] = {0.0f, upsamplerCarried[0].pending};
+    for (tmn::HalfbandPair* pair : {&downsamplingPair, &upsamplingPair}) {
+        for (auto* chain : {&pair->chainA, &pair->chainB}) {
+            for (tmn::AllpassStage& stage : *chain) {
+                stage.inputs[1] = {};
+                stage.outputs[1] = {};
+            }
+        }
+        pair->previousB[1] = 0.0f;
+    }
+}
+
+void qwxModuleCore::resetRateChangeState() noexcept {
+    for (tmn::CarriedSample& carried : downsamplerCarried) carried = {0.0f, true};
+    for (tmn::CarriedSample& carried : upsamplerCarried) carried = {0.0f, false};
+}

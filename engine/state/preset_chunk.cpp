@@ -1,0 +1,103 @@
+// The preset chunk writer and the chunk entry points; the reader is in preset_chunk_reader.cpp.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/files/byte_writer.h"
+#include "engine/state/engine_clock.h"
+#include "engine/generic_native.h"
+#include "engine/module/module_core.h"
+#include "engine/state/preset_chunk_layout.h"
+#include "engine/log/trace_log.h"
+#include "engine/files/utf8_truncate.h"
+#include "platform/locks.h"
+
+using namespace tmn::chunk;
+
+bool qwxGenericNative::getChunk(std::vector<std::uint8_t>& data) {
+    doSkipProcessing();
+    OnGetPreset(data);
+    dontSkipProcessing();
+    return true;
+}
+
+bool qwxGenericNative::setChunk(const void* data, int size, bool isProgram) {
+    doSkipProcessing();
+    LockGuard lock(engineLock());
+    if (chunkReadInProgress) {
+        pbLog(tmn::LogLevel::Warning, "setChunk refused; a preset is still being loaded");
+        dontSkipProcessing();
+        return false;
+    }
+    const bool answer = OnSetPreset(data, size, isProgram);
+    chunkLoaded = true;
+    lastChunkLoadMs = tmn::EngineClock::nowMs();
+    if (!isProgram) currentProgram = -1;
+    dontSkipProcessing();
+    return answer;
+}
+
+unsigned qwxGenericNative::getLastChunkReadStatus() const {
+    LockGuard lock(engineLock());
+    return lastChunkReadStatus;
+}
+
+void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
+    TRACE_SCOPE("qwxGenericNative::OnGetPreset");
+    doSkipProcessing();
+    LockGuard lock(engineLock());
+    verifyParamMap();
+
+    std::size_t size = kHeaderSize + kMapEntrySize * midiMap.size();
+    for (qwxModuleCore* module : chain) size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
+
+    tmn::ByteWriter writer;
+    const std::string code = OnGetUniqueId();
+    char productCode[4] = {};
+    std::memcpy(productCode, code.data(), std::min<std::size_t>(code.size(), 4));
+    writer.writeBytes({reinterpret_cast<const uint8_t*>(productCode), 4});
+    writer.writeI32(kFormatVersion);
+    writer.writeI32(0);
+    writer.writeF32(inputLevel);
+    writer.writeF32(outputLevel);
+    writer.writeI32(monoFlag ? kStoredOn : 0);
+    writer.writeZeros(32);
+    writer.writeI32(oversamplingFactor);
+    writer.writeZeros(12);
+    writer.writeI32(static_cast<int32_t>(midiMap.size()));
+    for (const midiMapEntry& entry : midiMap) {
+        writer.writeI32(entry.module);
+        writer.writeI32(entry.parameterId);
+        writer.writeI32(entry.status);
+        writer.writeI32(entry.data1);
+    }
+    for (qwxModuleCore* module : chain) {
+        const std::string name = module->OnGetName();
+        const std::size_t nameBytes = tmn::utf8PrefixLength(name, kNameFieldSize - 1);
+        writer.writeBytes({reinterpret_cast<const uint8_t*>(name.data()), nameBytes});
+        writer.writeZeros(kNameFieldSize - nameBytes);
+        writer.writeI32(module->getPresetBlockSize());
+        const std::vector<std::uint8_t> block = module->buildPresetBlock();
+        writer.writeI32(static_cast<int32_t>(block.size()));
+        writer.writeBytes(block);
+    }
+    pbLog(tmn::LogLevel::Verbose, "Total preset size generated was %d bytes", static_cast<int>(writer.size()));
+    if (writer.size() != size)
+        pbLog(tmn::LogLevel::Bug, "Preset size %d differs from %d", static_cast<int>(writer.size()),
+              static_cast<int>(size));
+    data = writer.take();
+    dontSkipProcessing();
+}
+
+qwxModuleCore* qwxGenericNative::createNewModule(const std::string& name) {
+    LockGuard lock(engineLock());
+    for (std::size_t index = 0; index < moduleRegistry.size(); ++index)
+        if (moduleRegistry[index].name == name) return createNewModule(static_cast<int>(index));
+    pbLog(tmn::LogLevel::Verbose, "createNewModule: Failed to create module = %s", name.c_str());
+    return nullptr;
+}
+
+int qwxGenericNative::getModuleCategory(const std::string& name) const {
+    for (const moduleCoreEntry& row : moduleRegistry)
+        if (row.name == name) return row.category;
+    return -1;
+}

@@ -1,0 +1,211 @@
+#include "modules/amps/amp_01.h"
+
+#include <cmath>
+
+#include "dsp/foundation/decibels.h"
+#include "modules/family/supply_sag.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kBassId = 1;
+constexpr int kMiddleId = 2;
+constexpr int kTrebleId = 3;
+constexpr int kDriveId = 23;
+constexpr int kLevelId = 28;
+constexpr int kCleanGainId = 106;
+constexpr int kDiodeGainId = 107;
+constexpr int kTriodeGainId = 108;
+constexpr int kCleanBlendId = 122;
+constexpr int kDiodeBlendId = 123;
+constexpr int kTriodeBlendId = 124;
+
+constexpr std::array<int, 8> kResendIds{kCleanGainId,  kDiodeGainId,  kTriodeGainId,  kLevelId,
+                                        kCleanBlendId, kDiodeBlendId, kTriodeBlendId, kDriveId};
+
+const std::array<LayoutField, 26> kLayout{
+    floatField(0, kCleanGainId, 5.0f, true),
+    floatField(4, kDiodeGainId, 0.0f, true),
+    floatField(8, kTriodeGainId, 0.0f, true),
+    floatField(12, kLevelId, 0.0f),
+    floatField(16, kDriveId, 0.0f, true),
+    floatField(20, kCleanBlendId, 7.0f, true),
+    floatField(24, kDiodeBlendId, 7.0f, true),
+    floatField(28, kTriodeBlendId, 7.0f, true),
+    genfilterRecord(32, {qwxGenfilter::kEqualizer, 1820.0f, 18.0f, 0.4f, -12.0f}),
+    genfilterRecord(68, {qwxGenfilter::kHighPass, 150.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(104, {qwxGenfilter::kLowPass, 1800.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(140, {qwxGenfilter::kLowPass, 5500.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(176, {qwxGenfilter::kEqualizer, 450.0f, -16.0f, 10.0f, 0.0f}),
+    tonestackRecord(212, {5.0f, 5.0f, 5.0f, 0.0f, 0}),
+    floatView(212, kBassId),
+    floatView(216, kMiddleId),
+    floatView(220, kTrebleId),
+    genfilterRecord(360, {qwxGenfilter::kLowShelf, 120.0f, 6.0f, 0.3f, -8.0f}),
+    genfilterRecord(396, {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(432, {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
+    diodeRecord(468, {0.1f, 2.5f, 0, 4}),
+    tubeRecord(548, {kTube12AX7Syl, {}, 0}),
+    tubeRecord(728, {kTube12AX7Syl, {TubeWord{21, 1.0f}, TubeWord{29, -16.0f}}, 2}),
+    tubeRecord(908, {kTubeEL84, {}, 0}),
+    powerSupplyRecord(1088, {4, 0, 0.04f, 0.0004f, 15.0f}),
+    transformerRecord(1168, {5}),
+};
+
+constexpr int kTriodeLowPassOffset = 432;
+constexpr int kDiodeLowPass1Offset = 396;
+constexpr int kCharacterOffset = 360;
+
+float squaredKnob(float value) noexcept
+{
+    const float position = 0.1f * value;
+    return position * position;
+}
+
+// A fixed filter of the circuit, set through its changing setters.
+void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float gainDb, float q) noexcept
+{
+    filter.setSampleRate(rate);
+    filter.setFrequency(hz);
+    filter.setType(type);
+    filter.setGainDb(gainDb);
+    filter.setQ(q);
+}
+
+}  // namespace
+
+amp_01::amp_01(qwxGenericNative* engine)
+    : AmplifierModule(engine, "amp_01", kLayout, kResendIds,
+                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes)
+{
+    finishConstruction();
+}
+
+void amp_01::applyFloat(int id, float value)
+{
+    switch (id) {
+    case kBassId:
+        tonestack.setBass(value);
+        break;
+    case kMiddleId:
+        tonestack.setMiddle(value);
+        break;
+    case kTrebleId:
+        tonestack.setTreble(value);
+        break;
+    case kDriveId:
+        driveGain = gainFromDb(value + 32.0f);
+        break;
+    case kLevelId:
+        outputGain = gainFromDb(value - 32.0f);
+        break;
+    case kCleanGainId:
+        cleanGain = 10.0f * value;
+        data.triodeLowPass.frequency = (10.0f - value) * 300.0f + 3200.0f;
+        triodeLowPass.setFrequency(data.triodeLowPass.frequency);
+        break;
+    case kDiodeGainId:
+        diodeGain = 10.0f * value;
+        data.diodeLowPass1.frequency = (10.0f - value) * 400.0f + 2200.0f;
+        diodeLowPass1.setFrequency(data.diodeLowPass1.frequency);
+        break;
+    case kTriodeGainId:
+        triodeGain = 0.1f * value;
+        data.triodeLowPass.frequency = (10.0f - value) * 300.0f + 2500.0f;
+        triodeLowPass.setFrequency(data.triodeLowPass.frequency);
+        outputEqualiser.setGainDb(-value);
+        break;
+    case kCleanBlendId:
+        cleanWeight = squaredKnob(value);
+        break;
+    case kDiodeBlendId:
+        diodeWeight = squaredKnob(value);
+        break;
+    case kTriodeBlendId:
+        triodeWeight = squaredKnob(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void amp_01::prepareBlocks(float rate)
+{
+    prepareTube(tubes[kPreamp1], 548, rate);
+    prepareTube(tubes[kPreamp2], 728, rate);
+    prepareTube(tubes[kPower], 908, rate);
+    prepareFilter(inputFilter, 32, rate);
+    prepareFilter(diodeHighPass2, 68, rate);
+    prepareFilter(diodeLowPass2, 104, rate);
+    prepareFilter(diodeLowPass3, 140, rate);
+    prepareFilter(outputEqualiser, 176, rate);
+    prepareFilter(diodeLowPass1, kDiodeLowPass1Offset, rate);
+    prepareFilter(triodeLowPass, kTriodeLowPassOffset, rate);
+    setFixedFilter(cleanHighPass, rate, 75.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
+    setFixedFilter(diodeHighPass1, rate, 175.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
+    prepareFilter(characterFilter, kCharacterOffset, rate);
+    transformer.prepare(&data.transformer.settings, rate, data.power.configuration == tmn::kTubeConfigSingleEnded);
+    rectifier.prepare(rate, &data.supply.settings);
+    tonestack.prepare(&data.tonestack, rate);
+    diode.prepare(&data.diode);
+    pushPullOutput = tubes[kPower].configuration() == tmn::kTubeConfigPushPull;
+}
+
+qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept
+{
+    return recordOffset == kCharacterOffset ? &characterFilter : nullptr;
+}
+
+float amp_01::clipDiode(float x) const noexcept
+{
+    const float magnitude = diode.clippingTable().lookup(std::fabs(x));
+    return x >= 0.0f ? magnitude : -magnitude;
+}
+
+float amp_01::processSample(float x, int c) noexcept
+{
+    const float s0 = rectifier.supply(c);
+    const float y0 = inputFilter.processSample(c, x);
+    const SupplyNodes nodes = advanceSupplyNodes(rectifier, c, s0);
+
+    const float a = cleanHighPass.processFirstOrder(c, cleanGain * y0);
+
+    const float b = diodeHighPass1.processFirstOrder(c, diodeGain * y0);
+    const float e1 = diodeLowPass1.processSample(c, b);
+    const float e2 = diodeHighPass2.processSampleFlushed(c, e1);
+    const float e3 = diodeLowPass2.processSample(c, e2);
+    const float g = diodeLowPass3.processSample(c, clipDiode(e3));
+
+    const float h = triodeLowPass.processSample(c, y0);
+    const float p1 = tubes[kPreamp1].processTriodeSag(h, nodes.w2, c);
+    const float p2 = tubes[kPreamp2].processTriodeSag(p1 * triodeGain, nodes.w2, c);
+
+    const float m = cleanWeight * a + (g + g) * diodeWeight * 3.0f + triodeWeight * p2;
+    const float t = tonestack.processSample(c, m);
+    const float u = t * driveGain * 0.1f;
+    const float o = pushPullOutput ? tubes[kPower].processPushPull(u, -u, nodes.w1, c)
+                                   : tubes[kPower].processSingleEnded(u, nodes.w1, c);
+
+    chargeThenDrain(rectifier, c, o);
+
+    const float k = characterFilter.processSample(c, o);
+    const float q = outputEqualiser.processSample(c, k);
+    const float r = transformer.processSample(q, c, s0);
+    return r * outputGain;
+}
+
+void amp_01::OnProcess(float** channels, int frames, int channelCount) noexcept
+{
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+    diodeHighPass1.flushState();
+    diodeLowPass1.flushState();
+    diodeHighPass2.flushState();
+    diodeLowPass2.flushState();
+    diodeLowPass3.flushState();
+}

@@ -1,0 +1,240 @@
+#include "modules/cabinets/convolver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "dsp/foundation/denormals.h"
+#include "engine/generic_native.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/bridge/message.h"
+#include "engine/state/name_block.h"
+#include "engine/setup/process_folders.h"
+#include "engine/log/trace_log.h"
+#include "modules/cabinets/cabinet_shelves.h"
+#include "platform/locks.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr const char* kDefaultImpulse = "Default 4x12.ewav";
+constexpr float kHighResolutionTrimDb = -48.0f;
+constexpr float kTrimDb = -32.0f;
+constexpr std::size_t kNameBytes = kNameFieldBytes;
+constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
+
+const std::array<LayoutField, 8> kLayout{
+    nameField(0, convolver::kImpulseId, kDefaultImpulse),
+    switchField(1024, convolver::kFactoryId, true),
+    switchField(1028, convolver::kHalfRateId, true),
+    switchField(1032, convolver::kHighResolutionId, true),
+    floatField(1036, convolver::kBassId, 0.0f),
+    floatField(1040, convolver::kTrebleId, 0.0f),
+    floatField(1044, convolver::kStressAId, 1.2f),
+    floatField(1048, convolver::kStressBId, 2.4f),
+};
+
+bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
+{
+    for (std::size_t offset = 0; offset + 4 <= bytes; offset += 4) {
+        if (field[offset] == 0 && field[offset + 1] == 0 && field[offset + 2] == 0 && field[offset + 3] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+convolver::convolver(qwxGenericNative* engine)
+    : AmplifierModule(engine, "convolver", kLayout, {},
+                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {})
+{
+    finishConstruction();
+}
+
+convolver::~convolver() = default;
+
+void convolver::OnSetPreset(const void* preset, int size)
+{
+    AmplifierModule::OnSetPreset(preset, size);
+    nameCut = false;
+}
+
+void convolver::OnPrepare()
+{
+    TRACE_SCOPE("convolver::OnPrepare");
+    halfRate = data.halfRate == kSwitchOn;
+    loadImpulse();
+    prepareBlocks(getProcessingRate());
+    qwxModuleCore::setParameter(kStressAId, data.stress.stressA);
+    qwxModuleCore::setParameter(kStressBId, data.stress.stressB);
+}
+
+void convolver::OnUnprepare() { impulse.reset(); }
+
+void convolver::prepareBlocks(float rate)
+{
+    setupCabinetShelves(bass, treble, rate, data.bass, data.treble);
+}
+
+bool convolver::OnSetStringParameter(int id, const std::string& text)
+{
+    if (id != kImpulseId) {
+        return false;
+    }
+    nameCut = storeName(text, data);
+    loadImpulse();
+    return true;
+}
+
+bool convolver::storeName(const std::string& text, ConvolverPresetData& block)
+{
+    stringToUtf32Block(kNameBytes, text, block.impulseName);
+    return utf32BlockToString(block.impulseName, kNameBytes) != text;
+}
+
+bool convolver::OnGetStringParameter(int id, std::string& out)
+{
+    if (id != kImpulseId) {
+        return false;
+    }
+    out = utf32BlockToString(data.impulseName, kNameBytes);
+    return true;
+}
+
+// The set's load, read here without the lock: the inputs are taken under the lock with the set's value applied to
+// a copy, the file is read with the lock free, and the result waits for loadImpulse under the lock.
+void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* text)
+{
+    if (id != kImpulseId && id != kHalfRateId && id != kHighResolutionId) {
+        return;
+    }
+    ImpulseRequest request;
+    {
+        LockGuard lock(engineLock());
+        ConvolverPresetData copy = data;
+        bool copyHalfRate = halfRate;
+        bool copyCut = nameCut;
+        if (id == kImpulseId) {
+            copyCut = storeName(text ? *text : std::string(), copy);
+        } else if (id == kHalfRateId) {
+            copyHalfRate = switchValue;
+        } else {
+            copy.highResolution = switchValue ? kSwitchOn : 0;
+        }
+        request = requestFor(copy, copyHalfRate, copyCut, getProcessingRate());
+    }
+    if (!request.whyNot.empty()) {
+        return;
+    }
+    EngineGuiBridge& bridge = getEngine()->getGuiBridge();
+    auto built = std::make_unique<qwxConvolver>(request.path, request.rate, request.trimDb, bridge);
+    LockGuard lock(engineLock());
+    staged = std::move(built);
+    stagedRequest = std::move(request);
+}
+
+void convolver::applyFloat(int id, float value)
+{
+    switch (id) {
+    case kBassId:
+        bass.setGainDb(value);
+        break;
+    case kTrebleId:
+        treble.setGainDb(value);
+        break;
+    case kStressAId:
+        distortion.setupLogCurve(data.stress, getProcessingRate());
+        break;
+    case kStressBId:
+        distortion.setupAtanCurve(data.stress, getProcessingRate());
+        break;
+    default:
+        break;
+    }
+}
+
+void convolver::applySwitch(int id, bool on)
+{
+    if (id == kHalfRateId) {
+        halfRate = on;
+        loadImpulse();
+    } else if (id == kHighResolutionId) {
+        loadImpulse();
+    }
+}
+
+convolver::ImpulseRequest convolver::requestFor(const ConvolverPresetData& block, bool halfRate, bool cut,
+                                                float moduleRate)
+{
+    ImpulseRequest request;
+    const std::string name = utf32BlockToString(block.impulseName, kNameBytes);
+    request.path = block.factoryImpulse == kSwitchOn ? installationFolder() + "/impulses/" + name : name;
+    request.rate = halfRate ? 0.5f * moduleRate : moduleRate;
+    request.trimDb = block.highResolution == kSwitchOn ? kHighResolutionTrimDb : kTrimDb;
+    if (!hasTerminator(block.impulseName, kNameBytes)) {
+        request.whyNot = "the stored name has no terminating zero";
+    } else if (name.find(kReplacementCharacter) != std::string::npos) {
+        request.whyNot = "the stored name holds invalid characters";
+    } else if (cut) {
+        request.whyNot = "the name was cut to fit the preset";
+    }
+    return request;
+}
+
+void convolver::loadImpulse()
+{
+    impulse.reset();
+    const ImpulseRequest request = requestFor(data, halfRate, nameCut, getProcessingRate());
+    std::unique_ptr<qwxConvolver> ready = std::move(staged);
+    const bool readyFits = ready && stagedRequest == request;
+    EngineGuiBridge& bridge = getEngine()->getGuiBridge();
+    if (!request.whyNot.empty()) {
+        pbLog(LogLevel::Error, "convolver: no impulse loaded, %s: %s", request.whyNot.c_str(), request.path.c_str());
+        bridge.postMessage(msg::kOk, "Could not load file " + request.path);
+        impulse = std::make_unique<qwxConvolver>();
+        return;
+    }
+    impulse = readyFits ? std::move(ready)
+                        : std::make_unique<qwxConvolver>(request.path, request.rate, request.trimDb, bridge);
+    if (impulse->length() == 0) {
+        pbLog(LogLevel::Error, "convolver: no impulse loaded from %s", request.path.c_str());
+    }
+}
+
+void convolver::OnProcess(float** channels, int frames, int channelCount) noexcept
+{
+    const int count = std::min(channelCount, 2);
+    if (count == 2 && lastChannelCount == 1) {
+        alignRateChangeChannels();
+    }
+    lastChannelCount = count;
+    int convolved = frames;
+    if (halfRate) {
+        for (int c = 0; c < count; ++c) {
+            convolved = downsample2x(c, channels[c], frames);
+        }
+    }
+    if (impulse) {
+        impulse->processBlock(channels, convolved, count);
+    }
+    if (halfRate) {
+        for (int c = 0; c < count; ++c) {
+            upsample2x(convolved, channels[c], frames, c);
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        flushDenormals(frames, channels[c]);
+    }
+    for (int c = 0; c < count; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            const float y = distortion.processSample(samples[i], c);
+            samples[i] = treble.processFirstOrderUnflushed(c, bass.processFirstOrderUnflushed(c, y));
+        }
+    }
+    bass.flushState();
+    treble.flushState();
+}

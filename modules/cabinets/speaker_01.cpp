@@ -1,0 +1,96 @@
+#include "modules/cabinets/speaker_01.h"
+
+#include <algorithm>
+
+#include "engine/generic_native.h"
+#include "modules/cabinets/cabinet_shelves.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr float kInputScale = 0.1f;
+
+const std::array<LayoutField, 14> kLayout{
+    int32Field(0, -1, 4),
+    floatField(20, -1, 0.55f),
+    floatField(24, -1, 0.4f),
+    floatField(28, -1, 0.22f),
+    int32Field(32, -1, 1),
+    floatField(52, -1, 0.15f),
+    floatField(56, -1, 0.05f),
+    floatField(60, -1, 0.0f),
+    int32Field(64, -1, 1),
+    int32Field(68, -1, 1),
+    floatField(88, speaker_01::kBassId, 0.0f),
+    floatField(92, speaker_01::kTrebleId, 0.0f),
+    floatField(96, speaker_01::kStressAId, 1.2f),
+    floatField(100, speaker_01::kStressBId, 2.4f),
+};
+
+}  // namespace
+
+speaker_01::speaker_01(qwxGenericNative* engine)
+    : AmplifierModule(engine, "speaker_01", kLayout, {},
+                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}),
+      cabinetModel(engine->getGuiBridge())
+{
+    finishConstruction();
+}
+
+int speaker_01::OnGetDefaultChannels() { return 2; }
+
+void speaker_01::applyFloat(int id, float value)
+{
+    switch (id) {
+    case kBassId:
+        for (qwxGenfilter& shelf : bassShelves) {
+            shelf.setGainDb(value);
+        }
+        break;
+    case kTrebleId:
+        for (qwxGenfilter& shelf : trebleShelves) {
+            shelf.setGainDb(value);
+        }
+        break;
+    case kStressAId:
+        cabinetModel.cone().setupLogCurve(data.stress, getProcessingRate());
+        break;
+    case kStressBId:
+        cabinetModel.cone().setupAtanCurve(data.stress, getProcessingRate());
+        break;
+    default:
+        break;
+    }
+}
+
+void speaker_01::prepareBlocks(float rate)
+{
+    for (int k = 0; k < 2; ++k) {
+        setupCabinetShelves(bassShelves[k], trebleShelves[k], rate, data.bass, data.treble);
+    }
+    cabinetModel.prepare(rate, data.speaker, data.cabinet, data.microphone, data.stress);
+}
+
+void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexcept
+{
+    const int count = std::min(channelCount, 2);
+    for (int c = 0; c < count; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = cabinetModel.processSample(kInputScale * samples[i], c);
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            const float y = bassShelves[c].processFirstOrderUnflushed(0, samples[i]);
+            samples[i] = trebleShelves[c].processFirstOrderUnflushed(0, y);
+        }
+    }
+    cabinetModel.flushState();
+    for (int c = 0; c < 2; ++c) {
+        bassShelves[c].flushState();
+        trebleShelves[c].flushState();
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dsp/amp_blocks/diode_settings.h"
+#include "dsp/foundation/genfilter.h"
+#include "dsp/amp_blocks/power_supply_settings.h"
+#include "dsp/amp_blocks/tonestack_settings.h"
+#include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/valve/tube.h"
+#include "engine/module/module_core.h"
+#include "modules/family/preset_layout.h"
+
+namespace tmn {
+
+// Which field type holds a record type.
+template <class Record>
+constexpr FieldType recordFieldType();
+template <>
+constexpr FieldType recordFieldType<GenfilterSettings>() { return FieldType::Genfilter; }
+template <>
+constexpr FieldType recordFieldType<TonestackSettings>() { return FieldType::Tonestack; }
+template <>
+constexpr FieldType recordFieldType<DiodeSettings>() { return FieldType::Diode; }
+template <>
+constexpr FieldType recordFieldType<TubeParameters>() { return FieldType::Tube; }
+template <>
+constexpr FieldType recordFieldType<PowerSupplySettings>() { return FieldType::PowerSupply; }
+template <>
+constexpr FieldType recordFieldType<TransformerSettings>() { return FieldType::Transformer; }
+
+// The shared layer of the amplifier modules: the preset-data block described by a layout table, the parameter
+// plumbing with the level re-send, the shared preparation steps, and record access for panels and tweak dialogs.
+// Every operation runs under engineLock (the base's locked accessors take it): OnProcess on the audio thread, the
+// rest on the GUI thread. The tweak dialogs edit records in place from the GUI thread, so the per-sample code of a
+// module never reads the block; it uses cached values and its building blocks' own copies.
+class AmplifierModule : public qwxModuleCore, public PresetLayoutOwner {
+public:
+    static constexpr int kOutputLevelId = 28;
+
+    void OnPrepare() override;
+    void OnUnprepare() override;
+    ModulePanel* OnCreateGUI(MainPanel* owner, PanelPosition position) override;
+    // Null data writes the coded defaults; otherwise min(size, block size) bytes are copied (none for a size of 0
+    // or less) and a non-finite float word takes the default image's value.
+    void OnSetPreset(const void* data, int size) override;
+    bool OnAcceptsOlderPresets() override;
+    int OnGetPresetSize() override;
+    std::vector<std::uint8_t> OnGetPreset() override;
+    std::string OnGetName() override;
+    bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
+    bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue) override;
+    int OnGetDefaultChannels() override;
+
+    PresetLayout presetLayout() const override { return layout; }
+
+    // The record of the type at the offset inside the block, or null when the layout has none there. The pointer
+    // stays valid for the module's life. GUI thread.
+    template <class Record>
+    Record* record(int offset) noexcept
+    {
+        if (!findRecord(layout, offset, recordFieldType<Record>())) {
+            return nullptr;
+        }
+        return reinterpret_cast<Record*>(block.data() + offset);
+    }
+    // The live valve stage that the TubeParameters record at the offset configures, or null.
+    virtual qwxTube* liveTube(int recordOffset) noexcept;
+    // The live filter that the GenfilterSettings record at the offset configures, where the module exposes one.
+    virtual qwxGenfilter* liveFilter(int recordOffset) noexcept;
+
+protected:
+    // The block and the valve stages are members of the derived class, constructed after this base; the derived
+    // constructor ends with finishConstruction(). resendIds: the parameters OnPrepare re-sends, in order.
+    AmplifierModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
+                    std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes);
+    // Writes the coded defaults and keeps the resulting block as the default image.
+    void finishConstruction();
+
+    // A stored float or switch changed: recompute what depends on it. The value is the one read back.
+    virtual void applyFloat(int id, float value) = 0;
+    virtual void applySwitch(int id, bool on);
+    // Prepares every building block at the processing rate from its record.
+    virtual void prepareBlocks(float rate) = 0;
+
+    float storedFloat(int offset) const noexcept;
+    void storeFloat(int offset, float value) noexcept;
+
+    // Preparation helpers for the block kinds.
+    void prepareFilter(qwxGenfilter& filter, int recordOffset, float rate) noexcept;
+    void prepareTube(qwxTube& tube, int recordOffset, float rate);
+
+private:
+    std::string name;                          // registry name
+    std::string prepareScope;                  // "<name>::OnPrepare"
+    PresetLayout layout;                       // the block's field table
+    std::span<const int> resendIds;            // ids re-sent by OnPrepare, in order
+    std::span<std::uint8_t> block;             // the preset-data block (a member of the derived class)
+    std::span<qwxTube> tubes;                  // the valve stages in record order
+    std::vector<std::uint8_t> defaultImage;    // the block after construction and the coded defaults
+};
+
+}  // namespace tmn

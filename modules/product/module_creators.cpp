@@ -1,0 +1,45 @@
+#include "modules/product/module_creators.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "modules/amps/amp_01.h"
+#include "modules/cabinets/convolver.h"
+#include "modules/cabinets/speaker_01.h"
+#include "modules/splitters/utl_splitter_a.h"
+#include "modules/splitters/utl_splitter_b.h"
+#include "modules/splitters/utl_splitter_merge.h"
+
+namespace tmn {
+namespace {
+
+template <typename Module>
+qwxModuleCore* create(qwxGenericNative* engine) {
+    return new (std::nothrow) Module(engine);
+}
+
+struct NamedCreator {
+    const char* name;       // registry name
+    ModuleCreator creator;  // makes the class of that name
+};
+
+// One line per module class; a registry row without a line has no creator yet.
+constexpr std::array kCreators{
+    NamedCreator{"utl_splitter_a", &create<utl_splitter_a>},
+    NamedCreator{"utl_splitter_b", &create<utl_splitter_b>},
+    NamedCreator{"utl_splitter_merge", &create<utl_splitter_merge>},
+    NamedCreator{"amp_01", &create<amp_01>},
+    NamedCreator{"convolver", &create<convolver>},
+    NamedCreator{"speaker_01", &create<speaker_01>},
+};
+
+}  // namespace
+
+ModuleCreator moduleCreatorFor(const char* registryName) {
+    for (const NamedCreator& entry : kCreators)
+        if (std::strcmp(entry.name, registryName) == 0) return entry.creator;
+    return nullptr;
+}
+
+}  // namespace tmn

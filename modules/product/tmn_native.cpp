@@ -1,0 +1,85 @@
+#include "modules/product/tmn_native.h"
+
+#include "modules/product/extra_module_rows.h"
+#include "engine/chain/module_registry_table.h"
+#include "engine/log/trace_log.h"
+#include "modules/product/module_creators.h"
+#include "platform/locks.h"
+
+TMNNative::TMNNative() {
+    TRACE_SCOPE("ctor TMNNative");
+    fillParameterTable();
+}
+
+TMNNative::~TMNNative() {
+    TRACE_SCOPE("dtor TMNNative");
+    deleteCurrentModules();
+}
+
+void TMNNative::OnInitialize() {}
+
+MainPanel* TMNNative::OnCreateGUI(GuiParent parent) {
+    TRACE_SCOPE("TMNNative::OnCreateGUI");
+    LockGuard lock(engineLock());
+    mainPanel = getGuiBridge().createMainPanel(parent);
+    return mainPanel;
+}
+
+void TMNNative::OnDestroyGUI() {
+    TRACE_SCOPE("TMNNative::OnDestroyGUI");
+    LockGuard lock(engineLock());
+    if (!mainPanel) return;
+    getGuiBridge().destroyMainPanel();
+    mainPanel = nullptr;
+}
+
+void TMNNative::OnGetEditorSize(int& width, int& height) {
+    width = getGuiBridge().verticalScrollbarWidth() + 750;
+    height = 512;
+}
+
+void TMNNative::OnRefreshGUI() {
+    TRACE_SCOPE("TMNNative::OnRefreshGUI");
+    LockGuard lock(engineLock());
+    if (mainPanel) getGuiBridge().refreshMainPanel();
+}
+
+int TMNNative::OnGetChannelCount() { return 2; }
+std::string TMNNative::OnGetProductString() { return "Tormalin Mk II"; }
+
+void TMNNative::OnBankChanged() {
+    if (mainPanel) getGuiBridge().refreshProgramLists();
+}
+
+void TMNNative::OnProgramChanged() {
+    verifyParamMap();
+    if (mainPanel) getGuiBridge().selectProgramAndBank(getCurrentProgram(), getBankId());
+}
+
+bool TMNNative::OnReservedFlagA() { return true; }
+std::string TMNNative::OnGetUniqueId() { return "TL2a"; }
+
+void TMNNative::LoadModuleCoreCategories() {
+    for (const tmn::ModuleCategoryRow& row : tmn::kModuleCategoryTable)
+        moduleCategories.push_back({row.id, row.name, row.buttonImage});
+    pbLog(tmn::LogLevel::Verbose, "Loaded categories: %d", static_cast<int>(moduleCategories.size()));
+}
+
+void TMNNative::LoadModuleCoreList() {
+    for (const tmn::ModuleRegistryRow& row : tmn::kModuleRegistryTable)
+        moduleRegistry.push_back({row.name, row.category, tmn::moduleCreatorFor(row.name), row.available});
+    for (const moduleCoreEntry& row : tmn::extraModuleRows()) moduleRegistry.push_back(row);
+    pbLog(tmn::LogLevel::Verbose, "Loaded module cores: %d", static_cast<int>(moduleRegistry.size()));
+}
+
+bool TMNNative::OnReservedFlagB() { return true; }
+
+// One tweak dialog at a time; a second request while one is shown does nothing.
+bool TMNNative::OnShowTweakDialog(ModulePanel* panel) {
+    if (tweakDialogOpen) return true;
+    TRACE_SCOPE("tweakModuleDialog");
+    tweakDialogOpen = true;
+    getGuiBridge().showTweakDialog(panel, "Module Tweak GUI", 400, 300);
+    tweakDialogOpen = false;
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "modules/splitters/utl_splitter_b.h"
+
+utl_splitter_b::utl_splitter_b(qwxGenericNative* engine) : utl_splitter_a(engine) {}
+
+std::string utl_splitter_b::OnGetName() { return "utl_splitter_b"; }
+
+int utl_splitter_b::OnGetSplitterType() { return 2; }
