@@ -23,8 +23,9 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "setup: installing ${missing[*]}"
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
+# As root apt-get runs directly; otherwise through sudo, keeping the environment for the non-interactive front end.
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo -E)
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo -E apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
