@@ -7,10 +7,18 @@
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host);
 extern "C" __attribute__((visibility("default"))) AEffect* pluginMainAlias(audioMasterCallback host) __asm__("main");
 
-AEffect* VSTPluginMain(audioMasterCallback host) {
+namespace {
+
+// Both exported names call this hidden function directly, so neither can reach another library's entry of the same
+// name that the process loaded first.
+AEffect* createEffect(audioMasterCallback host) {
     if (!host) return nullptr;
     tmn::startPluginWxOnce();
     return tmn::createPluginEffect(host);
 }
 
-AEffect* pluginMainAlias(audioMasterCallback host) { return VSTPluginMain(host); }
+}  // namespace
+
+AEffect* VSTPluginMain(audioMasterCallback host) { return createEffect(host); }
+
+AEffect* pluginMainAlias(audioMasterCallback host) { return createEffect(host); }

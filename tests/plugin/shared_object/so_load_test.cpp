@@ -13,6 +13,7 @@
 #include "platform/shared_library.h"
 #include "platform/vst2_entry.h"
 #include "tests/plugin/shared_object/loaded_plugin.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
@@ -65,6 +66,24 @@ TEST_F(HeadlessLoad, EffectGivesNamesAndProcessesWithoutADisplay) {
     EXPECT_NEAR(right[29999], 0.5f, 1e-6f);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST_F(HeadlessLoad, BothEntriesGiveOurEffectAfterAnotherPluginWasLoadedGlobally) {
+    const std::string other = installedFile("lsp-plugins-vst", "/art-delay-mono.so");
+    ASSERT_FALSE(other.empty()) << "lsp-plugins-vst is not installed";
+    ASSERT_NE(dlopen(other.c_str(), RTLD_NOW | RTLD_GLOBAL), nullptr) << dlerror();
+
+    OpenedPlugin ours = openPlugin();
+    ASSERT_NE(ours.handle, nullptr);
+    for (const char* name : {"VSTPluginMain", "main"}) {
+        SCOPED_TRACE(name);
+        auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(ours.handle, name));
+        ASSERT_NE(entry, nullptr);
+        AEffect* effect = entry(minimalHost);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
 }
 
 TEST_F(HeadlessLoad, LibraryStaysLoadedAfterCloseAndLoadsAgain) {
