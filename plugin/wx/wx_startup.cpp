@@ -9,6 +9,7 @@
 
 #include "engine/log/trace_log.h"
 #include "platform/program_file.h"
+#include "plugin/wx/display_probe.h"
 
 MyDllApp* theDllApp = nullptr;
 
@@ -38,6 +39,11 @@ void startPluginWxOnce() {
     std::call_once(once, [] {
         if (wxTheApp) {
             pbLog(LogLevel::Status, "wxWidgets already runs in this process");
+            return;
+        }
+        const DisplayProbe display;
+        if (!display.answered()) {
+            pbLog(LogLevel::Warning, "No display: the plug-in runs without an editor");
             return;
         }
         const std::string path = fileHoldingAddress(reinterpret_cast<const void*>(&startPluginWx));

@@ -1,6 +1,7 @@
 // The shared object as a host loads it, without a display.
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +67,27 @@ TEST_F(HeadlessLoad, EffectGivesNamesAndProcessesWithoutADisplay) {
     EXPECT_NEAR(right[29999], 0.5f, 1e-6f);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST_F(HeadlessLoad, WritesNothingToTheStandardError) {
+    std::fflush(stderr);
+    const int savedError = dup(STDERR_FILENO);
+    FILE* captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    dup2(fileno(captured), STDERR_FILENO);
+    OpenedPlugin plugin = openPlugin();
+    AEffect* effect = plugin.entry ? plugin.entry(minimalHost) : nullptr;
+    if (effect) effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    std::fflush(stderr);
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    ASSERT_NE(effect, nullptr);
+
+    std::string text(4096, '\0');
+    std::rewind(captured);
+    text.resize(std::fread(text.data(), 1, text.size(), captured));
+    std::fclose(captured);
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(HeadlessLoad, BothEntriesGiveOurEffectAfterAnotherPluginWasLoadedGlobally) {
