@@ -1,6 +1,6 @@
 // vst2_probe: loads a VST 2 plug-in and prints what it answers as key=value lines on the standard output.
 //
-//   vst2_probe info <plugin.so>
+//   vst2_probe [info] <plugin.so>
 //   vst2_probe process <plugin.so> [rate=48000] [signal=sine|silence] [frequency=220] [blocks=64,7,256]
 //                      [frames=24000] [announce=<block size told>]
 //   vst2_probe chunk <plugin.so> [save=<file>]
@@ -289,16 +289,26 @@ Options parseOptions(int argc, char** argv, int first) {
     return options;
 }
 
+bool isCommand(const std::string& word) {
+    return word == "info" || word == "process" || word == "chunk" || word == "midi";
+}
+
+// A name without a folder is a file in the current folder; dlopen would search the library path for it instead.
+std::string pluginPath(const std::string& given) {
+    return given.find('/') == std::string::npos ? "./" + given : given;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s info|process|chunk|midi <plugin.so> [key=value ...]\n", argv[0]);
+    const bool pathAlone = argc == 2 && !isCommand(argv[1]);
+    if (argc < 3 && !pathAlone) {
+        std::fprintf(stderr, "usage: %s [info|process|chunk|midi] <plugin.so> [key=value ...]\n", argv[0]);
         return 2;
     }
-    const std::string command = argv[1];
-    const std::string path = argv[2];
-    const Options options = parseOptions(argc, argv, 3);
+    const std::string command = pathAlone ? "info" : argv[1];
+    const std::string path = pluginPath(pathAlone ? argv[1] : argv[2]);
+    const Options options = parseOptions(argc, argv, pathAlone ? 2 : 3);
     if (command == "chunk") return runChunk(path, options);
 
     LoadedEffect plugin;

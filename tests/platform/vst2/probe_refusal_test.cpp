@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@ TEST(ProbeTool, RefusesAudioItCannotRunAndRunsTheRest) {
             EXPECT_EQ(run.text("error"), c.error) << setting << " " << command;
         }
     }
+}
+
+TEST(ProbeTool, APathAloneOrABareNamePrintsTheInfo) {
+    const ProbeResult info = runProbe({"info", TMN_FIXTURE_EFFECT});
+    ASSERT_EQ(info.exitCode, 0);
+    ASSERT_TRUE(info.has("effectName"));
+    const std::filesystem::path effect(TMN_FIXTURE_EFFECT);
+    const ProbeResult runs[] = {
+        runProbe({TMN_FIXTURE_EFFECT}),
+        runProbe({effect.filename().string()}, {}, effect.parent_path().string()),
+        runProbe({"info", effect.filename().string()}, {}, effect.parent_path().string()),
+    };
+    for (const ProbeResult& run : runs) {
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.values, info.values);
+    }
+    EXPECT_EQ(runProbe({"info"}).exitCode, 2);
 }
 
 }  // namespace

@@ -23,9 +23,11 @@ std::string makeScratchFolder() {
     return made ? std::string(made) : std::string();
 }
 
-ProbeResult runProbe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+ProbeResult runProbe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                     const std::string& workingFolder) {
     const std::string home = makeScratchFolder();
-    std::string command = "env HOME=" + shellQuote(home);
+    std::string command = workingFolder.empty() ? "" : "cd " + shellQuote(workingFolder) + " && ";
+    command += "env HOME=" + shellQuote(home);
     for (const std::string& assignment : environment) command += " " + shellQuote(assignment);
     command += " " + shellQuote(TMN_VST2_PROBE);
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);

@@ -19,8 +19,9 @@ struct ProbeResult {
 };
 
 // Runs the probe with the arguments in a scratch HOME of its own (removed afterwards), with extra environment
-// assignments ("NAME=value") in front.
-ProbeResult runProbe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+// assignments ("NAME=value") in front, in the given working folder (empty: the test's own).
+ProbeResult runProbe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+                     const std::string& workingFolder = {});
 
 // A fresh folder under the temporary directory; the caller removes it.
 std::string makeScratchFolder();
