@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Builds everything and starts the live host with the generated data as its installation folder.
+# Builds what a player runs (the live host once it exists, the plug-in, the probe tool and the generated data) and
+# starts the live host with the generated data as its installation folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
-
 build=build/default
+cmake --preset default >/dev/null
+targets=(TormalinII vst2_probe factory_data skin)
+known=$(cmake --build --preset default --target help 2>/dev/null || true)
+[[ $known == *$'\nTormalinII_Live:'* ]] && targets+=(TormalinII_Live)
+cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
+
+data="$PWD/$build/data"
 live=$build/live/TormalinII_Live
 if [[ -x "$live" ]]; then
-  export TORMALINII_INSTALLATION_DIR="$PWD/$build/data"
+  export TORMALINII_INSTALLATION_DIR="$data"
   exec "$live" "$@"
 fi
 
-echo "Built programs:"
-find "$build" -maxdepth 3 -type f -executable \( -name 'TormalinII*' -o -name 'vst2_probe' -o -name 'skingen' -o -name 'datagen' \) -print | sort
-echo "Test binaries (run them all with tools/test.sh):"
-find "$build/tests" -type f -executable -name '*test*' -printf '  %P\n' 2>/dev/null | sort
-echo "The live host (TormalinII_Live) is not built yet."
+cat <<TEXT
+
+The live host (TormalinII_Live) is not built yet. What is built:
+  plug-in:     $PWD/$build/plugin/TormalinII.so
+  probe tool:  $PWD/$build/tools/vst2_probe/vst2_probe
+  data folder: $data
+
+Next steps:
+  - try the plug-in without a host:    $build/tools/vst2_probe/vst2_probe $build/plugin/TormalinII.so
+  - use it in a VST 2 host: point the host's VST path at $PWD/$build/plugin and start the host with
+    TORMALINII_INSTALLATION_DIR=$data
+  - build and run every test:          tools/test.sh
+TEXT
