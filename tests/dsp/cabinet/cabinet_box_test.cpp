@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -55,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Speakers, CabinetLengths,
                          ::testing::Values(LengthCase{1, {58, 54, 56, 77, 78}},
                                            LengthCase{4, {58, 27, 84, 38, 117}},
                                            LengthCase{2, {58, 27, 84, 38, 117}},
-                                           LengthCase{3, {58, 27, 84, 38, 117}}));
+                                           LengthCase{3, {58, 27, 84, 38, 117}}),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) {
+                             const auto& c = info.param;
+                             return std::to_string(c.speakers) + "speakers";
+                         });
 
 TEST(CabinetBox, DelaysScaleWithTheRate)
 {

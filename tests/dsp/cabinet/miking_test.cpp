@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -98,7 +99,12 @@ TEST_P(MikingSpeakerCount, TapsFollowTheLoudspeakers)
 
 INSTANTIATE_TEST_SUITE_P(Counts, MikingSpeakerCount,
                          ::testing::Values(CountCase{1, 1}, CountCase{2, 2}, CountCase{4, 4}, CountCase{0, 1},
-                                           CountCase{3, 1}, CountCase{-1, 1}, CountCase{5, 1}));
+                                           CountCase{3, 1}, CountCase{-1, 1}, CountCase{5, 1}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return numberName(c.speakers) + "speakers";
+                         });
 
 struct ModelCase {
     int32_t model;
@@ -130,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MikingModels,
                                            ModelCase{13, 1, 5, 10.0f}, ModelCase{14, 1, 1, 6300.0f},
                                            ModelCase{15, 2, 1, 6300.0f}, ModelCase{17, 3, 1, 6300.0f},
                                            ModelCase{19, 3, 1, 6300.0f}, ModelCase{-1, 0, 0, 0.0f},
-                                           ModelCase{20, 0, 0, 0.0f}));
+                                           ModelCase{20, 0, 0, 0.0f}),
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                             const auto& c = info.param;
+                             return "model" + numberName(c.model);
+                         });
 
 TEST(Miking, BassCutModelsSetTheirShelf)
 {

@@ -15,6 +15,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -80,7 +81,12 @@ TEST_P(PluginEntryFades, OutputFadeIsCountedInFramesAcrossBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, PluginEntryFades,
                          ::testing::Values(RampCase{1, 44100.0f}, RampCase{7, 48000.0f}, RampCase{64, 96000.0f},
-                                           RampCase{256, 44100.0f}, RampCase{4096, 48000.0f}));
+                                           RampCase{256, 44100.0f}, RampCase{4096, 48000.0f}),
+                         [](const ::testing::TestParamInfo<RampCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return std::to_string(c.blockFrames) + "frames_" + numberName(c.rate) + "Hz";
+                         });
 
 TEST(PluginEntry, InputRampOfA64FrameBlockAfterASkipRisesFrom0To0064) {
     TestEngine engine;

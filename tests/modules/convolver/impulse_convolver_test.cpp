@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -182,7 +183,12 @@ TEST_P(ConvolverReference, MatchesDirectConvolutionForEveryBlockSize)
 INSTANTIATE_TEST_SUITE_P(Sweep, ConvolverReference,
                          ::testing::Values(SweepCase{44100.0f, 1}, SweepCase{44100.0f, 2}, SweepCase{48000.0f, 1},
                                            SweepCase{48000.0f, 2}, SweepCase{96000.0f, 1},
-                                           SweepCase{96000.0f, 2}));
+                                           SweepCase{96000.0f, 2}),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return numberName(c.rate) + "Hz_" + std::to_string(c.channels) + "ch";
+                         });
 
 TEST(ConvolverProcess, SubnormalInputsEnterTheHistoryAsZero)
 {

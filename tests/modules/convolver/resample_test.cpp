@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/cabinet/normalise_impulse.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -74,7 +75,12 @@ TEST_P(ResampleSine, KeepsFrequencyAndLevel)
 INSTANTIATE_TEST_SUITE_P(Rates, ResampleSine,
                          ::testing::Values(RateCase{44100.0f, 22050.0f, 1000.0}, RateCase{44100.0f, 22050.0f, 3000.0},
                                            RateCase{44100.0f, 48000.0f, 1000.0}, RateCase{44100.0f, 48000.0f, 5000.0},
-                                           RateCase{48000.0f, 96000.0f, 2000.0}));
+                                           RateCase{48000.0f, 96000.0f, 2000.0}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return numberName(c.from) + "to" + numberName(c.to) + "Hz_" + numberName(c.hz) + "Hz";
+                         });
 
 TEST(Resample, EqualRatesCopy)
 {

@@ -6,6 +6,7 @@
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -38,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(Tones, ToneMeasurement,
                          ::testing::Values(ToneCase{1000.0f, 48000.0f, 0.5f, 0.0f},
                                            ToneCase{441.0f, 44100.0f, 1.0f, 1.0f},
                                            ToneCase{3000.0f, 96000.0f, 0.01f, -2.0f},
-                                           ToneCase{997.0f, 44100.0f, 0.25f, 2.5f}));
+                                           ToneCase{997.0f, 44100.0f, 0.25f, 2.5f}),
+                         [](const ::testing::TestParamInfo<ToneCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return numberName(c.frequency) + "Hz_at_" + numberName(c.sampleRate) + "Hz";
+                         });
 
 TEST(HarmonicDistortion, KnownAddedHarmonics) {
     const struct {

@@ -15,6 +15,7 @@
 
 #include "tests/modules/speaker_model/speaker_model_fixture.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -216,7 +217,11 @@ TEST_P(SpeakerModelConversionFailure, OldFileStaysIdenticalAndBandsAreUsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, SpeakerModelConversionFailure,
-                         ::testing::Values(WriteBlocker::readOnlyFolder, WriteBlocker::fullDisk));
+                         ::testing::Values(WriteBlocker::readOnlyFolder, WriteBlocker::fullDisk),
+                         [](const ::testing::TestParamInfo<WriteBlocker>& info) {
+                             const auto& c = info.param;
+                             return std::string(c == WriteBlocker::readOnlyFolder ? "ReadOnlyFolder" : "FullDisk");
+                         });
 
 class SpeakerModelBadLength : public SpeakerModelFixture, public ::testing::WithParamInterface<std::size_t> {};
 
@@ -312,7 +317,12 @@ TEST_P(SpeakerModelBlocks, BlocksRunWithoutAllocationAndStayFinite)
 INSTANTIATE_TEST_SUITE_P(Sweep, SpeakerModelBlocks,
                          ::testing::Values(BlockCase{44100.0f, 1}, BlockCase{44100.0f, 7}, BlockCase{48000.0f, 64},
                                            BlockCase{48000.0f, 256}, BlockCase{96000.0f, 4096},
-                                           BlockCase{96000.0f, 7}));
+                                           BlockCase{96000.0f, 7}),
+                         [](const ::testing::TestParamInfo<BlockCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return numberName(c.rate) + "Hz_" + std::to_string(c.frames) + "frames";
+                         });
 
 // The per-block flush leaves no subnormal in any filter after a long silence.
 TEST_F(SpeakerModel, FlushStateClearsSubnormalsAfterSilence)

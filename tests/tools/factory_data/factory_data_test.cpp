@@ -17,6 +17,7 @@
 #include "modules/cabinets/speaker_model.h"
 #include "tests/support/temp_installation.h"
 #include "tools/datagen/speaker_responses.h"
+#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -126,7 +127,12 @@ TEST_P(FactoryImpulses, LoadIntoNonEmptyFiniteImpulses)
 
 INSTANTIATE_TEST_SUITE_P(RatesAndTrims, FactoryImpulses,
                          ::testing::Values(LoadCase{44100.0f, -48.0f}, LoadCase{44100.0f, -32.0f},
-                                           LoadCase{22050.0f, -48.0f}, LoadCase{22050.0f, -32.0f}));
+                                           LoadCase{22050.0f, -48.0f}, LoadCase{22050.0f, -32.0f}),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                             const auto& c = info.param;
+                             using tmn::test::numberName;
+                             return numberName(c.rate) + "Hz_trim" + numberName(c.trimDb) + "dB";
+                         });
 
 TEST(FactoryData, ImpulsesPeakNearFullScaleAndEndBelowMinus60Db)
 {
