@@ -87,7 +87,7 @@ void expectSections(const qwxTonestack& stack, const std::vector<SectionCase>& e
     }
 }
 
-TEST(Tonestack, ComponentModelsBuildTheDocumentedSections)
+TEST(Tonestack, ComponentModelsBuildTheirFilterSectionsAndLevels)
 {
     const float minusOneDb = gainFromDb(-1.0f);
     struct Case {

@@ -29,7 +29,7 @@ struct LengthCase {
 
 class CabinetLengths : public ::testing::TestWithParam<LengthCase> {};
 
-TEST_P(CabinetLengths, WorkedCabinetAt44100)
+TEST_P(CabinetLengths, DelayLengthsAndRoomFiltersAt44100)
 {
     const LengthCase& c = GetParam();
     cabinetBox box;

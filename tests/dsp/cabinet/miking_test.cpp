@@ -35,7 +35,7 @@ MikingSettings mic(float distance, float radius, float angle, int32_t model, int
     return s;
 }
 
-TEST(Miking, WorkedMicrophoneInFrontOfOneSpeaker)
+TEST(Miking, MicrophoneInFrontOfOneSpeakerGivesOneTapPerChannel)
 {
     miking m;
     m.setup(44100.0f, mic(0.15f, 0.05f, 0.0f, 0), cabinet(1));

@@ -15,7 +15,7 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// One network and the values the worked examples give for it.
+// One network and the corner, ratio and weights expected of it.
 struct SplitCase {
     const char* name;
     int mode;
@@ -32,7 +32,7 @@ struct SplitCase {
     bool muted;
 };
 
-TEST(SignalSplit, WorkedExamples)
+TEST(SignalSplit, CornerRatioWeightsAndMuteOfEachMode)
 {
     const SplitCase cases[] = {
         {"bright pot, taper on", 0, true, 1e6f, -1.0f, 1e-9f, 0.5f, 0.5f, 756.7f, 0.3008f, 0, 0, false},

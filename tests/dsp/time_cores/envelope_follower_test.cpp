@@ -11,7 +11,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST(EnvelopeDetector, CoefficientsOfTheWorkedTimeConstants)
+TEST(EnvelopeDetector, CoefficientIsExpOfMinusOneOverTimeConstantInSamples)
 {
     struct Case {
         double ms;

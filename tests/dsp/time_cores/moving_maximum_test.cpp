@@ -89,7 +89,7 @@ TEST(MovingMaximum, SameOutputsAsTheRescanningFollower)
     }
 }
 
-TEST(MovingMaximum, WorkedExampleOfAFourSampleWindow)
+TEST(MovingMaximum, FourSampleWindowHoldsAPeakForFourSamples)
 {
     qwxMovingMaximum maximum;
     maximum.resize(4);

@@ -54,7 +54,7 @@ TEST(Phaser, DefaultSets)
     }
 }
 
-TEST(Phaser, SetZeroSweepsBetweenTheWorkedCoefficients)
+TEST(Phaser, SetZeroSweepsBetweenItsMinimumAndMaximumDelays)
 {
     qwxPhaser phaser;
     const PhaserSettings s = defaults(0);

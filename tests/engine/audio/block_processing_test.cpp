@@ -304,7 +304,7 @@ const Case kCases[] = {
 
 class BlockProcessing : public ::testing::TestWithParam<Case> {};
 
-TEST_P(BlockProcessing, BehavesAsSpecified) {
+TEST_P(BlockProcessing, OnAFreshEngine) {
     Bench bench;
     GetParam().run(bench);
 }

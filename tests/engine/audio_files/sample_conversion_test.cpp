@@ -149,7 +149,7 @@ TEST_F(SampleConversion, FloatDestinationsAreRefusedByTheIntegerPath) {
     EXPECT_FALSE(qwxDitherSamples(sample_kind::kFloat32, sample_kind::kInt16).fromFloat(25, &x, nullptr, 1));
 }
 
-TEST_F(SampleConversion, SixteenBitWorkedValues) {
+TEST_F(SampleConversion, SixteenBitFullScaleValues) {
     EXPECT_EQ(toFloat(3, bytesOf<int16_t>(32767)), 1.0f);
     EXPECT_NEAR(toFloat(3, bytesOf<int16_t>(-32768)), -1.00003, 1e-6);
     EXPECT_EQ(fromFloat(11, 1.0f), bytesOf<int32_t>(2125943951));

@@ -213,7 +213,7 @@ const BaseCase kBaseCases[] = {
 
 class ModuleBaseEdgeCase : public ModuleBaseTest, public ::testing::WithParamInterface<BaseCase> {};
 
-TEST_P(ModuleBaseEdgeCase, BehavesAsSpecified) { (this->*GetParam().run)(); }
+TEST_P(ModuleBaseEdgeCase, OnAStereoModuleInATestEngine) { (this->*GetParam().run)(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModuleBaseEdgeCase, ::testing::ValuesIn(kBaseCases),
                          [](const ::testing::TestParamInfo<BaseCase>& info) { return std::string(info.param.name); });

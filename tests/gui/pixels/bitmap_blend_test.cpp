@@ -7,7 +7,7 @@ namespace {
 
 constexpr Pixel kGrey{40, 50, 60, 255};
 
-TEST(BitmapBlend, WorkedExampleTruncatesBlueShare) {
+TEST(BitmapBlend, HalfAlphaRedOverBlueTruncatesTheBlueShare) {
     qwxBitmap dest = solidBitmap(1, 1, {0, 0, 255, 255});
     const qwxBitmap src = solidBitmap(1, 1, {255, 0, 0, 128});
     ASSERT_TRUE(qwxBitmap::blend(dest, src, 0, 0, 1, 1, 0, 0, 1.0f));

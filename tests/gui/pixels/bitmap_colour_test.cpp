@@ -3,7 +3,7 @@
 namespace tmn::test {
 namespace {
 
-TEST(BitmapColour, WorkedHslExampleAndItsInverse) {
+TEST(BitmapColour, OrangeToHslAndBack) {
     const Hsl hsl = qwxBitmap::rgbToHsl({200, 100, 50});
     EXPECT_NEAR(hsl.hue, 0.0555556f, 1e-6f);
     EXPECT_NEAR(hsl.saturation, 0.75f, 1e-6f);

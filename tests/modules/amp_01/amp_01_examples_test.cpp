@@ -39,8 +39,8 @@ TEST_F(Amp01, RegistryFacts) {
     EXPECT_FALSE(amp->OnAcceptsOlderPresets());
 }
 
-// The worked examples: each row acts on a freshly prepared module and checks one figure.
-TEST_F(Amp01, WorkedExamples) {
+// Each row acts on a freshly prepared module and checks one figure.
+TEST_F(Amp01, GainTypesDriveAndDiodeSetTheirFiltersAndFactors) {
     struct Row {
         const char* what;
         std::function<void(amp_01&)> act;

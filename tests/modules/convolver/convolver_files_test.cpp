@@ -117,7 +117,7 @@ struct HostileFile {
 
 class ConvolverHostileFile : public ConvolverFile, public ::testing::WithParamInterface<HostileFile> {};
 
-TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndTheSpecifiedReport)
+TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndAFailureBoxOrLogLine)
 {
     const HostileFile& f = GetParam();
     writeFloatWav(path("hostile.wav"), f.channels, f.rate, f.samples);

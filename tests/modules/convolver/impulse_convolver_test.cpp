@@ -24,7 +24,7 @@ std::vector<float> randomSignal(std::size_t count, unsigned seed)
     return out;
 }
 
-TEST(ConvolverImpulse, WorkedExamples)
+TEST(ConvolverImpulse, SetImpulseTrimsQuietEndsZeroesNonFiniteSamplesAndReversesTheTaps)
 {
     struct Case {
         const char* name;

@@ -125,7 +125,7 @@ TEST(Resample, UnusableRatesAndHugeResultsFail)
     EXPECT_EQ(out->size(), 4194000u);
 }
 
-TEST(NormaliseImpulse, WorkedCases)
+TEST(NormaliseImpulse, ScalesToUnitSumOrAnAbsoluteSumOfTwo)
 {
     struct Case {
         std::vector<float> in;
