@@ -24,38 +24,38 @@ constexpr int kTriodeBlendId = 124;
 constexpr std::array<int, 8> kResendIds{kCleanGainId,  kDiodeGainId,  kTriodeGainId,  kLevelId,
                                         kCleanBlendId, kDiodeBlendId, kTriodeBlendId, kDriveId};
 
-const std::array<LayoutField, 26> kLayout{
-    floatField(0, kCleanGainId, 5.0f, true),
-    floatField(4, kDiodeGainId, 0.0f, true),
-    floatField(8, kTriodeGainId, 0.0f, true),
-    floatField(12, kLevelId, 0.0f),
-    floatField(16, kDriveId, 0.0f, true),
-    floatField(20, kCleanBlendId, 7.0f, true),
-    floatField(24, kDiodeBlendId, 7.0f, true),
-    floatField(28, kTriodeBlendId, 7.0f, true),
-    genfilterRecord(32, {qwxGenfilter::kEqualizer, 1820.0f, 18.0f, 0.4f, -12.0f}),
-    genfilterRecord(68, {qwxGenfilter::kHighPass, 150.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(104, {qwxGenfilter::kLowPass, 1800.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(140, {qwxGenfilter::kLowPass, 5500.0f, 0.0f, 0.7f, 0.0f}),
-    genfilterRecord(176, {qwxGenfilter::kEqualizer, 450.0f, -16.0f, 10.0f, 0.0f}),
-    tonestackRecord(212, {5.0f, 5.0f, 5.0f, 0.0f, 0}),
-    floatView(212, kBassId),
-    floatView(216, kMiddleId),
-    floatView(220, kTrebleId),
-    genfilterRecord(360, {qwxGenfilter::kLowShelf, 120.0f, 6.0f, 0.3f, -8.0f}),
-    genfilterRecord(396, {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(432, {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
-    diodeRecord(468, {0.1f, 2.5f, 0, 4}),
-    tubeRecord(548, {kTube12AX7Syl, {}, 0}),
-    tubeRecord(728, {kTube12AX7Syl, {TubeWord{21, 1.0f}, TubeWord{29, -16.0f}}, 2}),
-    tubeRecord(908, {kTubeEL84, {}, 0}),
-    powerSupplyRecord(1088, {4, 0, 0.04f, 0.0004f, 15.0f}),
-    transformerRecord(1168, {5}),
-};
+// The stored fields, one line per member of the preset-data struct.
+using Data = Amp01PresetData;
 
-constexpr int kTriodeLowPassOffset = 432;
-constexpr int kDiodeLowPass1Offset = 396;
-constexpr int kCharacterOffset = 360;
+constexpr std::array<LayoutField, 26> kLayout{
+    floatField(TMN_FIELD(Data, cleanGain), kCleanGainId, 5.0f, true),
+    floatField(TMN_FIELD(Data, diodeGain), kDiodeGainId, 0.0f, true),
+    floatField(TMN_FIELD(Data, triodeGain), kTriodeGainId, 0.0f, true),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    floatField(TMN_FIELD(Data, drive), kDriveId, 0.0f, true),
+    floatField(TMN_FIELD(Data, cleanBlend), kCleanBlendId, 7.0f, true),
+    floatField(TMN_FIELD(Data, diodeBlend), kDiodeBlendId, 7.0f, true),
+    floatField(TMN_FIELD(Data, triodeBlend), kTriodeBlendId, 7.0f, true),
+    genfilterRecord(TMN_FIELD(Data, inputFilter), {qwxGenfilter::kEqualizer, 1820.0f, 18.0f, 0.4f, -12.0f}),
+    genfilterRecord(TMN_FIELD(Data, diodeHighPass2), {qwxGenfilter::kHighPass, 150.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, diodeLowPass2), {qwxGenfilter::kLowPass, 1800.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, diodeLowPass3), {qwxGenfilter::kLowPass, 5500.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, outputEqualiser), {qwxGenfilter::kEqualizer, 450.0f, -16.0f, 10.0f, 0.0f}),
+    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 0}),
+    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
+    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
+    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
+    genfilterRecord(TMN_FIELD(Data, character), {qwxGenfilter::kLowShelf, 120.0f, 6.0f, 0.3f, -8.0f}),
+    genfilterRecord(TMN_FIELD(Data, diodeLowPass1), {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, triodeLowPass), {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
+    diodeRecord(TMN_FIELD(Data, diode), {0.1f, 2.5f, 0, 4}),
+    tubeRecord(TMN_FIELD(Data, preamp1), {kTube12AX7Syl, {}, 0}),
+    tubeRecord(TMN_FIELD(Data, preamp2), {kTube12AX7Syl, {TubeWord{21, 1.0f}, TubeWord{29, -16.0f}}, 2}),
+    tubeRecord(TMN_FIELD(Data, power), {kTubeEL84, {}, 0}),
+    powerSupplyRecord(TMN_FIELD(Data, supply), {4, 0, 0.04f, 0.0004f, 15.0f}),
+    transformerRecord(TMN_FIELD(Data, transformer), {5}),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
 
 float squaredKnob(float value) noexcept
 {
@@ -76,8 +76,8 @@ void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float 
 }  // namespace
 
 amp_01::amp_01(qwxGenericNative* engine)
-    : AmplifierModule(engine, "amp_01", kLayout, kResendIds,
-                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes)
+    : LayoutModule(engine, "amp_01", kLayout, kResendIds,
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes)
 {
     finishConstruction();
 }
@@ -132,19 +132,19 @@ void amp_01::applyFloat(int id, float value)
 
 void amp_01::prepareBlocks(float rate)
 {
-    prepareTube(tubes[kPreamp1], 548, rate);
-    prepareTube(tubes[kPreamp2], 728, rate);
-    prepareTube(tubes[kPower], 908, rate);
-    prepareFilter(inputFilter, 32, rate);
-    prepareFilter(diodeHighPass2, 68, rate);
-    prepareFilter(diodeLowPass2, 104, rate);
-    prepareFilter(diodeLowPass3, 140, rate);
-    prepareFilter(outputEqualiser, 176, rate);
-    prepareFilter(diodeLowPass1, kDiodeLowPass1Offset, rate);
-    prepareFilter(triodeLowPass, kTriodeLowPassOffset, rate);
+    prepareTube(tubes[kPreamp1], data.preamp1, rate);
+    prepareTube(tubes[kPreamp2], data.preamp2, rate);
+    prepareTube(tubes[kPower], data.power, rate);
+    prepareFilter(inputFilter, data.inputFilter, rate);
+    prepareFilter(diodeHighPass2, data.diodeHighPass2, rate);
+    prepareFilter(diodeLowPass2, data.diodeLowPass2, rate);
+    prepareFilter(diodeLowPass3, data.diodeLowPass3, rate);
+    prepareFilter(outputEqualiser, data.outputEqualiser, rate);
+    prepareFilter(diodeLowPass1, data.diodeLowPass1, rate);
+    prepareFilter(triodeLowPass, data.triodeLowPass, rate);
     setFixedFilter(cleanHighPass, rate, 75.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
     setFixedFilter(diodeHighPass1, rate, 175.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
-    prepareFilter(characterFilter, kCharacterOffset, rate);
+    prepareFilter(characterFilter, data.character, rate);
     transformer.prepare(&data.transformer.settings, rate, data.power.configuration == tmn::kTubeConfigSingleEnded);
     rectifier.prepare(rate, &data.supply.settings);
     tonestack.prepare(&data.tonestack, rate);
@@ -154,7 +154,7 @@ void amp_01::prepareBlocks(float rate)
 
 qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept
 {
-    return recordOffset == kCharacterOffset ? &characterFilter : nullptr;
+    return recordOffset == static_cast<int>(offsetof(Amp01PresetData, character)) ? &characterFilter : nullptr;
 }
 
 float amp_01::clipDiode(float x) const noexcept

@@ -16,7 +16,7 @@
 #include "dsp/amp_blocks/transformer.h"
 #include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/valve/tube.h"
-#include "modules/family/amplifier_module.h"
+#include "modules/family/layout_module.h"
 
 // The 1300-byte preset-data block of amp_01 (little-endian).
 struct Amp01PresetData {
@@ -69,7 +69,7 @@ static_assert(offsetof(Amp01PresetData, reserved) == 1236);
 
 // A complete amplifier with three blended preamp paths (clean, diode clipping, two triodes), a tone stack, a pentode
 // output stage with supply sag, a character filter pair and the output transformer.
-class amp_01 : public tmn::AmplifierModule {
+class amp_01 : public tmn::LayoutModule {
 public:
     static constexpr int kPreamp1 = 0;  // valve stages, in record order
     static constexpr int kPreamp2 = 1;
@@ -102,21 +102,21 @@ private:
     float processSample(float x, int c) noexcept;
 
     Amp01PresetData data{};                // the preset-data block
-    qwxGenfilter inputFilter;              // GenfilterSettings at 32
+    qwxGenfilter inputFilter;              // from data.inputFilter
     qwxGenfilter cleanHighPass;            // fixed 75 Hz high pass, first-order step
     qwxGenfilter diodeHighPass1;           // fixed 175 Hz high pass, first-order step
-    qwxGenfilter diodeLowPass1;            // GenfilterSettings at 396
-    qwxGenfilter diodeHighPass2;           // GenfilterSettings at 68
-    qwxGenfilter diodeLowPass2;            // GenfilterSettings at 104
-    qwxDiode diode;                        // DiodeSettings at 468
-    qwxGenfilter diodeLowPass3;            // GenfilterSettings at 140
-    qwxGenfilter triodeLowPass;            // GenfilterSettings at 432
-    std::array<qwxTube, 3> tubes;          // preamp 1 (548), preamp 2 (728), power pentode (908)
-    qwxTonestack tonestack;                // TonestackSettings at 212
-    qwxRectifier rectifier;                // PowerSupplySettings at 1088
-    qwxGenfilter characterFilter;          // GenfilterSettings at 360
-    qwxGenfilter outputEqualiser;          // GenfilterSettings at 176
-    qwxTransformer transformer;            // TransformerSettings at 1168
+    qwxGenfilter diodeLowPass1;            // from data.diodeLowPass1
+    qwxGenfilter diodeHighPass2;           // from data.diodeHighPass2
+    qwxGenfilter diodeLowPass2;            // from data.diodeLowPass2
+    qwxDiode diode;                        // from data.diode
+    qwxGenfilter diodeLowPass3;            // from data.diodeLowPass3
+    qwxGenfilter triodeLowPass;            // from data.triodeLowPass
+    std::array<qwxTube, 3> tubes;          // from data.preamp1, data.preamp2 and data.power
+    qwxTonestack tonestack;                // from data.tonestack
+    qwxRectifier rectifier;                // from data.supply
+    qwxGenfilter characterFilter;          // from data.character
+    qwxGenfilter outputEqualiser;          // from data.outputEqualiser
+    qwxTransformer transformer;            // from data.transformer
 
     float cleanGain = 0.0f;     // 10 x clean gain knob
     float diodeGain = 0.0f;     // 10 x diode gain knob

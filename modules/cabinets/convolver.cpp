@@ -24,16 +24,19 @@ constexpr float kTrimDb = -32.0f;
 constexpr std::size_t kNameBytes = kNameFieldBytes;
 constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
 
-const std::array<LayoutField, 8> kLayout{
-    nameField(0, convolver::kImpulseId, kDefaultImpulse),
-    switchField(1024, convolver::kFactoryId, true),
-    switchField(1028, convolver::kHalfRateId, true),
-    switchField(1032, convolver::kHighResolutionId, true),
-    floatField(1036, convolver::kBassId, 0.0f),
-    floatField(1040, convolver::kTrebleId, 0.0f),
-    floatField(1044, convolver::kStressAId, 1.2f),
-    floatField(1048, convolver::kStressBId, 2.4f),
+using Data = ConvolverPresetData;
+
+constexpr std::array<LayoutField, 8> kLayout{
+    nameField(TMN_FIELD(Data, impulseName), convolver::kImpulseId, kDefaultImpulse),
+    switchField(TMN_FIELD(Data, factoryImpulse), convolver::kFactoryId, true),
+    switchField(TMN_FIELD(Data, halfRate), convolver::kHalfRateId, true),
+    switchField(TMN_FIELD(Data, highResolution), convolver::kHighResolutionId, true),
+    floatField(TMN_FIELD(Data, bass), convolver::kBassId, 0.0f),
+    floatField(TMN_FIELD(Data, treble), convolver::kTrebleId, 0.0f),
+    floatField(TMN_SUBFIELD(Data, stress, stressA), convolver::kStressAId, 1.2f),
+    floatField(TMN_SUBFIELD(Data, stress, stressB), convolver::kStressBId, 2.4f),
 };
+static_assert(fitsBlock(kLayout, sizeof(Data)));
 
 bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
 {
@@ -48,8 +51,8 @@ bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
 }  // namespace
 
 convolver::convolver(qwxGenericNative* engine)
-    : AmplifierModule(engine, "convolver", kLayout, {},
-                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {})
+    : LayoutModule(engine, "convolver", kLayout, {},
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {})
 {
     finishConstruction();
 }
@@ -58,7 +61,7 @@ convolver::~convolver() = default;
 
 void convolver::OnSetPreset(const void* preset, int size)
 {
-    AmplifierModule::OnSetPreset(preset, size);
+    LayoutModule::OnSetPreset(preset, size);
     nameCut = false;
 }
 

@@ -9,7 +9,7 @@
 #include "dsp/foundation/genfilter.h"
 #include "dsp/cabinet/speaker_dist.h"
 #include "dsp/cabinet/speaker_settings.h"
-#include "modules/family/amplifier_module.h"
+#include "modules/family/layout_module.h"
 #include "modules/cabinets/impulse_convolver.h"
 
 // The 1132-byte preset-data block of convolver (little-endian).
@@ -36,7 +36,7 @@ static_assert(sizeof(ConvolverPresetData::impulseName) == tmn::kNameFieldBytes);
 
 // A measured cabinet: the signal convolved with an impulse file (at half the module rate by default), then the cone
 // distortion and a first-order bass and treble shelf. Mono by default.
-class convolver : public tmn::AmplifierModule {
+class convolver : public tmn::LayoutModule {
 public:
     static constexpr int kImpulseId = 116;
     static constexpr int kHalfRateId = 117;
@@ -96,7 +96,7 @@ private:
     qwxGenfilter treble;                    // 4150 Hz high shelf, first-order step
     speaker_dist distortion;                // cone distortion
     ConvolverPresetData data{};             // the preset-data block
-    bool halfRate = true;                   // copy of field 1028, refreshed by OnPrepare and a set of 117
+    bool halfRate = true;                   // copy of data.halfRate, refreshed by OnPrepare and a set of 117
     bool nameCut = false;                   // the last set of 116 was cut to fit; cleared by a set or a preset
     int lastChannelCount = 0;               // channels of the previous block (audio thread)
 };

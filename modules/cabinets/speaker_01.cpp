@@ -11,28 +11,31 @@ using namespace tmn;
 
 constexpr float kInputScale = 0.1f;
 
-const std::array<LayoutField, 14> kLayout{
-    int32Field(0, -1, 4),
-    floatField(20, -1, 0.55f),
-    floatField(24, -1, 0.4f),
-    floatField(28, -1, 0.22f),
-    int32Field(32, -1, 1),
-    floatField(52, -1, 0.15f),
-    floatField(56, -1, 0.05f),
-    floatField(60, -1, 0.0f),
-    int32Field(64, -1, 1),
-    int32Field(68, -1, 1),
-    floatField(88, speaker_01::kBassId, 0.0f),
-    floatField(92, speaker_01::kTrebleId, 0.0f),
-    floatField(96, speaker_01::kStressAId, 1.2f),
-    floatField(100, speaker_01::kStressBId, 2.4f),
+using Data = Speaker01PresetData;
+
+constexpr std::array<LayoutField, 14> kLayout{
+    int32Field(TMN_SUBFIELD(Data, speaker, modelNumber), -1, 4),
+    floatField(TMN_SUBFIELD(Data, cabinet, height), -1, 0.55f),
+    floatField(TMN_SUBFIELD(Data, cabinet, width), -1, 0.4f),
+    floatField(TMN_SUBFIELD(Data, cabinet, depth), -1, 0.22f),
+    int32Field(TMN_SUBFIELD(Data, cabinet, speakerCount), -1, 1),
+    floatField(TMN_SUBFIELD(Data, microphone, distance), -1, 0.15f),
+    floatField(TMN_SUBFIELD(Data, microphone, radius), -1, 0.05f),
+    floatField(TMN_SUBFIELD(Data, microphone, angle), -1, 0.0f),
+    int32Field(TMN_SUBFIELD(Data, microphone, inUse), -1, 1),
+    int32Field(TMN_SUBFIELD(Data, microphone, model), -1, 1),
+    floatField(TMN_FIELD(Data, bass), speaker_01::kBassId, 0.0f),
+    floatField(TMN_FIELD(Data, treble), speaker_01::kTrebleId, 0.0f),
+    floatField(TMN_SUBFIELD(Data, stress, stressA), speaker_01::kStressAId, 1.2f),
+    floatField(TMN_SUBFIELD(Data, stress, stressB), speaker_01::kStressBId, 2.4f),
 };
+static_assert(fitsBlock(kLayout, sizeof(Data)));
 
 }  // namespace
 
 speaker_01::speaker_01(qwxGenericNative* engine)
-    : AmplifierModule(engine, "speaker_01", kLayout, {},
-                      std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}),
+    : LayoutModule(engine, "speaker_01", kLayout, {},
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}),
       cabinetModel(engine->getGuiBridge())
 {
     finishConstruction();

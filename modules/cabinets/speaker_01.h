@@ -7,7 +7,7 @@
 
 #include "dsp/foundation/genfilter.h"
 #include "dsp/cabinet/speaker_settings.h"
-#include "modules/family/amplifier_module.h"
+#include "modules/family/layout_module.h"
 #include "modules/cabinets/speaker_model.h"
 
 // The 248-byte preset-data block of speaker_01 (little-endian).
@@ -34,7 +34,7 @@ static_assert(offsetof(Speaker01PresetData, reserved) == 120);
 
 // A miked loudspeaker cabinet from a speaker model file, followed by a first-order bass and treble shelf per channel.
 // Stereo by default.
-class speaker_01 : public tmn::AmplifierModule {
+class speaker_01 : public tmn::LayoutModule {
 public:
     static constexpr int kBassId = 150;
     static constexpr int kTrebleId = 152;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "dsp/amp_blocks/diode_settings.h"
@@ -17,10 +18,15 @@ namespace tmn {
 namespace {
 
 // Float words of each record kind, as byte offsets inside the record.
-constexpr std::array<int, 4> kGenfilterFloats{0, 4, 8, 12};
-constexpr std::array<int, 4> kTonestackFloats{0, 4, 8, 12};
-constexpr std::array<int, 2> kDiodeFloats{0, 4};
-constexpr std::array<int, 3> kPowerSupplyFloats{8, 12, 16};
+constexpr std::array<int, 4> kGenfilterFloats{offsetof(GenfilterSettings, frequency), offsetof(GenfilterSettings, gain),
+                                              offsetof(GenfilterSettings, q), offsetof(GenfilterSettings, level)};
+constexpr std::array<int, 4> kTonestackFloats{offsetof(TonestackSettings, bass), offsetof(TonestackSettings, middle),
+                                              offsetof(TonestackSettings, treble),
+                                              offsetof(TonestackSettings, ownerWord)};
+constexpr std::array<int, 2> kDiodeFloats{offsetof(DiodeSettings, threshold), offsetof(DiodeSettings, k)};
+constexpr std::array<int, 3> kPowerSupplyFloats{offsetof(PowerSupplySettings, drain),
+                                                offsetof(PowerSupplySettings, charge),
+                                                offsetof(PowerSupplySettings, capacitor)};
 // TubeParameters words 1-6, 8-10, 13, 14, 16-29 and 32.
 constexpr std::array<int, 26> kTubeFloatWords{1,  2,  3,  4,  5,  6,  8,  9,  10, 13, 14, 16, 17,
                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32};
@@ -39,11 +45,13 @@ int defaultBytes(const LayoutField& field)
 {
     switch (field.type) {
     case FieldType::Genfilter:
+        return static_cast<int>(offsetof(GenfilterSettings, reserved));
     case FieldType::Tonestack:
+        return static_cast<int>(offsetof(TonestackSettings, reserved));
     case FieldType::PowerSupply:
-        return 20;
+        return static_cast<int>(sizeof(PowerSupplySettings));
     case FieldType::Diode:
-        return 16;
+        return static_cast<int>(offsetof(DiodeSettings, reserved));
     case FieldType::Tube:
         return static_cast<int>(sizeof(TubeParameters));
     case FieldType::Name:
@@ -111,67 +119,6 @@ struct DefaultWriter {
 };
 
 }  // namespace
-
-LayoutField floatField(int offset, int id, float codedDefault, bool resendsLevel)
-{
-    return {offset, FieldType::Float, id, codedDefault, resendsLevel};
-}
-LayoutField floatView(int offset, int id, bool resendsLevel)
-{
-    return {offset, FieldType::Float, id, NoDefault{}, resendsLevel};
-}
-LayoutField switchField(int offset, int id, bool on, bool resendsLevel)
-{
-    return {offset, FieldType::Switch, id, int32_t{on ? kSwitchOn : 0}, resendsLevel};
-}
-LayoutField int32Field(int offset, int id, int32_t codedDefault)
-{
-    return {offset, FieldType::Int32, id, codedDefault, false};
-}
-LayoutField genfilterRecord(int offset, GenfilterDefaults defaults)
-{
-    return {offset, FieldType::Genfilter, -1, defaults, false};
-}
-LayoutField tonestackRecord(int offset, TonestackDefaults defaults)
-{
-    return {offset, FieldType::Tonestack, -1, defaults, false};
-}
-LayoutField diodeRecord(int offset, DiodeDefaults defaults) { return {offset, FieldType::Diode, -1, defaults, false}; }
-LayoutField tubeRecord(int offset, TubeDefaults defaults) { return {offset, FieldType::Tube, -1, defaults, false}; }
-LayoutField powerSupplyRecord(int offset, PowerSupplyDefaults defaults)
-{
-    return {offset, FieldType::PowerSupply, -1, defaults, false};
-}
-LayoutField transformerRecord(int offset, TransformerDefaults defaults)
-{
-    return {offset, FieldType::Transformer, -1, defaults, false};
-}
-LayoutField nameField(int offset, int id, const char* codedDefault)
-{
-    return {offset, FieldType::Name, id, NameDefault{codedDefault}, false};
-}
-
-int fieldBytes(FieldType type) noexcept
-{
-    switch (type) {
-    case FieldType::Genfilter:
-        return static_cast<int>(sizeof(GenfilterSettings));
-    case FieldType::Tonestack:
-        return static_cast<int>(sizeof(TonestackSettings));
-    case FieldType::Diode:
-        return static_cast<int>(sizeof(DiodeSettings));
-    case FieldType::Tube:
-        return static_cast<int>(sizeof(TubeParameters));
-    case FieldType::PowerSupply:
-        return static_cast<int>(sizeof(PowerSupplySlot));
-    case FieldType::Transformer:
-        return static_cast<int>(sizeof(TransformerSlot));
-    case FieldType::Name:
-        return kNameFieldBytes;
-    default:
-        return 4;
-    }
-}
 
 bool isRecord(FieldType type) noexcept
 {

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "dsp/amp_blocks/diode_settings.h"
+#include "dsp/amp_blocks/power_supply_settings.h"
+#include "dsp/amp_blocks/tonestack_settings.h"
+#include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/foundation/genfilter_settings.h"
+#include "dsp/valve/tube_parameters.h"
 #include "modules/family/switch_word.h"
 
 // The field table of a module's preset-data block: where each stored value lies, of which type, which parameter id
 // reads and writes it, and the coded default that OnSetPreset(null) writes. The module's coded defaults, its
-// parameter dispatch, the check of loaded floats and the tests all read the same table. Plain data; any thread.
+// parameter dispatch, the check of loaded floats and the tests all read the same table. A table is built from the
+// module's preset-data struct: every offset comes from offsetof, and the member's C++ type must be the one of the
+// field kind, so a table that disagrees with its struct does not compile. Plain data; any thread.
 
 namespace tmn {
 
@@ -19,17 +29,108 @@ enum class FieldType : int32_t {
     Float,        // a 32-bit float
     Int32,        // a 32-bit choice
     Switch,       // an int32 that is on only when it holds kSwitchOn
-    Genfilter,    // GenfilterSettings (36 bytes)
-    Tonestack,    // TonestackSettings (148 bytes)
-    Diode,        // DiodeSettings (80 bytes)
-    Tube,         // TubeParameters (180 bytes)
-    PowerSupply,  // PowerSupplySettings in its 80-byte slot
-    Transformer,  // TransformerSettings in its 68-byte slot
-    Name,         // a zero-terminated UTF-32 big-endian name in its 1024-byte field
+    Genfilter,    // GenfilterSettings
+    Tonestack,    // TonestackSettings
+    Diode,        // DiodeSettings
+    Tube,         // TubeParameters
+    PowerSupply,  // PowerSupplySettings in its PowerSupplySlot
+    Transformer,  // TransformerSettings in its TransformerSlot
+    Name,         // a zero-terminated UTF-32 big-endian name in its fixed field
 };
 
 // Bytes of a Name field.
 inline constexpr int kNameFieldBytes = 1024;
+
+// The C++ type of the struct member that holds a field of the kind, and the bytes of its slot in the stored format.
+template <FieldType Kind>
+struct StoredField;
+template <>
+struct StoredField<FieldType::Float> {
+    using Type = float;
+    static constexpr int bytes = 4;
+};
+template <>
+struct StoredField<FieldType::Int32> {
+    using Type = std::int32_t;
+    static constexpr int bytes = 4;
+};
+template <>
+struct StoredField<FieldType::Switch> {
+    using Type = std::int32_t;
+    static constexpr int bytes = 4;
+};
+template <>
+struct StoredField<FieldType::Genfilter> {
+    using Type = GenfilterSettings;
+    static constexpr int bytes = 36;
+};
+template <>
+struct StoredField<FieldType::Tonestack> {
+    using Type = TonestackSettings;
+    static constexpr int bytes = 148;
+};
+template <>
+struct StoredField<FieldType::Diode> {
+    using Type = DiodeSettings;
+    static constexpr int bytes = 80;
+};
+template <>
+struct StoredField<FieldType::Tube> {
+    using Type = TubeParameters;
+    static constexpr int bytes = 180;
+};
+template <>
+struct StoredField<FieldType::PowerSupply> {
+    using Type = PowerSupplySlot;
+    static constexpr int bytes = 80;
+};
+template <>
+struct StoredField<FieldType::Transformer> {
+    using Type = TransformerSlot;
+    static constexpr int bytes = 68;
+};
+template <>
+struct StoredField<FieldType::Name> {
+    using Type = std::uint8_t[kNameFieldBytes];
+    static constexpr int bytes = kNameFieldBytes;
+};
+
+// The record type a panel asks for at a record field of the kind (the record at the start of its slot).
+template <class Record>
+constexpr FieldType recordFieldType();
+template <>
+constexpr FieldType recordFieldType<GenfilterSettings>() { return FieldType::Genfilter; }
+template <>
+constexpr FieldType recordFieldType<TonestackSettings>() { return FieldType::Tonestack; }
+template <>
+constexpr FieldType recordFieldType<DiodeSettings>() { return FieldType::Diode; }
+template <>
+constexpr FieldType recordFieldType<TubeParameters>() { return FieldType::Tube; }
+template <>
+constexpr FieldType recordFieldType<PowerSupplySettings>() { return FieldType::PowerSupply; }
+template <>
+constexpr FieldType recordFieldType<TransformerSettings>() { return FieldType::Transformer; }
+
+// A member of a preset-data struct: its type and its offset from the start of the block.
+template <class Member>
+struct FieldAt {
+    int offset;
+};
+
+}  // namespace tmn
+
+// The member of a preset-data struct, e.g. TMN_FIELD(Amp01PresetData, preamp1).
+#define TMN_FIELD(Struct, member)                                                 \
+    ::tmn::FieldAt<decltype(std::declval<Struct&>().member)> {                    \
+        static_cast<int>(offsetof(Struct, member))                                \
+    }
+// A member of a record inside a preset-data struct, e.g. TMN_SUBFIELD(Amp01PresetData, tonestack, bass).
+#define TMN_SUBFIELD(Struct, record, member)                                                                  \
+    ::tmn::FieldAt<decltype(std::declval<Struct&>().record.member)> {                                         \
+        static_cast<int>(offsetof(Struct, record) + offsetof(decltype(std::declval<Struct&>().record), member)) \
+    }
+
+namespace tmn {
 
 // Coded defaults of the records: the words that OnSetPreset(null) writes.
 struct GenfilterDefaults {
@@ -93,21 +194,97 @@ struct LayoutField {
 
 using PresetLayout = std::span<const LayoutField>;
 
-// Table-building helpers, so that a layout reads as one line per field.
-LayoutField floatField(int offset, int id, float codedDefault, bool resendsLevel = false);
-LayoutField floatView(int offset, int id, bool resendsLevel = false);
-LayoutField switchField(int offset, int id, bool on, bool resendsLevel = false);
-LayoutField int32Field(int offset, int id, int32_t codedDefault);
-LayoutField genfilterRecord(int offset, GenfilterDefaults defaults);
-LayoutField tonestackRecord(int offset, TonestackDefaults defaults);
-LayoutField diodeRecord(int offset, DiodeDefaults defaults);
-LayoutField tubeRecord(int offset, TubeDefaults defaults);
-LayoutField powerSupplyRecord(int offset, PowerSupplyDefaults defaults);
-LayoutField transformerRecord(int offset, TransformerDefaults defaults);
-LayoutField nameField(int offset, int id, const char* codedDefault);
+// A field of the kind at the member; the member's type must be the kind's stored type, and that type must fill the
+// kind's slot exactly.
+template <FieldType Kind>
+constexpr LayoutField layoutField(FieldAt<typename StoredField<Kind>::Type> at, int id, CodedDefault codedDefault,
+                                  bool resendsLevel)
+{
+    static_assert(sizeof(typename StoredField<Kind>::Type) == StoredField<Kind>::bytes);
+    return {at.offset, Kind, id, codedDefault, resendsLevel};
+}
+
+// Table-building helpers, so that a layout reads as one line per member.
+constexpr LayoutField floatField(FieldAt<float> at, int id, float codedDefault, bool resendsLevel = false)
+{
+    return layoutField<FieldType::Float>(at, id, codedDefault, resendsLevel);
+}
+constexpr LayoutField floatView(FieldAt<float> at, int id, bool resendsLevel = false)
+{
+    return layoutField<FieldType::Float>(at, id, NoDefault{}, resendsLevel);
+}
+constexpr LayoutField switchField(FieldAt<std::int32_t> at, int id, bool on, bool resendsLevel = false)
+{
+    return layoutField<FieldType::Switch>(at, id, std::int32_t{on ? kSwitchOn : 0}, resendsLevel);
+}
+constexpr LayoutField int32Field(FieldAt<std::int32_t> at, int id, std::int32_t codedDefault)
+{
+    return layoutField<FieldType::Int32>(at, id, codedDefault, false);
+}
+constexpr LayoutField genfilterRecord(FieldAt<GenfilterSettings> at, GenfilterDefaults defaults)
+{
+    return layoutField<FieldType::Genfilter>(at, -1, defaults, false);
+}
+constexpr LayoutField tonestackRecord(FieldAt<TonestackSettings> at, TonestackDefaults defaults)
+{
+    return layoutField<FieldType::Tonestack>(at, -1, defaults, false);
+}
+constexpr LayoutField diodeRecord(FieldAt<DiodeSettings> at, DiodeDefaults defaults)
+{
+    return layoutField<FieldType::Diode>(at, -1, defaults, false);
+}
+constexpr LayoutField tubeRecord(FieldAt<TubeParameters> at, TubeDefaults defaults)
+{
+    return layoutField<FieldType::Tube>(at, -1, defaults, false);
+}
+constexpr LayoutField powerSupplyRecord(FieldAt<PowerSupplySlot> at, PowerSupplyDefaults defaults)
+{
+    return layoutField<FieldType::PowerSupply>(at, -1, defaults, false);
+}
+constexpr LayoutField transformerRecord(FieldAt<TransformerSlot> at, TransformerDefaults defaults)
+{
+    return layoutField<FieldType::Transformer>(at, -1, defaults, false);
+}
+constexpr LayoutField nameField(FieldAt<std::uint8_t[kNameFieldBytes]> at, int id, const char* codedDefault)
+{
+    return layoutField<FieldType::Name>(at, id, NameDefault{codedDefault}, false);
+}
 
 // Bytes a field of the type takes (a record's whole slot).
-int fieldBytes(FieldType type) noexcept;
+constexpr int fieldBytes(FieldType type) noexcept
+{
+    switch (type) {
+    case FieldType::Genfilter:
+        return StoredField<FieldType::Genfilter>::bytes;
+    case FieldType::Tonestack:
+        return StoredField<FieldType::Tonestack>::bytes;
+    case FieldType::Diode:
+        return StoredField<FieldType::Diode>::bytes;
+    case FieldType::Tube:
+        return StoredField<FieldType::Tube>::bytes;
+    case FieldType::PowerSupply:
+        return StoredField<FieldType::PowerSupply>::bytes;
+    case FieldType::Transformer:
+        return StoredField<FieldType::Transformer>::bytes;
+    case FieldType::Name:
+        return StoredField<FieldType::Name>::bytes;
+    default:
+        return 4;
+    }
+}
+
+// Every field lies inside a block of the given bytes, on a four-byte boundary. For a static_assert next to a table.
+constexpr bool fitsBlock(PresetLayout layout, std::size_t blockBytes) noexcept
+{
+    for (const LayoutField& field : layout) {
+        if (field.offset < 0 || field.offset % 4 != 0 ||
+            static_cast<std::size_t>(field.offset + fieldBytes(field.type)) > blockBytes) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isRecord(FieldType type) noexcept;
 // The field of a parameter id, or null.
 const LayoutField* findParameter(PresetLayout layout, int id) noexcept;

@@ -9,12 +9,15 @@
 
 namespace {
 
-const std::array<tmn::LayoutField, 4> kLayout{
-    tmn::floatField(0, utl_splitter_a::kMixId, 50.0f),
-    tmn::floatField(4, utl_splitter_a::kPanAId, 50.0f),
-    tmn::floatField(8, utl_splitter_a::kPanBId, 50.0f),
-    tmn::switchField(12, utl_splitter_a::kInvertBId, false),
+using Data = SplitterPresetData;
+
+constexpr std::array<tmn::LayoutField, 4> kLayout{
+    tmn::floatField(TMN_FIELD(Data, mix), utl_splitter_a::kMixId, 50.0f),
+    tmn::floatField(TMN_FIELD(Data, panA), utl_splitter_a::kPanAId, 50.0f),
+    tmn::floatField(TMN_FIELD(Data, panB), utl_splitter_a::kPanBId, 50.0f),
+    tmn::switchField(TMN_FIELD(Data, invertB), utl_splitter_a::kInvertBId, false),
 };
+static_assert(tmn::fitsBlock(kLayout, sizeof(Data)));
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "modules/family/amplifier_module.h"
+#include "modules/family/layout_module.h"
 
 #include <cstring>
 
@@ -7,9 +7,8 @@
 
 namespace tmn {
 
-AmplifierModule::AmplifierModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
-                                 std::span<const int> resendIds, std::span<std::uint8_t> block,
-                                 std::span<qwxTube> tubes)
+LayoutModule::LayoutModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
+                           std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes)
     : qwxModuleCore(engine),
       name(std::move(registryName)),
       prepareScope(name + "::OnPrepare"),
@@ -20,13 +19,13 @@ AmplifierModule::AmplifierModule(qwxGenericNative* engine, std::string registryN
 {
 }
 
-void AmplifierModule::finishConstruction()
+void LayoutModule::finishConstruction()
 {
     OnSetPreset(nullptr, 0);
     defaultImage.assign(block.begin(), block.end());
 }
 
-void AmplifierModule::OnPrepare()
+void LayoutModule::OnPrepare()
 {
     TRACE_SCOPE(prepareScope.c_str());
     for (int id : resendIds) {
@@ -45,14 +44,14 @@ void AmplifierModule::OnPrepare()
     prepareBlocks(getProcessingRate());
 }
 
-void AmplifierModule::OnUnprepare() {}
+void LayoutModule::OnUnprepare() {}
 
-ModulePanel* AmplifierModule::OnCreateGUI(MainPanel* owner, PanelPosition position)
+ModulePanel* LayoutModule::OnCreateGUI(MainPanel* owner, PanelPosition position)
 {
     return PanelFactory::instance().create(name, this, owner, position);
 }
 
-void AmplifierModule::OnSetPreset(const void* data, int size)
+void LayoutModule::OnSetPreset(const void* data, int size)
 {
     if (!data) {
         writeCodedDefaults(layout, block);
@@ -61,17 +60,17 @@ void AmplifierModule::OnSetPreset(const void* data, int size)
     applyStoredBlock(name, layout, block, defaultImage, data, size);
 }
 
-bool AmplifierModule::OnAcceptsOlderPresets() { return false; }
+bool LayoutModule::OnAcceptsOlderPresets() { return false; }
 
-int AmplifierModule::OnGetPresetSize() { return static_cast<int>(block.size()); }
+int LayoutModule::OnGetPresetSize() { return static_cast<int>(block.size()); }
 
-std::vector<std::uint8_t> AmplifierModule::OnGetPreset() { return {block.begin(), block.end()}; }
+std::vector<std::uint8_t> LayoutModule::OnGetPreset() { return {block.begin(), block.end()}; }
 
-std::string AmplifierModule::OnGetName() { return name; }
+std::string LayoutModule::OnGetName() { return name; }
 
-int AmplifierModule::OnGetDefaultChannels() { return 1; }
+int LayoutModule::OnGetDefaultChannels() { return 1; }
 
-bool AmplifierModule::OnSetParameter(int id, float value, int, bool switchValue)
+bool LayoutModule::OnSetParameter(int id, float value, int, bool switchValue)
 {
     const LayoutField* field = findParameter(layout, id);
     if (!field) {
@@ -95,7 +94,7 @@ bool AmplifierModule::OnSetParameter(int id, float value, int, bool switchValue)
     return true;
 }
 
-bool AmplifierModule::OnGetParameter(int id, float* value, int*, bool* switchValue)
+bool LayoutModule::OnGetParameter(int id, float* value, int*, bool* switchValue)
 {
     const LayoutField* field = findParameter(layout, id);
     if (!field) {
@@ -114,9 +113,9 @@ bool AmplifierModule::OnGetParameter(int id, float* value, int*, bool* switchVal
     return false;
 }
 
-void AmplifierModule::applySwitch(int, bool) {}
+void LayoutModule::applySwitch(int, bool) {}
 
-qwxTube* AmplifierModule::liveTube(int recordOffset) noexcept
+qwxTube* LayoutModule::liveTube(int recordOffset) noexcept
 {
     std::size_t index = 0;
     for (const LayoutField& field : layout) {
@@ -131,28 +130,28 @@ qwxTube* AmplifierModule::liveTube(int recordOffset) noexcept
     return nullptr;
 }
 
-qwxGenfilter* AmplifierModule::liveFilter(int) noexcept { return nullptr; }
+qwxGenfilter* LayoutModule::liveFilter(int) noexcept { return nullptr; }
 
-float AmplifierModule::storedFloat(int offset) const noexcept
+float LayoutModule::storedFloat(int offset) const noexcept
 {
     float value;
     std::memcpy(&value, block.data() + offset, sizeof value);
     return value;
 }
 
-void AmplifierModule::storeFloat(int offset, float value) noexcept
+void LayoutModule::storeFloat(int offset, float value) noexcept
 {
     std::memcpy(block.data() + offset, &value, sizeof value);
 }
 
-void AmplifierModule::prepareFilter(qwxGenfilter& filter, int recordOffset, float rate) noexcept
+void LayoutModule::prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept
 {
-    filter.applySettingsAt(rate, record<GenfilterSettings>(recordOffset));
+    filter.applySettingsAt(rate, &settings);
 }
 
-void AmplifierModule::prepareTube(qwxTube& tube, int recordOffset, float rate)
+void LayoutModule::prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate)
 {
-    tube.prepare(rate, record<TubeParameters>(recordOffset));
+    tube.prepare(rate, &parameters);
 }
 
 }  // namespace tmn

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "modules/family/amplifier_module.h"
+#include "modules/family/layout_module.h"
 #include "modules/family/supply_sag.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"
@@ -21,14 +21,6 @@ constexpr int kGainId = 106;
 constexpr int kLevelId = 28;
 constexpr int kSwitchId = 19;
 
-const std::array<LayoutField, 4> kProbeLayout{
-    floatField(0, kGainId, 2.0f, true),
-    floatField(4, kLevelId, -3.0f),
-    switchField(8, kSwitchId, true),
-    genfilterRecord(12, {4, 1000.0f, 0.0f, 0.7f, 0.0f}),
-};
-constexpr std::array<int, 3> kProbeResends{kLevelId, kSwitchId, kGainId};
-
 struct ProbeBlock {
     float gain;
     float level;
@@ -37,12 +29,21 @@ struct ProbeBlock {
     uint8_t reserved[16];
 };
 static_assert(sizeof(ProbeBlock) == 64);
+static_assert(offsetof(ProbeBlock, filter) == 12);
 
-class Probe : public AmplifierModule {
+constexpr std::array<LayoutField, 4> kProbeLayout{
+    floatField(TMN_FIELD(ProbeBlock, gain), kGainId, 2.0f, true),
+    floatField(TMN_FIELD(ProbeBlock, level), kLevelId, -3.0f),
+    switchField(TMN_FIELD(ProbeBlock, bright), kSwitchId, true),
+    genfilterRecord(TMN_FIELD(ProbeBlock, filter), {4, 1000.0f, 0.0f, 0.7f, 0.0f}),
+};
+constexpr std::array<int, 3> kProbeResends{kLevelId, kSwitchId, kGainId};
+
+class Probe : public LayoutModule {
 public:
     explicit Probe(qwxGenericNative* engine)
-        : AmplifierModule(engine, "probe", kProbeLayout, kProbeResends,
-                          std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {})
+        : LayoutModule(engine, "probe", kProbeLayout, kProbeResends,
+                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {})
     {
         finishConstruction();
     }
@@ -58,12 +59,12 @@ protected:
     void prepareBlocks(float rate) override { preparedRate = rate; }
 };
 
-class AmplifierModuleLayer : public ::testing::Test {
+class LayoutModuleLayer : public ::testing::Test {
 protected:
     TestEngine engine;
 };
 
-TEST_F(AmplifierModuleLayer, ConstructionWritesTheCodedDefaultsOnly) {
+TEST_F(LayoutModuleLayer, ConstructionWritesTheCodedDefaultsOnly) {
     Probe probe(&engine);
     EXPECT_EQ(probe.block.gain, 2.0f);
     EXPECT_EQ(probe.block.level, -3.0f);
@@ -75,7 +76,7 @@ TEST_F(AmplifierModuleLayer, ConstructionWritesTheCodedDefaultsOnly) {
     EXPECT_EQ(probe.OnGetPresetSize(), 64);
 }
 
-TEST_F(AmplifierModuleLayer, GainHandlersReSendTheStoredLevel) {
+TEST_F(LayoutModuleLayer, GainHandlersReSendTheStoredLevel) {
     Probe probe(&engine);
     probe.setParameter(kGainId, 7.5f);
     const std::vector<std::pair<int, float>> expected{{kGainId, 7.5f}, {kLevelId, -3.0f}};
@@ -85,7 +86,7 @@ TEST_F(AmplifierModuleLayer, GainHandlersReSendTheStoredLevel) {
     EXPECT_EQ(probe.applied, (std::vector<std::pair<int, float>>{{kLevelId, 4.0f}})) << "the level never re-sends";
 }
 
-TEST_F(AmplifierModuleLayer, ValuesAreStoredUnclampedAndReadBack) {
+TEST_F(LayoutModuleLayer, ValuesAreStoredUnclampedAndReadBack) {
     Probe probe(&engine);
     for (float value : {-1e6f, 0.0f, 11.0f, 3.4e38f}) {
         ASSERT_TRUE(probe.setParameter(kGainId, value));
@@ -96,7 +97,7 @@ TEST_F(AmplifierModuleLayer, ValuesAreStoredUnclampedAndReadBack) {
     }
 }
 
-TEST_F(AmplifierModuleLayer, SwitchesStore2006OrZero) {
+TEST_F(LayoutModuleLayer, SwitchesStore2006OrZero) {
     Probe probe(&engine);
     bool on = true;
     probe.setSwitchParameter(kSwitchId, false);
@@ -115,7 +116,7 @@ TEST_F(AmplifierModuleLayer, SwitchesStore2006OrZero) {
     EXPECT_EQ(value, 5.0f);
 }
 
-TEST_F(AmplifierModuleLayer, PreparationReSendsInOrderAtTheEngineRate) {
+TEST_F(LayoutModuleLayer, PreparationReSendsInOrderAtTheEngineRate) {
     LogCapture log;
     engine.setSampleRate(96000.0f);
     Probe probe(&engine);
@@ -134,7 +135,7 @@ TEST_F(AmplifierModuleLayer, PreparationReSendsInOrderAtTheEngineRate) {
     EXPECT_TRUE(scoped);
 }
 
-TEST_F(AmplifierModuleLayer, NonFiniteStoredFloatsAreReplacedAndLoggedOnce) {
+TEST_F(LayoutModuleLayer, NonFiniteStoredFloatsAreReplacedAndLoggedOnce) {
     LogCapture log;
     Probe probe(&engine);
     ProbeBlock stored = probe.block;
@@ -156,7 +157,7 @@ TEST_F(AmplifierModuleLayer, NonFiniteStoredFloatsAreReplacedAndLoggedOnce) {
     EXPECT_EQ(lines, 1);
 }
 
-TEST_F(AmplifierModuleLayer, RecordAccessFollowsTheLayout) {
+TEST_F(LayoutModuleLayer, RecordAccessFollowsTheLayout) {
     Probe probe(&engine);
     EXPECT_EQ(probe.record<GenfilterSettings>(12), &probe.block.filter);
     EXPECT_EQ(probe.record<GenfilterSettings>(0), nullptr);

@@ -5,39 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "dsp/amp_blocks/diode_settings.h"
 #include "dsp/foundation/genfilter.h"
-#include "dsp/amp_blocks/power_supply_settings.h"
-#include "dsp/amp_blocks/tonestack_settings.h"
-#include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/valve/tube.h"
 #include "engine/module/module_core.h"
 #include "modules/family/preset_layout.h"
 
 namespace tmn {
 
-// Which field type holds a record type.
-template <class Record>
-constexpr FieldType recordFieldType();
-template <>
-constexpr FieldType recordFieldType<GenfilterSettings>() { return FieldType::Genfilter; }
-template <>
-constexpr FieldType recordFieldType<TonestackSettings>() { return FieldType::Tonestack; }
-template <>
-constexpr FieldType recordFieldType<DiodeSettings>() { return FieldType::Diode; }
-template <>
-constexpr FieldType recordFieldType<TubeParameters>() { return FieldType::Tube; }
-template <>
-constexpr FieldType recordFieldType<PowerSupplySettings>() { return FieldType::PowerSupply; }
-template <>
-constexpr FieldType recordFieldType<TransformerSettings>() { return FieldType::Transformer; }
-
-// The shared layer of the amplifier modules: the preset-data block described by a layout table, the parameter
-// plumbing with the level re-send, the shared preparation steps, and record access for panels and tweak dialogs.
+// The base of every module whose preset-data block a layout table describes (amps, cabinets, effects, tools, the
+// plug-in host): the block and its table, the parameter plumbing with the level re-send, the shared preparation
+// steps, and record access for panels and tweak dialogs.
 // Every operation runs under engineLock (the base's locked accessors take it): OnProcess on the audio thread, the
 // rest on the GUI thread. The tweak dialogs edit records in place from the GUI thread, so the per-sample code of a
 // module never reads the block; it uses cached values and its building blocks' own copies.
-class AmplifierModule : public qwxModuleCore, public PresetLayoutOwner {
+class LayoutModule : public qwxModuleCore, public PresetLayoutOwner {
 public:
     static constexpr int kOutputLevelId = 28;
 
@@ -75,7 +56,7 @@ public:
 protected:
     // The block and the valve stages are members of the derived class, constructed after this base; the derived
     // constructor ends with finishConstruction(). resendIds: the parameters OnPrepare re-sends, in order.
-    AmplifierModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
+    LayoutModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
                     std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes);
     // Writes the coded defaults and keeps the resulting block as the default image.
     void finishConstruction();
@@ -89,9 +70,9 @@ protected:
     float storedFloat(int offset) const noexcept;
     void storeFloat(int offset, float value) noexcept;
 
-    // Preparation helpers for the block kinds.
-    void prepareFilter(qwxGenfilter& filter, int recordOffset, float rate) noexcept;
-    void prepareTube(qwxTube& tube, int recordOffset, float rate);
+    // Preparation helpers for the block kinds: the block is prepared from its record, a member of the block.
+    static void prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept;
+    static void prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate);
 
 private:
     std::string name;                          // registry name

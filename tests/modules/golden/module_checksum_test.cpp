@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/chain/module_registry_table.h"
+#include "modules/amps/amp_01.h"
+#include "modules/product/module_creators.h"
+#include "tests/support/render_measure.h"
+#include "tests/support/test_engine.h"
+
+// Bit-exact checksums of what the modules store and render. A change of layout or preparation that moves a single
+// byte of a default preset block or a single bit of an amp_01 sample fails here.
+namespace tmn::test {
+namespace {
+
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+std::uint64_t fnv1a(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffset)
+{
+    for (std::uint8_t byte : bytes) {
+        hash = (hash ^ byte) * kFnvPrime;
+    }
+    return hash;
+}
+
+std::uint64_t fnv1a(const Channels& channels)
+{
+    std::uint64_t hash = kFnvOffset;
+    for (const std::vector<float>& samples : channels) {
+        hash = fnv1a({reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * sizeof(float)}, hash);
+    }
+    return hash;
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Half a second of a quiet low sine with a loud burst in it; the right channel's sine is a fifth higher.
+Channels testInput(float rate, int channels)
+{
+    const int count = static_cast<int>(rate / 2.0f);
+    Channels input;
+    for (int c = 0; c < channels; ++c) {
+        std::vector<float> x = sine(c == 0 ? 110.0f : 165.0f, rate, count, 0.2f);
+        const std::vector<float> hit = burst(1500.0f, rate, count, count / 5, count / 10, 0.9f);
+        for (int i = 0; i < count; ++i) {
+            x[i] += hit[i];
+        }
+        input.push_back(std::move(x));
+    }
+    return input;
+}
+
+struct RenderCase {
+    float rate;
+    int channels;
+    std::uint64_t checksum;
+};
+
+constexpr RenderCase kRenders[] = {
+    {44100.0f, 1, 0x7fd39b6684085047ull},
+    {44100.0f, 2, 0xdfac82c717ca208cull},
+    {48000.0f, 1, 0xcd8af4975d569988ull},
+    {48000.0f, 2, 0x859089804d50b6a6ull},
+    {96000.0f, 1, 0x7b2d18a1a34b4148ull},
+    {96000.0f, 2, 0x58e9033b35847e1dull},
+};
+
+TEST(ModuleChecksums, Amp01RendersTheRecordedSamples)
+{
+    for (const RenderCase& c : kRenders) {
+        TestEngine engine;
+        auto* amp = new amp_01(&engine);
+        engine.insertModule(amp);
+        prepareAt(engine, *amp, c.rate);
+        const Channels output = renderModule(*amp, testInput(c.rate, c.channels), 64);
+        for (const std::vector<float>& samples : output) {
+            EXPECT_GT(rms(samples), 1e-3) << "a silent render would hide any change";
+        }
+        EXPECT_EQ(hex(fnv1a(output)), hex(c.checksum)) << c.rate << " Hz, " << c.channels << " channel(s)";
+    }
+}
+
+struct PresetCase {
+    const char* name;
+    int bytes;
+    std::uint64_t checksum;
+};
+
+constexpr PresetCase kDefaultPresets[] = {
+    {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},
+    {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
+    {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull},
+    {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
+    {"convolver", 1132, 0x0162e938056f60b6ull},
+    {"speaker_01", 248, 0xb2405884b6ea148aull},
+};
+
+const PresetCase* recordedPreset(const std::string& name)
+{
+    for (const PresetCase& c : kDefaultPresets) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ModuleChecksums, EveryModuleStoresTheRecordedDefaultBlock)
+{
+    int checked = 0;
+    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
+        const ModuleCreator create = moduleCreatorFor(row.name);
+        if (!create) {
+            continue;
+        }
+        TestEngine engine;
+        std::unique_ptr<qwxModuleCore> module(create(&engine));
+        const std::vector<std::uint8_t> block = module->OnGetPreset();
+        const PresetCase* recorded = recordedPreset(row.name);
+        ASSERT_NE(recorded, nullptr) << row.name << " has no recorded default block";
+        EXPECT_EQ(static_cast<int>(block.size()), recorded->bytes) << row.name;
+        EXPECT_EQ(hex(fnv1a(block)), hex(recorded->checksum)) << row.name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(kDefaultPresets))) << "a recorded module is no longer registered";
+}
+
+}  // namespace
+}  // namespace tmn::test
