@@ -2,13 +2,13 @@
 
 #include "dsp/foundation/decibels.h"
 #include "dsp/foundation/denormals.h"
+#include "platform/stored_switch.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kTapeOn = 2006;
 constexpr float kSlowestSpeed = 0.001f;
 constexpr int32_t kLongestLine = 1 << 20;
 
@@ -57,7 +57,7 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
     setRate(settings.rate);
     setDepth(settings.depth);
     setSmoothing(settings.wear);
-    setTapeMode(settings.tapeMode == kTapeOn);
+    setTapeMode(settings.tapeMode == tmn::kSwitchOn);
     attack = static_cast<float>(std::pow(static_cast<double>(0.9f), 44100.0 / sampleRate));
     input.setAntiAlias(sampleRate);
     output.setAntiAlias(sampleRate);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dsp/foundation/genfilter_settings.h"
-#include "modules/family/switch_word.h"
+#include "platform/stored_switch.h"
 
 namespace tmn {
 

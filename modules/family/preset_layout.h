@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "modules/family/switch_word.h"
+#include "platform/stored_switch.h"
 
 // The field table of a module's preset-data block: where each stored value lies, of which type, which parameter id
 // reads and writes it, and the coded default that OnSetPreset(null) writes. The module's coded defaults, its

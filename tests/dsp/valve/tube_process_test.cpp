@@ -19,7 +19,7 @@ TEST(TubeProcess, LinearSwitchGivesMinusXOnceSettled) {
             for (TubeStep step : steps) {
                 SCOPED_TRACE(testing::Message() << type << " " << rate << " " << tubeStepName(step));
                 TubeParameters record = tubeDefaults(type);
-                record.linearSwitch = kTubeSwitchOn;
+                record.linearSwitch = kSwitchOn;
                 auto stage = preparedTube(record, rate);
                 const std::vector<float> noise = tubeNoise(2000, 0.8f);
                 float worst = 0.0f;
@@ -39,7 +39,7 @@ TEST(TubeProcess, LinearSwitchGivesMinusXOnceSettled) {
 // inverted, with the filters' small delay.
 TEST(TubeProcess, LinearOversampledStepPassesASlowSineInverted) {
     TubeParameters record = tubeDefaults(kTube12AX7Syl);
-    record.linearSwitch = kTubeSwitchOn;
+    record.linearSwitch = kSwitchOn;
     auto stage = preparedTube(record);
     float worst = 0.0f;
     for (int i = 0; i < 4410; ++i) {
