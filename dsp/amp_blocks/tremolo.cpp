@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 
 namespace {
 

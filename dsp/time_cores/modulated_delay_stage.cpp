@@ -1,6 +1,6 @@
 #include "dsp/time_cores/modulated_delay_stage.h"
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/foundation/denormals.h"
 #include "platform/stored_switch.h"
 

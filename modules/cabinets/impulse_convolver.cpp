@@ -12,12 +12,12 @@
 #include "engine/bridge/message.h"
 #include "engine/audio_files/mm_file_handling.h"
 #include "engine/log/trace_log.h"
+#include "platform/decibels.h"
 
 namespace {
 
 constexpr float kShelfHz = 450.0f;
 constexpr float kShelfSlope = 0.7f;
-constexpr float kDecibelToNeper = 0.1155268f;
 
 // The low shelf of the pre-filter and the output: 0 dB, so both pass the signal unchanged.
 void setupShelf(qwxGenfilter& filter, float sampleRate) noexcept
@@ -105,7 +105,7 @@ qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, s
         }
     }
 
-    threshold = std::exp(trimDb * kDecibelToNeper);
+    threshold = std::exp(trimDb * tmn::kDbToNeper);
     std::size_t start = 0;
     while (start < count && !loud(a, b, start, threshold)) {
         ++start;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/valve/tube.h"
 
 namespace tmn::test {
