@@ -50,7 +50,7 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
     phases[0] = phases[1] = 0.0f;
     writes[0] = writes[1] = 0;
     settings = *record;
-    detector.setup(sampleRate);
+    detector.prepare(sampleRate);
     position = 0.0f;
     speedRates[0] = speedRates[1] = 1.0f;
     speeds[0] = speeds[1] = kSlowestSpeed;
