@@ -17,8 +17,6 @@ qwxGenericNative* theEngine = nullptr;
 
 namespace {
 
-constexpr float kDecibelToExponent = 0.1155268f;  // gain = exp(dB x this)
-constexpr float kLogToDecibel = 8.656f;           // dB = this x ln(gain)
 constexpr int kMaxChannels = 2;
 constexpr int kNoisePatternCapacity = kMaxChannels * qwxGenericNative::kMaxBlockFrames;
 constexpr int kStartNoiseCount = 1024;
@@ -87,7 +85,7 @@ qwxGenericNative::qwxGenericNative()
     }
     branchA.count = branchB.count = kMaxBlockFrames;
 
-    silenceThreshold = std::exp(-80.0f * kDecibelToExponent);
+    silenceThreshold = std::exp(-80.0f * tmn::kDbToNeper);
     setLevel(0.0f, false, true);
     setLevel(0.0f, true, true);
     resizeDenormalNoise(kNoisePatternCapacity);
@@ -206,7 +204,7 @@ void qwxGenericNative::setStandAlone(bool on) {
 
 void qwxGenericNative::setLevel(float dB, bool input, bool notify) noexcept {
     LockGuard lock(engineLock());
-    const float gain = dB == kMuteLevel ? 0.0f : std::exp(dB * kDecibelToExponent);
+    const float gain = dB == kMuteLevel ? 0.0f : std::exp(dB * tmn::kDbToNeper);
     if (input) {
         inputLevel = dB;
         inputGain = gain;
@@ -238,7 +236,7 @@ float qwxGenericNative::getOutputGain() const {
 }
 
 float qwxGenericNative::meterDecibels(float value) noexcept {
-    return value <= 0.0f ? kMuteLevel : kLogToDecibel * std::log(value);
+    return value <= 0.0f ? kMuteLevel : tmn::kNeperToDb * std::log(value);
 }
 
 void qwxGenericNative::setInputAutoLevel(bool on) noexcept {
@@ -451,7 +449,7 @@ void qwxGenericNative::applyAutoLevel(float** channels, int frames, int count, b
     std::atomic<float>& peakSinceSwitchOn = input ? inputPeak : outputPeak;
     const float peak = raisePeak(peakSinceSwitchOn, peakOf(channels[0], count >= 2 ? channels[1] : nullptr, frames));
     if (peak <= kAutoLevelFloor) return;
-    const float peakDb = kLogToDecibel * std::log(peak);
+    const float peakDb = tmn::kNeperToDb * std::log(peak);
     const float level = input ? inputLevel : outputLevel;
     float target = 0.9f * level + 0.1f * (kAutoLevelTarget - peakDb);
     if (target >= kAutoLevelCeiling) target = kAutoLevelCeiling;

@@ -16,6 +16,7 @@
 #include "engine/midi/midi_map_entry.h"
 #include "engine/chain/module_registry.h"
 #include "engine/state/program_bank.h"
+#include "platform/decibels.h"
 
 class qwxModuleCore;
 namespace tmn {
@@ -30,7 +31,7 @@ public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
     static constexpr int kMaxBlockFrames = 8192;
     // The level that mutes: the most negative float.
-    static constexpr float kMuteLevel = -3.4028235e38f;
+    static constexpr float kMuteLevel = tmn::kSilenceDb;
 
     qwxGenericNative();
     virtual ~qwxGenericNative();

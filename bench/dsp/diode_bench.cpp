@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/amp_blocks/diode.h"
+#include "platform/stored_switch.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void BM_Diode(benchmark::State& state)
     constexpr int kFrames = 512;
     DiodeSettings settings{};
     qwxDiode::setTypeDefaults(1, &settings);
-    settings.normalise = 2006;
+    settings.normalise = tmn::kSwitchOn;
     qwxDiode diode;
     diode.prepare(&settings);
     std::vector<float> input(kFrames);

@@ -1,6 +1,7 @@
 #include "dsp/time_cores/modulated_delay_stage.h"
 
 #include "bench/dsp/time_core_bench_support.h"
+#include "platform/stored_switch.h"
 
 #include <memory>
 
@@ -14,7 +15,7 @@ void BM_ModDelayVibrato(benchmark::State& state)
     s.rate = 5.0f;
     s.depth = 5.0f;
     s.wear = 4.0f;
-    s.tapeMode = state.range(0) != 0 ? 2006 : 0;
+    s.tapeMode = state.range(0) != 0 ? tmn::kSwitchOn : 0;
     auto stage = std::make_unique<ModulatedDelayStage>();
     stage->prepare(tmn::bench::kRate, &s);
     const std::vector<float> input = tmn::bench::decayingBurst();

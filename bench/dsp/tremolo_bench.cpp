@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/amp_blocks/tremolo.h"
+#include "platform/stored_switch.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void BM_Tremolo(benchmark::State& state)
     settings.depth = 7.0f;
     settings.speedA = 1.0f;
     settings.speedB = 2.0f;
-    settings.valveMode = valveMode ? 2006 : 0;
+    settings.valveMode = valveMode ? tmn::kSwitchOn : 0;
     qwxTremolo tremolo;
     tremolo.prepare(&settings, 48000.0f);
     std::vector<float> input(kFrames);

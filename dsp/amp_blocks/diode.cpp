@@ -1,8 +1,8 @@
 #include "dsp/amp_blocks/diode.h"
 
-namespace {
+#include "platform/stored_switch.h"
 
-constexpr int32_t kSwitchOn = 2006;
+namespace {
 
 struct DiodeType {
     float threshold;
@@ -46,7 +46,7 @@ void qwxDiode::prepare(const DiodeSettings* settings)
     knee = identity ? 0.0f : stored.threshold;
     upperEnd = kUpperEnd;
     table.build(0.0f, upperEnd, *this, false);
-    if (stored.normalise == kSwitchOn && !identity) {
+    if (stored.normalise == tmn::kSwitchOn && !identity) {
         const float last = table.entries()[8191];
         if (std::isfinite(last) && last > 0.0f) {
             table.scale(10.0f / last);

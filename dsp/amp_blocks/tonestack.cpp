@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/foundation/interpolate_points.h"
 #include "dsp/foundation/tapers.h"
 #include "dsp/amp_blocks/tonestack_models.h"

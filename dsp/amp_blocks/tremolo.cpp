@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
+#include "platform/stored_switch.h"
 
 namespace {
 
-constexpr int32_t kSwitchOn = 2006;
 constexpr int32_t kValveType = 1; // "12AX7 / ECC83 Triode (Syl)"
 constexpr float kValveShift = 4.0f;
 
@@ -32,7 +32,7 @@ void qwxTremolo::prepare(const TremoloSettings* settings, float sampleRate)
     setDepth(stored.depth);
     setSpeedA(stored.speedA);
     setSpeedB(stored.speedB);
-    valveModeOn = stored.valveMode == kSwitchOn;
+    valveModeOn = stored.valveMode == tmn::kSwitchOn;
 }
 
 void qwxTremolo::prepareValve()

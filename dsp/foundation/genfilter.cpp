@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 
 namespace {
 
@@ -305,84 +305,47 @@ void qwxGenfilter::reset(bool muted) noexcept
 
 void qwxGenfilter::setAntiAlias(float sampleRate) noexcept
 {
-    rate = sampleRate;
-    filterType = kLowPass;
-    freq = 0.375f * sampleRate;
-    quality = 0.7f;
-    slope = 0.7f;
-    gain = 0.0f;
-    outLevel = 1.0f;
-    update();
+    setResponse(sampleRate, kLowPass, 0.375f * sampleRate, 0.0f, 0.7f);
 }
 
 void qwxGenfilter::setPeaking(float sampleRate, float hz, float gainDb, float newQ) noexcept
 {
-    rate = sampleRate;
-    freq = hz;
-    gain = gainDb;
-    quality = newQ;
-    slope = newQ;
-    filterType = kEqualizer;
-    outLevel = 1.0f;
-    update();
+    setResponse(sampleRate, kEqualizer, hz, gainDb, newQ);
 }
 
 void qwxGenfilter::setLowShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept
 {
-    rate = sampleRate;
-    freq = hz;
-    gain = gainDb;
-    quality = newSlope;
-    slope = newSlope;
-    filterType = kLowShelf;
-    outLevel = 1.0f;
-    update();
+    setResponse(sampleRate, kLowShelf, hz, gainDb, newSlope);
 }
 
 void qwxGenfilter::setHighShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept
 {
-    rate = sampleRate;
-    freq = hz;
-    gain = gainDb;
-    quality = newSlope;
-    slope = newSlope;
-    filterType = kHighShelf;
-    outLevel = 1.0f;
-    update();
+    setResponse(sampleRate, kHighShelf, hz, gainDb, newSlope);
 }
 
 void qwxGenfilter::setLowPass(float sampleRate, float hz, float newQ) noexcept
 {
-    rate = sampleRate;
-    freq = hz;
-    quality = newQ;
-    slope = newQ;
-    filterType = kLowPass;
-    gain = 0.0f;
-    outLevel = 1.0f;
-    update();
+    setResponse(sampleRate, kLowPass, hz, 0.0f, newQ);
 }
 
 void qwxGenfilter::setHighPass(float sampleRate, float hz, float newQ) noexcept
 {
-    rate = sampleRate;
-    freq = hz;
-    quality = newQ;
-    slope = newQ;
-    filterType = kHighPass;
-    gain = 0.0f;
-    outLevel = 1.0f;
-    update();
+    setResponse(sampleRate, kHighPass, hz, 0.0f, newQ);
 }
 
 void qwxGenfilter::setBandPass(float sampleRate, float hz, float newQ) noexcept
 {
+    setResponse(sampleRate, kBandPass, hz, 0.0f, newQ);
+}
+
+void qwxGenfilter::setResponse(float sampleRate, int newType, float hz, float gainDb, float newQ) noexcept
+{
     rate = sampleRate;
+    filterType = newType;
     freq = hz;
+    gain = gainDb;
     quality = newQ;
     slope = newQ;
-    filterType = kBandPass;
-    gain = 0.0f;
     outLevel = 1.0f;
     update();
 }

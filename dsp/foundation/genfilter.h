@@ -176,6 +176,8 @@ private:
         return y;
     }
 
+    // Stores a whole response at unit level (q also sets the shelf slope) and recomputes.
+    void setResponse(float sampleRate, int newType, float hz, float gainDb, float newQ) noexcept;
     void computeFirstOrder(float omega0) noexcept;
     void computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept;
 

@@ -1,6 +1,6 @@
 #include "dsp/foundation/simple_compressor.h"
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 
 namespace {
 

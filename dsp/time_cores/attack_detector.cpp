@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-void AttackDetector::setup(float sampleRate)
+void AttackDetector::prepare(float sampleRate)
 {
     highPass.setHighPass(sampleRate, 50.0f, 0.5f);
     const double window = std::trunc(static_cast<double>(sampleRate) * 0.1);

@@ -4,11 +4,11 @@
 #include "dsp/foundation/genfilter.h"
 #include "dsp/time_cores/moving_maximum.h"
 
-// Detects picked attacks: the rise of the 100 ms peak of the signal, differentiated and high-passed. Set up on the
-// GUI thread under the engine lock; process() runs on the audio thread.
+// Detects picked attacks: the rise of the 100 ms peak of the signal, differentiated and high-passed. prepare runs on
+// the GUI thread under the engine lock (it sizes the peak windows); process() runs on the audio thread.
 struct AttackDetector {
     // High pass at 50 Hz, peak windows of trunc(rate x 0.1) samples, differentiator at the rate.
-    void setup(float sampleRate);
+    void prepare(float sampleRate);
     // The high-passed change of the channel's peak since the previous sample.
     float process(int channel, float x) noexcept
     {

@@ -1,14 +1,14 @@
 #include "dsp/time_cores/modulated_delay_stage.h"
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/foundation/denormals.h"
+#include "platform/stored_switch.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kTapeOn = 2006;
 constexpr float kSlowestSpeed = 0.001f;
 constexpr int32_t kLongestLine = 1 << 20;
 
@@ -50,14 +50,14 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
     phases[0] = phases[1] = 0.0f;
     writes[0] = writes[1] = 0;
     settings = *record;
-    detector.setup(sampleRate);
+    detector.prepare(sampleRate);
     position = 0.0f;
     speedRates[0] = speedRates[1] = 1.0f;
     speeds[0] = speeds[1] = kSlowestSpeed;
     setRate(settings.rate);
     setDepth(settings.depth);
     setSmoothing(settings.wear);
-    setTapeMode(settings.tapeMode == kTapeOn);
+    setTapeMode(settings.tapeMode == tmn::kSwitchOn);
     attack = static_cast<float>(std::pow(static_cast<double>(0.9f), 44100.0 / sampleRate));
     input.setAntiAlias(sampleRate);
     output.setAntiAlias(sampleRate);

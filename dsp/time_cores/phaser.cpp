@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/stored_switch.h"
+
 namespace {
 
 constexpr float kTwoPi = 6.283185f;
 constexpr float kHalfTurn = 3.1415f;
 constexpr float kStereoHalfTurn = 3.1415925f;
-constexpr int32_t kLinearOn = 2006;
 constexpr float kLongestDelayMs = 1000.0f;
 
 // Wraps a phase into [0, 2 pi); a non-finite phase becomes 0 and a huge one is reduced with fmod first.
@@ -46,7 +47,7 @@ void qwxPhaser::setDefaults(PhaserSettings* s, int set) noexcept
     s->feedback = 1.0f;
     s->mix = 1.0f;
     s->stereoPhase = 0.5f;
-    s->linearSweep = kLinearOn;
+    s->linearSweep = tmn::kSwitchOn;
     s->waveform = 0;
     s->delay = 0.0f;
     s->colourFilter.frequency = 500.0f;
@@ -72,7 +73,7 @@ void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate)
     setDelay(stored.delay);
     setFrequencyRange(stored.minimumFrequency, stored.maximumFrequency);
     setStereoPhase(stored.stereoPhase);
-    linear = stored.linearSweep == kLinearOn;
+    linear = stored.linearSweep == tmn::kSwitchOn;
     wave = stored.waveform;
     setRate(stored.rate);
     colour.setSampleRate(sampleRate);

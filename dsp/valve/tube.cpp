@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 
 namespace {
 

@@ -59,8 +59,9 @@ public:
     float processOversampled(int channel, float x, float w) noexcept;
 
     // Runs a block in place for the tube dialog's oscilloscope (GUI thread only). Null values runs silence and
-    // resets the shared 30 Hz high pass.
-    void processTestBlock(float* values, int count);
+    // resets the shared 30 Hz high pass. With shiftHeld (the caller reads the keyboard) a triode runs the plain
+    // triode step instead of the oversampled one.
+    void processTestBlock(float* values, int count, bool shiftHeld);
 
     // Read-only view for the modules, the tube dialog and tests.
     const TubeParameters& parameters() const noexcept { return params_; }

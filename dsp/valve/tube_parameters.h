@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/stored_switch.h"
+
 // Valve types known to the valve stage (word 0 of TubeParameters).
 enum TubeType : int32_t {
     kTube6DJ8 = 0,
@@ -29,9 +31,6 @@ enum TubeType : int32_t {
 namespace tmn {
 
 inline constexpr int32_t kTubeTypeCount = 17;
-
-// Stored switches are on only when they hold exactly this value.
-inline constexpr int32_t kTubeSwitchOn = 2006;
 
 // Values of the configuration word.
 inline constexpr int32_t kTubeConfigTriode = 0;
@@ -99,6 +98,6 @@ static_assert(offsetof(TubeParameters, reserved) == 132);
 namespace tmn {
 
 // True when a stored switch word is on.
-constexpr bool tubeSwitchOn(int32_t word) noexcept { return word == kTubeSwitchOn; }
+constexpr bool tubeSwitchOn(int32_t word) noexcept { return word == kSwitchOn; }
 
 }  // namespace tmn

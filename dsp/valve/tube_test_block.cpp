@@ -1,9 +1,8 @@
 // The tube dialog's oscilloscope run of a valve stage.
 
-#include "dsp/valve/shift_key_hook.h"
 #include "dsp/valve/tube.h"
 
-void qwxTube::processTestBlock(float* values, int count) {
+void qwxTube::processTestBlock(float* values, int count, bool shiftHeld) {
     // One high pass shared by every stage; the tube dialog uses it from the GUI thread only.
     static qwxGenfilter sharedHighPass;
     if (values == nullptr) {
@@ -13,7 +12,7 @@ void qwxTube::processTestBlock(float* values, int count) {
         float v = values != nullptr ? values[i] : 0.0f;
         switch (configuration_) {
         case tmn::kTubeConfigTriode:
-            v = tmn::isShiftKeyHeld() ? processTriode(v, 0) : processOversampled(0, v, 1.0f);
+            v = shiftHeld ? processTriode(v, 0) : processOversampled(0, v, 1.0f);
             break;
         case tmn::kTubeConfigPushPull:
             v = processPushPull(v, -v, 1.0f, 0);

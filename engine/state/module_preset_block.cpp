@@ -6,8 +6,9 @@
 #include "engine/state/preset_chunk_layout.h"
 #include "engine/log/trace_log.h"
 #include "platform/locks.h"
+#include "platform/stored_switch.h"
 
-using tmn::chunk::kStoredOn;
+using tmn::kSwitchOn;
 
 namespace {
 
@@ -19,8 +20,8 @@ std::vector<std::uint8_t> qwxModuleCore::buildPresetBlock() {
     LockGuard lock(engineLock());
     const auto dataSize = static_cast<std::size_t>(std::max(OnGetPresetSize(), 0));
     tmn::ByteWriter writer;
-    writer.writeI32(enabled ? kStoredOn : 0);
-    writer.writeI32(channelMode == 1 ? kStoredOn : 0);
+    writer.writeI32(enabled ? kSwitchOn : 0);
+    writer.writeI32(channelMode == 1 ? kSwitchOn : 0);
     const std::vector<std::uint8_t> data = OnGetPreset();
     const std::size_t copied = std::min(data.size(), dataSize);
     writer.writeBytes({data.data(), copied});
@@ -40,8 +41,8 @@ bool qwxModuleCore::applyPresetBlock(const std::uint8_t* block, int size) {
     int32_t monoWord = 0;
     reader.readI32(enabledWord);
     reader.readI32(monoWord);
-    enabled = enabledWord == kStoredOn;
-    channelMode = monoWord == kStoredOn ? 1 : 2;
+    enabled = enabledWord == kSwitchOn;
+    channelMode = monoWord == kSwitchOn ? 1 : 2;
 
     const int dataSize = std::max(OnGetPresetSize(), 0);
     const int expected = dataSize + kStatusWordsSize;

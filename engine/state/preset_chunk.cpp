@@ -10,6 +10,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/files/utf8_truncate.h"
 #include "platform/locks.h"
+#include "platform/stored_switch.h"
 
 using namespace tmn::chunk;
 
@@ -59,7 +60,7 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     writer.writeI32(0);
     writer.writeF32(inputLevel);
     writer.writeF32(outputLevel);
-    writer.writeI32(monoFlag ? kStoredOn : 0);
+    writer.writeI32(monoFlag ? tmn::kSwitchOn : 0);
     writer.writeZeros(32);
     writer.writeI32(oversamplingFactor);
     writer.writeZeros(12);

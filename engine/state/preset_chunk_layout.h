@@ -14,5 +14,4 @@ inline constexpr std::size_t kNameFieldSize = 32;
 inline constexpr std::size_t kInputLevelOffset = 12;
 inline constexpr std::size_t kMapCountOffset = 72;
 inline constexpr int32_t kFormatVersion = 10;
-inline constexpr int32_t kStoredOn = 2006;
 }  // namespace tmn::chunk

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "modules/family/supply_sag.h"
 
 namespace {

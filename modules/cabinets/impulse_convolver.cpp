@@ -2,27 +2,26 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "dsp/cabinet/cabinet_box.h"
-#include "dsp/cabinet/dot_product.h"
 #include "dsp/cabinet/normalise_impulse.h"
 #include "dsp/cabinet/resample.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
 #include "engine/audio_files/mm_file_handling.h"
 #include "engine/log/trace_log.h"
+#include "platform/decibels.h"
 
 namespace {
 
-constexpr float kShelfHz = 450.0f;
-constexpr float kShelfSlope = 0.7f;
-constexpr float kDecibelToNeper = 0.1155268f;
-
-// The low shelf of the pre-filter and the output: 0 dB, so both pass the signal unchanged.
-void setupShelf(qwxGenfilter& filter, float sampleRate) noexcept
+// The pre-filter: the convolution's output shelf at the file's rate.
+void setupPreFilter(qwxGenfilter& filter, float fileRate) noexcept
 {
-    tmn::configureFilter(filter, sampleRate, qwxGenfilter::kLowShelf, kShelfHz, kShelfSlope, 0.0f);
+    tmn::configureFilter(filter, fileRate, qwxGenfilter::kLowShelf, tmn::DirectConvolution::kShelfHz,
+                         tmn::DirectConvolution::kShelfSlope, 0.0f);
 }
 
 float finiteSample(float x) noexcept
@@ -70,29 +69,18 @@ qwxConvolver::qwxConvolver(const std::string& path, float sampleRate, float trim
     bridge.postMessage(tmn::msg::kOk, "Could not load file " + path);
 }
 
-void qwxConvolver::clearImpulse() noexcept
-{
-    for (int c = 0; c < 2; ++c) {
-        impulses[c] = {};
-        histories[c] = {};
-        positions[c] = 0;
-    }
-    impulseLength = 0;
-}
-
 qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, std::int64_t frames, int channels,
                                                      float fileRate, float sampleRate, float trimDb)
 {
-    clearImpulse();
+    prepare(sampleRate, {}, {});
     builtFileRate = fileRate;
     builtSampleRate = sampleRate;
-    setupShelf(shelf, sampleRate);
     if (!usableRate(fileRate) || !usableRate(sampleRate) || frames < 0 || (channels != 1 && channels != 2)) {
         return ImpulseResult::failed;
     }
 
     qwxGenfilter preFilter;
-    setupShelf(preFilter, fileRate);
+    setupPreFilter(preFilter, fileRate);
     const auto count = static_cast<std::size_t>(frames);
     std::vector<float> a(count);
     std::vector<float> b(count);
@@ -105,7 +93,7 @@ qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, s
         }
     }
 
-    threshold = std::exp(trimDb * kDecibelToNeper);
+    threshold = std::exp(trimDb * tmn::kDbToNeper);
     std::size_t start = 0;
     while (start < count && !loud(a, b, start, threshold)) {
         ++start;
@@ -136,35 +124,6 @@ qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, s
     normaliseImpulse(left->data(), left->size());
     normaliseImpulse(right->data(), right->size());
 
-    const std::vector<float>* sources[2] = {&*left, &*right};
-    for (int c = 0; c < 2; ++c) {
-        impulses[c].assign(sources[c]->rbegin(), sources[c]->rend());
-        flushDenormals(static_cast<int>(impulses[c].size()), impulses[c].data());
-        histories[c].assign(impulses[c].size(), 0.0f);
-    }
-    impulseLength = static_cast<std::int32_t>(left->size());
+    prepare(sampleRate, *left, *right);
     return ImpulseResult::loaded;
-}
-
-void qwxConvolver::processBlock(float** buffers, int frames, int channels) noexcept
-{
-    if (impulseLength == 0) {
-        return;
-    }
-    const int used = channels < 2 ? channels : 2;
-    const auto length = static_cast<std::size_t>(impulseLength);
-    for (int c = 0; c < used; ++c) {
-        float* buffer = buffers[c];
-        const float* h = impulses[c].data();
-        float* past = histories[c].data();
-        auto w = static_cast<std::size_t>(positions[c]);
-        for (int i = 0; i < frames; ++i) {
-            past[w] = tmn::flushDenormal(buffer[i]);
-            const double y = tmn::dotProduct(past, h + (length - 1 - w), w + 1) +
-                             tmn::dotProduct(past + w + 1, h, length - 1 - w);
-            w = w + 1 == length ? 0 : w + 1;
-            buffer[i] = shelf.processSample(c, static_cast<float>(y));
-        }
-        positions[c] = static_cast<std::int32_t>(w);
-    }
 }

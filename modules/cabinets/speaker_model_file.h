@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dsp/foundation/genfilter_settings.h"
-#include "modules/family/switch_word.h"
+#include "dsp/cabinet/speaker_bands.h"
+#include "platform/stored_switch.h"
 
 namespace tmn {
 
@@ -19,14 +18,6 @@ namespace tmn {
 inline constexpr std::size_t kSpeakerModelFileBytes = 384;
 inline constexpr std::size_t kOldSpeakerModelFileBytes = 228;
 inline constexpr std::size_t kEq8BlockBytes = 376;
-inline constexpr int kSpeakerBands = 8;
-
-// The bands of a speaker model.
-struct SpeakerBands {
-    std::array<bool, kSpeakerBands> enabled{};      // band k switched on
-    std::array<bool, kSpeakerBands> secondOrder{};  // band k a biquad, else a first-order section
-    std::array<GenfilterSettings, kSpeakerBands> records{};  // band k's filter
-};
 
 // The layout a file was read in.
 enum class SpeakerModelLayout { current, old };

@@ -15,7 +15,7 @@
 #include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/foundation/genfilter_settings.h"
 #include "dsp/valve/tube_parameters.h"
-#include "modules/family/switch_word.h"
+#include "platform/stored_switch.h"
 
 // The field table of a module's preset-data block: where each stored value lies, of which type, which parameter id
 // reads and writes it, and the coded default that OnSetPreset(null) writes. The module's coded defaults, its

@@ -31,7 +31,7 @@ void utl_splitter_a::OnPrepare() {
     setParameter(kPanAId, presetData.panA);
     setParameter(kPanBId, presetData.panB);
     setParameter(kMixId, presetData.mix);
-    setSwitchParameter(kInvertBId, presetData.invertB == kSwitchOn);
+    setSwitchParameter(kInvertBId, presetData.invertB == tmn::kSwitchOn);
 }
 
 ModulePanel* utl_splitter_a::OnCreateGUI(MainPanel* owner, PanelPosition position) {

@@ -30,7 +30,6 @@ public:
     static constexpr int kPanAId = 230;
     static constexpr int kPanBId = 231;
     static constexpr int kInvertBId = 19;
-    static constexpr int32_t kSwitchOn = 2006;
 
     explicit utl_splitter_a(qwxGenericNative* engine);
 

@@ -23,7 +23,7 @@ bool utl_splitter_merge::OnSetParameter(int id, float value, int, bool switchVal
         case kMixId: presetData.mix = value; break;
         case kPanAId: presetData.panA = value; break;
         case kPanBId: presetData.panB = value; break;
-        case kInvertBId: presetData.invertB = switchValue ? kSwitchOn : 0; break;
+        case kInvertBId: presetData.invertB = switchValue ? tmn::kSwitchOn : 0; break;
         default: return false;
     }
     computeGains();
@@ -35,7 +35,7 @@ bool utl_splitter_merge::OnGetParameter(int id, float* value, int*, bool* switch
         case kMixId: *value = presetData.mix; return true;
         case kPanAId: *value = presetData.panA; return true;
         case kPanBId: *value = presetData.panB; return true;
-        case kInvertBId: *switchValue = presetData.invertB == kSwitchOn; return true;
+        case kInvertBId: *switchValue = presetData.invertB == tmn::kSwitchOn; return true;
         default: return false;
     }
 }
@@ -44,7 +44,7 @@ void utl_splitter_merge::computeGains() noexcept {
     const float m = presetData.mix * 0.01f;
     const float a = presetData.panA * 0.02f;
     const float b = presetData.panB * 0.02f;
-    const float s = presetData.invertB == kSwitchOn ? -1.0f : 1.0f;
+    const float s = presetData.invertB == tmn::kSwitchOn ? -1.0f : 1.0f;
     gainA = {(2.0f - a) * (1.0f - m), a * (1.0f - m)};
     gainB = {(2.0f - b) * m * s, b * m * s};
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/amp_blocks/tonestack.h"
 #include "dsp/amp_blocks/tonestack_models.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"

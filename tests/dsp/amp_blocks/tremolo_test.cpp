@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/amp_blocks/tremolo.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"

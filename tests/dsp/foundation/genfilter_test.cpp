@@ -7,7 +7,7 @@
 #include <complex>
 #include <limits>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "tests/dsp/foundation/fpu_flush_mode.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"

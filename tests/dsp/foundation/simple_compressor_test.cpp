@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"
 

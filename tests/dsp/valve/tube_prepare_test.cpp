@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/valve/tube.h"
 
 namespace tmn::test {
@@ -199,7 +199,7 @@ TEST(TubePrepare, SingleEndedPentodeUsesTheCathodeCurrentAndA15kHzLowPass) {
 
 TEST(TubePrepare, MillerSwitchDoublesTheOversampledCornerAndFeedsBack) {
     TubeParameters record = defaults(kTube12AX7Syl);
-    record.millerSwitch = kTubeSwitchOn;
+    record.millerSwitch = kSwitchOn;
     const auto stage = preparedStage(record);
     EXPECT_EQ(stage->millerLowPass().frequency(), stage->millerCorner());
     EXPECT_EQ(stage->millerLowPass2x().frequency(), 2.0f * stage->millerCorner());
@@ -210,7 +210,7 @@ TEST(TubePrepare, MillerSwitchDoublesTheOversampledCornerAndFeedsBack) {
 
 TEST(TubePrepare, UnbypassedCathodeMutesTheCathodePathAndRaisesTheRange) {
     TubeParameters record = defaults(kTube12AX7Syl);
-    record.unbypassedSwitch = kTubeSwitchOn;
+    record.unbypassedSwitch = kSwitchOn;
     const auto stage = preparedStage(record);
     // A = (mu + 1) x Rk = 101: Av = 100 x 100 / 263.5, xMax = 2 (1 + 0.0033333334 x 101) x 2 x 250 / 100.
     expectRelative(stage->stageGain(), 10000.0f / 263.5f, 1e-5f, "G");
@@ -316,7 +316,7 @@ TEST(TubePrepare, LinearSwitchGivesTheIdentityTableAndNeutralFilters) {
     for (int32_t type : {kTube12AX7Syl, kTubeEL84}) {
         SCOPED_TRACE(type);
         TubeParameters record = defaults(type);
-        record.linearSwitch = kTubeSwitchOn;
+        record.linearSwitch = kSwitchOn;
         const auto stage = preparedStage(record);
         EXPECT_TRUE(stage->isLinear());
         EXPECT_FALSE(stage->usesLinearFallback());

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/valve/shift_key_hook.h"
 #include "tests/dsp/valve/tube_signals.h"
 #include "tests/support/allocation_guard.h"
 
@@ -19,7 +18,7 @@ TEST(TubeProcess, LinearSwitchGivesMinusXOnceSettled) {
             for (TubeStep step : steps) {
                 SCOPED_TRACE(testing::Message() << type << " " << rate << " " << tubeStepName(step));
                 TubeParameters record = tubeDefaults(type);
-                record.linearSwitch = kTubeSwitchOn;
+                record.linearSwitch = kSwitchOn;
                 auto stage = preparedTube(record, rate);
                 const std::vector<float> noise = tubeNoise(2000, 0.8f);
                 float worst = 0.0f;
@@ -39,7 +38,7 @@ TEST(TubeProcess, LinearSwitchGivesMinusXOnceSettled) {
 // inverted, with the filters' small delay.
 TEST(TubeProcess, LinearOversampledStepPassesASlowSineInverted) {
     TubeParameters record = tubeDefaults(kTube12AX7Syl);
-    record.linearSwitch = kTubeSwitchOn;
+    record.linearSwitch = kSwitchOn;
     auto stage = preparedTube(record);
     float worst = 0.0f;
     for (int i = 0; i < 4410; ++i) {
@@ -165,8 +164,6 @@ TEST(TubeProcess, TriodeAmplifiesAndInverts) {
     EXPECT_GT(peak, 0.1f);
 }
 
-bool shiftHeld() { return true; }
-
 TEST(TubeTestBlock, RunsTheStepOfTheConfiguration) {
     struct Case {
         int32_t type;
@@ -180,11 +177,11 @@ TEST(TubeTestBlock, RunsTheStepOfTheConfiguration) {
         record.configuration = c.configuration;
         auto tested = preparedTube(record);
         auto reference = preparedTube(record);
-        tested->processTestBlock(nullptr, 0);
+        tested->processTestBlock(nullptr, 0, false);
         qwxGenfilter highPass;
         highPass.setHighPass(44100.0f, 30.0f, 0.5f);
         std::vector<float> block = noise;
-        tested->processTestBlock(block.data(), static_cast<int>(block.size()));
+        tested->processTestBlock(block.data(), static_cast<int>(block.size()), false);
         for (size_t i = 0; i < noise.size(); ++i) {
             const float x = noise[i];
             float expected = x;
@@ -205,13 +202,10 @@ TEST(TubeTestBlock, ShiftKeySelectsThePlainTriodeStep) {
     auto reference = preparedTube(record);
     std::vector<float> block = tubeNoise(256, 1.0f);
     const std::vector<float> input = block;
-    setShiftKeyQuery(&shiftHeld);
-    tested->processTestBlock(block.data(), static_cast<int>(block.size()));
-    setShiftKeyQuery(nullptr);
+    tested->processTestBlock(block.data(), static_cast<int>(block.size()), true);
     for (size_t i = 0; i < input.size(); ++i) {
         ASSERT_EQ(block[i], reference->processTriode(input[i], 0)) << i;
     }
-    EXPECT_FALSE(isShiftKeyHeld());
 }
 
 // A null block runs silence through the stage and writes nothing.
@@ -219,7 +213,7 @@ TEST(TubeTestBlock, NullValuesRunSilence) {
     const TubeParameters record = tubeDefaults(kTube12AX7Syl);
     auto tested = preparedTube(record);
     auto reference = preparedTube(record);
-    tested->processTestBlock(nullptr, 100);
+    tested->processTestBlock(nullptr, 100, false);
     for (int i = 0; i < 100; ++i) {
         reference->processOversampled(0, 0.0f, 1.0f);
     }

@@ -50,7 +50,7 @@ std::vector<HostileCase> hostileCases() {
         cases.push_back(withWord(kTubeEL84, kTubeConfigSingleEnded, word, kNaN, word != 6 && word != 8 && word != 14));
     }
     TubeParameters fixedBias = tubeDefaults(kTubeEL84);
-    fixedBias.fixedBiasSwitch = kTubeSwitchOn;
+    fixedBias.fixedBiasSwitch = kSwitchOn;
     fixedBias.fixedBias = kNaN;
     cases.push_back({"fixed bias NaN, switched on", fixedBias, true});
     cases.push_back(withWord(kTube12AX7Syl, kTubeConfigTriode, 10, 1e30f, false));
@@ -158,8 +158,8 @@ std::vector<SweepCase> sweepCases() {
         }
     }
     // Triodes whose Miller corner lies below half the rate, with the Miller feedback of the oversampled step.
-    cases.push_back({kTube12AX7Syl, kTubeConfigTriode, kTubeSwitchOn});
-    cases.push_back({kTube12AT7, kTubeConfigTriode, kTubeSwitchOn});
+    cases.push_back({kTube12AX7Syl, kTubeConfigTriode, kSwitchOn});
+    cases.push_back({kTube12AT7, kTubeConfigTriode, kSwitchOn});
     return cases;
 }
 

@@ -20,19 +20,19 @@ TEST(Tapers, KnobAngleTravelsFrom225DegreesDownTo45BelowZero) {
 
 TEST(Tapers, CurveZeroIsLinearWithoutDividingByZero) {
     for (double x : {0.0, 0.25, 0.5, 1.0}) {
-        EXPECT_EQ(logarithmicTaper(x, 0.0), x);
-        EXPECT_EQ(exponentialTaper(x, 0.0), x);
-        EXPECT_EQ(logarithmicTaper(x, -1.0), x);
+        EXPECT_EQ(logarithmicKnobTaper(x, 0.0), x);
+        EXPECT_EQ(exponentialKnobTaper(x, 0.0), x);
+        EXPECT_EQ(logarithmicKnobTaper(x, -1.0), x);
     }
-    EXPECT_EQ(exponentialTaper(1.5, -1.0), 1.5) << "a negative curve does not clamp";
-    EXPECT_EQ(exponentialTaper(1.5, 0.0), 1.0);
+    EXPECT_EQ(exponentialKnobTaper(1.5, -1.0), 1.5) << "a negative curve does not clamp";
+    EXPECT_EQ(exponentialKnobTaper(1.5, 0.0), 1.0);
 }
 
 TEST(Tapers, ExponentialIsTheInverseOfLogarithmic) {
     for (double curve : {0.5, 3.0, 8.0})
         for (double x : {0.0, 0.1, 0.5, 0.9, 1.0}) {
-            EXPECT_NEAR(exponentialTaper(logarithmicTaper(x, curve), curve), x, 1e-12);
-            EXPECT_NEAR(logarithmicTaper(x, curve), std::log((std::exp(curve) - 1.0) * x + 1.0) / curve, 1e-12);
+            EXPECT_NEAR(exponentialKnobTaper(logarithmicKnobTaper(x, curve), curve), x, 1e-12);
+            EXPECT_NEAR(logarithmicKnobTaper(x, curve), std::log((std::exp(curve) - 1.0) * x + 1.0) / curve, 1e-12);
         }
 }
 

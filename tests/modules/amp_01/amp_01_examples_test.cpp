@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_01.h"
 #include "modules/product/module_creators.h"

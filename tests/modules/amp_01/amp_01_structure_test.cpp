@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "dsp/amp_blocks/rectifier.h"
 #include "modules/amps/amp_01.h"
 #include "tests/support/render_measure.h"
