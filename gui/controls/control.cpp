@@ -162,6 +162,11 @@ wxString qwxControl::tipText() const {
     return wxString::FromUTF8(tmn::formatTip(std::string(tipFormat_.utf8_str()), getValue()));
 }
 
+wxString qwxControl::valueText() const {
+    return wxString::FromUTF8(tmn::formatValueText(std::string(valueFormat_.utf8_str()), value_.storedValue(),
+                                                   std::string(unit_.utf8_str())));
+}
+
 void qwxControl::showValueTip() {
     std::lock_guard<std::recursive_mutex> guard(tipLock());
     if (tipFormat_.empty()) {

@@ -64,6 +64,8 @@ public:
     void setParentBackground(const qwxBitmap* const* background);
     void markDirty(bool update);
     void setValueFormat(const wxString& format) { valueFormat_ = format; }
+    // ValuePrintf applied to the stored value and the unit, or shown as it is when it is no value format.
+    wxString valueText() const;
     void setUnit(const wxString& unit) { unit_ = unit; }
     void setMidiAware(bool aware) { midiAware_ = aware; }
     bool midiAware() const { return midiAware_; }

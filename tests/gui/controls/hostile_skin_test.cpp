@@ -62,6 +62,12 @@ TEST(HostileSkin, EveryControlIsCreatedAndPaintedAndBadTipsShowLiterally) {
     objects.push_back({"qwxKnob", "<fMin>0</fMin><fMax>10</fMax>" + skin(1) + "<qwxToolTip>%n</qwxToolTip>"});
     const size_t percentS = objects.size();
     objects.push_back({"qwxPushButton", skin(6) + "<qwxToolTip>%s</qwxToolTip>"});
+    const size_t badValueFormat = objects.size();
+    objects.push_back({"qwxKnob", "<fMin>0</fMin><fMax>10</fMax><fValue>2</fValue>" + skin(1) +
+                                      "<ValuePrintf>%s %.1f</ValuePrintf><Unit>dB</Unit>"});
+    const size_t valueFormat = objects.size();
+    objects.push_back({"qwxKnob", "<fMin>0</fMin><fMax>10</fMax><fValue>2</fValue>" + skin(1) +
+                                      "<ValuePrintf>%.1f %s</ValuePrintf><Unit>dB</Unit>"});
     objects.push_back({"qwxKnob", "<BITMAP_PATH>no/such/folder/</BITMAP_PATH><Type>1</Type>"});
 
     const std::string xml = hostileResource(objects);
@@ -89,6 +95,8 @@ TEST(HostileSkin, EveryControlIsCreatedAndPaintedAndBadTipsShowLiterally) {
     };
     EXPECT_EQ(control(objects.size() - 1)->GetSize(), wxSize(48, 48)) << "a knob without a cap keeps its size";
     EXPECT_EQ(control(percentN)->tipText(), "%n");
+    EXPECT_EQ(control(badValueFormat)->valueText(), "%s %.1f");
+    EXPECT_EQ(control(valueFormat)->valueText(), "2.0 dB");
     EXPECT_EQ(control(percentS)->tipText(), "%s");
     control(percentN)->showValueTip();
     control(percentN - 1)->showValueTip();
