@@ -17,6 +17,7 @@ std::unique_ptr<qwxBitmap> makeTipImage(const wxString& text, qwxFontBunch& font
         dc.GetMultiLineTextExtent(text, &width, &height);
     }
     auto image = std::make_unique<qwxBitmap>(width + 8, height + 8);
+    if (!image->hasPixelData()) return image;  // too large to show: the tip stays hidden
     qwxBitmap::tintRect(*image, 0, 0, 10000, 10000, {255, 255, 255}, 1.0f);
     qwxBitmap::drawBorder(*image, {0, 0, 0});
     {

@@ -6,7 +6,7 @@
 #include "gui/controls/wx_bitmap.h"
 
 qwxTipWindow::qwxTipWindow(wxWindow* parent, std::unique_ptr<qwxBitmap> bitmap, const wxPoint& position,
-                           wxWindow* owner)
+                           qwxControl* owner)
     : wxPopupWindow(parent, wxBORDER_NONE) {
     TRACE_SCOPE("qwxTipWindow::qwxTipWindow");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -18,7 +18,7 @@ qwxTipWindow::qwxTipWindow(wxWindow* parent, std::unique_ptr<qwxBitmap> bitmap, 
 qwxTipWindow::~qwxTipWindow() { TRACE_SCOPE("qwxTipWindow::~qwxTipWindow"); }
 
 void qwxTipWindow::update(std::unique_ptr<qwxBitmap> bitmap, const wxPoint& position, bool refresh,
-                          wxWindow* owner) {
+                          qwxControl* owner) {
     owner_ = owner;
     bitmap_ = std::move(bitmap);
     drawable_ = bitmap_ ? tmn::toWxBitmap(*bitmap_) : wxBitmap();

@@ -60,6 +60,12 @@ public:
     static bool blendCrossFade(qwxBitmap& dest, const qwxBitmap& srcA, const qwxBitmap& srcB, float mix, int x,
                                int y, int w, int h, int srcX, int srcY);
 
+    // A knob's pointer: the cross-fade of two images of equal size with its top-left corner at (x, y), colour and
+    // coverage mixed as (1 - mix) x atMinimum + mix x atMaximum, laid over dest and, when alpha is not 1, blended
+    // once more at alpha. Clipped to dest on all sides. False when an image is empty or the two differ in size.
+    static bool blendHandle(qwxBitmap& dest, const qwxBitmap& atMaximum, const qwxBitmap& atMinimum, int x, int y,
+                            float mix, float alpha);
+
     static void plotAntialiased(qwxBitmap& bitmap, float x, float y, float red, float green, float blue,
                                 float weight);
     static void drawLine(qwxBitmap& bitmap, float x0, float y0, float x1, float y1, float weight, tmn::Rgb colour);

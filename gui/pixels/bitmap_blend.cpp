@@ -142,3 +142,29 @@ bool qwxBitmap::blendCrossFade(qwxBitmap& dest, const qwxBitmap& srcA, const qwx
     });
     return true;
 }
+
+bool qwxBitmap::blendHandle(qwxBitmap& dest, const qwxBitmap& atMaximum, const qwxBitmap& atMinimum, int x, int y,
+                            float mix, float alpha) {
+    if (!dest.hasPixelData() || !atMaximum.hasPixelData() || !atMinimum.hasPixelData()) return false;
+    if (atMaximum.width_ != atMinimum.width_ || atMaximum.height_ != atMinimum.height_) return false;
+    const Region r = clip({x, y, atMaximum.width_, atMaximum.height_, 0, 0}, dest.width_, dest.height_,
+                          atMaximum.width_, atMaximum.height_);
+    if (r.empty()) return true;
+    const float other = 1.0f - mix;
+    forEachPixel(r, [&](int dx, int dy, int sx, int sy) {
+        const Pixel& high = atMaximum.at(sx, sy);
+        const Pixel& low = atMinimum.at(sx, sy);
+        Pixel& d = dest.at(dx, dy);
+        const float a = (other * low.alpha + mix * high.alpha) * kInv255;
+        const auto mixed = [&](uint8_t background, uint8_t lowChannel, uint8_t highChannel) {
+            const float colour = other * lowChannel + mix * highChannel;
+            const float result = background * (1.0f - a) + colour * a;
+            return toChannel(alpha == 1.0f ? result : background * (1.0f - alpha) + result * alpha);
+        };
+        d.red = mixed(d.red, low.red, high.red);
+        d.green = mixed(d.green, low.green, high.green);
+        d.blue = mixed(d.blue, low.blue, high.blue);
+        d.alpha = unionAlpha(a * alpha, d.alpha * kInv255);
+    });
+    return true;
+}

@@ -19,6 +19,59 @@ struct ResourceObject {
     std::vector<ResourceObject> children;
 };
 
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// A knob object: range attributes (fLog, fMin, fMax, fValue), the skin, then the rest, in the handler's order.
+ResourceObject knob(const char* name, const char* position, int type, Attributes range, Attributes rest) {
+    int size = 0;
+    for (const auto& kind : skin::kKnobKinds)
+        if (kind.type == type) size = kind.size;
+    Attributes ordered = std::move(range);
+    ordered.push_back({"BITMAP_PATH", "skins"});
+    ordered.push_back({"Type", std::to_string(type)});
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    const std::string side = std::to_string(size);
+    return {"qwxKnob", name, position, side + "," + side, ordered, {}};
+}
+
+// A push-button object: the skin, then the rest in the handler's order.
+ResourceObject button(const char* name, const char* position, int type, Attributes attributes) {
+    skin::Size size{0, 0};
+    for (const auto& kind : skin::kButtonKinds)
+        if (kind.type == type) size = kind.size;
+    Attributes ordered = {{"BITMAP_PATH", "skins"}, {"Type", std::to_string(type)}};
+    ordered.insert(ordered.end(), attributes.begin(), attributes.end());
+    return {"qwxPushButton", name, position, std::to_string(size.width) + "," + std::to_string(size.height), ordered,
+            {}};
+}
+
+// A panel with one knob and button of each behaviour, for the controls' own tests and screenshots.
+ResourceObject testControlsPanel() {
+    return {"wxPanel",
+            "IDS_TEST_CONTROLS_PANEL",
+            "",
+            "750,200",
+            {},
+            {
+                knob("IDS_TEST_KNOB_MIDI", "30,116", 1,
+                     {{"fMin", "0"}, {"fMax", "10"}, {"fValue", "5"}}, {{"qwxToolTip", "%.1f"}, {"midiAware", "1"}}),
+                knob("IDS_TEST_KNOB_LOG", "104,120", 4,
+                     {{"fLog", "3"}, {"fMin", "0"}, {"fMax", "10"}, {"fValue", "2"}}, {{"qwxToolTip", "%.2f"}}),
+                knob("IDS_TEST_KNOB_NO_DEFAULT", "170,124", 5, {{"fMin", "0"}, {"fMax", "10"}}, {}),
+                knob("IDS_TEST_KNOB_INVERTED", "228,120", 3,
+                     {{"fMin", "10"}, {"fMax", "0"}, {"fValue", "3"}}, {{"qwxToolTip", "%.1f"}}),
+                knob("IDS_TEST_KNOB_INTEGER", "294,122", 2,
+                     {{"fMin", "0"}, {"fMax", "5"}, {"fValue", "2"}}, {{"INTEGER_LOCKED", "1"}}),
+                knob("IDS_TEST_KNOB_NOT_MIDI", "356,116", 1, {{"fMin", "0"}, {"fMax", "10"}, {"fValue", "5"}}, {}),
+                button("IDS_TEST_BUTTON_STICKY", "440,130", 6, {{"STICKY", "1"}}),
+                button("IDS_TEST_BUTTON_MOMENTARY", "484,126", 7, {{"STICKY", "0"}}),
+                button("IDS_TEST_BUTTON_GROUP_1", "536,131", 25, {{"Group", "2"}, {"STICKY", "1"}}),
+                button("IDS_TEST_BUTTON_GROUP_2", "576,131", 25, {{"Group", "2"}, {"STICKY", "1"}}),
+                button("IDS_TEST_BUTTON_GROUP_3", "616,131", 25, {{"Group", "2"}, {"STICKY", "1"}}),
+                button("IDS_TEST_BUTTON_HOVER", "672,120", 24, {{"HOVERING_SQUARE", "1"}}),
+            }};
+}
+
 // The panels of the resource file, in file order. Later panels are added here.
 std::vector<ResourceObject> resourceTable() {
     return {
@@ -48,6 +101,7 @@ std::vector<ResourceObject> resourceTable() {
               {{"SETLABEL", "Drive_1 100%"}, {"fg", "#EDE8DB"}},
               {}},
          }},
+        testControlsPanel(),
     };
 }
 

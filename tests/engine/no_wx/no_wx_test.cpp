@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/log/trace_log.h"
+#include "gui/models/control_value.h"
+#include "gui/pixels/bitmap.h"
 #include "platform/locks.h"
 
 extern ElfW(Dyn) _DYNAMIC[];
@@ -47,6 +49,10 @@ TEST(NoWxWidgets, TheEngineLayersLinkNoWxLibrary) {
     // Use the layers, so that the linker cannot drop them.
     LockGuard guard(engineLock());
     pbLog(LogLevel::Verbose, "linked");
+    ControlValue value;
+    value.setValue(1.0);
+    qwxBitmap bitmap(1, 1);
+    EXPECT_TRUE(bitmap.hasPixelData());
 
     std::vector<std::string> needed = neededLibraries();
     ASSERT_FALSE(needed.empty());
@@ -64,7 +70,7 @@ TEST(NoWxWidgets, NoEngineLayerSourceIncludesAWxHeader) {
     EXPECT_TRUE(includesWxHeader("  #  include \"wx/defs.h\""));
     EXPECT_FALSE(includesWxHeader("#include \"engine/wx_free.h\""));
     std::size_t checked = 0;
-    for (const char* layer : {"platform", "engine", "dsp", "modules"}) {
+    for (const char* layer : {"platform", "engine", "dsp", "modules", "gui/pixels", "gui/models"}) {
         std::filesystem::path folder = std::filesystem::path(sourceDir) / layer;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             std::string extension = entry.path().extension().string();

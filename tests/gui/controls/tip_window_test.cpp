@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include "gui/controls/knob.h"
 #include "gui/controls/tip_window.h"
 #include "tests/gui/harness/gui_test.h"
 
@@ -15,36 +16,14 @@ std::unique_ptr<qwxBitmap> tipImage(int width, int height) {
     return image;
 }
 
-// A window that captures the mouse on a press, as a knob does, and moves the tip with the pointer.
-class DragWindow : public wxWindow {
-public:
-    explicit DragWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(20, 20), wxSize(300, 200)) {
-        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
-            if (!HasCapture()) CaptureMouse();
-        });
-        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
-            ++releases;
-            if (HasCapture()) ReleaseMouse();
-        });
-        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { ++captureLost; });
-        Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
-            if (!HasCapture()) return;
-            ++draggedMotions;
-            if (tip) tip->update(tipImage(40, 16), ClientToScreen(event.GetPosition()) + wxPoint(25, 0), true, this);
-        });
-    }
-
-    qwxTipWindow* tip = nullptr;
-    int draggedMotions = 0;
-    int releases = 0;
-    int captureLost = 0;
-};
-
 class TipWindowTest : public ::testing::Test {
 protected:
     TipWindowTest() {
         frame = new wxFrame(nullptr, wxID_ANY, "tip", wxPoint(0, 0), wxSize(500, 400));
-        drag = new DragWindow(frame);
+        drag = new qwxKnob(frame, wxID_ANY, wxPoint(20, 20), wxSize(300, 200));
+        drag->setMin(0);
+        drag->setMax(100);
+        drag->setValue(50);
         other = new wxWindow(frame, wxID_ANY, wxPoint(350, 20), wxSize(100, 100));
         frame->Show();
         pumpUntilIdle();
@@ -55,31 +34,40 @@ protected:
     }
 
     wxFrame* frame;
-    DragWindow* drag;
+    qwxKnob* drag;
     wxWindow* other;
 };
 
 TEST_F(TipWindowTest, FollowsADragWithoutTakingTheCapture) {
-    const wxPoint start = drag->ClientToScreen(wxPoint(50, 100));
-    auto* tip = new qwxTipWindow(drag, tipImage(40, 16), start + wxPoint(25, 0), drag);
-    drag->tip = tip;
+    drag->setToolTipFormat("%.1f", false);
+    const wxPoint start = drag->ClientToScreen(wxPoint(50, 150));
     mouseMoveTo(start);
     mouseDown();
     ASSERT_TRUE(drag->HasCapture());
     for (int step = 1; step <= 10; ++step) {
-        const wxPoint pointer = start + wxPoint(10 * step, 0);
+        const wxPoint pointer = start + wxPoint(10 * step, -step);
         mouseMoveTo(pointer);
         EXPECT_TRUE(drag->HasCapture()) << step;
+        qwxTipWindow* tip = qwxControl::sharedTip();
+        ASSERT_NE(tip, nullptr);
         EXPECT_EQ(tip->GetScreenPosition(), pointer + wxPoint(25, 0)) << step;
+        EXPECT_EQ(tip->owner(), drag);
         EXPECT_TRUE(tip->IsShown());
     }
     mouseUp();
-    EXPECT_GE(drag->draggedMotions, 10);
-    EXPECT_EQ(drag->releases, 1);
-    EXPECT_EQ(drag->captureLost, 0);
     EXPECT_FALSE(drag->HasCapture());
-    tip->Hide();
-    tip->Destroy();
+    EXPECT_GT(drag->getValue(), 50.0f);
+    EXPECT_NE(qwxControl::sharedTip(), nullptr) << "released inside: the tip stays";
+    drag->hideValueTip();
+    EXPECT_EQ(qwxControl::sharedTip(), nullptr);
+}
+
+TEST_F(TipWindowTest, DestroyingTheOwnerDestroysTheTip) {
+    drag->setToolTipFormat("%.1f", true);
+    ASSERT_NE(qwxControl::sharedTip(), nullptr);
+    drag->Destroy();
+    EXPECT_EQ(qwxControl::sharedTip(), nullptr);
+    pumpUntilIdle();
 }
 
 TEST_F(TipWindowTest, ClickElsewhereLeavesTheTipShown) {

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "engine/bridge/message.h"
+#include "gui/controls/compose.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/modal_hook.h"
 #include "tests/support/shell_command.h"
@@ -162,6 +163,35 @@ qwxBitmap grabFromServer(wxWindow& window) {
                                          << differing << " pixels differ; images in " << stem << "_*.png";
 }
 
+std::string writeScreenshot(const std::string& name, const qwxBitmap& image) {
+    const std::string folder = outputFolder() + "/screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name + ".png";
+    if (!toWxImage(image).SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
+        ADD_FAILURE() << "writeScreenshot: could not write " << path;
+    return path;
+}
+
+::testing::AssertionResult expectScreenshot(const std::string& name, wxWindow& window) {
+    const qwxBitmap grabbed = grabFromServer(window);
+    writeScreenshot(name, grabbed);
+    return samePixels(name, composeFromBuffers(window), grabbed);
+}
+
+void grabPointerFor(wxWindow& other) {
+    GdkWindow* window = gtk_widget_get_window(other.GetHandle());
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    const GdkGrabStatus status =
+        gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(status, GDK_GRAB_SUCCESS);
+    pumpUntilIdle();
+}
+
+void releaseForeignGrab() {
+    gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    pumpUntilIdle();
+}
+
 std::string generatedSkinFolder() {
     const char* build = std::getenv("TMN_BUILD_DIR");
     return std::string(build ? build : TMN_DEFAULT_BUILD_DIR) + "/data/skins";
@@ -214,6 +244,19 @@ std::optional<Rgb> ScriptedChooser::chooseColour(Rgb initial) {
 std::optional<int> ScriptedChooser::chooseOne(const ChoiceRequest& request) {
     choiceRequests.push_back(request);
     return nextAnswer(choices);
+}
+
+ScriptedPopupMenus::ScriptedPopupMenus() : previous_(installPopupMenus(this)) {}
+
+ScriptedPopupMenus::~ScriptedPopupMenus() { installPopupMenus(previous_); }
+
+std::optional<int> ScriptedPopupMenus::popUp(wxWindow& window, wxMenu& menu, const wxPoint& position) {
+    Menu record{&window, position, {}};
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        record.items.push_back({item->GetId(), std::string(item->GetItemLabelText().utf8_str()),
+                                item->IsCheckable() && item->IsChecked()});
+    menus.push_back(std::move(record));
+    return nextAnswer(answers);
 }
 
 }  // namespace tmn::test

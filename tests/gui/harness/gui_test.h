@@ -13,6 +13,7 @@
 
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
+#include "gui/controls/popup_menus.h"
 #include "gui/pixels/bitmap.h"
 
 // Helpers of the GUI test harness. wx runs once per test binary (see gui_test_main.cpp); everything here runs on the
@@ -43,6 +44,18 @@ qwxBitmap grabFromServer(wxWindow& window);
 // Exact comparison; on a mismatch writes <name>_expected.png, _actual.png and _difference.png into the test output
 // folder and names them in the failure.
 ::testing::AssertionResult samePixels(const std::string& name, const qwxBitmap& expected, const qwxBitmap& actual);
+
+// Writes the image as <build>/test-output/screenshots/<name>.png, always; answers the file's path.
+std::string writeScreenshot(const std::string& name, const qwxBitmap& image);
+
+// The window as the X server shows it, written with writeScreenshot, compared exactly with the window composed from
+// its buffers (composeFromBuffers).
+::testing::AssertionResult expectScreenshot(const std::string& name, wxWindow& window);
+
+// Takes the pointer grab for another window of this client, as a popup or another toolkit window does: the window
+// that held the mouse capture gets wxEVT_MOUSE_CAPTURE_LOST. releaseForeignGrab ends it.
+void grabPointerFor(wxWindow& other);
+void releaseForeignGrab();
 
 // The generated skin folder of the build tree.
 std::string generatedSkinFolder();
@@ -102,6 +115,31 @@ public:
 
 private:
     Chooser* previous_;
+};
+
+// Popup menus with scripted answers, installed for its life: records each menu and answers queued ids (none when
+// the queue is empty). Never shows a menu.
+class ScriptedPopupMenus : public PopupMenus {
+public:
+    struct Item {
+        int id;
+        std::string label;
+        bool checked;
+    };
+    struct Menu {
+        wxWindow* window;
+        wxPoint position;
+        std::vector<Item> items;
+    };
+    ScriptedPopupMenus();
+    ~ScriptedPopupMenus() override;
+    std::optional<int> popUp(wxWindow& window, wxMenu& menu, const wxPoint& position) override;
+
+    std::deque<std::optional<int>> answers;
+    std::vector<Menu> menus;
+
+private:
+    PopupMenus* previous_;
 };
 
 }  // namespace tmn::test

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
-#include <wx/dcclient.h>
+#include <memory>
+
 #include <wx/frame.h>
 
 #include "engine/setup/process_folders.h"
-#include "gui/controls/compose.h"
+#include "gui/controls/knob.h"
+#include "gui/controls/push_button.h"
 #include "gui/controls/wx_bitmap.h"
+#include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/gui/screenshot/stand_in_controls.h"
+#include "tests/gui/screenshot/stand_in_text.h"
 
 namespace tmn::test {
 namespace {
@@ -14,56 +17,43 @@ namespace {
 class HarnessPanelScreenshot : public ::testing::Test {
 protected:
     HarnessPanelScreenshot() {
-        loadStandInResources();
-        frame = new wxFrame(nullptr, wxID_ANY, "screenshot", wxPoint(0, 0), wxSize(750, 64), wxBORDER_NONE);
-        panel = new BackgroundPanel(dataFolder() + "/skins/empty_below.jpg");
-        EXPECT_TRUE(wxXmlResource::Get()->LoadPanel(panel, frame, "IDS_HARNESS_PANEL"));
-        panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxPaintDC dc(panel);
-            dc.DrawBitmap(background, 0, 0, false);
-        });
-        background = toWxBitmap(*panel->pixelBuffer());
-        frame->Show();
-        frame->SetClientSize(750, 64);
-        panel->SetSize(0, 0, 750, 64);
-        pumpUntilIdle();
-        waitForPaint(*panel);
-    }
-    ~HarnessPanelScreenshot() override {
-        frame->Destroy();
-        pumpUntilIdle();
+        registerStandInTextHandler();
+        window = std::make_unique<PanelWindow>("IDS_HARNESS_PANEL",
+                                               loadBitmap(dataFolder() + "/skins/empty_below.jpg"), wxPoint(0, 0));
+        panel = window->panel;
     }
 
     template <typename Control>
     Control* find(const char* name) {
-        auto* control = dynamic_cast<Control*>(wxWindow::FindWindowByName(name, panel));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return window->find<Control>(name);
     }
 
-    wxFrame* frame;
+    std::unique_ptr<PanelWindow> window;
     BackgroundPanel* panel;
-    wxBitmap background;
 };
 
 TEST_F(HarnessPanelScreenshot, ServerShowsExactlyTheComposedBuffers) {
     ASSERT_EQ(panel->GetClientSize(), wxSize(750, 64));
     ASSERT_TRUE(panel->pixelBuffer()->hasPixelData()) << "empty_below.jpg is loaded";
     auto* text = find<StandInText>("IDS_HARNESS_TEXT");
-    auto* knob = find<StandInKnob>("IDS_HARNESS_KNOB");
-    ASSERT_TRUE(text && knob);
+    auto* knob = find<qwxKnob>("IDS_HARNESS_KNOB");
+    auto* button = find<qwxPushButton>("IDS_HARNESS_BUTTON");
+    ASSERT_TRUE(text && knob && button);
     EXPECT_EQ(text->labelText(), "Drive_1 100%");
-    EXPECT_EQ(knob->value(), 1.5);
-    EXPECT_EQ(knob->tip, "%.1f dB");
+    EXPECT_EQ(knob->getValue(), 1.5f);
+    EXPECT_EQ(knob->tipText(), "1.5 dB");
+    EXPECT_EQ(knob->GetSize(), wxSize(48, 48));
+    EXPECT_EQ(button->GetSize(), wxSize(20, 20));
+    EXPECT_TRUE(button->sticky());
 
     const qwxBitmap grabbed = grabFromServer(*panel);
-    EXPECT_TRUE(samePixels("harness_panel", composeFromBuffers(*panel), grabbed));
+    EXPECT_TRUE(expectScreenshot("harness_panel", *panel));
 
     const wxRect knobRect = knob->GetRect();
     knob->setValue(32.0);
     waitForPaint(*knob);
     const qwxBitmap turned = grabFromServer(*panel);
-    EXPECT_TRUE(samePixels("harness_panel_knob_at_maximum", composeFromBuffers(*panel), turned));
+    EXPECT_TRUE(expectScreenshot("harness_panel_knob_at_maximum", *panel));
     int changedInside = 0;
     ASSERT_EQ(turned.width(), grabbed.width());
     for (int y = 0; y < turned.height(); ++y)

@@ -77,6 +77,13 @@ std::set<std::string> expectedFiles() {
     return files;
 }
 
+// A button type whose on image the button derives from its off image.
+bool offOnlyButton(int type) {
+    for (const auto& button : skin::kButtonKinds)
+        if (button.type == type) return button.offOnly;
+    return false;
+}
+
 // Image files the resource file's controls ask for.
 std::set<std::string> filesOfResourceFile() {
     std::ifstream in(skinFolder() + "/" + skin::kResourceFile);
@@ -92,7 +99,10 @@ std::set<std::string> filesOfResourceFile() {
         const std::string n = number[1];
         if (cls == "qwxKnob")
             for (const char* part : {"back", "rotate", "overlay", "rotateshadow"}) files.insert("knob_" + std::string(part) + "_" + n + ".png");
-        if (cls == "qwxPushButton") files.insert({"pushbutton_on_" + n + ".png", "pushbutton_off_" + n + ".png"});
+        if (cls == "qwxPushButton") {
+            files.insert("pushbutton_off_" + n + ".png");
+            if (!offOnlyButton(std::stoi(n))) files.insert("pushbutton_on_" + n + ".png");
+        }
     }
     return files;
 }

@@ -1,0 +1,18 @@
+#include "gui/controls/control_handlers.h"
+
+#include "gui/controls/knob_xml_handler.h"
+#include "gui/controls/push_button_xml_handler.h"
+
+namespace tmn {
+
+void registerControlHandlers() {
+    static const bool registered = [] {
+        wxXmlResource* resources = wxXmlResource::Get();
+        resources->AddHandler(new qwxKnobXmlHandler);
+        resources->AddHandler(new qwxPushButtonXmlHandler);
+        return true;
+    }();
+    static_cast<void>(registered);
+}
+
+}  // namespace tmn

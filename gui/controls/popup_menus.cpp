@@ -1,0 +1,34 @@
+#include "gui/controls/popup_menus.h"
+
+namespace tmn {
+namespace {
+
+PopupMenus*& installed() {
+    static PopupMenus* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+std::optional<int> WxPopupMenus::popUp(wxWindow& window, wxMenu& menu, const wxPoint& position) {
+    std::optional<int> chosen;
+    auto onChoice = [&chosen](wxCommandEvent& event) { chosen = event.GetId(); };
+    menu.Bind(wxEVT_MENU, onChoice);
+    window.PopupMenu(&menu, position);
+    menu.Unbind(wxEVT_MENU, onChoice);
+    return chosen;
+}
+
+PopupMenus& popupMenus() {
+    static WxPopupMenus wxPopupMenus;
+    PopupMenus* current = installed();
+    return current ? *current : wxPopupMenus;
+}
+
+PopupMenus* installPopupMenus(PopupMenus* replacement) {
+    PopupMenus* previous = installed();
+    installed() = replacement;
+    return previous;
+}
+
+}  // namespace tmn
