@@ -99,7 +99,7 @@ double ControlValue::drawingPosition() const {
 }
 
 double ControlValue::taperedPosition(double p) const {
-    const double t = logarithmicTaper(p, curve_);
+    const double t = logarithmicKnobTaper(p, curve_);
     return std::isfinite(t) ? t : 0.0;
 }
 

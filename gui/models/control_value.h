@@ -54,7 +54,7 @@ public:
     double normalisedValue() const { return positionFromValue(value_); }
     // The untapered position a knob draws: the stored value, rounded as intValue rounds when integer locked.
     double drawingPosition() const;
-    // The tapered position: logarithmicTaper of p with the curve; 0 when that is not finite.
+    // The tapered position: logarithmicKnobTaper of p with the curve; 0 when that is not finite.
     double taperedPosition(double p) const;
 
     // "No default": any value above kLargestDefault.

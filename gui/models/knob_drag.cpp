@@ -13,7 +13,7 @@ double knobDragValue(const ControlValue& model, int previousY, int currentY, boo
     if (model.integerLocked()) step *= 2.0;
     if (shift) step *= 0.1;
     const double p = model.taperedPosition(model.normalisedValue());
-    double q = exponentialTaper(p + step, model.curve());
+    double q = exponentialKnobTaper(p + step, model.curve());
     if (!std::isfinite(q)) return model.value();
     if (model.inverted()) q = 1.0 - q;
     // Rounded to the float the control stores, so that a whole value is not truncated to the one below.

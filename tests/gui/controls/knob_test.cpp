@@ -36,7 +36,7 @@ qwxBitmap expectedKnob(qwxKnob& knob, const qwxBitmap& background, int type, dou
         const double r = 0.325 * image.width();
         const int x = static_cast<int>(image.width() / 2 + r * std::cos(angle) - low.width() / 2);
         const int y = static_cast<int>(image.width() / 2 - r * std::sin(angle) - low.height() / 2);
-        qwxBitmap::blendHandle(image, high, low, x, y, static_cast<float>(logarithmicTaper(p, curve)), alpha);
+        qwxBitmap::blendHandle(image, high, low, x, y, static_cast<float>(logarithmicKnobTaper(p, curve)), alpha);
     }
     return image;
 }
