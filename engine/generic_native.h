@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_path.h"
 #include "engine/state/bank_scan.h"
-#include "engine/audio/block_buffer.h"
 #include "engine/state/chunk_read_status.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/chain/mappable_parameter.h"
@@ -25,12 +25,12 @@ class ByteReader;
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
 // thread or a host thread and takes engineLock where it touches engine or module state.
-class qwxGenericNative {
+class qwxGenericNative : private tmn::AudioPathHost {
 public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
-    static constexpr int kMaxBlockFrames = 8192;
+    static constexpr int kMaxBlockFrames = tmn::AudioPath::kMaxBlockFrames;
     // The level that mutes: the most negative float.
-    static constexpr float kMuteLevel = -3.4028235e38f;
+    static constexpr float kMuteLevel = tmn::AudioPath::kMuteLevel;
 
     qwxGenericNative();
     virtual ~qwxGenericNative();
@@ -177,10 +177,14 @@ public:
     int getBankId() const;
 
     // The live host's audio entry: frames x channels interleaved values, processed in place. Audio thread.
-    void processInterleaved(float* samples, int frames, int channels) noexcept;
+    void processInterleaved(float* samples, int frames, int channels) noexcept {
+        audio.processInterleaved(samples, frames, channels);
+    }
     // The plug-in's audio entry: each host input channel is copied into the output channel of the same number and
     // processed there, for the leading channels whose input and output are both set (at most two). Audio thread.
-    void processPlugin(float** inputs, float** outputs, int frames) noexcept;
+    void processPlugin(float** inputs, float** outputs, int frames) noexcept {
+        audio.processPlugin(inputs, outputs, frames);
+    }
     // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none. The text
     // lives in one buffer shared by every engine and stays valid until the next call. Host's main thread.
     const char* getProgramNameByIndex(int id);
@@ -194,9 +198,9 @@ public:
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for
     // the lock. Any thread; take no lock.
-    void doSkipProcessing();
-    void dontSkipProcessing();
-    int getSkipCount() const noexcept { return skipCounter.load(std::memory_order_relaxed); }
+    void doSkipProcessing() { audio.doSkipProcessing(); }
+    void dontSkipProcessing() { audio.dontSkipProcessing(); }
+    int getSkipCount() const noexcept { return audio.getSkipCount(); }
 
     // Host configuration. Any thread but the audio thread.
     void setSampleRate(float rate);
@@ -204,41 +208,43 @@ public:
     bool prepareProcessing();
     bool unprepareProcessing();
     float getSampleRate() const noexcept { return sampleRate.load(std::memory_order_relaxed); }
-    int getChannelCount() const noexcept { return channelCount.load(std::memory_order_relaxed); }
+    int getChannelCount() const noexcept { return audio.getChannelCount(); }
     int getOversamplingFactor() const noexcept { return oversamplingFactor; }
     bool isMono() const noexcept { return monoFlag; }
-    void setStandAlone(bool on);
+    void setStandAlone(bool on) { audio.setStandAlone(on); }
 
     // Input or output level in dB; kMuteLevel mutes. Under engineLock; also called on the audio thread by the
     // auto-levels, so it posts only through the bridge's real-time-safe chain-header reflect.
-    void setLevel(float dB, bool input, bool notify) noexcept;
-    float getInputLevel() const;
-    float getOutputLevel() const;
-    float getInputGain() const;
-    float getOutputGain() const;
+    void setLevel(float dB, bool input, bool notify) noexcept { audio.setLevel(dB, input, notify); }
+    float getInputLevel() const { return audio.getInputLevel(); }
+    float getOutputLevel() const { return audio.getOutputLevel(); }
+    float getInputGain() const { return audio.getInputGain(); }
+    float getOutputGain() const { return audio.getOutputGain(); }
 
     // Meters and auto-level switches for the chain header. Any thread, no lock.
-    float getInputMeter() const noexcept { return inputMeter.load(std::memory_order_relaxed); }
-    float getInputMeterAfterGain() const noexcept { return inputMeterAfterGain.load(std::memory_order_relaxed); }
-    float getOutputFollower() const noexcept { return outputFollower.load(std::memory_order_relaxed); }
-    float getLimiterHold() const noexcept { return limiterHold.load(std::memory_order_relaxed); }
-    static float meterDecibels(float value) noexcept;
-    void setInputAutoLevel(bool on) noexcept;
-    void setOutputAutoLevel(bool on) noexcept;
-    bool getInputAutoLevel() const noexcept { return inputAutoLevel.load(std::memory_order_relaxed); }
-    bool getOutputAutoLevel() const noexcept { return outputAutoLevel.load(std::memory_order_relaxed); }
+    float getInputMeter() const noexcept { return audio.getInputMeter(); }
+    float getInputMeterAfterGain() const noexcept { return audio.getInputMeterAfterGain(); }
+    float getOutputFollower() const noexcept { return audio.getOutputFollower(); }
+    float getLimiterHold() const noexcept { return audio.getLimiterHold(); }
+    static float meterDecibels(float value) noexcept { return tmn::AudioPath::meterDecibels(value); }
+    void setInputAutoLevel(bool on) noexcept { audio.setInputAutoLevel(on); }
+    void setOutputAutoLevel(bool on) noexcept { audio.setOutputAutoLevel(on); }
+    bool getInputAutoLevel() const noexcept { return audio.getInputAutoLevel(); }
+    bool getOutputAutoLevel() const noexcept { return audio.getOutputAutoLevel(); }
 
     // Limiter state, read under engineLock (or by tests between blocks).
-    float getReleaseFactor() const noexcept { return releaseFactor; }
-    float getLimiterGain() const noexcept { return limiterGain; }
+    float getReleaseFactor() const noexcept { return audio.getReleaseFactor(); }
+    float getLimiterGain() const noexcept { return audio.getLimiterGain(); }
 
     // Adds the denormal-noise pattern to count values; resizeDenormalNoise draws a pattern of n values. The pattern
     // is drawn whole at construction, so growing it on the audio thread draws and allocates nothing.
-    void addDenormalNoise(float* samples, int count) noexcept;
-    void resizeDenormalNoise(int count);
+    void addDenormalNoise(float* samples, int count) noexcept { audio.addDenormalNoise(samples, count); }
+    void resizeDenormalNoise(int count) { audio.resizeDenormalNoise(count); }
 
     // The live host's output limiter on one block whose output peak is blockPeak. Audio thread, under engineLock.
-    void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept;
+    void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept {
+        audio.applyOutputLimiter(channels, frames, blockPeak, blockChannels);
+    }
 
 protected:
     std::vector<qwxModuleCore*> chain;  // the modules in processing order; the engine owns them
@@ -266,10 +272,12 @@ protected:
 private:
     std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
 
-    // One block of at most kMaxBlockFrames frames and one or two channels.
-    void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
-    void processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept;
-    void processBlockSlice(float** channels, int frames, int channelCount) noexcept;
+    // The audio path's way back to the engine: the overridable block entry, the product's channel limit and the
+    // chain header's level reflect.
+    bool processHostBlock(float** channels, int frames, int channelCount) noexcept override;
+    int hostChannelLimit() override;
+    void levelsChanged() noexcept override;
+
     void switchSessionLog();
     qwxModuleCore* createFromRegistryName(const char* name);
     void readChunkBody(std::span<const std::uint8_t> bytes);
@@ -283,50 +291,11 @@ private:
     void takeOutModule(int position);
     void refreshModuleColumn();
     bool hasMapping(int module, int id) const;
-    void walkChain(int frames, int channelCount) noexcept;
-    void openBranch(blockBuffer& branch, bool& filled, int frames) noexcept;
-    void mergeBranches(qwxModuleCore& merger, int frames) noexcept;
-    void runModule(qwxModuleCore& module, blockBuffer& current, int frames, int channelCount) noexcept;
-    void applyAutoLevel(float** channels, int frames, int channelCount, bool input) noexcept;
-    void fadeInput(float* samples, int frames, int channels) noexcept;
-    void addDenormalNoiseToFrames(float* samples, int frames, int channels) noexcept;
-    void fadeOutput(float* samples, int frames, int channels) noexcept;
 
-    blockBuffer mainBuffer;                    // the block being processed; its arrays are the caller's
-    blockBuffer branchA;                       // splitter branch A; owns its arrays
-    blockBuffer branchB;                       // splitter branch B; owns its arrays
-    bool branchAFilled = false;                // branch A was opened in the current block
-    bool branchBFilled = false;                // branch B was opened in the current block
-    std::vector<float> branchStorage;          // the four branch arrays, kMaxBlockFrames each, zeroed
-    std::vector<float> secondChannel;          // channel 1 lent to a one-channel main buffer
-    std::vector<float> interleaveBuffer;       // de-interleaved channels of processInterleaved
-    std::atomic<int> channelCount{-1};         // channels of the host's last block
+    tmn::AudioPath audio;                      // levels, meters, fades, limiter and the chain walk
     std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
-    int lastHostFrames = 0;                    // frames of the previous host entry call
-    std::atomic<int> skipCounter{0};           // above 0 while the audio is skipped
-    std::atomic<float> inputFade{0.0f};        // input fade-in gain ramp
-    std::atomic<float> outputFade{-1.0f};      // output fade ramp; gain max(ramp, 0)
-    std::vector<float> denormalNoise;          // the noise pattern, drawn whole at construction
-    int denormalNoiseCount = 0;                // values of the pattern in use
     int oversamplingFactor = 1;                // processing-rate factor; always 1
     bool monoFlag = false;                     // stored in the preset chunk; always false
-    std::atomic<float> limiterHold{0.0f};      // limiter indicator
-    float limiterGain = 1.0f;                  // limiter gain
-    float releaseFactor = 0.0f;                // per-block decay factor of the limiter
-    int lastBlockFrames = 0;                   // frames of the previous OnProcessBlock call
-    std::atomic<float> inputMeter{0.0f};       // smoothed input peak before the input gain
-    std::atomic<float> inputMeterAfterGain{0.0f};  // smoothed input peak after the input gain
-    float inputLevel = 0.0f;                   // dB
-    float inputGain = 1.0f;                    // linear
-    std::atomic<float> outputFollower{0.0f};   // smoothed output peak after the output gain
-    float outputLevel = 0.0f;                  // dB
-    float outputGain = 1.0f;                   // linear
-    std::atomic<bool> inputAutoLevel{false};   // input auto-level switched on
-    std::atomic<float> inputPeak{0.0f};        // loudest input value since switch-on
-    std::atomic<bool> outputAutoLevel{false};  // output auto-level switched on
-    std::atomic<float> outputPeak{0.0f};       // loudest output value since switch-on
-    float silenceThreshold = 0.0f;             // chain gate: blocks quieter than this skip the chain
-    bool standAlone = false;                   // live host: the output limiter is on; under engineLock
 };
 
 // The engine made by the last createNative call.

@@ -57,8 +57,8 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     writer.writeBytes({reinterpret_cast<const uint8_t*>(productCode), 4});
     writer.writeI32(kFormatVersion);
     writer.writeI32(0);
-    writer.writeF32(inputLevel);
-    writer.writeF32(outputLevel);
+    writer.writeF32(audio.getInputLevel());
+    writer.writeF32(audio.getOutputLevel());
     writer.writeI32(monoFlag ? kStoredOn : 0);
     writer.writeZeros(32);
     writer.writeI32(oversamplingFactor);
