@@ -12,7 +12,7 @@
 
 qwxGenericNative* theEngine = nullptr;
 
-qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), audio(*this) {
+qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this) {
     setLevel(0.0f, false, true);
     setLevel(0.0f, true, true);
 
@@ -76,13 +76,13 @@ bool qwxGenericNative::OnShowTweakDialog(ModulePanel*) { return false; }
 
 bool qwxGenericNative::OnPrepareProcessing() {
     LockGuard lock(engineLock());
-    for (qwxModuleCore* module : chain) module->prepare();
+    for (qwxModuleCore* module : chainEditor.modules()) module->prepare();
     return true;
 }
 
 bool qwxGenericNative::OnUnprepareProcessing() {
     LockGuard lock(engineLock());
-    for (qwxModuleCore* module : chain) module->unprepare();
+    for (qwxModuleCore* module : chainEditor.modules()) module->unprepare();
     return true;
 }
 
@@ -122,7 +122,7 @@ bool qwxGenericNative::unprepareProcessing() { return OnUnprepareProcessing(); }
 
 
 bool qwxGenericNative::OnProcessBlock(float** channels, int frames, int count) noexcept {
-    audio.processBlock(channels, frames, count, chain);
+    audio.processBlock(channels, frames, count, chainEditor.modules());
     return true;
 }
 

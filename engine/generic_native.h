@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio_path.h"
+#include "engine/chain/chain_editor.h"
 #include "engine/state/bank_scan.h"
 #include "engine/state/chunk_read_status.h"
 #include "engine/bridge/gui_bridge.h"
@@ -25,7 +26,7 @@ class ByteReader;
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
 // thread or a host thread and takes engineLock where it touches engine or module state.
-class qwxGenericNative : private tmn::AudioPathHost {
+class qwxGenericNative : private tmn::AudioPathHost, private tmn::ChainEditorHost {
 public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
     static constexpr int kMaxBlockFrames = tmn::AudioPath::kMaxBlockFrames;
@@ -71,27 +72,27 @@ public:
     std::string getFullName();
 
     // Registry and categories, filled once by the factory. The chooser takes a copy of the registry. GUI thread.
-    std::vector<moduleCoreEntry> copyModuleRegistry() const { return moduleRegistry; }
-    const std::vector<moduleCoreEntry>& getModuleRegistry() const noexcept { return moduleRegistry; }
-    const std::vector<moduleCategory>& getModuleCategories() const noexcept { return moduleCategories; }
+    std::vector<moduleCoreEntry> copyModuleRegistry() const { return chainEditor.getRegistry(); }
+    const std::vector<moduleCoreEntry>& getModuleRegistry() const noexcept { return chainEditor.getRegistry(); }
+    const std::vector<moduleCategory>& getModuleCategories() const noexcept { return chainEditor.getCategories(); }
 
     // Chain editing. GUI thread; each operation holds engineLock for its whole run. Module positions and registry
     // indices out of range are refused (a failed creation answers null).
-    qwxModuleCore* createNewModule(int index);
-    int indexOfModule(const qwxModuleCore* module) const;
-    void insertModuleAt(qwxModuleCore* module, int position);
-    void insertModuleBefore(qwxModuleCore* target, int index);
-    void insertModuleAfter(qwxModuleCore* target, int index);
-    void insertModuleLast(int index);
-    void removeModuleAt(int& position);
-    void deleteModule(qwxModuleCore* module);
-    void replaceModule(qwxModuleCore* target, int index);
-    bool moveModule(int from, int to);
-    void deleteCurrentModules();
-    void saveSnapshots();
-    int getModuleCount() const;
+    qwxModuleCore* createNewModule(int index) { return chainEditor.createNewModule(index); }
+    int indexOfModule(const qwxModuleCore* module) const { return chainEditor.indexOfModule(module); }
+    void insertModuleAt(qwxModuleCore* module, int position) { chainEditor.insertModuleAt(module, position); }
+    void insertModuleBefore(qwxModuleCore* target, int index) { chainEditor.insertModuleBefore(target, index); }
+    void insertModuleAfter(qwxModuleCore* target, int index) { chainEditor.insertModuleAfter(target, index); }
+    void insertModuleLast(int index) { chainEditor.insertModuleLast(index); }
+    void removeModuleAt(int& position) { chainEditor.removeModuleAt(position); }
+    void deleteModule(qwxModuleCore* module) { chainEditor.deleteModule(module); }
+    void replaceModule(qwxModuleCore* target, int index) { chainEditor.replaceModule(target, index); }
+    bool moveModule(int from, int to) { return chainEditor.moveModule(from, to); }
+    void deleteCurrentModules() { chainEditor.deleteCurrentModules(); }
+    void saveSnapshots() { chainEditor.saveSnapshots(); }
+    int getModuleCount() const { return chainEditor.getModuleCount(); }
     // The module at a chain position, or null. Under engineLock.
-    qwxModuleCore* getModuleAt(int position) const;
+    qwxModuleCore* getModuleAt(int position) const { return chainEditor.getModuleAt(position); }
 
     // The engine's own parameters: the output level (id 28) and the input level (id 202), in dB. Other ids answer
     // false. GUI thread (panels, MIDI map, preset reader); each takes engineLock.
@@ -132,9 +133,9 @@ public:
     // How the last chunk read went (tmn::ChunkRead flags). Under engineLock.
     unsigned getLastChunkReadStatus() const;
     // A module made from its exact registry name, or null (logged). GUI thread.
-    qwxModuleCore* createNewModule(const std::string& name);
+    qwxModuleCore* createNewModule(const std::string& name) { return chainEditor.createNewModule(name); }
     // The category of the registry row with that exact name, or -1.
-    int getModuleCategory(const std::string& name) const;
+    int getModuleCategory(const std::string& name) const { return chainEditor.getModuleCategory(name); }
 
     // Programs and banks. GUI thread, except loadProgram, which the MIDI input also reaches (queued to the GUI thread
     // when it comes from another thread). Slots change under engineLock; dialogs and files are used outside it.
@@ -247,10 +248,14 @@ public:
     }
 
 protected:
-    std::vector<qwxModuleCore*> chain;  // the modules in processing order; the engine owns them
+    // The product fills the registry and the categories while the engine is built (LoadModuleCoreList,
+    // LoadModuleCoreCategories).
+    void addModuleRow(moduleCoreEntry row) { chainEditor.addRegistryRow(std::move(row)); }
+    void addModuleCategory(moduleCategory category) { chainEditor.addCategory(std::move(category)); }
+    // The chain itself, for test engines and benchmarks that place modules straight in it. Under engineLock.
+    std::vector<qwxModuleCore*>& editableChain() noexcept { return chainEditor.editableModules(); }
+
     MainPanel* mainPanel = nullptr;     // the product's main panel, if one exists; written under engineLock
-    std::vector<moduleCategory> moduleCategories;  // filled by LoadModuleCoreCategories
-    std::vector<moduleCoreEntry> moduleRegistry;   // filled by LoadModuleCoreList
     std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
                                                    // 512 rows, filled by the product engine's constructor
     std::vector<midiMapEntry> midiMap;             // controller assignments, in insertion order
@@ -277,9 +282,16 @@ private:
     bool processHostBlock(float** channels, int frames, int channelCount) noexcept override;
     int hostChannelLimit() override;
     void levelsChanged() noexcept override;
+    // The chain editor's way back to the engine: module creation, MIDI map upkeep and the module column.
+    qwxGenericNative* moduleEngine() noexcept override { return this; }
+    void mappingsInserted(int position) override { shiftMappingsForInsert(position); }
+    void mappingsRemoved(int position) override { clearParamMap(position); }
+    void mappingsMoved(int from, int to) override { moveMappings(from, to); }
+    void mappingsVerified() override { verifyParamMap(); }
+    bool hasMainPanel() const noexcept override { return mainPanel != nullptr; }
+    void refreshModuleConfiguration(bool whole) override { guiBridge->refreshModuleConfiguration(whole); }
 
     void switchSessionLog();
-    qwxModuleCore* createFromRegistryName(const char* name);
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
     bool saveBankOrTell();
@@ -287,11 +299,9 @@ private:
     void replayQueuedMidi();
     bool dispatchMidi(int status, int data1, int data2);
     void applyMidiMap(int type, int data1, int data2);
-    void insertSplitterMarker(const char* name, int position);
-    void takeOutModule(int position);
-    void refreshModuleColumn();
     bool hasMapping(int module, int id) const;
 
+    tmn::ChainEditor chainEditor;              // registry, categories, the chain and its edits
     tmn::AudioPath audio;                      // levels, meters, fades, limiter and the chain walk
     std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
     int oversamplingFactor = 1;                // processing-rate factor; always 1

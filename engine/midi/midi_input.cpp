@@ -40,7 +40,7 @@ bool qwxGenericNative::dispatchMidi(int status, int data1, int data2) {
 
 bool qwxGenericNative::OnMidi(int status, int data1, int data2) {
     LockGuard lock(engineLock());
-    for (qwxModuleCore* module : chain) module->OnMidi(status, data1, data2);
+    for (qwxModuleCore* module : chainEditor.modules()) module->OnMidi(status, data1, data2);
     const int type = status & ~0xF;
     if (type == kNoteOn && data2 == 0) return true;
     if (type == kProgramChange) {
@@ -57,6 +57,7 @@ bool qwxGenericNative::OnMidi(int status, int data1, int data2) {
 }
 
 void qwxGenericNative::applyMidiMap(int type, int data1, int data2) {
+    const std::vector<qwxModuleCore*>& chain = chainEditor.modules();
     const int modules = static_cast<int>(chain.size());
     for (std::size_t index = 0; index < midiMap.size(); ++index) {
         const midiMapEntry entry = midiMap[index];

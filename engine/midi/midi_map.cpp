@@ -35,7 +35,7 @@ bool qwxGenericNative::hasMapping(int module, int id) const {
 
 void qwxGenericNative::addDefaultMappings(int module) {
     LockGuard lock(engineLock());
-    const int count = static_cast<int>(chain.size());
+    const int count = static_cast<int>(chainEditor.modules().size());
     for (int position = 0; position < count; ++position) {
         if (module != -1 && position != module) continue;
         for (int id = 0; id < kDefaultMappedIds; ++id)
@@ -46,7 +46,7 @@ void qwxGenericNative::addDefaultMappings(int module) {
 void qwxGenericNative::verifyParamMap() {
     TRACE_SCOPE("qwxGenericNative::verifyParamMap");
     LockGuard lock(engineLock());
-    const int count = static_cast<int>(chain.size());
+    const int count = static_cast<int>(chainEditor.modules().size());
     std::vector<std::bitset<kDefaultMappedIds>> present(count);
     for (const midiMapEntry& entry : midiMap) {
         if (!isMappable(entry.module, entry.parameterId))

@@ -48,7 +48,7 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     verifyParamMap();
 
     std::size_t size = kHeaderSize + kMapEntrySize * midiMap.size();
-    for (qwxModuleCore* module : chain) size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
+    for (qwxModuleCore* module : chainEditor.modules()) size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
 
     tmn::ByteWriter writer;
     const std::string code = OnGetUniqueId();
@@ -70,7 +70,7 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
         writer.writeI32(entry.status);
         writer.writeI32(entry.data1);
     }
-    for (qwxModuleCore* module : chain) {
+    for (qwxModuleCore* module : chainEditor.modules()) {
         const std::string name = module->OnGetName();
         const std::size_t nameBytes = tmn::utf8PrefixLength(name, kNameFieldSize - 1);
         writer.writeBytes({reinterpret_cast<const uint8_t*>(name.data()), nameBytes});
@@ -86,18 +86,4 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
               static_cast<int>(size));
     data = writer.take();
     dontSkipProcessing();
-}
-
-qwxModuleCore* qwxGenericNative::createNewModule(const std::string& name) {
-    LockGuard lock(engineLock());
-    for (std::size_t index = 0; index < moduleRegistry.size(); ++index)
-        if (moduleRegistry[index].name == name) return createNewModule(static_cast<int>(index));
-    pbLog(tmn::LogLevel::Verbose, "createNewModule: Failed to create module = %s", name.c_str());
-    return nullptr;
-}
-
-int qwxGenericNative::getModuleCategory(const std::string& name) const {
-    for (const moduleCoreEntry& row : moduleRegistry)
-        if (row.name == name) return row.category;
-    return -1;
 }

@@ -134,7 +134,7 @@ void qwxGenericNative::readModuleRecords(tmn::ByteReader& reader) {
                        moduleNumber);
             module->applyPresetBlock(nullptr, 0);
             module->prepare();
-            chain.push_back(module);
+            chainEditor.editableModules().push_back(module);
             return;
         }
         std::span<const uint8_t> block;
@@ -151,7 +151,7 @@ void qwxGenericNative::readModuleRecords(tmn::ByteReader& reader) {
             module->applyPresetBlock(block.data(), head.storedSize);
         }
         module->prepare();
-        chain.push_back(module);
+        chainEditor.editableModules().push_back(module);
         ++moduleNumber;
     }
 }
