@@ -12,7 +12,7 @@
 
 qwxGenericNative* theEngine = nullptr;
 
-qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this) {
+qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this) {
     setLevel(0.0f, false, true);
     setLevel(0.0f, true, true);
 
@@ -53,16 +53,6 @@ MainPanel* qwxGenericNative::createGUI(GuiParent parent) {
 }
 
 std::string qwxGenericNative::getFullName() { return OnGetVendorString() + " " + OnGetProductString(); }
-
-int qwxGenericNative::getCurrentProgram() const {
-    LockGuard lock(engineLock());
-    return currentProgram;
-}
-
-int qwxGenericNative::getBankId() const {
-    LockGuard lock(engineLock());
-    return bankId;
-}
 
 void qwxGenericNative::OnInitialize() {}
 std::string qwxGenericNative::OnGetVendorString() { return "Brightwater Sound"; }

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_path.h"
 #include "engine/chain/chain_editor.h"
+#include "engine/state/program_store.h"
 #include "engine/state/bank_scan.h"
 #include "engine/state/chunk_read_status.h"
 #include "engine/bridge/gui_bridge.h"
@@ -26,7 +27,9 @@ class ByteReader;
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
 // thread or a host thread and takes engineLock where it touches engine or module state.
-class qwxGenericNative : private tmn::AudioPathHost, private tmn::ChainEditorHost {
+class qwxGenericNative : private tmn::AudioPathHost,
+                         private tmn::ChainEditorHost,
+                         private tmn::ProgramStoreHost {
 public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
     static constexpr int kMaxBlockFrames = tmn::AudioPath::kMaxBlockFrames;
@@ -139,31 +142,31 @@ public:
 
     // Programs and banks. GUI thread, except loadProgram, which the MIDI input also reaches (queued to the GUI thread
     // when it comes from another thread). Slots change under engineLock; dialogs and files are used outside it.
-    bool clearBank();
-    int findProgramSlot(int id) const;
-    int findNextProgramId() const;
-    int adjacentProgramId(int id, bool forward) const;
-    int scanBanks();
-    std::string getBankPath(int id);
-    bool loadBank(int id);
-    bool saveBank();
-    bool loadProgram(int id);
-    bool saveProgram();
-    bool saveAsNewProgram();
-    bool deleteCurrentProgram();
-    bool newBank();
-    void deleteBank();
-    bool exportProgram(const std::string& extension);
-    int importProgram(const std::string& extension);
-    bool exportBank();
-    bool importBank();
-    void setNewProgramName();
-    std::string getCurrentProgramName() const;
-    void setCurrentProgramName(const std::string& name);
-    std::vector<tmn::BankListEntry> getBankList() const;
+    bool clearBank() { return programs.clearBank(); }
+    int findProgramSlot(int id) const { return programs.findProgramSlot(id); }
+    int findNextProgramId() const { return programs.findNextProgramId(); }
+    int adjacentProgramId(int id, bool forward) const { return programs.adjacentProgramId(id, forward); }
+    int scanBanks() { return programs.scanBanks(); }
+    std::string getBankPath(int id) { return programs.getBankPath(id); }
+    bool loadBank(int id) { return programs.loadBank(id); }
+    bool saveBank() { return programs.saveBank(); }
+    bool loadProgram(int id) { return programs.loadProgram(id); }
+    bool saveProgram() { return programs.saveProgram(); }
+    bool saveAsNewProgram() { return programs.saveAsNewProgram(); }
+    bool deleteCurrentProgram() { return programs.deleteCurrentProgram(); }
+    bool newBank() { return programs.newBank(); }
+    void deleteBank() { programs.deleteBank(); }
+    bool exportProgram(const std::string& extension) { return programs.exportProgram(extension); }
+    int importProgram(const std::string& extension) { return programs.importProgram(extension); }
+    bool exportBank() { return programs.exportBank(); }
+    bool importBank() { return programs.importBank(); }
+    void setNewProgramName() { programs.setNewProgramName(); }
+    std::string getCurrentProgramName() const { return programs.getCurrentProgramName(); }
+    void setCurrentProgramName(const std::string& name) { programs.setCurrentProgramName(name); }
+    std::vector<tmn::BankListEntry> getBankList() const { return programs.getBankList(); }
     // A copy of a slot, for lists and tests. Under engineLock.
-    tmn::ProgramSlot getProgramSlot(int index) const;
-    std::string getBankName() const;
+    tmn::ProgramSlot getProgramSlot(int index) const { return programs.getProgramSlot(index); }
+    std::string getBankName() const { return programs.getBankName(); }
 
     // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a
     // fixed FIFO (dropped and counted when it is full), and a program change is handed to the GUI thread. While the
@@ -174,8 +177,8 @@ public:
     std::size_t getDroppedMidiCount() const noexcept { return midiFifo.droppedCount(); }
 
     // Current program and bank ids, -1 while none is loaded. Under engineLock.
-    int getCurrentProgram() const;
-    int getBankId() const;
+    int getCurrentProgram() const { return programs.getCurrentProgram(); }
+    int getBankId() const { return programs.getBankId(); }
 
     // The live host's audio entry: frames x channels interleaved values, processed in place. Audio thread.
     void processInterleaved(float* samples, int frames, int channels) noexcept {
@@ -188,7 +191,7 @@ public:
     }
     // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none. The text
     // lives in one buffer shared by every engine and stays valid until the next call. Host's main thread.
-    const char* getProgramNameByIndex(int id);
+    const char* getProgramNameByIndex(int id) { return programs.getProgramNameByIndex(id); }
 
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.
@@ -261,18 +264,9 @@ protected:
     std::vector<midiMapEntry> midiMap;             // controller assignments, in insertion order
     bool chunkReadInProgress = false;              // a chunk is being read; nested loads are refused
     unsigned lastChunkReadStatus = 0;              // tmn::ChunkRead flags of the last read
-    bool chunkLoaded = false;                      // a chunk was loaded since construction
-    int64_t lastChunkLoadMs = 0;                   // tmn::EngineClock time of the last chunk load
-    tmn::ProgramBank bank;                         // the current bank's header and program slots
-    std::vector<tmn::BankListEntry> bankList;      // the banks found by the last scan
-    std::string programName;                       // name of the current program
-    std::string lastBankFailurePath;               // the bank file the last failed save could not write
     MidiLearnTarget* learnTarget = nullptr;        // the MIDI map dialog while it exists; under engineLock
     tmn::MidiFifo midiFifo;                        // messages waiting while the audio is skipped
-    std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
     bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
-    int bankId = -1;                               // the current bank
-    int currentProgram = -1;                       // the current program of the bank
 
 private:
     std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
@@ -290,12 +284,21 @@ private:
     void mappingsVerified() override { verifyParamMap(); }
     bool hasMainPanel() const noexcept override { return mainPanel != nullptr; }
     void refreshModuleConfiguration(bool whole) override { guiBridge->refreshModuleConfiguration(whole); }
+    // The program store's way back to the engine: chunks, the product's hooks and the file chooser.
+    bool readingChunk() const noexcept override { return chunkReadInProgress; }
+    void applyProgramChunk(const void* data, int size) override { setChunk(data, size, true); }
+    void writeProgramChunk(std::vector<std::uint8_t>& data) override { getChunk(data); }
+    void clearPreset() override { OnSetPreset(nullptr, 0, false); }
+    void bankChanged() override { OnBankChanged(); }
+    void programChanged() override { OnProgramChanged(); }
+    std::string productName() override { return OnGetProductString(); }
+    std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override {
+        return guiBridge->chooseFile(message, wildcard, style);
+    }
 
     void switchSessionLog();
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
-    bool saveBankOrTell();
-    static constexpr int kNoProgramRequest = -2147483647 - 1;
     void replayQueuedMidi();
     bool dispatchMidi(int status, int data1, int data2);
     void applyMidiMap(int type, int data1, int data2);
@@ -303,6 +306,7 @@ private:
 
     tmn::ChainEditor chainEditor;              // registry, categories, the chain and its edits
     tmn::AudioPath audio;                      // levels, meters, fades, limiter and the chain walk
+    tmn::ProgramStore programs;                // the bank, its programs and the current program
     std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
     int oversamplingFactor = 1;                // processing-rate factor; always 1
     bool monoFlag = false;                     // stored in the preset chunk; always false

@@ -47,7 +47,7 @@ bool qwxGenericNative::OnMidi(int status, int data1, int data2) {
         if (guiBridge->isGuiThread()) {
             loadProgram(data1);
         } else {
-            requestedProgram.store(data1, std::memory_order_relaxed);
+            programs.requestProgramChange(data1);
             guiBridge->requestGuiService();
         }
         return true;
@@ -101,8 +101,7 @@ bool qwxGenericNative::showMidiMapDialog(GuiParent parent, int moduleFilter, int
 }
 
 void qwxGenericNative::serviceGuiRequests() {
-    const int program = requestedProgram.exchange(kNoProgramRequest, std::memory_order_relaxed);
-    if (program != kNoProgramRequest) loadProgram(program);
+    if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
     if (getSkipCount() == 0 && !midiFifo.empty()) {
         LockGuard lock(engineLock());
         replayQueuedMidi();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/files/byte_writer.h"
-#include "engine/state/engine_clock.h"
 #include "engine/generic_native.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
@@ -29,9 +28,7 @@ bool qwxGenericNative::setChunk(const void* data, int size, bool isProgram) {
         return false;
     }
     const bool answer = OnSetPreset(data, size, isProgram);
-    chunkLoaded = true;
-    lastChunkLoadMs = tmn::EngineClock::nowMs();
-    if (!isProgram) currentProgram = -1;
+    programs.noteChunkLoaded(isProgram);
     dontSkipProcessing();
     return answer;
 }
