@@ -12,7 +12,7 @@
 
 qwxGenericNative* theEngine = nullptr;
 
-qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this) {
+qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this), midi(*this, chainEditor) {
     setLevel(0.0f, false, true);
     setLevel(0.0f, true, true);
 
@@ -126,7 +126,27 @@ void qwxGenericNative::levelsChanged() noexcept {
     if (mainPanel) guiBridge->postReflectChainHeader();
 }
 
+bool qwxGenericNative::OnMidi(int status, int data1, int data2) { return midi.dispatchToChain(status, data1, data2); }
 
+void qwxGenericNative::reflectModulePanel(qwxModuleCore& module, bool isSwitch) {
+    if (module.getPanel()) guiBridge->postReflect(module.getPanel(), isSwitch);
+}
 
+bool qwxGenericNative::showMidiMapDialog(GuiParent parent, int moduleFilter, int parameterFilter) {
+    std::unique_ptr<MidiMapDialog> dialog = guiBridge->createMidiMapDialog(parent, "MIDI map", 512, 300);
+    if (!dialog) return true;
+    midi.setLearnTarget(dialog.get());
+    dialog->populate(this, moduleFilter, parameterFilter);
+    dialog->showModal();
+    LockGuard lock(engineLock());
+    midi.setLearnTarget(nullptr);
+    dialog.reset();
+    return true;
+}
 
-
+void qwxGenericNative::serviceGuiRequests() {
+    if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
+    midi.replayQueuedWhenRunning();
+    drainDeferredLog();
+    guiBridge->showPostedMessages();
+}

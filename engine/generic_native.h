@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "engine/audio/audio_path.h"
+#include "engine/bridge/gui_bridge.h"
 #include "engine/chain/chain_editor.h"
-#include "engine/state/program_store.h"
+#include "engine/chain/mappable_parameter.h"
+#include "engine/chain/module_registry.h"
+#include "engine/midi/midi_input.h"
+#include "engine/midi/midi_map_entry.h"
 #include "engine/state/bank_scan.h"
 #include "engine/state/chunk_read_status.h"
-#include "engine/bridge/gui_bridge.h"
-#include "engine/chain/mappable_parameter.h"
-#include "engine/midi/midi_fifo.h"
-#include "engine/midi/midi_map_entry.h"
-#include "engine/chain/module_registry.h"
 #include "engine/state/program_bank.h"
+#include "engine/state/program_store.h"
 
 class qwxModuleCore;
 namespace tmn {
@@ -27,9 +27,13 @@ class ByteReader;
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
 // thread or a host thread and takes engineLock where it touches engine or module state.
+// A facade over four owned parts, each with its own state and thread notes: the audio path, the chain editor, the
+// program store and MIDI input (docs/engine_structure.md). It keeps the GUI bridge, the main panel, the parameter
+// table, the preset chunk, the host configuration and the virtual hooks the product overrides.
 class qwxGenericNative : private tmn::AudioPathHost,
                          private tmn::ChainEditorHost,
-                         private tmn::ProgramStoreHost {
+                         private tmn::ProgramStoreHost,
+                         private tmn::MidiInputHost {
 public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
     static constexpr int kMaxBlockFrames = tmn::AudioPath::kMaxBlockFrames;
@@ -114,19 +118,19 @@ public:
     const mappableParameter& getParameterRow(int id) const noexcept;
 
     // MIDI map. GUI thread; changes and reads take engineLock.
-    void setMidiMapping(int module, int id, int status, int data1);
-    void addDefaultMappings(int module);
-    void verifyParamMap();
-    void clearParamMap(int module);
-    void shiftMappingsForInsert(int position);
-    void moveMappings(int from, int to);
-    int getMidiMapSize() const;
+    void setMidiMapping(int module, int id, int status, int data1) { midi.setMidiMapping(module, id, status, data1); }
+    void addDefaultMappings(int module) { midi.addDefaultMappings(module); }
+    void verifyParamMap() { midi.verifyParamMap(); }
+    void clearParamMap(int module) { midi.clearParamMap(module); }
+    void shiftMappingsForInsert(int position) { midi.shiftMappingsForInsert(position); }
+    void moveMappings(int from, int to) { midi.moveMappings(from, to); }
+    int getMidiMapSize() const { return midi.getMidiMapSize(); }
     // Entry getters: an index out of range answers -1 (and -1) or the empty text.
-    void getMidiMapping(int entry, int& status, int& data1) const;
-    int getMappingModule(int entry) const;
-    std::string getMappingParameterName(int entry) const;
-    std::string getMappingModuleName(int entry) const;
-    std::vector<midiMapEntry> copyMidiMap() const;
+    void getMidiMapping(int entry, int& status, int& data1) const { midi.getMidiMapping(entry, status, data1); }
+    int getMappingModule(int entry) const { return midi.getMappingModule(entry); }
+    std::string getMappingParameterName(int entry) const { return midi.getMappingParameterName(entry); }
+    std::string getMappingModuleName(int entry) const { return midi.getMappingModuleName(entry); }
+    std::vector<midiMapEntry> copyMidiMap() const { return midi.copyMidiMap(); }
 
     // The preset chunk: the engine's whole state as bytes. Both raise the skip counter and hold engineLock for the
     // whole read or write. setChunk refuses (false) while another chunk is being read on this thread. GUI thread or a
@@ -171,10 +175,10 @@ public:
     // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a
     // fixed FIFO (dropped and counted when it is full), and a program change is handed to the GUI thread. While the
     // MIDI map dialog exists, messages go only to it.
-    bool processMidiMessage(int status, int data1, int data2);
+    bool processMidiMessage(int status, int data1, int data2) { return midi.processMessage(status, data1, data2); }
     // Opens the MIDI map dialog modally as the learn target. GUI thread.
     bool showMidiMapDialog(GuiParent parent, int moduleFilter, int parameterFilter);
-    std::size_t getDroppedMidiCount() const noexcept { return midiFifo.droppedCount(); }
+    std::size_t getDroppedMidiCount() const noexcept { return midi.droppedCount(); }
 
     // Current program and bank ids, -1 while none is loaded. Under engineLock.
     int getCurrentProgram() const { return programs.getCurrentProgram(); }
@@ -261,11 +265,8 @@ protected:
     MainPanel* mainPanel = nullptr;     // the product's main panel, if one exists; written under engineLock
     std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
                                                    // 512 rows, filled by the product engine's constructor
-    std::vector<midiMapEntry> midiMap;             // controller assignments, in insertion order
     bool chunkReadInProgress = false;              // a chunk is being read; nested loads are refused
     unsigned lastChunkReadStatus = 0;              // tmn::ChunkRead flags of the last read
-    MidiLearnTarget* learnTarget = nullptr;        // the MIDI map dialog while it exists; under engineLock
-    tmn::MidiFifo midiFifo;                        // messages waiting while the audio is skipped
     bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
 
 private:
@@ -295,18 +296,27 @@ private:
     std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override {
         return guiBridge->chooseFile(message, wildcard, style);
     }
+    // MIDI input's way back to the engine: threads, the overridable MIDI entry, programs, parameters and panels.
+    bool onGuiThread() const override { return guiBridge->isGuiThread(); }
+    void requestGuiService() override { guiBridge->requestGuiService(); }
+    int skipCount() const noexcept override { return getSkipCount(); }
+    bool dispatchToEngine(int status, int data1, int data2) override { return OnMidi(status, data1, data2); }
+    void loadRequestedProgram(int id) override { loadProgram(id); }
+    void requestProgramChange(int id) noexcept override { programs.requestProgramChange(id); }
+    bool mappable(int module, int id) const override { return isMappable(module, id); }
+    const mappableParameter& parameterRow(int id) const noexcept override { return getParameterRow(id); }
+    void setEngineParameter(int id, float value) override { setParameter(id, value); }
+    void reflectModulePanel(qwxModuleCore& module, bool isSwitch) override;
+    void reflectChainHeader() noexcept override { levelsChanged(); }
 
     void switchSessionLog();
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
-    void replayQueuedMidi();
-    bool dispatchMidi(int status, int data1, int data2);
-    void applyMidiMap(int type, int data1, int data2);
-    bool hasMapping(int module, int id) const;
 
     tmn::ChainEditor chainEditor;              // registry, categories, the chain and its edits
     tmn::AudioPath audio;                      // levels, meters, fades, limiter and the chain walk
     tmn::ProgramStore programs;                // the bank, its programs and the current program
+    tmn::MidiInput midi;                       // MIDI FIFO, dispatch, the MIDI map and the learn target
     std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
     int oversamplingFactor = 1;                // processing-rate factor; always 1
     bool monoFlag = false;                     // stored in the preset chunk; always false

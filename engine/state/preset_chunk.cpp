@@ -44,7 +44,7 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     LockGuard lock(engineLock());
     verifyParamMap();
 
-    std::size_t size = kHeaderSize + kMapEntrySize * midiMap.size();
+    std::size_t size = kHeaderSize + kMapEntrySize * midi.entries().size();
     for (qwxModuleCore* module : chainEditor.modules()) size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
 
     tmn::ByteWriter writer;
@@ -60,8 +60,8 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     writer.writeZeros(32);
     writer.writeI32(oversamplingFactor);
     writer.writeZeros(12);
-    writer.writeI32(static_cast<int32_t>(midiMap.size()));
-    for (const midiMapEntry& entry : midiMap) {
+    writer.writeI32(static_cast<int32_t>(midi.entries().size()));
+    for (const midiMapEntry& entry : midi.entries()) {
         writer.writeI32(entry.module);
         writer.writeI32(entry.parameterId);
         writer.writeI32(entry.status);
