@@ -1,9 +1,10 @@
 #include "engine/generic_native.h"
 
-#include <algorithm>
+#include <optional>
 
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
+#include "engine/log/deferred_log.h"
 #include "engine/module/module_core.h"
 #include "engine/log/pblog.h"
 #include "engine/setup/process_folders.h"
@@ -12,7 +13,8 @@
 
 qwxGenericNative* theEngine = nullptr;
 
-qwxGenericNative::qwxGenericNative() : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this), midi(*this, chainEditor) {
+qwxGenericNative::qwxGenericNative()
+    : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this), midi(*this, chainEditor) {
     setLevel(0.0f, false, true);
     setLevel(0.0f, true, true);
 
@@ -76,8 +78,6 @@ bool qwxGenericNative::OnUnprepareProcessing() {
     return true;
 }
 
-
-
 void qwxGenericNative::setSampleRate(float rate) {
     const float old = sampleRate.load(std::memory_order_relaxed);
     if (rate == old) return;
@@ -100,16 +100,6 @@ bool qwxGenericNative::prepareProcessing() {
 }
 
 bool qwxGenericNative::unprepareProcessing() { return OnUnprepareProcessing(); }
-
-
-
-
-
-
-
-
-
-
 
 bool qwxGenericNative::OnProcessBlock(float** channels, int frames, int count) noexcept {
     audio.processBlock(channels, frames, count, chainEditor.modules());

@@ -85,7 +85,6 @@ private:
     void replayQueuedMidi();
     bool dispatchMidi(int status, int data1, int data2);
     void applyMidiMap(int type, int data1, int data2);
-    bool hasMapping(int module, int id) const;
     int moduleCount() const;
 
     MidiInputHost& host;                     // the owning engine: threads, program changes, parameters, panels

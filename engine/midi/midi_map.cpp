@@ -31,11 +31,6 @@ void MidiInput::setMidiMapping(int module, int id, int status, int data1) {
     pbLog(LogLevel::Verbose, "Making parameter mappable. Module %d, Param %d.", module, id);
 }
 
-bool MidiInput::hasMapping(int module, int id) const {
-    return std::any_of(midiMap.begin(), midiMap.end(),
-                       [&](const midiMapEntry& entry) { return entry.module == module && entry.parameterId == id; });
-}
-
 void MidiInput::addDefaultMappings(int module) {
     LockGuard lock(engineLock());
     const int count = moduleCount();

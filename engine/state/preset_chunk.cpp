@@ -45,7 +45,8 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     verifyParamMap();
 
     std::size_t size = kHeaderSize + kMapEntrySize * midi.entries().size();
-    for (qwxModuleCore* module : chainEditor.modules()) size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
+    for (qwxModuleCore* module : chainEditor.modules())
+        size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
 
     tmn::ByteWriter writer;
     const std::string code = OnGetUniqueId();
