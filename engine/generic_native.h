@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/state/bank_scan.h"
-#include "engine/audio/block_buffer.h"
-#include "engine/state/chunk_read_status.h"
+#include "engine/audio/audio_path.h"
 #include "engine/bridge/gui_bridge.h"
+#include "engine/chain/chain_editor.h"
 #include "engine/chain/mappable_parameter.h"
-#include "engine/midi/midi_fifo.h"
-#include "engine/midi/midi_map_entry.h"
 #include "engine/chain/module_registry.h"
+#include "engine/midi/midi_input.h"
+#include "engine/midi/midi_map_entry.h"
+#include "engine/state/bank_scan.h"
+#include "engine/state/chunk_read_status.h"
 #include "engine/state/program_bank.h"
-#include "platform/decibels.h"
+#include "engine/state/program_store.h"
 
 class qwxModuleCore;
 namespace tmn {
@@ -26,12 +27,18 @@ class ByteReader;
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
 // thread or a host thread and takes engineLock where it touches engine or module state.
-class qwxGenericNative {
+// A facade over four owned parts, each with its own state and thread notes: the audio path, the chain editor, the
+// program store and MIDI input (docs/engine_structure.md). It keeps the GUI bridge, the main panel, the parameter
+// table, the preset chunk, the host configuration and the virtual hooks the product overrides.
+class qwxGenericNative : private tmn::AudioPathHost,
+                         private tmn::ChainEditorHost,
+                         private tmn::ProgramStoreHost,
+                         private tmn::MidiInputHost {
 public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
-    static constexpr int kMaxBlockFrames = 8192;
+    static constexpr int kMaxBlockFrames = tmn::AudioPath::kMaxBlockFrames;
     // The level that mutes: the most negative float.
-    static constexpr float kMuteLevel = tmn::kSilenceDb;
+    static constexpr float kMuteLevel = tmn::AudioPath::kMuteLevel;
 
     qwxGenericNative();
     virtual ~qwxGenericNative();
@@ -72,27 +79,27 @@ public:
     std::string getFullName();
 
     // Registry and categories, filled once by the factory. The chooser takes a copy of the registry. GUI thread.
-    std::vector<moduleCoreEntry> copyModuleRegistry() const { return moduleRegistry; }
-    const std::vector<moduleCoreEntry>& getModuleRegistry() const noexcept { return moduleRegistry; }
-    const std::vector<moduleCategory>& getModuleCategories() const noexcept { return moduleCategories; }
+    std::vector<moduleCoreEntry> copyModuleRegistry() const { return chainEditor.getRegistry(); }
+    const std::vector<moduleCoreEntry>& getModuleRegistry() const noexcept { return chainEditor.getRegistry(); }
+    const std::vector<moduleCategory>& getModuleCategories() const noexcept { return chainEditor.getCategories(); }
 
     // Chain editing. GUI thread; each operation holds engineLock for its whole run. Module positions and registry
     // indices out of range are refused (a failed creation answers null).
-    qwxModuleCore* createNewModule(int index);
-    int indexOfModule(const qwxModuleCore* module) const;
-    void insertModuleAt(qwxModuleCore* module, int position);
-    void insertModuleBefore(qwxModuleCore* target, int index);
-    void insertModuleAfter(qwxModuleCore* target, int index);
-    void insertModuleLast(int index);
-    void removeModuleAt(int& position);
-    void deleteModule(qwxModuleCore* module);
-    void replaceModule(qwxModuleCore* target, int index);
-    bool moveModule(int from, int to);
-    void deleteCurrentModules();
-    void saveSnapshots();
-    int getModuleCount() const;
+    qwxModuleCore* createNewModule(int index) { return chainEditor.createNewModule(index); }
+    int indexOfModule(const qwxModuleCore* module) const { return chainEditor.indexOfModule(module); }
+    void insertModuleAt(qwxModuleCore* module, int position) { chainEditor.insertModuleAt(module, position); }
+    void insertModuleBefore(qwxModuleCore* target, int index) { chainEditor.insertModuleBefore(target, index); }
+    void insertModuleAfter(qwxModuleCore* target, int index) { chainEditor.insertModuleAfter(target, index); }
+    void insertModuleLast(int index) { chainEditor.insertModuleLast(index); }
+    void removeModuleAt(int& position) { chainEditor.removeModuleAt(position); }
+    void deleteModule(qwxModuleCore* module) { chainEditor.deleteModule(module); }
+    void replaceModule(qwxModuleCore* target, int index) { chainEditor.replaceModule(target, index); }
+    bool moveModule(int from, int to) { return chainEditor.moveModule(from, to); }
+    void deleteCurrentModules() { chainEditor.deleteCurrentModules(); }
+    void saveSnapshots() { chainEditor.saveSnapshots(); }
+    int getModuleCount() const { return chainEditor.getModuleCount(); }
     // The module at a chain position, or null. Under engineLock.
-    qwxModuleCore* getModuleAt(int position) const;
+    qwxModuleCore* getModuleAt(int position) const { return chainEditor.getModuleAt(position); }
 
     // The engine's own parameters: the output level (id 28) and the input level (id 202), in dB. Other ids answer
     // false. GUI thread (panels, MIDI map, preset reader); each takes engineLock.
@@ -111,19 +118,19 @@ public:
     const mappableParameter& getParameterRow(int id) const noexcept;
 
     // MIDI map. GUI thread; changes and reads take engineLock.
-    void setMidiMapping(int module, int id, int status, int data1);
-    void addDefaultMappings(int module);
-    void verifyParamMap();
-    void clearParamMap(int module);
-    void shiftMappingsForInsert(int position);
-    void moveMappings(int from, int to);
-    int getMidiMapSize() const;
+    void setMidiMapping(int module, int id, int status, int data1) { midi.setMidiMapping(module, id, status, data1); }
+    void addDefaultMappings(int module) { midi.addDefaultMappings(module); }
+    void verifyParamMap() { midi.verifyParamMap(); }
+    void clearParamMap(int module) { midi.clearParamMap(module); }
+    void shiftMappingsForInsert(int position) { midi.shiftMappingsForInsert(position); }
+    void moveMappings(int from, int to) { midi.moveMappings(from, to); }
+    int getMidiMapSize() const { return midi.getMidiMapSize(); }
     // Entry getters: an index out of range answers -1 (and -1) or the empty text.
-    void getMidiMapping(int entry, int& status, int& data1) const;
-    int getMappingModule(int entry) const;
-    std::string getMappingParameterName(int entry) const;
-    std::string getMappingModuleName(int entry) const;
-    std::vector<midiMapEntry> copyMidiMap() const;
+    void getMidiMapping(int entry, int& status, int& data1) const { midi.getMidiMapping(entry, status, data1); }
+    int getMappingModule(int entry) const { return midi.getMappingModule(entry); }
+    std::string getMappingParameterName(int entry) const { return midi.getMappingParameterName(entry); }
+    std::string getMappingModuleName(int entry) const { return midi.getMappingModuleName(entry); }
+    std::vector<midiMapEntry> copyMidiMap() const { return midi.copyMidiMap(); }
 
     // The preset chunk: the engine's whole state as bytes. Both raise the skip counter and hold engineLock for the
     // whole read or write. setChunk refuses (false) while another chunk is being read on this thread. GUI thread or a
@@ -133,58 +140,62 @@ public:
     // How the last chunk read went (tmn::ChunkRead flags). Under engineLock.
     unsigned getLastChunkReadStatus() const;
     // A module made from its exact registry name, or null (logged). GUI thread.
-    qwxModuleCore* createNewModule(const std::string& name);
+    qwxModuleCore* createNewModule(const std::string& name) { return chainEditor.createNewModule(name); }
     // The category of the registry row with that exact name, or -1.
-    int getModuleCategory(const std::string& name) const;
+    int getModuleCategory(const std::string& name) const { return chainEditor.getModuleCategory(name); }
 
     // Programs and banks. GUI thread, except loadProgram, which the MIDI input also reaches (queued to the GUI thread
     // when it comes from another thread). Slots change under engineLock; dialogs and files are used outside it.
-    bool clearBank();
-    int findProgramSlot(int id) const;
-    int findNextProgramId() const;
-    int adjacentProgramId(int id, bool forward) const;
-    int scanBanks();
-    std::string getBankPath(int id);
-    bool loadBank(int id);
-    bool saveBank();
-    bool loadProgram(int id);
-    bool saveProgram();
-    bool saveAsNewProgram();
-    bool deleteCurrentProgram();
-    bool newBank();
-    void deleteBank();
-    bool exportProgram(const std::string& extension);
-    int importProgram(const std::string& extension);
-    bool exportBank();
-    bool importBank();
-    void setNewProgramName();
-    std::string getCurrentProgramName() const;
-    void setCurrentProgramName(const std::string& name);
-    std::vector<tmn::BankListEntry> getBankList() const;
+    bool clearBank() { return programs.clearBank(); }
+    int findProgramSlot(int id) const { return programs.findProgramSlot(id); }
+    int findNextProgramId() const { return programs.findNextProgramId(); }
+    int adjacentProgramId(int id, bool forward) const { return programs.adjacentProgramId(id, forward); }
+    int scanBanks() { return programs.scanBanks(); }
+    std::string getBankPath(int id) { return programs.getBankPath(id); }
+    bool loadBank(int id) { return programs.loadBank(id); }
+    bool saveBank() { return programs.saveBank(); }
+    bool loadProgram(int id) { return programs.loadProgram(id); }
+    bool saveProgram() { return programs.saveProgram(); }
+    bool saveAsNewProgram() { return programs.saveAsNewProgram(); }
+    bool deleteCurrentProgram() { return programs.deleteCurrentProgram(); }
+    bool newBank() { return programs.newBank(); }
+    void deleteBank() { programs.deleteBank(); }
+    bool exportProgram(const std::string& extension) { return programs.exportProgram(extension); }
+    int importProgram(const std::string& extension) { return programs.importProgram(extension); }
+    bool exportBank() { return programs.exportBank(); }
+    bool importBank() { return programs.importBank(); }
+    void setNewProgramName() { programs.setNewProgramName(); }
+    std::string getCurrentProgramName() const { return programs.getCurrentProgramName(); }
+    void setCurrentProgramName(const std::string& name) { programs.setCurrentProgramName(name); }
+    std::vector<tmn::BankListEntry> getBankList() const { return programs.getBankList(); }
     // A copy of a slot, for lists and tests. Under engineLock.
-    tmn::ProgramSlot getProgramSlot(int index) const;
-    std::string getBankName() const;
+    tmn::ProgramSlot getProgramSlot(int index) const { return programs.getProgramSlot(index); }
+    std::string getBankName() const { return programs.getBankName(); }
 
     // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a
     // fixed FIFO (dropped and counted when it is full), and a program change is handed to the GUI thread. While the
     // MIDI map dialog exists, messages go only to it.
-    bool processMidiMessage(int status, int data1, int data2);
+    bool processMidiMessage(int status, int data1, int data2) { return midi.processMessage(status, data1, data2); }
     // Opens the MIDI map dialog modally as the learn target. GUI thread.
     bool showMidiMapDialog(GuiParent parent, int moduleFilter, int parameterFilter);
-    std::size_t getDroppedMidiCount() const noexcept { return midiFifo.droppedCount(); }
+    std::size_t getDroppedMidiCount() const noexcept { return midi.droppedCount(); }
 
     // Current program and bank ids, -1 while none is loaded. Under engineLock.
-    int getCurrentProgram() const;
-    int getBankId() const;
+    int getCurrentProgram() const { return programs.getCurrentProgram(); }
+    int getBankId() const { return programs.getBankId(); }
 
     // The live host's audio entry: frames x channels interleaved values, processed in place. Audio thread.
-    void processInterleaved(float* samples, int frames, int channels) noexcept;
+    void processInterleaved(float* samples, int frames, int channels) noexcept {
+        audio.processInterleaved(samples, frames, channels);
+    }
     // The plug-in's audio entry: each host input channel is copied into the output channel of the same number and
     // processed there, for the leading channels whose input and output are both set (at most two). Audio thread.
-    void processPlugin(float** inputs, float** outputs, int frames) noexcept;
+    void processPlugin(float** inputs, float** outputs, int frames) noexcept {
+        audio.processPlugin(inputs, outputs, frames);
+    }
     // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none. The text
     // lives in one buffer shared by every engine and stays valid until the next call. Host's main thread.
-    const char* getProgramNameByIndex(int id);
+    const char* getProgramNameByIndex(int id) { return programs.getProgramNameByIndex(id); }
 
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.
@@ -195,9 +206,9 @@ public:
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for
     // the lock. Any thread; take no lock.
-    void doSkipProcessing();
-    void dontSkipProcessing();
-    int getSkipCount() const noexcept { return skipCounter.load(std::memory_order_relaxed); }
+    void doSkipProcessing() { audio.doSkipProcessing(); }
+    void dontSkipProcessing() { audio.dontSkipProcessing(); }
+    int getSkipCount() const noexcept { return audio.getSkipCount(); }
 
     // Host configuration. Any thread but the audio thread.
     void setSampleRate(float rate);
@@ -205,129 +216,110 @@ public:
     bool prepareProcessing();
     bool unprepareProcessing();
     float getSampleRate() const noexcept { return sampleRate.load(std::memory_order_relaxed); }
-    int getChannelCount() const noexcept { return channelCount.load(std::memory_order_relaxed); }
+    int getChannelCount() const noexcept { return audio.getChannelCount(); }
     int getOversamplingFactor() const noexcept { return oversamplingFactor; }
     bool isMono() const noexcept { return monoFlag; }
-    void setStandAlone(bool on);
+    void setStandAlone(bool on) { audio.setStandAlone(on); }
 
     // Input or output level in dB; kMuteLevel mutes. Under engineLock; also called on the audio thread by the
     // auto-levels, so it posts only through the bridge's real-time-safe chain-header reflect.
-    void setLevel(float dB, bool input, bool notify) noexcept;
-    float getInputLevel() const;
-    float getOutputLevel() const;
-    float getInputGain() const;
-    float getOutputGain() const;
+    void setLevel(float dB, bool input, bool notify) noexcept { audio.setLevel(dB, input, notify); }
+    float getInputLevel() const { return audio.getInputLevel(); }
+    float getOutputLevel() const { return audio.getOutputLevel(); }
+    float getInputGain() const { return audio.getInputGain(); }
+    float getOutputGain() const { return audio.getOutputGain(); }
 
     // Meters and auto-level switches for the chain header. Any thread, no lock.
-    float getInputMeter() const noexcept { return inputMeter.load(std::memory_order_relaxed); }
-    float getInputMeterAfterGain() const noexcept { return inputMeterAfterGain.load(std::memory_order_relaxed); }
-    float getOutputFollower() const noexcept { return outputFollower.load(std::memory_order_relaxed); }
-    float getLimiterHold() const noexcept { return limiterHold.load(std::memory_order_relaxed); }
-    static float meterDecibels(float value) noexcept;
-    void setInputAutoLevel(bool on) noexcept;
-    void setOutputAutoLevel(bool on) noexcept;
-    bool getInputAutoLevel() const noexcept { return inputAutoLevel.load(std::memory_order_relaxed); }
-    bool getOutputAutoLevel() const noexcept { return outputAutoLevel.load(std::memory_order_relaxed); }
+    float getInputMeter() const noexcept { return audio.getInputMeter(); }
+    float getInputMeterAfterGain() const noexcept { return audio.getInputMeterAfterGain(); }
+    float getOutputFollower() const noexcept { return audio.getOutputFollower(); }
+    float getLimiterHold() const noexcept { return audio.getLimiterHold(); }
+    static float meterDecibels(float value) noexcept { return tmn::AudioPath::meterDecibels(value); }
+    void setInputAutoLevel(bool on) noexcept { audio.setInputAutoLevel(on); }
+    void setOutputAutoLevel(bool on) noexcept { audio.setOutputAutoLevel(on); }
+    bool getInputAutoLevel() const noexcept { return audio.getInputAutoLevel(); }
+    bool getOutputAutoLevel() const noexcept { return audio.getOutputAutoLevel(); }
 
     // Limiter state, read under engineLock (or by tests between blocks).
-    float getReleaseFactor() const noexcept { return releaseFactor; }
-    float getLimiterGain() const noexcept { return limiterGain; }
+    float getReleaseFactor() const noexcept { return audio.getReleaseFactor(); }
+    float getLimiterGain() const noexcept { return audio.getLimiterGain(); }
 
     // Adds the denormal-noise pattern to count values; resizeDenormalNoise draws a pattern of n values. The pattern
     // is drawn whole at construction, so growing it on the audio thread draws and allocates nothing.
-    void addDenormalNoise(float* samples, int count) noexcept;
-    void resizeDenormalNoise(int count);
+    void addDenormalNoise(float* samples, int count) noexcept { audio.addDenormalNoise(samples, count); }
+    void resizeDenormalNoise(int count) { audio.resizeDenormalNoise(count); }
 
     // The live host's output limiter on one block whose output peak is blockPeak. Audio thread, under engineLock.
-    void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept;
+    void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept {
+        audio.applyOutputLimiter(channels, frames, blockPeak, blockChannels);
+    }
 
 protected:
-    std::vector<qwxModuleCore*> chain;  // the modules in processing order; the engine owns them
+    // The product fills the registry and the categories while the engine is built (LoadModuleCoreList,
+    // LoadModuleCoreCategories).
+    void addModuleRow(moduleCoreEntry row) { chainEditor.addRegistryRow(std::move(row)); }
+    void addModuleCategory(moduleCategory category) { chainEditor.addCategory(std::move(category)); }
+    // The chain itself, for test engines and benchmarks that place modules straight in it. Under engineLock.
+    std::vector<qwxModuleCore*>& editableChain() noexcept { return chainEditor.editableModules(); }
+
     MainPanel* mainPanel = nullptr;     // the product's main panel, if one exists; written under engineLock
-    std::vector<moduleCategory> moduleCategories;  // filled by LoadModuleCoreCategories
-    std::vector<moduleCoreEntry> moduleRegistry;   // filled by LoadModuleCoreList
     std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
                                                    // 512 rows, filled by the product engine's constructor
-    std::vector<midiMapEntry> midiMap;             // controller assignments, in insertion order
     bool chunkReadInProgress = false;              // a chunk is being read; nested loads are refused
     unsigned lastChunkReadStatus = 0;              // tmn::ChunkRead flags of the last read
-    bool chunkLoaded = false;                      // a chunk was loaded since construction
-    int64_t lastChunkLoadMs = 0;                   // tmn::EngineClock time of the last chunk load
-    tmn::ProgramBank bank;                         // the current bank's header and program slots
-    std::vector<tmn::BankListEntry> bankList;      // the banks found by the last scan
-    std::string programName;                       // name of the current program
-    std::string lastBankFailurePath;               // the bank file the last failed save could not write
-    MidiLearnTarget* learnTarget = nullptr;        // the MIDI map dialog while it exists; under engineLock
-    tmn::MidiFifo midiFifo;                        // messages waiting while the audio is skipped
-    std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
     bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
-    int bankId = -1;                               // the current bank
-    int currentProgram = -1;                       // the current program of the bank
 
 private:
     std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
 
-    // One block of at most kMaxBlockFrames frames and one or two channels.
-    void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
-    void processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept;
-    void processBlockSlice(float** channels, int frames, int channelCount) noexcept;
+    // The audio path's way back to the engine: the overridable block entry, the product's channel limit and the
+    // chain header's level reflect.
+    bool processHostBlock(float** channels, int frames, int channelCount) noexcept override;
+    int hostChannelLimit() override;
+    void levelsChanged() noexcept override;
+    // The chain editor's way back to the engine: module creation, MIDI map upkeep and the module column.
+    qwxGenericNative* moduleEngine() noexcept override { return this; }
+    void mappingsInserted(int position) override { shiftMappingsForInsert(position); }
+    void mappingsRemoved(int position) override { clearParamMap(position); }
+    void mappingsMoved(int from, int to) override { moveMappings(from, to); }
+    void mappingsVerified() override { verifyParamMap(); }
+    bool hasMainPanel() const noexcept override { return mainPanel != nullptr; }
+    void refreshModuleConfiguration(bool whole) override { guiBridge->refreshModuleConfiguration(whole); }
+    // The program store's way back to the engine: chunks, the product's hooks and the file chooser.
+    bool readingChunk() const noexcept override { return chunkReadInProgress; }
+    void applyProgramChunk(const void* data, int size) override { setChunk(data, size, true); }
+    void writeProgramChunk(std::vector<std::uint8_t>& data) override { getChunk(data); }
+    void clearPreset() override { OnSetPreset(nullptr, 0, false); }
+    void bankChanged() override { OnBankChanged(); }
+    void programChanged() override { OnProgramChanged(); }
+    std::string productName() override { return OnGetProductString(); }
+    std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override {
+        return guiBridge->chooseFile(message, wildcard, style);
+    }
+    // MIDI input's way back to the engine: threads, the overridable MIDI entry, programs, parameters and panels.
+    bool onGuiThread() const override { return guiBridge->isGuiThread(); }
+    void requestGuiService() override { guiBridge->requestGuiService(); }
+    int skipCount() const noexcept override { return getSkipCount(); }
+    bool dispatchToEngine(int status, int data1, int data2) override { return OnMidi(status, data1, data2); }
+    void loadRequestedProgram(int id) override { loadProgram(id); }
+    void requestProgramChange(int id) noexcept override { programs.requestProgramChange(id); }
+    bool mappable(int module, int id) const override { return isMappable(module, id); }
+    const mappableParameter& parameterRow(int id) const noexcept override { return getParameterRow(id); }
+    void setEngineParameter(int id, float value) override { setParameter(id, value); }
+    void reflectModulePanel(qwxModuleCore& module, bool isSwitch) override;
+    void reflectChainHeader() noexcept override { levelsChanged(); }
+
     void switchSessionLog();
-    qwxModuleCore* createFromRegistryName(const char* name);
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
-    bool saveBankOrTell();
-    static constexpr int kNoProgramRequest = -2147483647 - 1;
-    void replayQueuedMidi();
-    bool dispatchMidi(int status, int data1, int data2);
-    void applyMidiMap(int type, int data1, int data2);
-    void insertSplitterMarker(const char* name, int position);
-    void takeOutModule(int position);
-    void refreshModuleColumn();
-    bool hasMapping(int module, int id) const;
-    void walkChain(int frames, int channelCount) noexcept;
-    void openBranch(blockBuffer& branch, bool& filled, int frames) noexcept;
-    void mergeBranches(qwxModuleCore& merger, int frames) noexcept;
-    void runModule(qwxModuleCore& module, blockBuffer& current, int frames, int channelCount) noexcept;
-    void applyAutoLevel(float** channels, int frames, int channelCount, bool input) noexcept;
-    void fadeInput(float* samples, int frames, int channels) noexcept;
-    void addDenormalNoiseToFrames(float* samples, int frames, int channels) noexcept;
-    void fadeOutput(float* samples, int frames, int channels) noexcept;
 
-    blockBuffer mainBuffer;                    // the block being processed; its arrays are the caller's
-    blockBuffer branchA;                       // splitter branch A; owns its arrays
-    blockBuffer branchB;                       // splitter branch B; owns its arrays
-    bool branchAFilled = false;                // branch A was opened in the current block
-    bool branchBFilled = false;                // branch B was opened in the current block
-    std::vector<float> branchStorage;          // the four branch arrays, kMaxBlockFrames each, zeroed
-    std::vector<float> secondChannel;          // channel 1 lent to a one-channel main buffer
-    std::vector<float> interleaveBuffer;       // de-interleaved channels of processInterleaved
-    std::atomic<int> channelCount{-1};         // channels of the host's last block
+    tmn::ChainEditor chainEditor;              // registry, categories, the chain and its edits
+    tmn::AudioPath audio;                      // levels, meters, fades, limiter and the chain walk
+    tmn::ProgramStore programs;                // the bank, its programs and the current program
+    tmn::MidiInput midi;                       // MIDI FIFO, dispatch, the MIDI map and the learn target
     std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
-    int lastHostFrames = 0;                    // frames of the previous host entry call
-    std::atomic<int> skipCounter{0};           // above 0 while the audio is skipped
-    std::atomic<float> inputFade{0.0f};        // input fade-in gain ramp
-    std::atomic<float> outputFade{-1.0f};      // output fade ramp; gain max(ramp, 0)
-    std::vector<float> denormalNoise;          // the noise pattern, drawn whole at construction
-    int denormalNoiseCount = 0;                // values of the pattern in use
     int oversamplingFactor = 1;                // processing-rate factor; always 1
     bool monoFlag = false;                     // stored in the preset chunk; always false
-    std::atomic<float> limiterHold{0.0f};      // limiter indicator
-    float limiterGain = 1.0f;                  // limiter gain
-    float releaseFactor = 0.0f;                // per-block decay factor of the limiter
-    int lastBlockFrames = 0;                   // frames of the previous OnProcessBlock call
-    std::atomic<float> inputMeter{0.0f};       // smoothed input peak before the input gain
-    std::atomic<float> inputMeterAfterGain{0.0f};  // smoothed input peak after the input gain
-    float inputLevel = 0.0f;                   // dB
-    float inputGain = 1.0f;                    // linear
-    std::atomic<float> outputFollower{0.0f};   // smoothed output peak after the output gain
-    float outputLevel = 0.0f;                  // dB
-    float outputGain = 1.0f;                   // linear
-    std::atomic<bool> inputAutoLevel{false};   // input auto-level switched on
-    std::atomic<float> inputPeak{0.0f};        // loudest input value since switch-on
-    std::atomic<bool> outputAutoLevel{false};  // output auto-level switched on
-    std::atomic<float> outputPeak{0.0f};       // loudest output value since switch-on
-    float silenceThreshold = 0.0f;             // chain gate: blocks quieter than this skip the chain
-    bool standAlone = false;                   // live host: the output limiter is on; under engineLock
 };
 
 // The engine made by the last createNative call.

@@ -28,8 +28,8 @@ public:
         setChannels(2);
         setSampleRate(48000.0f);
         for (int i = 0; i < modules; ++i) {
-            chain.push_back(new NullModule(this));
-            chain.back()->resetChannelMode();
+            editableChain().push_back(new NullModule(this));
+            editableChain().back()->resetChannelMode();
         }
         prepareProcessing();
     }

@@ -17,11 +17,11 @@ public:
     {
         setChannels(2);
         setSampleRate(kRate);
-        chain.push_back(new amp_01(this));
+        editableChain().push_back(new amp_01(this));
         if (monoModule) {
-            chain.back()->resetChannelMode();
+            editableChain().back()->resetChannelMode();
         }
-        chain.back()->prepare();
+        editableChain().back()->prepare();
         prepareProcessing();
     }
 };

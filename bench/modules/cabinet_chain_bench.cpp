@@ -57,14 +57,14 @@ public:
     {
         setChannels(2);
         setSampleRate(kRate);
-        chain.push_back(new amp_01(this));
+        editableChain().push_back(new amp_01(this));
         if (cabinet == Cabinet::speaker) {
-            chain.push_back(new speaker_01(this));
+            editableChain().push_back(new speaker_01(this));
         } else {
             held = new convolver(this);
-            chain.push_back(held);
+            editableChain().push_back(held);
         }
-        for (qwxModuleCore* module : chain) {
+        for (qwxModuleCore* module : editableChain()) {
             if (defaultModes) {
                 module->resetChannelMode();
             }

@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/generic_native.h"
-#include "engine/log/trace_log.h"
+#include "engine/audio/audio_path.h"
 #include "platform/denormal_guard.h"
+
+namespace tmn {
 
 namespace {
 
@@ -32,14 +33,11 @@ void rampFrames(std::atomic<float>& fade, float* const* channels, int channelCou
 
 }  // namespace
 
-void qwxGenericNative::processPlugin(float** inputs, float** outputs, int frames) noexcept {
+void AudioPath::processPlugin(float** inputs, float** outputs, int frames) noexcept {
     if (!inputs || !outputs || frames <= 0) return;
-    tmn::ScopedFlushDenormals flushDenormals;
-    if (frames != lastHostFrames) {
-        lastHostFrames = frames;
-        pbLogDeferred(tmn::LogLevel::TextDump, "Chunk size is now %d samples", frames);
-    }
-    const int limit = std::min(OnGetChannelCount(), kMaxChannels);
+    ScopedFlushDenormals flushDenormals;
+    noteHostFrames(frames);
+    const int limit = std::min(host.hostChannelLimit(), kMaxChannels);
     int channels = 0;
     while (channels < limit && inputs[channels] && outputs[channels]) ++channels;
     channelCount.store(channels, std::memory_order_relaxed);
@@ -56,7 +54,7 @@ void qwxGenericNative::processPlugin(float** inputs, float** outputs, int frames
 }
 
 // The host's inputs are only read: the fade and the noise go to the output copy, which in-place hosts share.
-void qwxGenericNative::processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept {
+void AudioPath::processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept {
     if (skipCounter.load(std::memory_order_relaxed) > 0) {
         for (int c = 0; c < channels; ++c) std::fill_n(outputs[c], frames, 0.0f);
         inputFade.store(0.0f, std::memory_order_relaxed);
@@ -67,7 +65,9 @@ void qwxGenericNative::processPluginSlice(float** inputs, float** outputs, int f
         if (outputs[c] != inputs[c]) std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<std::size_t>(frames));
     rampFrames(inputFade, outputs, channels, frames, kInputFadeStep, [](float ramp) { return ramp; });
     for (int c = 0; c < channels; ++c) addDenormalNoise(outputs[c], frames);
-    if (channels > 0) OnProcessBlock(outputs, frames, channels);
+    if (channels > 0) host.processHostBlock(outputs, frames, channels);
     rampFrames(outputFade, outputs, channels, frames, kOutputFadeStep,
                [](float ramp) { return std::max(ramp, 0.0f); });
 }
+
+}  // namespace tmn

@@ -12,11 +12,11 @@ bool isEngineLevelId(int id) { return id == tmn::kOutputLevelId || id == tmn::kI
 bool qwxGenericNative::getParameter(int id, float* value) const {
     LockGuard lock(engineLock());
     if (id == tmn::kOutputLevelId) {
-        *value = outputLevel;
+        *value = audio.getOutputLevel();
         return true;
     }
     if (id == tmn::kInputLevelId) {
-        *value = inputLevel;
+        *value = audio.getInputLevel();
         return true;
     }
     return false;

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <bitset>
 
-#include "engine/generic_native.h"
+#include "engine/chain/chain_editor.h"
+#include "engine/midi/midi_input.h"
 #include "engine/module/module_core.h"
 #include "engine/log/trace_log.h"
 #include "platform/locks.h"
+
+namespace tmn {
 
 namespace {
 
@@ -14,43 +17,38 @@ constexpr int kDefaultMappedIds = 256;
 
 }  // namespace
 
-void qwxGenericNative::setMidiMapping(int module, int id, int status, int data1) {
+void MidiInput::setMidiMapping(int module, int id, int status, int data1) {
     LockGuard lock(engineLock());
     for (midiMapEntry& entry : midiMap) {
         if (entry.module == module && entry.parameterId == id) {
             entry.status = status;
             entry.data1 = data1;
-            pbLog(tmn::LogLevel::Verbose, "Updating mappable parameter. Module %d, Param %d.", module, id);
+            pbLog(LogLevel::Verbose, "Updating mappable parameter. Module %d, Param %d.", module, id);
             return;
         }
     }
     midiMap.push_back({module, id, status, data1});
-    pbLog(tmn::LogLevel::Verbose, "Making parameter mappable. Module %d, Param %d.", module, id);
+    pbLog(LogLevel::Verbose, "Making parameter mappable. Module %d, Param %d.", module, id);
 }
 
-bool qwxGenericNative::hasMapping(int module, int id) const {
-    return std::any_of(midiMap.begin(), midiMap.end(),
-                       [&](const midiMapEntry& entry) { return entry.module == module && entry.parameterId == id; });
-}
-
-void qwxGenericNative::addDefaultMappings(int module) {
+void MidiInput::addDefaultMappings(int module) {
     LockGuard lock(engineLock());
-    const int count = static_cast<int>(chain.size());
+    const int count = moduleCount();
     for (int position = 0; position < count; ++position) {
         if (module != -1 && position != module) continue;
         for (int id = 0; id < kDefaultMappedIds; ++id)
-            if (isMappable(position, id)) setMidiMapping(position, id, -1, -1);
+            if (host.mappable(position, id)) setMidiMapping(position, id, -1, -1);
     }
 }
 
-void qwxGenericNative::verifyParamMap() {
+void MidiInput::verifyParamMap() {
     TRACE_SCOPE("qwxGenericNative::verifyParamMap");
     LockGuard lock(engineLock());
-    const int count = static_cast<int>(chain.size());
+    const int count = moduleCount();
     std::vector<std::bitset<kDefaultMappedIds>> present(count);
     for (const midiMapEntry& entry : midiMap) {
-        if (!isMappable(entry.module, entry.parameterId))
-            pbLog(tmn::LogLevel::Warning, "Mapping %d in module %d is no longer mappable. Old preset?",
+        if (!host.mappable(entry.module, entry.parameterId))
+            pbLog(LogLevel::Warning, "Mapping %d in module %d is no longer mappable. Old preset?",
                   entry.parameterId, entry.module);
         if (entry.module >= 0 && entry.module < count && entry.parameterId >= 0 &&
             entry.parameterId < kDefaultMappedIds)
@@ -58,11 +56,11 @@ void qwxGenericNative::verifyParamMap() {
     }
     for (int position = 0; position < count; ++position)
         for (int id = 0; id < kDefaultMappedIds; ++id)
-            if (!present[position].test(id) && isMappable(position, id)) midiMap.push_back({position, id, -1, -1});
+            if (!present[position].test(id) && host.mappable(position, id)) midiMap.push_back({position, id, -1, -1});
 }
 
 // Any negative module (the engine's -1) empties the map; a position drops that module's entries and closes the gap.
-void qwxGenericNative::clearParamMap(int module) {
+void MidiInput::clearParamMap(int module) {
     TRACE_SCOPE("qwxGenericNative::clearParamMap");
     LockGuard lock(engineLock());
     if (module < 0) {
@@ -74,7 +72,7 @@ void qwxGenericNative::clearParamMap(int module) {
         if (entry.module > module) --entry.module;
 }
 
-void qwxGenericNative::shiftMappingsForInsert(int position) {
+void MidiInput::shiftMappingsForInsert(int position) {
     LockGuard lock(engineLock());
     for (midiMapEntry& entry : midiMap)
         if (entry.module >= position) ++entry.module;
@@ -83,7 +81,7 @@ void qwxGenericNative::shiftMappingsForInsert(int position) {
 
 // The moving entries are remembered by their place in the list, never by a module value, so an engine entry stored
 // with any negative module stays the engine's.
-void qwxGenericNative::moveMappings(int from, int to) {
+void MidiInput::moveMappings(int from, int to) {
     LockGuard lock(engineLock());
     if (from < 0 || to < 0) return;
     std::vector<bool> moving(midiMap.size());
@@ -99,40 +97,44 @@ void qwxGenericNative::moveMappings(int from, int to) {
     }
 }
 
-int qwxGenericNative::getMidiMapSize() const {
+int MidiInput::getMidiMapSize() const {
     LockGuard lock(engineLock());
     return static_cast<int>(midiMap.size());
 }
 
-void qwxGenericNative::getMidiMapping(int entry, int& status, int& data1) const {
+void MidiInput::getMidiMapping(int entry, int& status, int& data1) const {
     LockGuard lock(engineLock());
     const bool valid = entry >= 0 && entry < static_cast<int>(midiMap.size());
     status = valid ? midiMap[entry].status : -1;
     data1 = valid ? midiMap[entry].data1 : -1;
 }
 
-int qwxGenericNative::getMappingModule(int entry) const {
+int MidiInput::getMappingModule(int entry) const {
     LockGuard lock(engineLock());
     return entry >= 0 && entry < static_cast<int>(midiMap.size()) ? midiMap[entry].module : -1;
 }
 
-std::string qwxGenericNative::getMappingParameterName(int entry) const {
+std::string MidiInput::getMappingParameterName(int entry) const {
     LockGuard lock(engineLock());
     if (entry < 0 || entry >= static_cast<int>(midiMap.size())) return {};
-    const char* name = getParameterRow(midiMap[entry].parameterId).name;
+    const char* name = host.parameterRow(midiMap[entry].parameterId).name;
     return name ? name : "";
 }
 
-std::string qwxGenericNative::getMappingModuleName(int entry) const {
+std::string MidiInput::getMappingModuleName(int entry) const {
     LockGuard lock(engineLock());
     if (entry < 0 || entry >= static_cast<int>(midiMap.size())) return {};
     const int module = midiMap[entry].module;
     if (module < 0) return "Chain header";
-    qwxModuleCore* core = getModuleAt(module);
+    qwxModuleCore* core = chain.getModuleAt(module);
     return core ? core->OnGetName() : "";
 }
 
-std::vector<midiMapEntry> qwxGenericNative::copyMidiMap() const {
+std::vector<midiMapEntry> MidiInput::copyMidiMap() const {
     LockGuard lock(engineLock());
     return midiMap;
 }
+
+int MidiInput::moduleCount() const { return static_cast<int>(chain.modules().size()); }
+
+}  // namespace tmn

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/generic_native.h"
 #include "engine/state/name_block.h"
+#include "engine/state/program_store.h"
 #include "engine/files/utf8_truncate.h"
 #include "platform/locks.h"
+
+namespace tmn {
 
 namespace {
 
@@ -14,18 +16,20 @@ constexpr std::size_t kNameTextSize = 128;  // bytes of the shared answer buffer
 
 }  // namespace
 
-const char* qwxGenericNative::getProgramNameByIndex(int id) {
+const char* ProgramStore::getProgramNameByIndex(int id) {
     static char nameText[kNameTextSize];
     std::string name;
     {
         LockGuard lock(engineLock());
         const int index = bank.findProgramSlot(id);
         if (index < 0 || !bank.slot(index).used()) return "<EMPTY>";
-        const tmn::NameBlock& block = bank.slot(index).name;
+        const NameBlock& block = bank.slot(index).name;
         name = utf32BlockToString(block.data(), block.size());
     }
-    const std::size_t length = tmn::utf8PrefixLength(name, kNameTextSize - 1);
+    const std::size_t length = utf8PrefixLength(name, kNameTextSize - 1);
     std::memcpy(nameText, name.data(), length);
     nameText[length] = '\0';
     return nameText;
 }
+
+}  // namespace tmn

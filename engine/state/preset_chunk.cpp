@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/files/byte_writer.h"
-#include "engine/state/engine_clock.h"
 #include "engine/generic_native.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
@@ -30,9 +29,7 @@ bool qwxGenericNative::setChunk(const void* data, int size, bool isProgram) {
         return false;
     }
     const bool answer = OnSetPreset(data, size, isProgram);
-    chunkLoaded = true;
-    lastChunkLoadMs = tmn::EngineClock::nowMs();
-    if (!isProgram) currentProgram = -1;
+    programs.noteChunkLoaded(isProgram);
     dontSkipProcessing();
     return answer;
 }
@@ -48,8 +45,9 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     LockGuard lock(engineLock());
     verifyParamMap();
 
-    std::size_t size = kHeaderSize + kMapEntrySize * midiMap.size();
-    for (qwxModuleCore* module : chain) size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
+    std::size_t size = kHeaderSize + kMapEntrySize * midi.entries().size();
+    for (qwxModuleCore* module : chainEditor.modules())
+        size += kRecordHeadSize + static_cast<std::size_t>(module->getPresetBlockSize());
 
     tmn::ByteWriter writer;
     const std::string code = OnGetUniqueId();
@@ -58,20 +56,20 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     writer.writeBytes({reinterpret_cast<const uint8_t*>(productCode), 4});
     writer.writeI32(kFormatVersion);
     writer.writeI32(0);
-    writer.writeF32(inputLevel);
-    writer.writeF32(outputLevel);
+    writer.writeF32(audio.getInputLevel());
+    writer.writeF32(audio.getOutputLevel());
     writer.writeI32(monoFlag ? tmn::kSwitchOn : 0);
     writer.writeZeros(32);
     writer.writeI32(oversamplingFactor);
     writer.writeZeros(12);
-    writer.writeI32(static_cast<int32_t>(midiMap.size()));
-    for (const midiMapEntry& entry : midiMap) {
+    writer.writeI32(static_cast<int32_t>(midi.entries().size()));
+    for (const midiMapEntry& entry : midi.entries()) {
         writer.writeI32(entry.module);
         writer.writeI32(entry.parameterId);
         writer.writeI32(entry.status);
         writer.writeI32(entry.data1);
     }
-    for (qwxModuleCore* module : chain) {
+    for (qwxModuleCore* module : chainEditor.modules()) {
         const std::string name = module->OnGetName();
         const std::size_t nameBytes = tmn::utf8PrefixLength(name, kNameFieldSize - 1);
         writer.writeBytes({reinterpret_cast<const uint8_t*>(name.data()), nameBytes});
@@ -87,18 +85,4 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
               static_cast<int>(size));
     data = writer.take();
     dontSkipProcessing();
-}
-
-qwxModuleCore* qwxGenericNative::createNewModule(const std::string& name) {
-    LockGuard lock(engineLock());
-    for (std::size_t index = 0; index < moduleRegistry.size(); ++index)
-        if (moduleRegistry[index].name == name) return createNewModule(static_cast<int>(index));
-    pbLog(tmn::LogLevel::Verbose, "createNewModule: Failed to create module = %s", name.c_str());
-    return nullptr;
-}
-
-int qwxGenericNative::getModuleCategory(const std::string& name) const {
-    for (const moduleCoreEntry& row : moduleRegistry)
-        if (row.name == name) return row.category;
-    return -1;
 }

@@ -97,7 +97,7 @@ void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
     monoFlag = false;
     oversamplingFactor = 1;
 
-    midiMap.clear();
+    std::vector<midiMapEntry> stored;
     const std::size_t present = reader.remaining() / kMapEntrySize;
     const std::size_t wanted = entries > 0 ? static_cast<std::size_t>(entries) : 0;
     for (std::size_t i = 0; i < std::min(wanted, present); ++i) {
@@ -106,8 +106,9 @@ void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
         reader.readI32(entry.parameterId);
         reader.readI32(entry.status);
         reader.readI32(entry.data1);
-        midiMap.push_back(entry);
+        stored.push_back(entry);
     }
+    midi.replaceEntries(std::move(stored));
     if (wanted > present) return;
     readModuleRecords(reader);
 }
@@ -134,7 +135,7 @@ void qwxGenericNative::readModuleRecords(tmn::ByteReader& reader) {
                        moduleNumber);
             module->applyPresetBlock(nullptr, 0);
             module->prepare();
-            chain.push_back(module);
+            chainEditor.editableModules().push_back(module);
             return;
         }
         std::span<const uint8_t> block;
@@ -151,7 +152,7 @@ void qwxGenericNative::readModuleRecords(tmn::ByteReader& reader) {
             module->applyPresetBlock(block.data(), head.storedSize);
         }
         module->prepare();
-        chain.push_back(module);
+        chainEditor.editableModules().push_back(module);
         ++moduleNumber;
     }
 }

@@ -61,15 +61,15 @@ std::string TMNNative::OnGetUniqueId() { return "TL2a"; }
 
 void TMNNative::LoadModuleCoreCategories() {
     for (const tmn::ModuleCategoryRow& row : tmn::kModuleCategoryTable)
-        moduleCategories.push_back({row.id, row.name, row.buttonImage});
-    pbLog(tmn::LogLevel::Verbose, "Loaded categories: %d", static_cast<int>(moduleCategories.size()));
+        addModuleCategory({row.id, row.name, row.buttonImage});
+    pbLog(tmn::LogLevel::Verbose, "Loaded categories: %d", static_cast<int>(getModuleCategories().size()));
 }
 
 void TMNNative::LoadModuleCoreList() {
     for (const tmn::ModuleRegistryRow& row : tmn::kModuleRegistryTable)
-        moduleRegistry.push_back({row.name, row.category, tmn::moduleCreatorFor(row.name), row.available});
-    for (const moduleCoreEntry& row : tmn::extraModuleRows()) moduleRegistry.push_back(row);
-    pbLog(tmn::LogLevel::Verbose, "Loaded module cores: %d", static_cast<int>(moduleRegistry.size()));
+        addModuleRow({row.name, row.category, tmn::moduleCreatorFor(row.name), row.available});
+    for (const moduleCoreEntry& row : tmn::extraModuleRows()) addModuleRow(row);
+    pbLog(tmn::LogLevel::Verbose, "Loaded module cores: %d", static_cast<int>(getModuleRegistry().size()));
 }
 
 bool TMNNative::OnReservedFlagB() { return true; }

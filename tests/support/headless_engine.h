@@ -14,7 +14,7 @@ class HeadlessEngine : public qwxGenericNative {
 public:
     explicit HeadlessEngine(std::string uniqueId = "TEST") : uniqueId(std::move(uniqueId)) {}
     ~HeadlessEngine() override {
-        for (qwxModuleCore* module : chain) delete module;
+        for (qwxModuleCore* module : editableChain()) delete module;
     }
 
     MainPanel* OnCreateGUI(GuiParent) override { return nullptr; }

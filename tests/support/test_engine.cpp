@@ -18,6 +18,7 @@ void TestEngine::insertModule(qwxModuleCore* module, int position) {
     doSkipProcessing();
     LockGuard lock(engineLock());
     module->resetChannelMode();
+    std::vector<qwxModuleCore*>& chain = editableChain();
     const auto size = static_cast<int>(chain.size());
     chain.insert(chain.begin() + (position < 0 || position > size ? size : position), module);
     module->prepare();
@@ -27,6 +28,7 @@ void TestEngine::insertModule(qwxModuleCore* module, int position) {
 void TestEngine::removeModule(int position) {
     doSkipProcessing();
     LockGuard lock(engineLock());
+    std::vector<qwxModuleCore*>& chain = editableChain();
     qwxModuleCore* module = chain.at(position);
     module->destroyGUI();
     module->unprepare();
@@ -35,14 +37,8 @@ void TestEngine::removeModule(int position) {
     dontSkipProcessing();
 }
 
-int TestEngine::moduleCount() const {
-    LockGuard lock(engineLock());
-    return static_cast<int>(chain.size());
-}
+int TestEngine::moduleCount() const { return getModuleCount(); }
 
-qwxModuleCore* TestEngine::moduleAt(int position) const {
-    LockGuard lock(engineLock());
-    return chain.at(position);
-}
+qwxModuleCore* TestEngine::moduleAt(int position) const { return getModuleAt(position); }
 
 }  // namespace tmn::test

@@ -45,18 +45,19 @@ std::unique_ptr<TestProductEngine> TestProductEngine::make() {
 
 void TestProductEngine::LoadModuleCoreList() {
     TMNNative::LoadModuleCoreList();
-    moduleRegistry.push_back({"test_stereo", 6, &create<StereoPassThrough>, true});
-    moduleRegistry.push_back({"test_mono", 6, &create<MonoPassThrough>, true});
-    moduleRegistry.push_back({"test_gain", 6, &createGain, true});
-    moduleRegistry.push_back({"test_switch_int", 6, &create<SwitchAndIntModule>, true});
-    moduleRegistry.push_back({"test_preset_block", 6, &create<PresetBlockModule>, true});
-    moduleRegistry.push_back({"test_wide", 6, &create<WideMappingModule>, true});
-    moduleRegistry.push_back({"test_null", 6, &createNothing, true});
+    addModuleRow({"test_stereo", 6, &create<StereoPassThrough>, true});
+    addModuleRow({"test_mono", 6, &create<MonoPassThrough>, true});
+    addModuleRow({"test_gain", 6, &createGain, true});
+    addModuleRow({"test_switch_int", 6, &create<SwitchAndIntModule>, true});
+    addModuleRow({"test_preset_block", 6, &create<PresetBlockModule>, true});
+    addModuleRow({"test_wide", 6, &create<WideMappingModule>, true});
+    addModuleRow({"test_null", 6, &createNothing, true});
 }
 
 void TestProductEngine::placeModule(qwxModuleCore* module, int position) {
     LockGuard lock(engineLock());
     module->resetChannelMode();
+    std::vector<qwxModuleCore*>& chain = editableChain();
     chain.insert(chain.begin() + position, module);
     shiftMappingsForInsert(position);
     module->prepare();
@@ -64,7 +65,9 @@ void TestProductEngine::placeModule(qwxModuleCore* module, int position) {
 
 std::vector<qwxModuleCore*> TestProductEngine::chainModules() const {
     LockGuard lock(engineLock());
-    return chain;
+    std::vector<qwxModuleCore*> modules;
+    for (int position = 0; position < getModuleCount(); ++position) modules.push_back(getModuleAt(position));
+    return modules;
 }
 
 }  // namespace tmn::test

@@ -2,10 +2,12 @@
 // with splitter groups kept whole and the MIDI map renumbered in step.
 #include <algorithm>
 
-#include "engine/generic_native.h"
+#include "engine/chain/chain_editor.h"
 #include "engine/module/module_core.h"
 #include "engine/log/trace_log.h"
 #include "platform/locks.h"
+
+namespace tmn {
 
 namespace {
 
@@ -19,21 +21,21 @@ int countNonSplittersBefore(const std::vector<qwxModuleCore*>& chain, int positi
 
 }  // namespace
 
-qwxModuleCore* qwxGenericNative::createNewModule(int index) {
+qwxModuleCore* ChainEditor::createNewModule(int index) {
     TRACE_SCOPE("qwxGenericNative::createNewModule");
     LockGuard lock(engineLock());
-    if (index < 0 || index >= static_cast<int>(moduleRegistry.size())) {
-        pbLog(tmn::LogLevel::Error, "createNewModule: Index = %d is not a registry row", index);
+    if (index < 0 || index >= static_cast<int>(registry.size())) {
+        pbLog(LogLevel::Error, "createNewModule: Index = %d is not a registry row", index);
         return nullptr;
     }
-    const moduleCoreEntry& row = moduleRegistry[index];
-    pbLog(tmn::LogLevel::Verbose, "createNewModule: Index = %d, Name = %s", index, row.name.c_str());
-    qwxModuleCore* module = row.creator ? row.creator(this) : nullptr;
+    const moduleCoreEntry& row = registry[index];
+    pbLog(LogLevel::Verbose, "createNewModule: Index = %d, Name = %s", index, row.name.c_str());
+    qwxModuleCore* module = row.creator ? row.creator(host.moduleEngine()) : nullptr;
     if (module) module->resetChannelMode();
     return module;
 }
 
-int qwxGenericNative::indexOfModule(const qwxModuleCore* module) const {
+int ChainEditor::indexOfModule(const qwxModuleCore* module) const {
     TRACE_SCOPE("qwxGenericNative::indexOfModule");
     if (!module) return -2;
     LockGuard lock(engineLock());
@@ -41,89 +43,89 @@ int qwxGenericNative::indexOfModule(const qwxModuleCore* module) const {
     return found == chain.end() ? -1 : static_cast<int>(found - chain.begin());
 }
 
-int qwxGenericNative::getModuleCount() const {
+int ChainEditor::getModuleCount() const {
     LockGuard lock(engineLock());
     return static_cast<int>(chain.size());
 }
 
-qwxModuleCore* qwxGenericNative::getModuleAt(int position) const {
+qwxModuleCore* ChainEditor::getModuleAt(int position) const {
     LockGuard lock(engineLock());
     return position >= 0 && position < static_cast<int>(chain.size()) ? chain[position] : nullptr;
 }
 
-void qwxGenericNative::refreshModuleColumn() {
-    if (mainPanel) guiBridge->refreshModuleConfiguration(false);
+void ChainEditor::refreshModuleColumn() {
+    if (host.hasMainPanel()) host.refreshModuleConfiguration(false);
 }
 
-qwxModuleCore* qwxGenericNative::createFromRegistryName(const char* name) {
-    for (const moduleCoreEntry& row : moduleRegistry)
-        if (row.name == name) return row.creator ? row.creator(this) : nullptr;
+qwxModuleCore* ChainEditor::createFromRegistryName(const char* name) {
+    for (const moduleCoreEntry& row : registry)
+        if (row.name == name) return row.creator ? row.creator(host.moduleEngine()) : nullptr;
     return nullptr;
 }
 
-void qwxGenericNative::insertSplitterMarker(const char* name, int position) {
+void ChainEditor::insertSplitterMarker(const char* name, int position) {
     qwxModuleCore* marker = createFromRegistryName(name);
     if (!marker) {
-        pbLog(tmn::LogLevel::Error, "Could not create %s", name);
+        pbLog(LogLevel::Error, "Could not create %s", name);
         return;
     }
     marker->resetChannelMode();
     chain.insert(chain.begin() + position, marker);
-    shiftMappingsForInsert(position);
+    host.mappingsInserted(position);
     marker->prepare();
 }
 
-void qwxGenericNative::insertModuleAt(qwxModuleCore* module, int position) {
+void ChainEditor::insertModuleAt(qwxModuleCore* module, int position) {
     TRACE_SCOPE("qwxGenericNative::insertModuleAt");
     LockGuard lock(engineLock());
     if (!module) return;
     position = std::clamp(position, 0, static_cast<int>(chain.size()));
     chain.insert(chain.begin() + position, module);
-    shiftMappingsForInsert(position);
+    host.mappingsInserted(position);
     module->prepare();
     if (module->OnGetSplitterType() == kMergeKind) {
-        pbLog(tmn::LogLevel::Status, "User inserts Splitter merge module. Inserting chain A & B as well");
+        pbLog(LogLevel::Status, "User inserts Splitter merge module. Inserting chain A & B as well");
         insertSplitterMarker("utl_splitter_b", position);
         insertSplitterMarker("utl_splitter_a", position);
     }
     refreshModuleColumn();
-    verifyParamMap();
+    host.mappingsVerified();
 }
 
-void qwxGenericNative::insertModuleBefore(qwxModuleCore* target, int index) {
+void ChainEditor::insertModuleBefore(qwxModuleCore* target, int index) {
     TRACE_SCOPE("qwxGenericNative::insertModuleBefore");
     LockGuard lock(engineLock());
     const int position = target ? indexOfModule(target) : -1;
     if (position >= 0) insertModuleAt(createNewModule(index), position);
 }
 
-void qwxGenericNative::insertModuleAfter(qwxModuleCore* target, int index) {
+void ChainEditor::insertModuleAfter(qwxModuleCore* target, int index) {
     TRACE_SCOPE("TMNNative::insertModuleAfter");
     LockGuard lock(engineLock());
     const int position = target ? indexOfModule(target) : -1;
     if (position >= 0) insertModuleAt(createNewModule(index), position + 1);
 }
 
-void qwxGenericNative::insertModuleLast(int index) {
+void ChainEditor::insertModuleLast(int index) {
     TRACE_SCOPE("TMNNative::insertModuleLast");
     LockGuard lock(engineLock());
     insertModuleAt(createNewModule(index), static_cast<int>(chain.size()));
 }
 
 // Destroys the panel of the module at a position, unprepares and deletes it, and drops its map entries.
-void qwxGenericNative::takeOutModule(int position) {
+void ChainEditor::takeOutModule(int position) {
     qwxModuleCore* module = chain[position];
     module->destroyGUI();
     module->unprepare();
     delete module;
     chain.erase(chain.begin() + position);
-    clearParamMap(position);
+    host.mappingsRemoved(position);
 }
 
 // A splitter member takes its whole group. The position becomes the place of the removed module among the modules
 // that are left: the count of survivors that stood before it. Counting survivors keeps it inside the chain even when
 // a stored chain holds the merge before its markers.
-void qwxGenericNative::removeModuleAt(int& position) {
+void ChainEditor::removeModuleAt(int& position) {
     TRACE_SCOPE("qwxGenericNative::removeModuleAt");
     LockGuard lock(engineLock());
     if (position < 0 || position >= static_cast<int>(chain.size())) return;
@@ -138,11 +140,11 @@ void qwxGenericNative::removeModuleAt(int& position) {
             takeOutModule(static_cast<int>(splitter - chain.begin()));
         }
     }
-    verifyParamMap();
+    host.mappingsVerified();
     position = std::clamp(survivorsBefore, 0, static_cast<int>(chain.size()));
 }
 
-void qwxGenericNative::deleteModule(qwxModuleCore* module) {
+void ChainEditor::deleteModule(qwxModuleCore* module) {
     TRACE_SCOPE("TMNNative::deleteModule");
     LockGuard lock(engineLock());
     int position = module ? indexOfModule(module) : -1;
@@ -151,7 +153,7 @@ void qwxGenericNative::deleteModule(qwxModuleCore* module) {
     refreshModuleColumn();
 }
 
-void qwxGenericNative::replaceModule(qwxModuleCore* target, int index) {
+void ChainEditor::replaceModule(qwxModuleCore* target, int index) {
     TRACE_SCOPE("TMNNative::replaceModule");
     LockGuard lock(engineLock());
     int position = target ? indexOfModule(target) : -1;
@@ -162,7 +164,7 @@ void qwxGenericNative::replaceModule(qwxModuleCore* target, int index) {
     insertModuleAt(replacement, position);
 }
 
-bool qwxGenericNative::moveModule(int from, int to) {
+bool ChainEditor::moveModule(int from, int to) {
     TRACE_SCOPE("TMNNative::moveModule");
     LockGuard lock(engineLock());
     if (from == to) return true;
@@ -172,12 +174,12 @@ bool qwxGenericNative::moveModule(int from, int to) {
     chain.erase(chain.begin() + from);
     chain.insert(chain.begin() + to, module);
     refreshModuleColumn();
-    moveMappings(from, to);
-    verifyParamMap();
+    host.mappingsMoved(from, to);
+    host.mappingsVerified();
     return true;
 }
 
-void qwxGenericNative::deleteCurrentModules() {
+void ChainEditor::deleteCurrentModules() {
     TRACE_SCOPE("qwxGenericNative::deleteCurrentModules");
     LockGuard lock(engineLock());
     while (!chain.empty()) {
@@ -187,16 +189,16 @@ void qwxGenericNative::deleteCurrentModules() {
         delete module;
         chain.erase(chain.begin());
     }
-    clearParamMap(-1);
-    verifyParamMap();
+    host.mappingsRemoved(-1);
+    host.mappingsVerified();
 }
 
 // Shows every registry module alone in the chain and saves a picture of its panel; the chain is empty afterwards.
-void qwxGenericNative::saveSnapshots() {
+void ChainEditor::saveSnapshots() {
     TRACE_SCOPE("qwxGenericNative::saveSnapshots");
     LockGuard lock(engineLock());
-    if (!mainPanel || !tmn::isLoggingEnabled()) return;
-    for (int index = 0; index < static_cast<int>(moduleRegistry.size()); ++index) {
+    if (!host.hasMainPanel() || !isLoggingEnabled()) return;
+    for (int index = 0; index < static_cast<int>(registry.size()); ++index) {
         deleteCurrentModules();
         qwxModuleCore* module = createNewModule(index);
         if (!module) continue;
@@ -204,10 +206,26 @@ void qwxGenericNative::saveSnapshots() {
         module->setSwitchParameter(kEnabledSwitchId, true);
         module->OnSetPreset(nullptr, 0);
         module->prepare();
-        guiBridge->refreshModuleConfiguration(true);
+        host.refreshModuleConfiguration(true);
         module->savePanelScreenshot();
         module->unprepare();
     }
     deleteCurrentModules();
-    guiBridge->refreshModuleConfiguration(true);
+    host.refreshModuleConfiguration(true);
 }
+
+qwxModuleCore* ChainEditor::createNewModule(const std::string& name) {
+    LockGuard lock(engineLock());
+    for (std::size_t index = 0; index < registry.size(); ++index)
+        if (registry[index].name == name) return createNewModule(static_cast<int>(index));
+    pbLog(LogLevel::Verbose, "createNewModule: Failed to create module = %s", name.c_str());
+    return nullptr;
+}
+
+int ChainEditor::getModuleCategory(const std::string& name) const {
+    for (const moduleCoreEntry& row : registry)
+        if (row.name == name) return row.category;
+    return -1;
+}
+
+}  // namespace tmn

@@ -11,12 +11,14 @@
 #include "engine/state/engine_clock.h"
 #include "engine/files/file.h"
 #include "engine/bridge/file_dialog_style.h"
-#include "engine/generic_native.h"
 #include "engine/bridge/message.h"
 #include "engine/setup/process_folders.h"
 #include "engine/state/program_file.h"
+#include "engine/state/program_store.h"
 #include "engine/log/trace_log.h"
 #include "platform/locks.h"
+
+namespace tmn {
 
 namespace {
 
@@ -46,7 +48,7 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
 bool copyFile(const std::string& from, const std::string& to) {
     if (from.empty()) return false;
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(from);
-    return bytes && tmn::replaceFileAtomically(to, *bytes);
+    return bytes && replaceFileAtomically(to, *bytes);
 }
 
 std::string formatted(const char* format, int value) {
@@ -57,7 +59,7 @@ std::string formatted(const char* format, int value) {
 
 }  // namespace
 
-bool qwxGenericNative::clearBank() {
+bool ProgramStore::clearBank() {
     LockGuard lock(engineLock());
     bank.clear();
     bankId = 0;
@@ -65,55 +67,55 @@ bool qwxGenericNative::clearBank() {
     return true;
 }
 
-int qwxGenericNative::findProgramSlot(int id) const {
+int ProgramStore::findProgramSlot(int id) const {
     LockGuard lock(engineLock());
     return bank.findProgramSlot(id);
 }
 
-int qwxGenericNative::findNextProgramId() const {
-    pbLog(tmn::LogLevel::Status, "Finding next program ID");
+int ProgramStore::findNextProgramId() const {
+    pbLog(LogLevel::Status, "Finding next program ID");
     LockGuard lock(engineLock());
     return bank.findNextProgramId();
 }
 
-int qwxGenericNative::adjacentProgramId(int id, bool forward) const {
+int ProgramStore::adjacentProgramId(int id, bool forward) const {
     LockGuard lock(engineLock());
     return bank.adjacentProgramId(id, forward);
 }
 
-int qwxGenericNative::scanBanks() {
+int ProgramStore::scanBanks() {
     const std::string folder = banksFolder();
-    std::vector<tmn::BankListEntry> found;
-    if (!folder.empty()) found = tmn::scanBankFolder(folder);
+    std::vector<BankListEntry> found;
+    if (!folder.empty()) found = scanBankFolder(folder);
     LockGuard lock(engineLock());
     bankList = std::move(found);
     return static_cast<int>(bankList.size());
 }
 
-std::string qwxGenericNative::getBankPath(int id) {
+std::string ProgramStore::getBankPath(int id) {
     scanBanks();
     LockGuard lock(engineLock());
-    for (const tmn::BankListEntry& entry : bankList)
+    for (const BankListEntry& entry : bankList)
         if (entry.id == id) return entry.path;
     return {};
 }
 
-std::vector<tmn::BankListEntry> qwxGenericNative::getBankList() const {
+std::vector<BankListEntry> ProgramStore::getBankList() const {
     LockGuard lock(engineLock());
     return bankList;
 }
 
-tmn::ProgramSlot qwxGenericNative::getProgramSlot(int index) const {
+ProgramSlot ProgramStore::getProgramSlot(int index) const {
     LockGuard lock(engineLock());
-    return index >= 0 && index < tmn::kProgramSlotCount ? bank.slot(index) : tmn::ProgramSlot{};
+    return index >= 0 && index < kProgramSlotCount ? bank.slot(index) : ProgramSlot{};
 }
 
-std::string qwxGenericNative::getBankName() const {
+std::string ProgramStore::getBankName() const {
     LockGuard lock(engineLock());
     return bank.name();
 }
 
-bool qwxGenericNative::loadBank(int id) {
+bool ProgramStore::loadBank(int id) {
     clearBank();
     // A bank that fails to load stays the current one, empty, so a later save never replaces another bank's file.
     auto fail = [&] {
@@ -121,18 +123,18 @@ bool qwxGenericNative::loadBank(int id) {
             LockGuard lock(engineLock());
             bankId = id;
         }
-        OnBankChanged();
+        host.bankChanged();
         return false;
     };
     const std::string path = getBankPath(id);
     if (path.empty()) return fail();
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
-    tmn::ProgramBank loaded;
-    const tmn::BankFileStatus status =
-        bytes ? tmn::readBankFile(*bytes, loaded) : tmn::BankFileStatus::corruptHeader;
-    if (status != tmn::BankFileStatus::ok) {
-        pbLog(tmn::LogLevel::Error,
-              status == tmn::BankFileStatus::corruptHeader ? "Bank %s corrupt" : "Bank %s may be corrupt",
+    ProgramBank loaded;
+    const BankFileStatus status =
+        bytes ? readBankFile(*bytes, loaded) : BankFileStatus::corruptHeader;
+    if (status != BankFileStatus::ok) {
+        pbLog(LogLevel::Error,
+              status == BankFileStatus::corruptHeader ? "Bank %s corrupt" : "Bank %s may be corrupt",
               path.c_str());
         return fail();
     }
@@ -141,51 +143,51 @@ bool qwxGenericNative::loadBank(int id) {
         bank = std::move(loaded);
         bankId = id;
     }
-    OnBankChanged();
+    host.bankChanged();
     return true;
 }
 
-bool qwxGenericNative::saveBank() {
+bool ProgramStore::saveBank() {
     std::vector<uint8_t> bytes;
     int id = 0;
     {
         LockGuard lock(engineLock());
         id = bankId;
-        bank.setFormatVersion(tmn::kBankFormatVersion);
+        bank.setFormatVersion(kBankFormatVersion);
         bank.setBankId(id);
-        bytes = tmn::writeBankFile(bank);
+        bytes = writeBankFile(bank);
     }
-    pbLog(tmn::LogLevel::Status, "Saving bank %d", id);
+    pbLog(LogLevel::Status, "Saving bank %d", id);
     std::string path = getBankPath(id);
     if (path.empty()) path = defaultBankPath(id);
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    if (!tmn::replaceFileAtomically(path, bytes)) {
-        pbLog(tmn::LogLevel::Error, "Could not write bank file %s", path.c_str());
+    if (!replaceFileAtomically(path, bytes)) {
+        pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
         lastBankFailurePath = path;
         return false;
     }
     return true;
 }
 
-bool qwxGenericNative::loadProgram(int id) {
+bool ProgramStore::loadProgram(int id) {
     {
         LockGuard lock(engineLock());
-        if (chunkReadInProgress) {
-            pbLog(tmn::LogLevel::Warning, "loadProgram refused; a preset is still being loaded");
+        if (host.readingChunk()) {
+            pbLog(LogLevel::Warning, "loadProgram refused; a preset is still being loaded");
             return false;
         }
-        if (chunkLoaded && tmn::EngineClock::nowMs() < lastChunkLoadMs + kProgramLoadWindowMs) {
+        if (chunkLoaded && EngineClock::nowMs() < lastChunkLoadMs + kProgramLoadWindowMs) {
             currentProgram = -1;
-            pbLog(tmn::LogLevel::Warning, "loadProgram canceled; we just loaded a program with setPreset");
+            pbLog(LogLevel::Warning, "loadProgram canceled; we just loaded a program with setPreset");
             return false;
         }
     }
     if (id == -1) {
-        pbLog(tmn::LogLevel::Warning, "loadProgram canceled; iID == -1");
+        pbLog(LogLevel::Warning, "loadProgram canceled; iID == -1");
         return true;
     }
-    tmn::ProgramSlot slot;
+    ProgramSlot slot;
     {
         LockGuard lock(engineLock());
         const int index = bank.findProgramSlot(id);
@@ -193,34 +195,34 @@ bool qwxGenericNative::loadProgram(int id) {
         currentProgram = id;
     }
     if (slot.used())
-        setChunk(slot.data->data(), slot.size(), true);
+        host.applyProgramChunk(slot.data->data(), slot.size());
     else
-        setChunk(nullptr, 0, true);
+        host.applyProgramChunk(nullptr, 0);
     setCurrentProgramName(slot.used() ? utf32BlockToString(slot.name.data(), slot.name.size()) : std::string());
-    OnProgramChanged();
+    host.programChanged();
     return true;
 }
 
-bool qwxGenericNative::saveProgram() {
+bool ProgramStore::saveProgram() {
     int id = getCurrentProgram();
     if (id == -1) id = findNextProgramId();
-    pbLog(tmn::LogLevel::Status, "Saving program %d", id);
+    pbLog(LogLevel::Status, "Saving program %d", id);
     int index = findProgramSlot(id);
     if (index < 0 || id < 0) {
-        pbLog(tmn::LogLevel::Status, "New program, finding empty slot in bank");
+        pbLog(LogLevel::Status, "New program, finding empty slot in bank");
         index = findProgramSlot(-1);
         if (index < 0) {
-            pbLog(tmn::LogLevel::Warning, "No empty slots in this bank. Is it full?");
-            qwxMessage(tmn::msg::kOk | tmn::msg::kIconExclamation, "Bank is full. Could not save program.");
+            pbLog(LogLevel::Warning, "No empty slots in this bank. Is it full?");
+            qwxMessage(msg::kOk | msg::kIconExclamation, "Bank is full. Could not save program.");
             return false;
         }
     }
-    pbLog(tmn::LogLevel::Status, "Saving program %d to slot %d", id, index);
+    pbLog(LogLevel::Status, "Saving program %d to slot %d", id, index);
     std::vector<uint8_t> chunk;
-    getChunk(chunk);
+    host.writeProgramChunk(chunk);
     {
         LockGuard lock(engineLock());
-        tmn::ProgramSlot& slot = bank.slot(index);
+        ProgramSlot& slot = bank.slot(index);
         slot.data = std::move(chunk);
         stringToUtf32Block(slot.name.size(), programName, slot.name.data());
         slot.id = id;
@@ -230,13 +232,13 @@ bool qwxGenericNative::saveProgram() {
 }
 
 // Saves the bank; when that fails, shows which file could not be written.
-bool qwxGenericNative::saveBankOrTell() {
+bool ProgramStore::saveBankOrTell() {
     if (saveBank()) return true;
-    qwxMessage(tmn::msg::kOk | tmn::msg::kIconError, "Could not write the file\n%s", lastBankFailurePath.c_str());
+    qwxMessage(msg::kOk | msg::kIconError, "Could not write the file\n%s", lastBankFailurePath.c_str());
     return false;
 }
 
-bool qwxGenericNative::saveAsNewProgram() {
+bool ProgramStore::saveAsNewProgram() {
     const int id = findNextProgramId();
     {
         LockGuard lock(engineLock());
@@ -247,7 +249,7 @@ bool qwxGenericNative::saveAsNewProgram() {
     return saveProgram();
 }
 
-bool qwxGenericNative::deleteCurrentProgram() {
+bool ProgramStore::deleteCurrentProgram() {
     {
         LockGuard lock(engineLock());
         const int index = currentProgram == -1 ? -1 : bank.findProgramSlot(currentProgram);
@@ -256,14 +258,14 @@ bool qwxGenericNative::deleteCurrentProgram() {
         currentProgram = -1;
     }
     const bool saved = saveBank();
-    OnSetPreset(nullptr, 0, false);
+    host.clearPreset();
     return saved;
 }
 
-bool qwxGenericNative::newBank() {
+bool ProgramStore::newBank() {
     scanBanks();
     int highest = 0;
-    for (const tmn::BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
+    for (const BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
     bool saved = saveBank();
     clearBank();
     {
@@ -276,8 +278,8 @@ bool qwxGenericNative::newBank() {
     return loadBank(highest + 1) && saved;
 }
 
-void qwxGenericNative::deleteBank() {
-    const std::vector<tmn::BankListEntry> list = getBankList();
+void ProgramStore::deleteBank() {
+    const std::vector<BankListEntry> list = getBankList();
     const int current = getBankId();
     if (list.size() == 1) {
         clearBank();
@@ -290,15 +292,15 @@ void qwxGenericNative::deleteBank() {
         return;
     }
     const auto other = std::find_if(list.begin(), list.end(),
-                                    [&](const tmn::BankListEntry& entry) { return entry.id != current; });
+                                    [&](const BankListEntry& entry) { return entry.id != current; });
     const std::string path = getBankPath(current);
     if (!path.empty()) std::remove(path.c_str());
     scanBanks();
     if (other != list.end()) loadBank(other->id);
 }
 
-bool qwxGenericNative::exportProgram(const std::string& extension) {
-    tmn::ProgramSlot slot;
+bool ProgramStore::exportProgram(const std::string& extension) {
+    ProgramSlot slot;
     int id = 0;
     {
         LockGuard lock(engineLock());
@@ -307,40 +309,40 @@ bool qwxGenericNative::exportProgram(const std::string& extension) {
         if (index < 0) return false;
         slot = bank.slot(index);
     }
-    const std::string path = guiBridge->chooseFile(formatted("Exporting program ID %d...", id),
-                                                   OnGetProductString() + " program|*." + extension,
-                                                   tmn::fd::kSave | tmn::fd::kOverwritePrompt | tmn::fd::kChangeDir);
+    const std::string path = host.chooseFile(formatted("Exporting program ID %d...", id),
+                                                   host.productName() + " program|*." + extension,
+                                                   fd::kSave | fd::kOverwritePrompt | fd::kChangeDir);
     if (path.empty()) return false;
-    return tmn::replaceFileAtomically(path, tmn::writeProgramFile(slot.name, *slot.data));
+    return replaceFileAtomically(path, writeProgramFile(slot.name, *slot.data));
 }
 
-int qwxGenericNative::importProgram(const std::string& extension) {
+int ProgramStore::importProgram(const std::string& extension) {
     const int id = findNextProgramId();
     if (id == -1 || findProgramSlot(-1) < 0) return -1;
-    const std::string path = guiBridge->chooseFile(formatted("Importing program as new ID %d...", id),
-                                                   OnGetProductString() + " program|*." + extension,
-                                                   tmn::fd::kOpen | tmn::fd::kFileMustExist);
+    const std::string path = host.chooseFile(formatted("Importing program as new ID %d...", id),
+                                                   host.productName() + " program|*." + extension,
+                                                   fd::kOpen | fd::kFileMustExist);
     if (path.empty()) return -1;
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     if (!bytes) return -1;
-    tmn::ProgramFile program;
-    switch (tmn::readProgramFile(*bytes, program)) {
-    case tmn::ProgramFileStatus::ok:
+    ProgramFile program;
+    switch (readProgramFile(*bytes, program)) {
+    case ProgramFileStatus::ok:
         break;
-    case tmn::ProgramFileStatus::shortHead:
+    case ProgramFileStatus::shortHead:
         return -1;
-    case tmn::ProgramFileStatus::wrongVersion:
-        qwxMessage(tmn::msg::kOk | tmn::msg::kIconError, "Wrong file format version.");
+    case ProgramFileStatus::wrongVersion:
+        qwxMessage(msg::kOk | msg::kIconError, "Wrong file format version.");
         return -1;
-    case tmn::ProgramFileStatus::corrupt:
-        qwxMessage(tmn::msg::kOk | tmn::msg::kIconError, "File is corrupt.");
+    case ProgramFileStatus::corrupt:
+        qwxMessage(msg::kOk | msg::kIconError, "File is corrupt.");
         return -1;
     }
     {
         LockGuard lock(engineLock());
         const int index = bank.findProgramSlot(-1);
         if (index < 0) return -1;
-        tmn::ProgramSlot& slot = bank.slot(index);
+        ProgramSlot& slot = bank.slot(index);
         slot.data = std::move(program.data);
         slot.name = program.name;
         slot.id = id;
@@ -350,42 +352,66 @@ int qwxGenericNative::importProgram(const std::string& extension) {
     return saveBankOrTell() ? id : -1;
 }
 
-bool qwxGenericNative::exportBank() {
+bool ProgramStore::exportBank() {
     const int id = getBankId();
     if (id == -1) return false;
-    const std::string path = guiBridge->chooseFile(formatted("Exporting bank ID %d...", id),
-                                                   OnGetProductString() + " bank|*.bank",
-                                                   tmn::fd::kSave | tmn::fd::kOverwritePrompt | tmn::fd::kChangeDir);
+    const std::string path = host.chooseFile(formatted("Exporting bank ID %d...", id),
+                                                   host.productName() + " bank|*.bank",
+                                                   fd::kSave | fd::kOverwritePrompt | fd::kChangeDir);
     if (path.empty()) return true;
     return copyFile(getBankPath(id), path);
 }
 
-bool qwxGenericNative::importBank() {
-    const std::string path = guiBridge->chooseFile("Importing bank...", OnGetProductString() + " bank|*.bank",
-                                                   tmn::fd::kOpen | tmn::fd::kFileMustExist);
+bool ProgramStore::importBank() {
+    const std::string path = host.chooseFile("Importing bank...", host.productName() + " bank|*.bank",
+                                                   fd::kOpen | fd::kFileMustExist);
     if (path.empty()) return true;
     scanBanks();
     int highest = 0;
-    for (const tmn::BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
+    for (const BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
     const std::string target = defaultBankPath(highest + 1);
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
     if (!copyFile(path, target)) {
-        pbLog(tmn::LogLevel::Error, "Could not copy bank file %s", path.c_str());
+        pbLog(LogLevel::Error, "Could not copy bank file %s", path.c_str());
         return false;
     }
     scanBanks();
     return loadBank(highest + 1);
 }
 
-void qwxGenericNative::setNewProgramName() { setCurrentProgramName("New Program"); }
+void ProgramStore::setNewProgramName() { setCurrentProgramName("New Program"); }
 
-std::string qwxGenericNative::getCurrentProgramName() const {
+std::string ProgramStore::getCurrentProgramName() const {
     LockGuard lock(engineLock());
     return programName;
 }
 
-void qwxGenericNative::setCurrentProgramName(const std::string& name) {
+void ProgramStore::setCurrentProgramName(const std::string& name) {
     LockGuard lock(engineLock());
     programName = name;
 }
+
+int ProgramStore::getCurrentProgram() const {
+    LockGuard lock(engineLock());
+    return currentProgram;
+}
+
+int ProgramStore::getBankId() const {
+    LockGuard lock(engineLock());
+    return bankId;
+}
+
+void ProgramStore::noteChunkLoaded(bool isProgram) {
+    LockGuard lock(engineLock());
+    chunkLoaded = true;
+    lastChunkLoadMs = EngineClock::nowMs();
+    if (!isProgram) currentProgram = -1;
+}
+
+std::optional<int> ProgramStore::takeRequestedProgram() noexcept {
+    const int program = requestedProgram.exchange(kNoProgramRequest, std::memory_order_relaxed);
+    return program == kNoProgramRequest ? std::nullopt : std::optional<int>(program);
+}
+
+}  // namespace tmn

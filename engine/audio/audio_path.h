@@ -1,0 +1,150 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "engine/audio/block_buffer.h"
+#include "platform/decibels.h"
+
+class qwxModuleCore;
+
+namespace tmn {
+
+// What the audio path asks of the engine that owns it.
+class AudioPathHost {
+public:
+    // The engine's block entry (OnProcessBlock), which may be overridden. Audio thread, under engineLock.
+    virtual bool processHostBlock(float** channels, int frames, int channelCount) noexcept = 0;
+    // The most channels the product processes. Audio thread (the plug-in entry).
+    virtual int hostChannelLimit() = 0;
+    // A level changed: the chain header shows it again, if there is one. Under engineLock; any thread, the audio
+    // thread included, so it posts only real-time-safe reflects.
+    virtual void levelsChanged() noexcept = 0;
+
+protected:
+    ~AudioPathHost() = default;
+};
+
+// The engine's audio path: the host entries with their block slicing, the skip counter and the fades, the denormal
+// noise, the input and output levels and meters, the auto-levels, the chain walk with its splitter branches, and the
+// live host's output limiter.
+//
+// Threads: the entries (processInterleaved, processPlugin, processBlock) run on the audio thread; processBlock and
+// everything it calls expect engineLock held. The skip counter, fades, meters, peaks and auto-level switches are
+// atomics any thread may touch without a lock; levels, gains, the limiter and standAlone are read and written under
+// engineLock.
+class AudioPath {
+public:
+    // The longest block processed in one piece; longer blocks are processed as consecutive slices.
+    static constexpr int kMaxBlockFrames = 8192;
+    // The level that mutes: the most negative float.
+    static constexpr float kMuteLevel = tmn::kSilenceDb;
+
+    // Allocates every buffer and draws the whole denormal-noise pattern.
+    explicit AudioPath(AudioPathHost& host);
+    AudioPath(const AudioPath&) = delete;
+    AudioPath& operator=(const AudioPath&) = delete;
+
+    // The live host's entry: frames x channels interleaved values, in place. Audio thread; takes engineLock.
+    void processInterleaved(float* samples, int frames, int channels) noexcept;
+    // The plug-in's entry: inputs copied to the outputs of the same number and processed there. Audio thread.
+    void processPlugin(float** inputs, float** outputs, int frames) noexcept;
+    // The engine's block entry on up to two per-channel arrays through the given chain. Audio thread; takes
+    // engineLock.
+    void processBlock(float** channels, int frames, int channelCount,
+                      const std::vector<qwxModuleCore*>& chain) noexcept;
+
+    // Skip counter: while above 0 the host entries output silence without waiting for the lock. Any thread, no lock.
+    void doSkipProcessing();
+    void dontSkipProcessing();
+    int getSkipCount() const noexcept { return skipCounter.load(std::memory_order_relaxed); }
+
+    // Channels of the host's last block (-1 before any). Any thread, no lock.
+    int getChannelCount() const noexcept { return channelCount.load(std::memory_order_relaxed); }
+    void setChannelCount(int channels) noexcept { channelCount.store(channels, std::memory_order_relaxed); }
+
+    // Input or output level in dB; kMuteLevel mutes. Takes engineLock; also called on the audio thread by the
+    // auto-levels. With notify, tells the host.
+    void setLevel(float dB, bool input, bool notify) noexcept;
+    // Levels in dB and linear gains. Take engineLock.
+    float getInputLevel() const;
+    float getOutputLevel() const;
+    float getInputGain() const;
+    float getOutputGain() const;
+
+    // Meters and auto-level switches. Any thread, no lock.
+    float getInputMeter() const noexcept { return inputMeter.load(std::memory_order_relaxed); }
+    float getInputMeterAfterGain() const noexcept { return inputMeterAfterGain.load(std::memory_order_relaxed); }
+    float getOutputFollower() const noexcept { return outputFollower.load(std::memory_order_relaxed); }
+    float getLimiterHold() const noexcept { return limiterHold.load(std::memory_order_relaxed); }
+    static float meterDecibels(float value) noexcept;
+    void setInputAutoLevel(bool on) noexcept;
+    void setOutputAutoLevel(bool on) noexcept;
+    bool getInputAutoLevel() const noexcept { return inputAutoLevel.load(std::memory_order_relaxed); }
+    bool getOutputAutoLevel() const noexcept { return outputAutoLevel.load(std::memory_order_relaxed); }
+
+    // Limiter state, read under engineLock (or by tests between blocks).
+    float getReleaseFactor() const noexcept { return releaseFactor; }
+    float getLimiterGain() const noexcept { return limiterGain; }
+    // Live host: the output limiter is on. Takes engineLock.
+    void setStandAlone(bool on);
+
+    // Adds the denormal-noise pattern to count values (audio thread); resizeDenormalNoise draws a pattern of n values
+    // (any thread but the audio thread).
+    void addDenormalNoise(float* samples, int count) noexcept;
+    void resizeDenormalNoise(int count);
+
+    // The live host's output limiter on one block whose output peak is blockPeak. Audio thread, under engineLock.
+    void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept;
+
+private:
+    void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
+    void processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept;
+    void processBlockSlice(float** channels, int frames, int channelCount,
+                           const std::vector<qwxModuleCore*>& chain) noexcept;
+    void noteHostFrames(int frames) noexcept;
+    void walkChain(int frames, int channelCount, const std::vector<qwxModuleCore*>& chain) noexcept;
+    void openBranch(blockBuffer& branch, bool& filled, int frames) noexcept;
+    void mergeBranches(qwxModuleCore& merger, int frames) noexcept;
+    void runModule(qwxModuleCore& module, blockBuffer& current, int frames, int channelCount) noexcept;
+    void applyAutoLevel(float** channels, int frames, int channelCount, bool input) noexcept;
+    void fadeInput(float* samples, int frames, int channels) noexcept;
+    void addDenormalNoiseToFrames(float* samples, int frames, int channels) noexcept;
+    void fadeOutput(float* samples, int frames, int channels) noexcept;
+
+    AudioPathHost& host;                       // the owning engine's block entry and level reflects
+    blockBuffer mainBuffer;                    // the block being processed; its arrays are the caller's
+    blockBuffer branchA;                       // splitter branch A; owns its arrays
+    blockBuffer branchB;                       // splitter branch B; owns its arrays
+    bool branchAFilled = false;                // branch A was opened in the current block
+    bool branchBFilled = false;                // branch B was opened in the current block
+    std::vector<float> branchStorage;          // the four branch arrays, kMaxBlockFrames each, zeroed
+    std::vector<float> secondChannel;          // channel 1 lent to a one-channel main buffer
+    std::vector<float> interleaveBuffer;       // de-interleaved channels of processInterleaved
+    std::atomic<int> channelCount{-1};         // channels of the host's last block
+    int lastHostFrames = 0;                    // frames of the previous host entry call
+    std::atomic<int> skipCounter{0};           // above 0 while the audio is skipped
+    std::atomic<float> inputFade{0.0f};        // input fade-in gain ramp
+    std::atomic<float> outputFade{-1.0f};      // output fade ramp; gain max(ramp, 0)
+    std::vector<float> denormalNoise;          // the noise pattern, drawn whole at construction
+    int denormalNoiseCount = 0;                // values of the pattern in use
+    std::atomic<float> limiterHold{0.0f};      // limiter indicator
+    float limiterGain = 1.0f;                  // limiter gain
+    float releaseFactor = 0.0f;                // per-block decay factor of the limiter
+    int lastBlockFrames = 0;                   // frames of the previous block slice
+    std::atomic<float> inputMeter{0.0f};       // smoothed input peak before the input gain
+    std::atomic<float> inputMeterAfterGain{0.0f};  // smoothed input peak after the input gain
+    float inputLevel = 0.0f;                   // dB
+    float inputGain = 1.0f;                    // linear
+    std::atomic<float> outputFollower{0.0f};   // smoothed output peak after the output gain
+    float outputLevel = 0.0f;                  // dB
+    float outputGain = 1.0f;                   // linear
+    std::atomic<bool> inputAutoLevel{false};   // input auto-level switched on
+    std::atomic<float> inputPeak{0.0f};        // loudest input value since switch-on
+    std::atomic<bool> outputAutoLevel{false};  // output auto-level switched on
+    std::atomic<float> outputPeak{0.0f};       // loudest output value since switch-on
+    float silenceThreshold = 0.0f;             // chain gate: blocks quieter than this skip the chain
+    bool standAlone = false;                   // live host: the output limiter is on; under engineLock
+};
+
+}  // namespace tmn
