@@ -113,12 +113,14 @@ function(tmn_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
-# tmn_test_group(NAME group LABELS ... SOURCES file... [GUI] [TIMEOUT s]): test files of the area in this folder whose labels differ
-# from the area's (the thread tests that the tsan preset runs, a module's own label). They form the executable
-# <area>_<group>_test. Call it before tmn_add_test_area.
+# tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s]): test files of the area in this
+# folder whose labels or libraries differ from the area's (the thread tests that the tsan preset runs, a module's own
+# label). They form the executable <area>_<group>_test, linked with the area's libraries and its own. Call it before
+# tmn_add_test_area.
 function(tmn_test_group)
-  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY TMN_TEST_GROUPS ${ARG_NAME})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LIBS ${ARG_LIBS})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_GUI ${ARG_GUI})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_TIMEOUT ${ARG_TIMEOUT})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LABELS ${ARG_LABELS})
@@ -127,8 +129,9 @@ endfunction()
 
 # tmn_add_test_area(LABELS ... [LIBS ...] [EXCLUDE file...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
 #                   [DEPENDS target...] [NAME name]): the test area in this folder, tests/<layer>/<area>/, as one
-# executable <layer>_<area>_test (or <name>_test) made of every *_test.cpp here (a new file is picked up without editing CMake), plus one
-# executable per tmn_test_group. The other .cpp files are the area's helpers, linked into each of its executables.
+# executable <layer>_<area>_test (or <name>_test) made of every *_test.cpp here, so that a new file needs no CMake
+# edit, plus one executable per tmn_test_group. The other .cpp files are the area's helpers, linked into each of its
+# executables.
 function(tmn_add_test_area)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT;NAME" "LABELS;LIBS;EXCLUDE;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -141,9 +144,9 @@ function(tmn_add_test_area)
   list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   list(REMOVE_ITEM helpers ${tests} ${ARG_EXCLUDE})
   list(REMOVE_ITEM tests ${ARG_EXCLUDE})
-  set(common LIBS ${ARG_LIBS} DEFINITIONS ${ARG_DEFINITIONS} OPTIONS ${ARG_OPTIONS} DEPENDS ${ARG_DEPENDS})
+  set(common_options DEFINITIONS ${ARG_DEFINITIONS} OPTIONS ${ARG_OPTIONS} DEPENDS ${ARG_DEPENDS})
   if(ARG_GUI)
-    list(APPEND common GUI)
+    list(APPEND common_options GUI)
   endif()
   get_property(groups DIRECTORY PROPERTY TMN_TEST_GROUPS)
   foreach(group IN LISTS groups)
@@ -151,7 +154,8 @@ function(tmn_add_test_area)
     get_property(group_sources DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_SOURCES)
     get_property(group_timeout DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_TIMEOUT)
     get_property(group_gui DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_GUI)
-    set(group_options)
+    get_property(group_libs DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LIBS)
+    set(group_options LIBS ${group_libs} ${ARG_LIBS})
     if(group_gui)
       list(APPEND group_options GUI)
     endif()
@@ -163,13 +167,13 @@ function(tmn_add_test_area)
     list(TRANSFORM group_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     list(REMOVE_ITEM tests ${group_sources})
     tmn_add_test(NAME ${area}_${group}_test SOURCES ${group_sources} ${helpers} LABELS ${group_labels}
-      ${group_options} ${common})
+      ${group_options} ${common_options})
   endforeach()
   if(tests)
     if(ARG_TIMEOUT)
-      list(APPEND common TIMEOUT ${ARG_TIMEOUT})
+      list(APPEND common_options TIMEOUT ${ARG_TIMEOUT})
     endif()
-    tmn_add_test(NAME ${area}_test SOURCES ${tests} ${helpers} LABELS ${ARG_LABELS} ${common})
+    tmn_add_test(NAME ${area}_test SOURCES ${tests} ${helpers} LABELS ${ARG_LABELS} LIBS ${ARG_LIBS} ${common_options})
   endif()
 endfunction()
 
