@@ -47,6 +47,11 @@ endfunction()
 set(TMN_TEST_LABELS_INCLUDE "" CACHE STRING "Build only tests with a label matching this regular expression")
 set(TMN_TEST_LABELS_EXCLUDE "" CACHE STRING "Build no test with a label matching this regular expression")
 
+# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only, benchmarks at the
+# build's optimisation with line tables only. The libraries they test keep the build's flags.
+set(TMN_TEST_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+set(TMN_BENCH_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+
 # Every test, benchmark and fuzz replay executable: the sanitizer presets build this target instead of everything.
 add_custom_target(tmn_tests)
 
@@ -85,6 +90,7 @@ function(tmn_add_test)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   add_dependencies(tmn_tests ${ARG_NAME})
+  target_compile_options(${ARG_NAME} PRIVATE ${TMN_TEST_CODE_FLAGS})
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options tmn_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_LIBS MATCHES "gtest_main|tmn_gui_test_main")
     target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
@@ -186,6 +192,7 @@ function(tmn_add_bench)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   add_dependencies(tmn_tests ${ARG_NAME})
+  target_compile_options(${ARG_NAME} PRIVATE ${TMN_BENCH_CODE_FLAGS})
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   add_test(NAME bench_${ARG_NAME} COMMAND ${ARG_NAME} --benchmark_min_time=0.0005)
   set_tests_properties(bench_${ARG_NAME} PROPERTIES LABELS bench TIMEOUT 300
