@@ -20,6 +20,12 @@ if(TMN_SANITIZER_FLAGS)
   add_link_options(${TMN_SANITIZER_FLAGS})
 endif()
 
+# mold links the many test binaries in a fraction of ld's time.
+find_program(TMN_MOLD ld.mold)
+if(TMN_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # A layer library made of every source below its folder; header-only while it has no source.
 function(tmn_layer_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -37,16 +43,66 @@ function(tmn_layer_library name)
   endif()
 endfunction()
 
-# tmn_add_test(NAME bin SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s])
+# The presets' test filters, applied at configure time too: a preset builds only the executables of the tests it runs.
+set(TMN_TEST_LABELS_INCLUDE "" CACHE STRING "Build only tests with a label matching this regular expression")
+set(TMN_TEST_LABELS_EXCLUDE "" CACHE STRING "Build no test with a label matching this regular expression")
+
+# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only, benchmarks at the
+# build's optimisation with line tables only. The libraries they test keep the build's flags.
+set(TMN_TEST_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+set(TMN_BENCH_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+
+# Every test, benchmark and fuzz replay executable: the sanitizer presets build this target instead of everything.
+add_custom_target(tmn_tests)
+
+# Sets <out> to whether a test with these labels passes the preset's label filters (ctest's rules: any label).
+function(tmn_labels_selected out)
+  set(selected TRUE)
+  if(TMN_TEST_LABELS_INCLUDE)
+    set(selected FALSE)
+    foreach(label IN LISTS ARGN)
+      if(label MATCHES "${TMN_TEST_LABELS_INCLUDE}")
+        set(selected TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(TMN_TEST_LABELS_EXCLUDE)
+    foreach(label IN LISTS ARGN)
+      if(label MATCHES "${TMN_TEST_LABELS_EXCLUDE}")
+        set(selected FALSE)
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${selected} PARENT_SCOPE)
+endfunction()
+
+# tmn_add_test(NAME bin SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
+#              [DEPENDS target...]): one GoogleTest executable, its cases discovered as ctests. Not created when the
+# preset's label filters leave its tests out.
 function(tmn_add_test)
-  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
+  tmn_labels_selected(selected ${ARG_LABELS})
+  if(NOT selected)
+    return()
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  add_dependencies(tmn_tests ${ARG_NAME})
+  target_compile_options(${ARG_NAME} PRIVATE ${TMN_TEST_CODE_FLAGS})
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options tmn_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_LIBS MATCHES "gtest_main|tmn_gui_test_main")
     target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${ARG_NAME} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+  if(ARG_OPTIONS)
+    target_compile_options(${ARG_NAME} PRIVATE ${ARG_OPTIONS})
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${ARG_NAME} ${ARG_DEPENDS})
   endif()
   if(ARG_GUI)
     set_target_properties(${ARG_NAME} PROPERTIES
@@ -63,14 +119,94 @@ function(tmn_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
+# tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s]): test files of the area in this
+# folder whose labels or libraries differ from the area's (the thread tests that the tsan preset runs, a module's own
+# label). They form the executable <area>_<group>_test, linked with the area's libraries and its own. Call it before
+# tmn_add_test_area.
+function(tmn_test_group)
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY TMN_TEST_GROUPS ${ARG_NAME})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LIBS ${ARG_LIBS})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_GUI ${ARG_GUI})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_TIMEOUT ${ARG_TIMEOUT})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LABELS ${ARG_LABELS})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_SOURCES ${ARG_SOURCES})
+endfunction()
+
+# tmn_add_test_area(LABELS ... [LIBS ...] [EXCLUDE file...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
+#                   [DEPENDS target...] [NAME name]): the test area in this folder, tests/<layer>/<area>/, as one
+# executable <layer>_<area>_test (or <name>_test) made of every *_test.cpp here, so that a new file needs no CMake
+# edit, plus one executable per tmn_test_group. The other .cpp files are the area's helpers, linked into each of its
+# executables.
+function(tmn_add_test_area)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;NAME" "LABELS;LIBS;EXCLUDE;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" area ${area})
+  if(ARG_NAME)
+    set(area ${ARG_NAME})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(REMOVE_ITEM helpers ${tests} ${ARG_EXCLUDE})
+  list(REMOVE_ITEM tests ${ARG_EXCLUDE})
+  set(common_options DEFINITIONS ${ARG_DEFINITIONS} OPTIONS ${ARG_OPTIONS} DEPENDS ${ARG_DEPENDS})
+  if(ARG_GUI)
+    list(APPEND common_options GUI)
+  endif()
+  get_property(groups DIRECTORY PROPERTY TMN_TEST_GROUPS)
+  foreach(group IN LISTS groups)
+    get_property(group_labels DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LABELS)
+    get_property(group_sources DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_SOURCES)
+    get_property(group_timeout DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_TIMEOUT)
+    get_property(group_gui DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_GUI)
+    get_property(group_libs DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LIBS)
+    set(group_options LIBS ${group_libs} ${ARG_LIBS})
+    if(group_gui)
+      list(APPEND group_options GUI)
+    endif()
+    if(group_timeout)
+      list(APPEND group_options TIMEOUT ${group_timeout})
+    elseif(ARG_TIMEOUT)
+      list(APPEND group_options TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    list(TRANSFORM group_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM tests ${group_sources})
+    tmn_add_test(NAME ${area}_${group}_test SOURCES ${group_sources} ${helpers} LABELS ${group_labels}
+      ${group_options} ${common_options})
+  endforeach()
+  if(tests)
+    if(ARG_TIMEOUT)
+      list(APPEND common_options TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    tmn_add_test(NAME ${area}_test SOURCES ${tests} ${helpers} LABELS ${ARG_LABELS} LIBS ${ARG_LIBS} ${common_options})
+  endif()
+endfunction()
+
 # tmn_add_bench(NAME bin SOURCES ... [LIBS ...]): a Google Benchmark binary, smoke-run as a ctest.
 function(tmn_add_bench)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  tmn_labels_selected(selected bench)
+  if(NOT selected)
+    return()
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  add_dependencies(tmn_tests ${ARG_NAME})
+  target_compile_options(${ARG_NAME} PRIVATE ${TMN_BENCH_CODE_FLAGS})
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   add_test(NAME bench_${ARG_NAME} COMMAND ${ARG_NAME} --benchmark_min_time=0.0005)
   set_tests_properties(bench_${ARG_NAME} PROPERTIES LABELS bench TIMEOUT 300
     ENVIRONMENT "TMN_SOURCE_DIR=${PROJECT_SOURCE_DIR};TMN_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# tmn_add_bench_area([LIBS ...]): the benchmarks in this folder, bench/<layer>/<area>/, as one binary
+# <layer>_<area>_bench made of every .cpp here.
+function(tmn_add_bench_area)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/bench ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" area ${area})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  tmn_add_bench(NAME ${area}_bench SOURCES ${sources} LIBS ${ARG_LIBS})
 endfunction()
 
 # tmn_add_fuzz(NAME target SOURCES ... [LIBS ...] [LABELS ...]): a libFuzzer target in the fuzz build, elsewhere a
@@ -84,7 +220,12 @@ function(tmn_add_fuzz)
     target_link_libraries(fuzz_${ARG_NAME} PRIVATE tmn_options ${ARG_LIBS})
     target_link_options(fuzz_${ARG_NAME} PRIVATE -fsanitize=fuzzer)
   else()
+    tmn_labels_selected(selected fuzz ${ARG_LABELS})
+    if(NOT selected)
+      return()
+    endif()
     add_executable(fuzz_${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_dependencies(tmn_tests fuzz_${ARG_NAME})
     target_link_libraries(fuzz_${ARG_NAME} PRIVATE tmn_options ${ARG_LIBS})
     add_test(NAME fuzz_${ARG_NAME} COMMAND fuzz_${ARG_NAME} ${corpus} ${regressions})
     set_tests_properties(fuzz_${ARG_NAME} PROPERTIES LABELS "fuzz;${ARG_LABELS}" TIMEOUT 300)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: all tests under the default preset, the layers below the GUI again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (benchmarks and real-host runs only under default), and the thread
-# tests under TSan.
+# tests under TSan. The sanitizer presets build only the executables of the tests they run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
