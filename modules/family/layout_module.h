@@ -61,20 +61,41 @@ protected:
     // Writes the coded defaults and keeps the resulting block as the default image.
     void finishConstruction();
 
-    // A stored float or switch changed: recompute what depends on it. The value is the one read back.
+    // A parameter was set: recompute what depends on it and act. For a stored field the value is the one read back;
+    // for a command without bytes, the value set.
     virtual void applyFloat(int id, float value) = 0;
     virtual void applySwitch(int id, bool on);
+    virtual void applyInt(int id, std::int32_t value);
+    // The value of a reading without bytes.
+    virtual float readFloat(int id);
+    virtual std::int32_t readInt(int id);
+    virtual bool readSwitch(int id);
+    // The stored word of a value and back, for entries that convert their stored word.
+    virtual float toStoredWord(int id, float value);
+    virtual float fromStoredWord(int id, float word);
     // Prepares every building block at the processing rate from its record.
     virtual void prepareBlocks(float rate) = 0;
+    // Sends the stored values of the ids again through the locked setters, in order; ids without bytes are skipped.
+    // OnPrepare runs it for the constructor's list before prepareBlocks; a module that interleaves re-sends with
+    // its block set-ups passes an empty list and calls this from prepareBlocks.
+    void resendStored(std::span<const int> ids);
 
     float storedFloat(int offset) const noexcept;
     void storeFloat(int offset, float value) noexcept;
+    std::int32_t storedInt(int offset) const noexcept;
+    void storeInt(int offset, std::int32_t value) noexcept;
+    double storedDouble(int offset) const noexcept;
+    void storeDouble(int offset, double value) noexcept;
 
     // Preparation helpers for the block kinds: the block is prepared from its record, a member of the block.
     static void prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept;
     static void prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate);
 
 private:
+    // The value a get answers for a stored float field, converted where the entry says so.
+    float floatValue(const LayoutField& field);
+    void resendOne(int id);
+
     std::string name;                          // registry name
     std::string prepareScope;                  // "<name>::OnPrepare"
     PresetLayout layout;                       // the block's field table

@@ -192,13 +192,19 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
 TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
     Instance instance(GetParam());
     const Bytes defaults = constructedBlock(GetParam());
-    for (int offset : floatWordOffsets(instance.layout())) {
-        for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    for (const CheckedWord& word : checkedWords(instance.layout())) {
+        const int offset = word.offset;
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
             Bytes block = defaults;
-            std::memcpy(block.data() + offset, &bad, sizeof bad);
+            const float narrow = static_cast<float>(bad);
+            std::memcpy(block.data() + offset, word.bytes == 8 ? static_cast<const void*>(&bad) : &narrow,
+                        static_cast<std::size_t>(word.bytes));
             instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
             const Bytes applied = instance.module->OnGetPreset();
-            ASSERT_EQ(std::memcmp(applied.data() + offset, defaults.data() + offset, 4), 0)
+            const bool kept = word.acceptsNegativeInfinity && bad < 0.0;
+            const Bytes& expected = kept ? block : defaults;
+            ASSERT_EQ(std::memcmp(applied.data() + offset, expected.data() + offset, static_cast<std::size_t>(word.bytes)),
+                      0)
                 << "offset " << offset << " value " << bad;
         }
         instance.module->unprepare();
