@@ -191,6 +191,28 @@ qwxTube* LayoutModule::liveTube(int recordOffset) noexcept
 
 qwxGenfilter* LayoutModule::liveFilter(int) noexcept { return nullptr; }
 
+int LayoutModule::liveTubeCount(int) noexcept { return 1; }
+
+int LayoutModule::liveFilterCount(int) noexcept { return 1; }
+
+LiveObjects LayoutModule::liveLevel(int) noexcept { return {}; }
+
+LiveObjects LayoutModule::liveObjects(int recordOffset) noexcept
+{
+    LiveObjects objects;
+    if (findRecord(layout, recordOffset, FieldType::Tube)) {
+        objects.tubes = liveTube(recordOffset);
+        objects.tubeCount = objects.tubes ? liveTubeCount(recordOffset) : 0;
+        return objects;
+    }
+    if (findRecord(layout, recordOffset, FieldType::Genfilter)) {
+        objects.filters = liveFilter(recordOffset);
+        objects.filterCount = objects.filters ? liveFilterCount(recordOffset) : 0;
+        return objects;
+    }
+    return liveLevel(recordOffset);
+}
+
 float LayoutModule::storedFloat(int offset) const noexcept
 {
     float value;

@@ -8,6 +8,7 @@
 #include "dsp/foundation/genfilter.h"
 #include "dsp/valve/tube.h"
 #include "engine/module/module_core.h"
+#include "modules/family/live_object_source.h"
 #include "modules/family/preset_layout.h"
 
 namespace tmn {
@@ -18,7 +19,7 @@ namespace tmn {
 // Every operation runs under engineLock (the base's locked accessors take it): OnProcess on the audio thread, the
 // rest on the GUI thread. The tweak dialogs edit records in place from the GUI thread, so the per-sample code of a
 // module never reads the block; it uses cached values and its building blocks' own copies.
-class LayoutModule : public qwxModuleCore, public PresetLayoutOwner {
+class LayoutModule : public qwxModuleCore, public PresetLayoutOwner, public LiveObjectSource {
 public:
     static constexpr int kOutputLevelId = 28;
 
@@ -52,6 +53,8 @@ public:
     virtual qwxTube* liveTube(int recordOffset) noexcept;
     // The live filter that the GenfilterSettings record at the offset configures, where the module exposes one.
     virtual qwxGenfilter* liveFilter(int recordOffset) noexcept;
+    // From liveTube, liveFilter and liveLevel with their counts. GUI thread.
+    LiveObjects liveObjects(int recordOffset) noexcept override;
 
 protected:
     // The block and the valve stages are members of the derived class, constructed after this base; the derived
@@ -75,6 +78,12 @@ protected:
     virtual float fromStoredWord(int id, float word);
     // Prepares every building block at the processing rate from its record.
     virtual void prepareBlocks(float rate) = 0;
+    // How many consecutive live objects the record at the offset configures (1 unless the module says more).
+    virtual int liveTubeCount(int recordOffset) noexcept;
+    virtual int liveFilterCount(int recordOffset) noexcept;
+    // The live gain (and inverse gain) of a level record, for modules that have them; empty by default.
+    virtual LiveObjects liveLevel(int recordOffset) noexcept;
+
     // Sends the stored values of the ids again through the locked setters, in order; ids without bytes are skipped.
     // OnPrepare runs it for the constructor's list before prepareBlocks; a module that interleaves re-sends with
     // its block set-ups passes an empty list and calls this from prepareBlocks.

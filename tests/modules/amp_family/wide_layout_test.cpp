@@ -290,5 +290,11 @@ TEST_F(WideLayout, RecordFloatWordsAreChecked) {
     }
 }
 
+TEST_F(WideLayout, AModuleWithoutLiveObjectsAnswersEmptyEverywhere) {
+    for (int offset = -4; offset <= static_cast<int>(sizeof(WideBlock)); offset += 4) {
+        EXPECT_TRUE(wide.liveObjects(offset).empty()) << offset;
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -562,5 +562,12 @@ TEST_F(Convolver, ProcessingNeverAllocatesAndSurvivesUnprepare)
     module->OnProcess(p, 64, 1);
 }
 
+TEST_F(Convolver, NoOffsetHasLiveObjects)
+{
+    for (int offset = 0; offset < module->OnGetPresetSize(); offset += 4) {
+        ASSERT_TRUE(module->liveObjects(offset).empty()) << offset;
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

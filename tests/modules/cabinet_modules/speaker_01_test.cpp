@@ -271,5 +271,12 @@ TEST_F(Speaker01, BlockSizesAndRatesAgree)
     }
 }
 
+TEST_F(Speaker01, NoOffsetHasLiveObjects)
+{
+    for (int offset = 0; offset < module->OnGetPresetSize(); offset += 4) {
+        ASSERT_TRUE(module->liveObjects(offset).empty()) << offset;
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test
