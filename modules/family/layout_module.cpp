@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "dsp/foundation/integer_conversions.h"
+#include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
+#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 
 namespace tmn {
@@ -247,6 +250,23 @@ double LayoutModule::storedDouble(int offset) const noexcept
 void LayoutModule::storeDouble(int offset, double value) noexcept
 {
     std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+std::int32_t LayoutModule::cappedLineSize(double samples) const noexcept
+{
+    const CappedSize size = cappedSize(samples, delayLineCap(getProcessingRate()));
+    if (size.capped) {
+        pbLogDeferred(LogLevel::Warning, "delay line capped at %d samples", size.size);
+    }
+    return size.size;
+}
+
+void LayoutModule::resizeLine(qwxDelayline& line, std::int32_t size)
+{
+    const bool guiThread = getEngine()->getGuiBridge().isGuiThread();
+    if (line.resize(size, guiThread) == qwxDelayline::Resized::Clamped) {
+        pbLogDeferred(LogLevel::Warning, "delay line clamped to its reserved %d samples", line.size());
+    }
 }
 
 void LayoutModule::prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept

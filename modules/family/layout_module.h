@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/foundation/genfilter.h"
+#include "dsp/time_cores/delayline.h"
 #include "dsp/valve/tube.h"
 #include "engine/module/module_core.h"
 #include "modules/family/live_object_source.h"
@@ -95,6 +96,14 @@ protected:
     void storeInt(int offset, std::int32_t value) noexcept;
     double storedDouble(int offset) const noexcept;
     void storeDouble(int offset, double value) noexcept;
+
+    // A delay line's size from a stored value in samples: its integer part, at least 0 and at most 10 s of the
+    // processing rate, with a deferred log line when the cap acts. Any thread.
+    std::int32_t cappedLineSize(double samples) const noexcept;
+    // Resizes a line from a handler: within its reserved capacity without allocating; beyond it the line
+    // reallocates only on the GUI thread and is clamped to its capacity elsewhere, with a deferred log line. Any
+    // thread under engineLock (a MIDI-mapped set arrives on the host's audio thread).
+    void resizeLine(qwxDelayline& line, std::int32_t size);
 
     // Preparation helpers for the block kinds: the block is prepared from its record, a member of the block.
     static void prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept;

@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bridge/gui_bridge.h"
+#include "engine/log/deferred_log.h"
 #include "modules/family/layout_module.h"
+#include "tests/support/allocation_guard.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"
 
 // The family layer's wider entries on a module of its own: an int32 parameter, declared answers, a reading and a
@@ -91,9 +95,12 @@ public:
         finishConstruction();
     }
     void OnProcess(float**, int, int) noexcept override {}
+    using LayoutModule::cappedLineSize;
+    using LayoutModule::resizeLine;
 
     std::vector<std::pair<int, float>> applied;  // (id, value) in call order; switches as 0 or 1
     float meter = -12.5f;
+    qwxDelayline line;
     WideBlock block{};
 
 protected:
@@ -288,6 +295,59 @@ TEST_F(WideLayout, RecordFloatWordsAreChecked) {
     for (int intWord : {76 + 16, 116 + 12, 500 + 24, 148 + 48, 148 + 288}) {
         EXPECT_EQ(std::find(checked.begin(), checked.end(), intWord), checked.end()) << intWord;
     }
+}
+
+// A bridge that says the calling thread is not the GUI thread, as on the plug-in host's audio thread.
+class AudioThreadBridge : public NullGuiBridge {
+public:
+    bool isGuiThread() override { return false; }
+};
+
+bool logged(const LogCapture& log, const std::string& text)
+{
+    drainDeferredLog();
+    return log.containsText(text);
+}
+
+TEST(LayoutModuleLines, AHandlerResizesWithinTheReserveOrClampsOffTheGuiThread) {
+    const struct {
+        bool guiThread;
+        int size;         // after resizing to 4000
+        bool clampLogged;
+    } rows[] = {{false, 1000, true}, {true, 4000, false}};
+    for (const auto& row : rows) {
+        GuiBridgeFactory previous = setGuiBridgeFactory(
+            row.guiThread ? GuiBridgeFactory{} : GuiBridgeFactory{[] { return std::make_unique<AudioThreadBridge>(); }});
+        {
+            TestEngine engine;
+            Wide wide(&engine);
+            LogCapture log;  // after the engine, which sets up logging from its settings
+            wide.line.reserve(1000);
+            ASSERT_NO_ALLOCATION(wide.resizeLine(wide.line, 800));
+            EXPECT_EQ(wide.line.size(), 800);
+            if (row.guiThread) {
+                wide.resizeLine(wide.line, 4000);
+            } else {
+                ASSERT_NO_ALLOCATION(wide.resizeLine(wide.line, 4000));
+            }
+            EXPECT_EQ(wide.line.size(), row.size);
+            EXPECT_EQ(logged(log, "delay line clamped to its reserved 1000 samples"), row.clampLogged);
+        }
+        setGuiBridgeFactory(previous);
+    }
+}
+
+TEST(LayoutModuleLines, StoredSizesAreCappedAtTenSeconds) {
+    TestEngine engine;
+    engine.setSampleRate(48000.0f);
+    Wide wide(&engine);
+    LogCapture log;  // after the engine, which sets up logging from its settings
+    EXPECT_EQ(wide.cappedLineSize(480000.0), 480000);
+    EXPECT_FALSE(logged(log, "delay line capped at 480000 samples"));
+    EXPECT_EQ(wide.cappedLineSize(std::nan("")), 0);
+    EXPECT_EQ(wide.cappedLineSize(-1e30), 0);
+    EXPECT_EQ(wide.cappedLineSize(1e30), 480000);
+    EXPECT_TRUE(logged(log, "delay line capped at 480000 samples"));
 }
 
 TEST_F(WideLayout, AModuleWithoutLiveObjectsAnswersEmptyEverywhere) {

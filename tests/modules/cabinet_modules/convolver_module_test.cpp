@@ -569,5 +569,14 @@ TEST_F(Convolver, NoOffsetHasLiveObjects)
     }
 }
 
+// A MIDI-mapped set arrives on the plug-in host's audio thread: rebuilding the stress curves writes into their rows.
+TEST_F(Convolver, MappedStressSetsAllocateNothing)
+{
+    for (float value : {0.0f, 5.0f, 10.0f}) {
+        ASSERT_NO_ALLOCATION(module->setParameter(convolver::kStressAId, value));
+        ASSERT_NO_ALLOCATION(module->setParameter(convolver::kStressBId, value));
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

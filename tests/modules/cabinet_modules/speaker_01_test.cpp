@@ -278,5 +278,14 @@ TEST_F(Speaker01, NoOffsetHasLiveObjects)
     }
 }
 
+// A MIDI-mapped set arrives on the plug-in host's audio thread: rebuilding the stress curves writes into their rows.
+TEST_F(Speaker01, MappedStressSetsAllocateNothing)
+{
+    for (float value : {0.0f, 5.0f, 10.0f}) {
+        ASSERT_NO_ALLOCATION(module->setParameter(speaker_01::kStressAId, value));
+        ASSERT_NO_ALLOCATION(module->setParameter(speaker_01::kStressBId, value));
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test
