@@ -9,6 +9,7 @@
 #include "modules/family/preset_layout.h"
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
@@ -249,6 +250,34 @@ TEST_P(ModuleContract, UnknownIdsAreRefused) {
         EXPECT_TRUE(switchValue);
     }
     EXPECT_EQ(instance.module->OnGetPreset(), before);
+}
+
+// A MIDI-mapped set arrives on the plug-in host's audio thread: every mappable id that the module answers is set
+// after preparation without allocating, and the module still processes finite output.
+TEST_P(ModuleContract, MappedSetsAllocateNothing) {
+    const std::unique_ptr<TestProductEngine> product = TestProductEngine::make();
+    Instance instance(GetParam());
+    for (int id = 0; id < kParameterTableSize; ++id) {
+        const mappableParameter& row = product->getParameterRow(id);
+        float value = 0.0f;
+        bool on = false;
+        if (row.kind == kParameterContinuous && instance.module->getParameter(id, &value)) {
+            for (float set : {row.minimum, 0.5f * (row.minimum + row.maximum), row.maximum}) {
+                AllocationGuard guard;
+                instance.module->setParameter(id, set);
+                EXPECT_EQ(guard.violations(), 0u) << "id " << id << " set to " << set;
+            }
+        } else if (row.kind == kParameterSwitch && instance.module->getSwitchParameter(id, &on)) {
+            for (bool set : {true, false}) {
+                AllocationGuard guard;
+                instance.module->setSwitchParameter(id, set);
+                EXPECT_EQ(guard.violations(), 0u) << "id " << id << " switched " << set;
+            }
+        }
+    }
+    Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
+    processGuarded(*instance.module, block);
+    EXPECT_TRUE(allFinite(block));
 }
 
 // The amplifier family's own rules.
