@@ -9,9 +9,10 @@
 
 // A curve sampled into N floats over [xMin, xMax) and read with linear interpolation inside the range and linear
 // extrapolation outside it. N is 128, 1024, 2048, 4096 (two rows, for two supply states) or 8192; the operations
-// each size offers follow its users. Building, scaling and smoothing allocate or rewrite the rows and run on the GUI
-// thread while the owner is prepared under the engine lock; lookups run on the audio thread, never allocate and
-// require a built table.
+// each size offers follow its users. The first build of a row allocates it (construction or preparation); later builds
+// write into it without allocating, so a handler may rebuild on a MIDI-mapped set. Building and scaling run under the
+// engine lock on the GUI thread or in a mapped set; smoothing allocates a scratch row and runs on the GUI thread;
+// lookups run on the audio thread, never allocate and require a built table.
 template <int N>
 class qwxAutoLut {
     static_assert(N == 128 || N == 1024 || N == 2048 || N == 4096 || N == 8192, "unsupported table size");
@@ -171,9 +172,12 @@ public:
     }
 
 private:
+    // Only the first build of a row allocates; later builds write into it.
     void allocateRow(int row)
     {
-        rows[row].reset(new float[N]);
+        if (!rows[row]) {
+            rows[row].reset(new float[N]);
+        }
         if (row == 0) {
             current[0] = rows[0].get();
             current[1] = rows[0].get();

@@ -8,14 +8,47 @@ qwxDelayline::qwxDelayline(int32_t size)
     resize(size);
 }
 
+namespace {
+
+int32_t magnitude(int32_t size) noexcept
+{
+    return size == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                       : (size < 0 ? -size : size);
+}
+
+}  // namespace
+
+void qwxDelayline::reserve(int32_t n)
+{
+    buffer.reserve(static_cast<size_t>(std::max(magnitude(n), int32_t{4})));
+}
+
 void qwxDelayline::resize(int32_t size)
 {
-    lineSize = size == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
-                                                          : (size < 0 ? -size : size);
-    buffer.assign(static_cast<size_t>(std::max(lineSize, int32_t{4})), 0.0f);
-    buffer.shrink_to_fit();
+    resize(size, true);
+}
+
+qwxDelayline::Resized qwxDelayline::resize(int32_t size, bool mayReallocate)
+{
+    lineSize = magnitude(size);
+    Resized outcome = Resized::InPlace;
+    if (std::max(lineSize, int32_t{4}) > capacity()) {
+        if (mayReallocate) {
+            outcome = Resized::Reallocated;
+        } else {
+            outcome = Resized::Clamped;
+            lineSize = capacity();
+        }
+    }
+    // Within the capacity assign neither allocates nor frees.
+    int32_t floats = std::max(lineSize, int32_t{4});
+    if (outcome == Resized::Clamped) {
+        floats = std::min(floats, capacity());
+    }
+    buffer.assign(static_cast<size_t>(floats), 0.0f);
     read = 0;
     write = 0;
+    return outcome;
 }
 
 void qwxDelayline::setDelay(int32_t d) noexcept

@@ -28,14 +28,14 @@ constexpr std::array<int, 8> kResendIds{kCleanGainId,  kDiodeGainId,  kTriodeGai
 using Data = Amp01PresetData;
 
 constexpr std::array<LayoutField, 26> kLayout{
-    floatField(TMN_FIELD(Data, cleanGain), kCleanGainId, 5.0f, true),
-    floatField(TMN_FIELD(Data, diodeGain), kDiodeGainId, 0.0f, true),
-    floatField(TMN_FIELD(Data, triodeGain), kTriodeGainId, 0.0f, true),
+    floatField(TMN_FIELD(Data, cleanGain), kCleanGainId, 5.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, diodeGain), kDiodeGainId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, triodeGain), kTriodeGainId, 0.0f, kResendsLevel),
     floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 0.0f, true),
-    floatField(TMN_FIELD(Data, cleanBlend), kCleanBlendId, 7.0f, true),
-    floatField(TMN_FIELD(Data, diodeBlend), kDiodeBlendId, 7.0f, true),
-    floatField(TMN_FIELD(Data, triodeBlend), kTriodeBlendId, 7.0f, true),
+    floatField(TMN_FIELD(Data, drive), kDriveId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, cleanBlend), kCleanBlendId, 7.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, diodeBlend), kDiodeBlendId, 7.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, triodeBlend), kTriodeBlendId, 7.0f, kResendsLevel),
     genfilterRecord(TMN_FIELD(Data, inputFilter), {qwxGenfilter::kEqualizer, 1820.0f, 18.0f, 0.4f, -12.0f}),
     genfilterRecord(TMN_FIELD(Data, diodeHighPass2), {qwxGenfilter::kHighPass, 150.0f, 0.0f, 0.5f, 0.0f}),
     genfilterRecord(TMN_FIELD(Data, diodeLowPass2), {qwxGenfilter::kLowPass, 1800.0f, 0.0f, 0.5f, 0.0f}),

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "dsp/foundation/integer_conversions.h"
+#include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
+#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 
 namespace tmn {
@@ -28,20 +31,37 @@ void LayoutModule::finishConstruction()
 void LayoutModule::OnPrepare()
 {
     TRACE_SCOPE(prepareScope.c_str());
-    for (int id : resendIds) {
-        const LayoutField* field = findParameter(layout, id);
-        if (!field) {
-            continue;
-        }
-        if (field->type == FieldType::Switch) {
-            int32_t word;
-            std::memcpy(&word, block.data() + field->offset, sizeof word);
-            setSwitchParameter(id, word == kSwitchOn);
-        } else {
-            setParameter(id, storedFloat(field->offset));
-        }
-    }
+    resendStored(resendIds);
     prepareBlocks(getProcessingRate());
+}
+
+void LayoutModule::resendStored(std::span<const int> ids)
+{
+    for (int id : ids) {
+        resendOne(id);
+    }
+}
+
+void LayoutModule::resendOne(int id)
+{
+    const LayoutField* field = findParameter(layout, id);
+    if (!field || field->offset == kNoBytes) {
+        return;
+    }
+    switch (field->type) {
+    case FieldType::Switch:
+        setSwitchParameter(id, storedInt(field->offset) == kSwitchOn);
+        break;
+    case FieldType::Int32:
+        setIntParameter(id, storedInt(field->offset));
+        break;
+    case FieldType::Float:
+    case FieldType::Float64:
+        setParameter(id, floatValue(*field));
+        break;
+    default:
+        break;
+    }
 }
 
 void LayoutModule::OnUnprepare() {}
@@ -70,50 +90,92 @@ std::string LayoutModule::OnGetName() { return name; }
 
 int LayoutModule::OnGetDefaultChannels() { return 1; }
 
-bool LayoutModule::OnSetParameter(int id, float value, int, bool switchValue)
+bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switchValue)
 {
     const LayoutField* field = findParameter(layout, id);
     if (!field) {
         return false;
     }
-    if (field->type == FieldType::Switch) {
-        const int32_t word = switchValue ? kSwitchOn : 0;
-        std::memcpy(block.data() + field->offset, &word, sizeof word);
+    const bool stored = field->offset != kNoBytes;
+    switch (field->type) {
+    case FieldType::Switch:
+        if (stored) {
+            storeInt(field->offset, switchValue ? kSwitchOn : 0);
+        }
         applySwitch(id, switchValue);
-    } else if (field->type == FieldType::Float) {
-        storeFloat(field->offset, value);
-        applyFloat(id, storedFloat(field->offset));
-    } else {
+        break;
+    case FieldType::Int32:
+        if (stored) {
+            storeInt(field->offset, intValue);
+        }
+        applyInt(id, intValue);
+        break;
+    case FieldType::Float:
+        if (stored) {
+            storeFloat(field->offset, field->convertsStoredWord ? toStoredWord(id, value) : value);
+            value = floatValue(*field);
+        }
+        applyFloat(id, value);
+        break;
+    case FieldType::Float64:
+        storeDouble(field->offset, value);
+        applyFloat(id, floatValue(*field));
+        break;
+    default:
         return false;
     }
-    if (field->resendsLevel) {
-        if (const LayoutField* level = findParameter(layout, kOutputLevelId)) {
-            qwxModuleCore::setParameter(kOutputLevelId, storedFloat(level->offset));
-        }
+    if (field->resend.id >= 0) {
+        resendOne(field->resend.id);
     }
-    return true;
+    return field->setAnswers;
 }
 
-bool LayoutModule::OnGetParameter(int id, float* value, int*, bool* switchValue)
+bool LayoutModule::OnGetParameter(int id, float* value, int* intValue, bool* switchValue)
 {
     const LayoutField* field = findParameter(layout, id);
     if (!field) {
         return false;
     }
-    if (field->type == FieldType::Switch) {
-        int32_t word;
-        std::memcpy(&word, block.data() + field->offset, sizeof word);
-        *switchValue = word == kSwitchOn;
-        return true;
+    const bool stored = field->offset != kNoBytes;
+    switch (field->type) {
+    case FieldType::Switch:
+        *switchValue = stored ? storedInt(field->offset) == kSwitchOn : readSwitch(id);
+        break;
+    case FieldType::Int32:
+        *intValue = stored ? storedInt(field->offset) : readInt(id);
+        break;
+    case FieldType::Float:
+    case FieldType::Float64:
+        *value = stored ? floatValue(*field) : readFloat(id);
+        break;
+    default:
+        return false;
     }
-    if (field->type == FieldType::Float) {
-        *value = storedFloat(field->offset);
-        return true;
+    return field->getAnswers;
+}
+
+float LayoutModule::floatValue(const LayoutField& field)
+{
+    if (field.type == FieldType::Float64) {
+        return static_cast<float>(storedDouble(field.offset));
     }
-    return false;
+    const float word = storedFloat(field.offset);
+    return field.convertsStoredWord ? fromStoredWord(field.parameterId, word) : word;
 }
 
 void LayoutModule::applySwitch(int, bool) {}
+
+void LayoutModule::applyInt(int, std::int32_t) {}
+
+float LayoutModule::readFloat(int) { return 0.0f; }
+
+std::int32_t LayoutModule::readInt(int) { return 0; }
+
+bool LayoutModule::readSwitch(int) { return false; }
+
+float LayoutModule::toStoredWord(int, float value) { return value; }
+
+float LayoutModule::fromStoredWord(int, float word) { return word; }
 
 qwxTube* LayoutModule::liveTube(int recordOffset) noexcept
 {
@@ -132,6 +194,28 @@ qwxTube* LayoutModule::liveTube(int recordOffset) noexcept
 
 qwxGenfilter* LayoutModule::liveFilter(int) noexcept { return nullptr; }
 
+int LayoutModule::liveTubeCount(int) noexcept { return 1; }
+
+int LayoutModule::liveFilterCount(int) noexcept { return 1; }
+
+LiveObjects LayoutModule::liveLevel(int) noexcept { return {}; }
+
+LiveObjects LayoutModule::liveObjects(int recordOffset) noexcept
+{
+    LiveObjects objects;
+    if (findRecord(layout, recordOffset, FieldType::Tube)) {
+        objects.tubes = liveTube(recordOffset);
+        objects.tubeCount = objects.tubes ? liveTubeCount(recordOffset) : 0;
+        return objects;
+    }
+    if (findRecord(layout, recordOffset, FieldType::Genfilter)) {
+        objects.filters = liveFilter(recordOffset);
+        objects.filterCount = objects.filters ? liveFilterCount(recordOffset) : 0;
+        return objects;
+    }
+    return liveLevel(recordOffset);
+}
+
 float LayoutModule::storedFloat(int offset) const noexcept
 {
     float value;
@@ -142,6 +226,47 @@ float LayoutModule::storedFloat(int offset) const noexcept
 void LayoutModule::storeFloat(int offset, float value) noexcept
 {
     std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+std::int32_t LayoutModule::storedInt(int offset) const noexcept
+{
+    std::int32_t value;
+    std::memcpy(&value, block.data() + offset, sizeof value);
+    return value;
+}
+
+void LayoutModule::storeInt(int offset, std::int32_t value) noexcept
+{
+    std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+double LayoutModule::storedDouble(int offset) const noexcept
+{
+    double value;
+    std::memcpy(&value, block.data() + offset, sizeof value);
+    return value;
+}
+
+void LayoutModule::storeDouble(int offset, double value) noexcept
+{
+    std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+std::int32_t LayoutModule::cappedLineSize(double samples) const noexcept
+{
+    const CappedSize size = cappedSize(samples, delayLineCap(getProcessingRate()));
+    if (size.capped) {
+        pbLogDeferred(LogLevel::Warning, "delay line capped at %d samples", size.size);
+    }
+    return size.size;
+}
+
+void LayoutModule::resizeLine(qwxDelayline& line, std::int32_t size)
+{
+    const bool guiThread = getEngine()->getGuiBridge().isGuiThread();
+    if (line.resize(size, guiThread) == qwxDelayline::Resized::Clamped) {
+        pbLogDeferred(LogLevel::Warning, "delay line clamped to its reserved %d samples", line.size());
+    }
 }
 
 void LayoutModule::prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept

@@ -27,17 +27,48 @@ constexpr std::array<int, 2> kDiodeFloats{offsetof(DiodeSettings, threshold), of
 constexpr std::array<int, 3> kPowerSupplyFloats{offsetof(PowerSupplySettings, drain),
                                                 offsetof(PowerSupplySettings, charge),
                                                 offsetof(PowerSupplySettings, capacitor)};
+constexpr std::array<int, 3> kSimpleCompressorFloats{offsetof(SimpleCompressorSettings, threshold),
+                                                      offsetof(SimpleCompressorSettings, curveFactor),
+                                                      offsetof(SimpleCompressorSettings, smoothing)};
+constexpr std::array<int, 4> kTremoloFloats{offsetof(TremoloSettings, rate), offsetof(TremoloSettings, depth),
+                                            offsetof(TremoloSettings, speedA), offsetof(TremoloSettings, speedB)};
+constexpr std::array<int, 3> kModulationFloats{offsetof(ModulationSettings, rate), offsetof(ModulationSettings, depth),
+                                               offsetof(ModulationSettings, wear)};
+constexpr std::array<int, 8> kChorusFloats{offsetof(ChorusSettings, rate),         offsetof(ChorusSettings, depth),
+                                           offsetof(ChorusSettings, feedback),     offsetof(ChorusSettings, delay),
+                                           offsetof(ChorusSettings, maximumDelay), offsetof(ChorusSettings, stereoPhase),
+                                           offsetof(ChorusSettings, mix),          offsetof(ChorusSettings, colour)};
+constexpr std::array<int, 7> kPhaserFloats{offsetof(PhaserSettings, minimumFrequency),
+                                           offsetof(PhaserSettings, maximumFrequency),
+                                           offsetof(PhaserSettings, rate),
+                                           offsetof(PhaserSettings, feedback),
+                                           offsetof(PhaserSettings, mix),
+                                           offsetof(PhaserSettings, stereoPhase),
+                                           offsetof(PhaserSettings, delay)};
 // TubeParameters words 1-6, 8-10, 13, 14, 16-29 and 32.
 constexpr std::array<int, 26> kTubeFloatWords{1,  2,  3,  4,  5,  6,  8,  9,  10, 13, 14, 16, 17,
                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32};
 
 void putFloat(std::uint8_t* at, float value) { std::memcpy(at, &value, sizeof value); }
 void putInt(std::uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
+void putDouble(std::uint8_t* at, double value) { std::memcpy(at, &value, sizeof value); }
 float getFloat(const std::uint8_t* at)
 {
     float value;
     std::memcpy(&value, at, sizeof value);
     return value;
+}
+double getDouble(const std::uint8_t* at)
+{
+    double value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Offset of the n-th colour filter inside ChorusSettings.
+constexpr int chorusFilterOffset(std::size_t n)
+{
+    return static_cast<int>(offsetof(ChorusSettings, colourFilters) + n * sizeof(GenfilterSettings));
 }
 
 // Bytes of a record that its coded defaults write.
@@ -56,6 +87,20 @@ int defaultBytes(const LayoutField& field)
         return static_cast<int>(sizeof(TubeParameters));
     case FieldType::Name:
         return kNameFieldBytes;
+    case FieldType::Float64:
+        return 8;
+    case FieldType::SimpleCompressor:
+        return static_cast<int>(offsetof(SimpleCompressorSettings, reserved));
+    case FieldType::Tremolo:
+        return static_cast<int>(offsetof(TremoloSettings, reserved));
+    case FieldType::Modulation:
+        return static_cast<int>(offsetof(ModulationSettings, reserved));
+    case FieldType::Chorus:
+        return static_cast<int>(offsetof(ChorusSettings, reserved));
+    case FieldType::Phaser:
+        return static_cast<int>(offsetof(PhaserSettings, reserved));
+    case FieldType::Span:
+        return field.spanBytes;
     default:
         return 4;
     }
@@ -71,8 +116,10 @@ void addOffsets(std::vector<int>& out, int base, const std::array<int, N>& offse
 
 struct DefaultWriter {
     std::uint8_t* at;
+    int spanBytes = 0;  // bytes of a Span
     void operator()(NoDefault) const {}
     void operator()(float value) const { putFloat(at, value); }
+    void operator()(double value) const { putDouble(at, value); }
     void operator()(int32_t value) const { putInt(at, value); }
     void operator()(const GenfilterDefaults& d) const
     {
@@ -102,8 +149,20 @@ struct DefaultWriter {
         TubeParameters record;
         qwxTube::loadTypeDefaults(&record, d.type);
         std::memcpy(at, &record, sizeof record);
-        for (int k = 0; k < d.wordCount; ++k) {
-            putFloat(at + 4 * d.words[static_cast<std::size_t>(k)].word, d.words[static_cast<std::size_t>(k)].value);
+        for (int k = 0; k < std::min(d.wordCount, kMaxTubeWords); ++k) {
+            const TubeWord& w = d.words[static_cast<std::size_t>(k)];
+            std::uint8_t* word = at + 4 * w.word;
+            switch (w.kind) {
+            case TubeWordKind::Float:
+                putFloat(word, w.value);
+                break;
+            case TubeWordKind::Int32:
+                putInt(word, static_cast<int32_t>(w.value));
+                break;
+            case TubeWordKind::AddedToType:
+                putFloat(word, getFloat(word) + w.value);
+                break;
+            }
         }
     }
     void operator()(const PowerSupplyDefaults& d) const
@@ -116,13 +175,74 @@ struct DefaultWriter {
     }
     void operator()(const TransformerDefaults& d) const { putInt(at, d.size); }
     void operator()(const NameDefault& d) const { stringToUtf32Block(kNameFieldBytes, d.text, at); }
+    void operator()(const SimpleCompressorDefaults& d) const
+    {
+        putFloat(at + offsetof(SimpleCompressorSettings, threshold), d.threshold);
+        putFloat(at + offsetof(SimpleCompressorSettings, curveFactor), d.curveFactor);
+        putFloat(at + offsetof(SimpleCompressorSettings, smoothing), d.smoothing);
+    }
+    void operator()(const TremoloDefaults& d) const
+    {
+        putFloat(at + offsetof(TremoloSettings, rate), d.rate);
+        putFloat(at + offsetof(TremoloSettings, depth), d.depth);
+        putFloat(at + offsetof(TremoloSettings, speedA), d.speedA);
+        putFloat(at + offsetof(TremoloSettings, speedB), d.speedB);
+        putInt(at + offsetof(TremoloSettings, shape), d.shape);
+        putInt(at + offsetof(TremoloSettings, valveMode), d.valveMode);
+    }
+    void operator()(const ModulationDefaults& d) const
+    {
+        putFloat(at + offsetof(ModulationSettings, rate), d.rate);
+        putFloat(at + offsetof(ModulationSettings, depth), d.depth);
+        putFloat(at + offsetof(ModulationSettings, wear), d.wear);
+        putInt(at + offsetof(ModulationSettings, tapeMode), d.tapeMode);
+    }
+    // The words up to the record's own reserved bytes, the nested records' reserved words as zeros.
+    void operator()(const ChorusDefaults& d) const
+    {
+        std::memset(at, 0, offsetof(ChorusSettings, reserved));
+        putFloat(at + offsetof(ChorusSettings, rate), d.rate);
+        putFloat(at + offsetof(ChorusSettings, depth), d.depth);
+        putFloat(at + offsetof(ChorusSettings, feedback), d.feedback);
+        putFloat(at + offsetof(ChorusSettings, delay), d.delay);
+        putFloat(at + offsetof(ChorusSettings, maximumDelay), d.maximumDelay);
+        putFloat(at + offsetof(ChorusSettings, stereoPhase), d.stereoPhase);
+        putFloat(at + offsetof(ChorusSettings, mix), d.mix);
+        putFloat(at + offsetof(ChorusSettings, colour), d.colour);
+        for (std::size_t n = 0; n < d.colourFilters.size(); ++n) {
+            DefaultWriter{at + chorusFilterOffset(n)}(d.colourFilters[n]);
+        }
+        DefaultWriter{at + offsetof(ChorusSettings, toneStack)}(d.toneStack);
+    }
+    void operator()(const PhaserDefaults& d) const
+    {
+        std::memset(at, 0, offsetof(PhaserSettings, reserved));
+        putFloat(at + offsetof(PhaserSettings, minimumFrequency), d.minimumFrequency);
+        putFloat(at + offsetof(PhaserSettings, maximumFrequency), d.maximumFrequency);
+        putFloat(at + offsetof(PhaserSettings, rate), d.rate);
+        putFloat(at + offsetof(PhaserSettings, feedback), d.feedback);
+        putFloat(at + offsetof(PhaserSettings, mix), d.mix);
+        putFloat(at + offsetof(PhaserSettings, stereoPhase), d.stereoPhase);
+        putInt(at + offsetof(PhaserSettings, linearSweep), d.linearSweep);
+        putInt(at + offsetof(PhaserSettings, waveform), d.waveform);
+        putFloat(at + offsetof(PhaserSettings, delay), d.delay);
+        DefaultWriter{at + offsetof(PhaserSettings, colourFilter)}(d.colourFilter);
+    }
+    void operator()(const SpanDefault& d) const
+    {
+        std::memset(at, 0, static_cast<std::size_t>(spanBytes));
+        for (int k = 0; k < d.count && 4 * (k + 1) <= spanBytes; ++k) {
+            putInt(at + 4 * k, d.words[k]);
+        }
+    }
 };
 
 }  // namespace
 
 bool isRecord(FieldType type) noexcept
 {
-    return type != FieldType::Float && type != FieldType::Int32 && type != FieldType::Switch && type != FieldType::Name;
+    return type != FieldType::Float && type != FieldType::Float64 && type != FieldType::Int32 &&
+           type != FieldType::Switch && type != FieldType::Name && type != FieldType::Span;
 }
 
 const LayoutField* findParameter(PresetLayout layout, int id) noexcept
@@ -151,9 +271,10 @@ const LayoutField* findRecord(PresetLayout layout, int offset, FieldType type) n
 void writeCodedDefaults(PresetLayout layout, std::span<std::uint8_t> block)
 {
     for (const LayoutField& field : layout) {
-        if (field.offset >= 0 && field.offset + defaultBytes(field) <= static_cast<int>(block.size())) {
-            std::visit(DefaultWriter{block.data() + field.offset}, field.codedDefault);
+        if (field.offset < 0 || field.offset + defaultBytes(field) > static_cast<int>(block.size())) {
+            continue;
         }
+        std::visit(DefaultWriter{block.data() + field.offset, field.spanBytes}, field.codedDefault);
     }
 }
 
@@ -179,9 +300,33 @@ std::vector<int> floatWordOffsets(PresetLayout layout)
 {
     std::vector<int> offsets;
     for (const LayoutField& field : layout) {
+        if (field.offset == kNoBytes) {
+            continue;
+        }
         switch (field.type) {
         case FieldType::Float:
             offsets.push_back(field.offset);
+            break;
+        case FieldType::SimpleCompressor:
+            addOffsets(offsets, field.offset, kSimpleCompressorFloats);
+            break;
+        case FieldType::Tremolo:
+            addOffsets(offsets, field.offset, kTremoloFloats);
+            break;
+        case FieldType::Modulation:
+            addOffsets(offsets, field.offset, kModulationFloats);
+            break;
+        case FieldType::Chorus:
+            addOffsets(offsets, field.offset, kChorusFloats);
+            for (std::size_t n = 0; n < 3; ++n) {
+                addOffsets(offsets, field.offset + chorusFilterOffset(n), kGenfilterFloats);
+            }
+            addOffsets(offsets, field.offset + static_cast<int>(offsetof(ChorusSettings, toneStack)), kTonestackFloats);
+            break;
+        case FieldType::Phaser:
+            addOffsets(offsets, field.offset, kPhaserFloats);
+            addOffsets(offsets, field.offset + static_cast<int>(offsetof(PhaserSettings, colourFilter)),
+                       kGenfilterFloats);
             break;
         case FieldType::Genfilter:
             addOffsets(offsets, field.offset, kGenfilterFloats);
@@ -209,19 +354,44 @@ std::vector<int> floatWordOffsets(PresetLayout layout)
     return offsets;
 }
 
+std::vector<CheckedWord> checkedWords(PresetLayout layout)
+{
+    std::vector<CheckedWord> words;
+    for (int offset : floatWordOffsets(layout)) {
+        words.push_back({offset, 4, false});
+    }
+    for (const LayoutField& field : layout) {
+        if (field.offset == kNoBytes) {
+            continue;
+        }
+        if (field.type == FieldType::Float64) {
+            words.push_back({field.offset, 8, field.acceptsNegativeInfinity});
+        } else if (field.type == FieldType::Float && field.acceptsNegativeInfinity) {
+            for (CheckedWord& word : words) {
+                word.acceptsNegativeInfinity = word.acceptsNegativeInfinity || word.offset == field.offset;
+            }
+        }
+    }
+    std::sort(words.begin(), words.end(), [](const CheckedWord& a, const CheckedWord& b) { return a.offset < b.offset; });
+    return words;
+}
+
 std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint8_t> block,
                                         std::span<const std::uint8_t> defaultImage)
 {
     std::vector<int> replaced;
     const int usable = static_cast<int>(std::min(block.size(), defaultImage.size()));
-    for (int offset : floatWordOffsets(layout)) {
-        if (offset < 0 || offset + 4 > usable) {
+    for (const CheckedWord& word : checkedWords(layout)) {
+        if (word.offset < 0 || word.offset + word.bytes > usable) {
             continue;
         }
-        if (!std::isfinite(getFloat(block.data() + offset))) {
-            std::memcpy(block.data() + offset, defaultImage.data() + offset, 4);
-            replaced.push_back(offset);
+        const double value =
+            word.bytes == 8 ? getDouble(block.data() + word.offset) : getFloat(block.data() + word.offset);
+        if (std::isfinite(value) || (word.acceptsNegativeInfinity && value < 0.0 && std::isinf(value))) {
+            continue;
         }
+        std::memcpy(block.data() + word.offset, defaultImage.data() + word.offset, static_cast<std::size_t>(word.bytes));
+        replaced.push_back(word.offset);
     }
     return replaced;
 }

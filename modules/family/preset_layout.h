@@ -13,7 +13,12 @@
 #include "dsp/amp_blocks/power_supply_settings.h"
 #include "dsp/amp_blocks/tonestack_settings.h"
 #include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/amp_blocks/tremolo_settings.h"
 #include "dsp/foundation/genfilter_settings.h"
+#include "dsp/foundation/simple_compressor_settings.h"
+#include "dsp/time_cores/chorus_settings.h"
+#include "dsp/time_cores/modulation_settings.h"
+#include "dsp/time_cores/phaser_settings.h"
 #include "dsp/valve/tube_parameters.h"
 #include "platform/stored_switch.h"
 
@@ -27,7 +32,8 @@ namespace tmn {
 
 enum class FieldType : int32_t {
     Float,        // a 32-bit float
-    Int32,        // a 32-bit choice
+    Float64,      // a 64-bit float
+    Int32,        // a 32-bit integer
     Switch,       // an int32 that is on only when it holds kSwitchOn
     Genfilter,    // GenfilterSettings
     Tonestack,    // TonestackSettings
@@ -36,6 +42,12 @@ enum class FieldType : int32_t {
     PowerSupply,  // PowerSupplySettings in its PowerSupplySlot
     Transformer,  // TransformerSettings in its TransformerSlot
     Name,         // a zero-terminated UTF-32 big-endian name in its fixed field
+    SimpleCompressor,  // SimpleCompressorSettings
+    Tremolo,      // TremoloSettings
+    Modulation,   // ModulationSettings
+    Chorus,       // ChorusSettings
+    Phaser,       // PhaserSettings
+    Span,         // bytes the module keeps but never reads as values: never checked, defaults zeros or given words
 };
 
 // Bytes of a Name field.
@@ -48,6 +60,11 @@ template <>
 struct StoredField<FieldType::Float> {
     using Type = float;
     static constexpr int bytes = 4;
+};
+template <>
+struct StoredField<FieldType::Float64> {
+    using Type = double;
+    static constexpr int bytes = 8;
 };
 template <>
 struct StoredField<FieldType::Int32> {
@@ -95,6 +112,32 @@ struct StoredField<FieldType::Name> {
     static constexpr int bytes = kNameFieldBytes;
 };
 
+template <>
+struct StoredField<FieldType::SimpleCompressor> {
+    using Type = SimpleCompressorSettings;
+    static constexpr int bytes = 28;
+};
+template <>
+struct StoredField<FieldType::Tremolo> {
+    using Type = TremoloSettings;
+    static constexpr int bytes = 40;
+};
+template <>
+struct StoredField<FieldType::Modulation> {
+    using Type = ModulationSettings;
+    static constexpr int bytes = 32;
+};
+template <>
+struct StoredField<FieldType::Chorus> {
+    using Type = ChorusSettings;
+    static constexpr int bytes = 352;
+};
+template <>
+struct StoredField<FieldType::Phaser> {
+    using Type = PhaserSettings;
+    static constexpr int bytes = 104;
+};
+
 // The record type a panel asks for at a record field of the kind (the record at the start of its slot).
 template <class Record>
 constexpr FieldType recordFieldType();
@@ -110,6 +153,16 @@ template <>
 constexpr FieldType recordFieldType<PowerSupplySettings>() { return FieldType::PowerSupply; }
 template <>
 constexpr FieldType recordFieldType<TransformerSettings>() { return FieldType::Transformer; }
+template <>
+constexpr FieldType recordFieldType<SimpleCompressorSettings>() { return FieldType::SimpleCompressor; }
+template <>
+constexpr FieldType recordFieldType<TremoloSettings>() { return FieldType::Tremolo; }
+template <>
+constexpr FieldType recordFieldType<ModulationSettings>() { return FieldType::Modulation; }
+template <>
+constexpr FieldType recordFieldType<ChorusSettings>() { return FieldType::Chorus; }
+template <>
+constexpr FieldType recordFieldType<PhaserSettings>() { return FieldType::Phaser; }
 
 // A member of a preset-data struct: its type and its offset from the start of the block.
 template <class Member>
@@ -153,14 +206,22 @@ struct DiodeDefaults {
     int32_t normalise;
     int32_t type;
 };
-// One float word of a TubeParameters record written after the type defaults.
+// How a TubeWord writes its word.
+enum class TubeWordKind {
+    Float,         // the value as a float
+    Int32,         // the value as an int32
+    AddedToType,   // the value added to the type default's float
+};
+// One word of a TubeParameters record written after the type defaults.
 struct TubeWord {
     int word;
     float value;
+    TubeWordKind kind = TubeWordKind::Float;
 };
+inline constexpr int kMaxTubeWords = 12;
 struct TubeDefaults {
-    int32_t type;                   // written through qwxTube::loadTypeDefaults
-    std::array<TubeWord, 2> words;  // then these words, the first wordCount of them
+    int32_t type;                                // written through qwxTube::loadTypeDefaults
+    std::array<TubeWord, kMaxTubeWords> words;   // then these words, the first wordCount of them
     int wordCount;
 };
 struct PowerSupplyDefaults {
@@ -174,6 +235,55 @@ struct TransformerDefaults {
     int32_t size;
 };
 
+struct SimpleCompressorDefaults {
+    float threshold;
+    float curveFactor;
+    float smoothing;
+};
+struct TremoloDefaults {
+    float rate;
+    float depth;
+    float speedA;
+    float speedB;
+    int32_t shape;
+    int32_t valveMode;
+};
+struct ModulationDefaults {
+    float rate;
+    float depth;
+    float wear;
+    int32_t tapeMode;
+};
+struct ChorusDefaults {
+    float rate;
+    float depth;
+    float feedback;
+    float delay;
+    float maximumDelay;
+    float stereoPhase;
+    float mix;
+    float colour;
+    std::array<GenfilterDefaults, 3> colourFilters;
+    TonestackDefaults toneStack;
+};
+struct PhaserDefaults {
+    float minimumFrequency;
+    float maximumFrequency;
+    float rate;
+    float feedback;
+    float mix;
+    float stereoPhase;
+    int32_t linearSweep;
+    int32_t waveform;
+    float delay;
+    GenfilterDefaults colourFilter;
+};
+// The coded default of a Span: zeros, then the first count of the given int32 words from its start.
+struct SpanDefault {
+    const int32_t* words = nullptr;
+    int count = 0;
+};
+
 struct NameDefault {
     const char* text;  // written through stringToUtf32Block, the rest of the field zero
 };
@@ -181,15 +291,56 @@ struct NameDefault {
 // No coded default: a parameter view of a value inside a record, whose record carries the default.
 struct NoDefault {};
 
-using CodedDefault = std::variant<NoDefault, float, int32_t, GenfilterDefaults, TonestackDefaults, DiodeDefaults,
-                                  TubeDefaults, PowerSupplyDefaults, TransformerDefaults, NameDefault>;
+using CodedDefault =
+    std::variant<NoDefault, float, double, int32_t, GenfilterDefaults, TonestackDefaults, DiodeDefaults, TubeDefaults,
+                 PowerSupplyDefaults, TransformerDefaults, NameDefault, SimpleCompressorDefaults, TremoloDefaults,
+                 ModulationDefaults, ChorusDefaults, PhaserDefaults, SpanDefault>;
+
+// The offset of a parameter that has no bytes in the block: a reading (a get goes to the module's read step) or a
+// command (a set goes to the module's apply step).
+inline constexpr int kNoBytes = -1;
+
+// The parameter a handler re-sends after it ran, from its stored value.
+struct Resend {
+    int id = -1;  // -1: none
+};
+// The module's output level (id 28).
+inline constexpr Resend kResendsLevel{28};
 
 struct LayoutField {
-    int offset;                 // bytes from the start of the block
+    int offset;                           // bytes from the start of the block, or kNoBytes
     FieldType type;
-    int parameterId;            // -1 when no parameter reads or writes it
-    CodedDefault codedDefault;  // what OnSetPreset(null) writes
-    bool resendsLevel;          // the parameter's handler ends by re-sending the output level
+    int parameterId;                      // -1 when no parameter reads or writes it
+    CodedDefault codedDefault;            // what OnSetPreset(null) writes
+    Resend resend = {};                   // the parameter the handler re-sends after it ran
+    bool setAnswers = true;               // what a set of the parameter answers (a stored field stores either way)
+    bool getAnswers = true;               // what a get answers (the output is written either way)
+    bool convertsStoredWord = false;      // the stored float is not the value: the module converts both ways
+    bool acceptsNegativeInfinity = false; // a loaded -infinity stays (NaN and +infinity are still replaced)
+    int spanBytes = 0;                    // bytes of a Span
+
+    // The same entry with declared answers.
+    constexpr LayoutField answering(bool set, bool get) const
+    {
+        LayoutField field = *this;
+        field.setAnswers = set;
+        field.getAnswers = get;
+        return field;
+    }
+    // The same entry whose stored word the module converts (LayoutModule::toStoredWord and fromStoredWord).
+    constexpr LayoutField convertingStoredWord() const
+    {
+        LayoutField field = *this;
+        field.convertsStoredWord = true;
+        return field;
+    }
+    // The same entry keeping a loaded -infinity.
+    constexpr LayoutField acceptingNegativeInfinity() const
+    {
+        LayoutField field = *this;
+        field.acceptsNegativeInfinity = true;
+        return field;
+    }
 };
 
 using PresetLayout = std::span<const LayoutField>;
@@ -198,62 +349,116 @@ using PresetLayout = std::span<const LayoutField>;
 // kind's slot exactly.
 template <FieldType Kind>
 constexpr LayoutField layoutField(FieldAt<typename StoredField<Kind>::Type> at, int id, CodedDefault codedDefault,
-                                  bool resendsLevel)
+                                  Resend resend)
 {
     static_assert(sizeof(typename StoredField<Kind>::Type) == StoredField<Kind>::bytes);
-    return {at.offset, Kind, id, codedDefault, resendsLevel};
+    return {at.offset, Kind, id, codedDefault, resend};
 }
 
 // Table-building helpers, so that a layout reads as one line per member.
-constexpr LayoutField floatField(FieldAt<float> at, int id, float codedDefault, bool resendsLevel = false)
+constexpr LayoutField floatField(FieldAt<float> at, int id, float codedDefault, Resend resend = {})
 {
-    return layoutField<FieldType::Float>(at, id, codedDefault, resendsLevel);
+    return layoutField<FieldType::Float>(at, id, codedDefault, resend);
 }
-constexpr LayoutField floatView(FieldAt<float> at, int id, bool resendsLevel = false)
+constexpr LayoutField floatView(FieldAt<float> at, int id, Resend resend = {})
 {
-    return layoutField<FieldType::Float>(at, id, NoDefault{}, resendsLevel);
+    return layoutField<FieldType::Float>(at, id, NoDefault{}, resend);
 }
-constexpr LayoutField switchField(FieldAt<std::int32_t> at, int id, bool on, bool resendsLevel = false)
+constexpr LayoutField float64Field(FieldAt<double> at, int id, double codedDefault, Resend resend = {})
 {
-    return layoutField<FieldType::Switch>(at, id, std::int32_t{on ? kSwitchOn : 0}, resendsLevel);
+    return layoutField<FieldType::Float64>(at, id, codedDefault, resend);
 }
-constexpr LayoutField int32Field(FieldAt<std::int32_t> at, int id, std::int32_t codedDefault)
+constexpr LayoutField switchField(FieldAt<std::int32_t> at, int id, bool on, Resend resend = {})
 {
-    return layoutField<FieldType::Int32>(at, id, codedDefault, false);
+    return layoutField<FieldType::Switch>(at, id, std::int32_t{on ? kSwitchOn : 0}, resend);
+}
+constexpr LayoutField int32Field(FieldAt<std::int32_t> at, int id, std::int32_t codedDefault, Resend resend = {})
+{
+    return layoutField<FieldType::Int32>(at, id, codedDefault, resend);
+}
+// A parameter without bytes: a reading or a command whose value is a Float, an Int32 or a Switch.
+constexpr LayoutField unstoredParameter(int id, FieldType valueType)
+{
+    return {kNoBytes, valueType, id, NoDefault{}};
+}
+// Bytes kept as they are: never checked for non-finite values; the coded default writes zeros, then the words.
+template <class Member>
+constexpr LayoutField uncheckedSpan(FieldAt<Member> at, SpanDefault codedDefault = {})
+{
+    LayoutField field{at.offset, FieldType::Span, -1, codedDefault};
+    field.spanBytes = static_cast<int>(sizeof(Member));
+    return field;
 }
 constexpr LayoutField genfilterRecord(FieldAt<GenfilterSettings> at, GenfilterDefaults defaults)
 {
-    return layoutField<FieldType::Genfilter>(at, -1, defaults, false);
+    return layoutField<FieldType::Genfilter>(at, -1, defaults, {});
 }
 constexpr LayoutField tonestackRecord(FieldAt<TonestackSettings> at, TonestackDefaults defaults)
 {
-    return layoutField<FieldType::Tonestack>(at, -1, defaults, false);
+    return layoutField<FieldType::Tonestack>(at, -1, defaults, {});
 }
 constexpr LayoutField diodeRecord(FieldAt<DiodeSettings> at, DiodeDefaults defaults)
 {
-    return layoutField<FieldType::Diode>(at, -1, defaults, false);
+    return layoutField<FieldType::Diode>(at, -1, defaults, {});
 }
 constexpr LayoutField tubeRecord(FieldAt<TubeParameters> at, TubeDefaults defaults)
 {
-    return layoutField<FieldType::Tube>(at, -1, defaults, false);
+    return layoutField<FieldType::Tube>(at, -1, defaults, {});
 }
 constexpr LayoutField powerSupplyRecord(FieldAt<PowerSupplySlot> at, PowerSupplyDefaults defaults)
 {
-    return layoutField<FieldType::PowerSupply>(at, -1, defaults, false);
+    return layoutField<FieldType::PowerSupply>(at, -1, defaults, {});
 }
 constexpr LayoutField transformerRecord(FieldAt<TransformerSlot> at, TransformerDefaults defaults)
 {
-    return layoutField<FieldType::Transformer>(at, -1, defaults, false);
+    return layoutField<FieldType::Transformer>(at, -1, defaults, {});
 }
 constexpr LayoutField nameField(FieldAt<std::uint8_t[kNameFieldBytes]> at, int id, const char* codedDefault)
 {
-    return layoutField<FieldType::Name>(at, id, NameDefault{codedDefault}, false);
+    return layoutField<FieldType::Name>(at, id, NameDefault{codedDefault}, {});
+}
+constexpr LayoutField simpleCompressorRecord(FieldAt<SimpleCompressorSettings> at, SimpleCompressorDefaults defaults)
+{
+    return layoutField<FieldType::SimpleCompressor>(at, -1, defaults, {});
+}
+constexpr LayoutField tremoloRecord(FieldAt<TremoloSettings> at, TremoloDefaults defaults)
+{
+    return layoutField<FieldType::Tremolo>(at, -1, defaults, {});
+}
+constexpr LayoutField modulationRecord(FieldAt<ModulationSettings> at, ModulationDefaults defaults)
+{
+    return layoutField<FieldType::Modulation>(at, -1, defaults, {});
+}
+constexpr LayoutField chorusRecord(FieldAt<ChorusSettings> at, ChorusDefaults defaults)
+{
+    return layoutField<FieldType::Chorus>(at, -1, defaults, {});
+}
+constexpr LayoutField phaserRecord(FieldAt<PhaserSettings> at, PhaserDefaults defaults)
+{
+    return layoutField<FieldType::Phaser>(at, -1, defaults, {});
 }
 
-// Bytes a field of the type takes (a record's whole slot).
-constexpr int fieldBytes(FieldType type) noexcept
+// Bytes the field takes in the block (a record's whole slot; none for a parameter without bytes).
+constexpr int fieldBytes(const LayoutField& field) noexcept
 {
-    switch (type) {
+    if (field.offset == kNoBytes) {
+        return 0;
+    }
+    switch (field.type) {
+    case FieldType::Span:
+        return field.spanBytes;
+    case FieldType::Float64:
+        return StoredField<FieldType::Float64>::bytes;
+    case FieldType::SimpleCompressor:
+        return StoredField<FieldType::SimpleCompressor>::bytes;
+    case FieldType::Tremolo:
+        return StoredField<FieldType::Tremolo>::bytes;
+    case FieldType::Modulation:
+        return StoredField<FieldType::Modulation>::bytes;
+    case FieldType::Chorus:
+        return StoredField<FieldType::Chorus>::bytes;
+    case FieldType::Phaser:
+        return StoredField<FieldType::Phaser>::bytes;
     case FieldType::Genfilter:
         return StoredField<FieldType::Genfilter>::bytes;
     case FieldType::Tonestack:
@@ -273,12 +478,25 @@ constexpr int fieldBytes(FieldType type) noexcept
     }
 }
 
-// Every field lies inside a block of the given bytes, on a four-byte boundary. For a static_assert next to a table.
+// A parameter without bytes holds a plain value.
+constexpr bool isUnstoredValue(const LayoutField& field) noexcept
+{
+    return field.type == FieldType::Float || field.type == FieldType::Int32 || field.type == FieldType::Switch;
+}
+
+// Every field lies inside a block of the given bytes, on a four-byte boundary, and every parameter without bytes
+// holds a plain value. For a static_assert next to a table.
 constexpr bool fitsBlock(PresetLayout layout, std::size_t blockBytes) noexcept
 {
     for (const LayoutField& field : layout) {
+        if (field.offset == kNoBytes) {
+            if (field.parameterId < 0 || !isUnstoredValue(field)) {
+                return false;
+            }
+            continue;
+        }
         if (field.offset < 0 || field.offset % 4 != 0 ||
-            static_cast<std::size_t>(field.offset + fieldBytes(field.type)) > blockBytes) {
+            static_cast<std::size_t>(field.offset + fieldBytes(field)) > blockBytes) {
             return false;
         }
     }
@@ -297,9 +515,20 @@ void writeCodedDefaults(PresetLayout layout, std::span<std::uint8_t> block);
 std::vector<std::uint8_t> makeDefaultImage(PresetLayout layout, int blockBytes);
 // Byte ranges {offset, bytes} that the coded defaults write, in table order.
 std::vector<std::array<int, 2>> codedDefaultRanges(PresetLayout layout);
-// Offsets of every float word the module or its building blocks read (records included), ascending, no repeats.
+// Offsets of every 32-bit float word the module or its building blocks read (records included), ascending, no
+// repeats.
 std::vector<int> floatWordOffsets(PresetLayout layout);
-// Replaces each non-finite float word by the same word of the default image and answers the offsets replaced.
+// A stored floating-point word that a loaded block checks for non-finite values.
+struct CheckedWord {
+    int offset;
+    int bytes;                     // 4 (float) or 8 (double)
+    bool acceptsNegativeInfinity;  // a loaded -infinity stays
+    bool operator==(const CheckedWord&) const = default;
+};
+// Every checked word (floats, doubles, records' float words), by ascending offset.
+std::vector<CheckedWord> checkedWords(PresetLayout layout);
+// Replaces each non-finite checked word by the same word of the default image (a -infinity stays where the field
+// accepts it) and answers the offsets replaced.
 std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint8_t> block,
                                         std::span<const std::uint8_t> defaultImage);
 // Copies a stored block in: min(size, block size) bytes, nothing for a size of 0 or less; then replaces non-finite

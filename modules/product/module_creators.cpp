@@ -10,6 +10,7 @@
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
+#include "modules/tools/utl_levels.h"
 
 namespace tmn {
 namespace {
@@ -32,6 +33,7 @@ constexpr std::array kCreators{
     NamedCreator{"amp_01", &create<amp_01>},
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
+    NamedCreator{"utl_levels", &create<utl_levels>},
 };
 
 }  // namespace

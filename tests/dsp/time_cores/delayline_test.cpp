@@ -104,5 +104,51 @@ TEST(Delayline, ProcessingDoesNotAllocate)
     EXPECT_EQ(sum, 5000.0f - 333.0f);
 }
 
+// The reserved capacity: a resize within it allocates nothing; beyond it the line reallocates only when allowed.
+TEST(Delayline, ResizesWithinTheReserveAllocateNothing)
+{
+    qwxDelayline line(100);
+    line.reserve(1000);
+    EXPECT_GE(line.capacity(), 1000);
+    EXPECT_EQ(line.size(), 100) << "reserve keeps the size";
+    for (int size : {1000, 3, 0, -640, 999}) {
+        qwxDelayline::Resized outcome{};
+        ASSERT_NO_ALLOCATION(outcome = line.resize(size, false));
+        EXPECT_EQ(outcome, qwxDelayline::Resized::InPlace) << size;
+        EXPECT_EQ(line.size(), size < 0 ? -size : size);
+        EXPECT_EQ(measuredDelay(line, 2000), line.size()) << "cleared, at its new size (0 passes through)";
+    }
+}
+
+TEST(Delayline, GrowingBeyondTheReserve)
+{
+    const struct {
+        bool mayReallocate;
+        qwxDelayline::Resized outcome;
+        int size;
+    } rows[] = {{false, qwxDelayline::Resized::Clamped, 512}, {true, qwxDelayline::Resized::Reallocated, 5000}};
+    for (const auto& row : rows) {
+        qwxDelayline line;
+        line.reserve(512);
+        line.resize(10);
+        qwxDelayline::Resized outcome{};
+        if (!row.mayReallocate) {
+            ASSERT_NO_ALLOCATION(outcome = line.resize(5000, false));
+        } else {
+            outcome = line.resize(5000, true);
+        }
+        EXPECT_EQ(outcome, row.outcome);
+        EXPECT_EQ(line.size(), row.size);
+        EXPECT_GE(line.capacity(), row.size);
+        EXPECT_EQ(measuredDelay(line, 6000), row.size);
+    }
+    qwxDelayline never;
+    qwxDelayline::Resized outcome{};
+    ASSERT_NO_ALLOCATION(outcome = never.resize(64, false));
+    EXPECT_EQ(outcome, qwxDelayline::Resized::Clamped);
+    EXPECT_EQ(never.size(), 0) << "no capacity: a pass-through line";
+    EXPECT_EQ(never.process(0.25f), 0.25f);
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -38,6 +38,32 @@ TEST(Amp01Access, RecordsAtTheirOffsets) {
     EXPECT_EQ(amp.record<TonestackSettings>(5000), nullptr);
 }
 
+// The live-object answers the panel frame and the tweak dialog use.
+TEST(Amp01Access, LiveObjectSourceAnswersByOffset) {
+    TestEngine engine;
+    auto* amp = new amp_01(&engine);
+    engine.insertModule(amp);
+    LiveObjectSource& source = *amp;
+    for (int offset : {548, 728, 908}) {
+        const LiveObjects objects = source.liveObjects(offset);
+        EXPECT_EQ(objects.tubes, amp->liveTube(offset)) << offset;
+        EXPECT_NE(objects.tubes, nullptr) << offset;
+        EXPECT_EQ(objects.tubeCount, 1) << offset;
+        EXPECT_EQ(objects.filters, nullptr) << offset;
+        EXPECT_EQ(objects.levelGain, nullptr) << offset;
+    }
+    const LiveObjects character = source.liveObjects(360);
+    EXPECT_EQ(character.filters, amp->liveFilter(360));
+    EXPECT_NE(character.filters, nullptr);
+    EXPECT_EQ(character.filterCount, 1);
+    EXPECT_EQ(character.tubes, nullptr);
+    for (int offset : {-4, 0, 32, 176, 212, 549, 1088, 1168, 1300, 5000}) {
+        EXPECT_TRUE(source.liveObjects(offset).empty()) << offset;
+        EXPECT_EQ(source.liveObjects(offset).tubeCount, 0) << offset;
+        EXPECT_EQ(source.liveObjects(offset).filterCount, 0) << offset;
+    }
+}
+
 TEST(Amp01Access, LiveObjectsBehindTheRecords) {
     TestEngine engine;
     auto* amp = new amp_01(&engine);

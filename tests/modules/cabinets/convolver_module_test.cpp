@@ -562,5 +562,21 @@ TEST_F(Convolver, ProcessingNeverAllocatesAndSurvivesUnprepare)
     module->OnProcess(p, 64, 1);
 }
 
+TEST_F(Convolver, NoOffsetHasLiveObjects)
+{
+    for (int offset = 0; offset < module->OnGetPresetSize(); offset += 4) {
+        ASSERT_TRUE(module->liveObjects(offset).empty()) << offset;
+    }
+}
+
+// A MIDI-mapped set arrives on the plug-in host's audio thread: rebuilding the stress curves writes into their rows.
+TEST_F(Convolver, MappedStressSetsAllocateNothing)
+{
+    for (float value : {0.0f, 5.0f, 10.0f}) {
+        ASSERT_NO_ALLOCATION(module->setParameter(convolver::kStressAId, value));
+        ASSERT_NO_ALLOCATION(module->setParameter(convolver::kStressBId, value));
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

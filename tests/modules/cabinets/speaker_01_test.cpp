@@ -271,5 +271,21 @@ TEST_F(Speaker01, BlockSizesAndRatesAgree)
     }
 }
 
+TEST_F(Speaker01, NoOffsetHasLiveObjects)
+{
+    for (int offset = 0; offset < module->OnGetPresetSize(); offset += 4) {
+        ASSERT_TRUE(module->liveObjects(offset).empty()) << offset;
+    }
+}
+
+// A MIDI-mapped set arrives on the plug-in host's audio thread: rebuilding the stress curves writes into their rows.
+TEST_F(Speaker01, MappedStressSetsAllocateNothing)
+{
+    for (float value : {0.0f, 5.0f, 10.0f}) {
+        ASSERT_NO_ALLOCATION(module->setParameter(speaker_01::kStressAId, value));
+        ASSERT_NO_ALLOCATION(module->setParameter(speaker_01::kStressBId, value));
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -6,6 +6,57 @@
 #include "modules/product/module_creators.h"
 
 namespace tmn::test {
+
+const std::array<ConformanceRow, 37> kConformanceRows{{
+    {0, "vsthost", 1, 10452, 2, 0, false},
+    {1, "fx_volume", 1, 332, 2, 0, false},
+    {2, "fx_01", 1, 196, 2, 0, false},
+    {3, "eq8", 1, 376, 2, 0, false},
+    {4, "fx_02", 1, 200, 2, 0, false},
+    {5, "reverb_2", 1, 160, 2, 0, false},
+    {6, "compressor2", 1, 52, 1, 0, false},
+    {7, "compressor_tube", 1, 584, 1, 0, false},
+    {8, "stereo_delay", 1, 156, 2, 0, false},
+    {25, "ped_screamer", 5, 92, 1, 0, false},
+    {26, "compressor_simple", 5, 64, 1, 0, false},
+    {27, "chorus", 5, 384, 1, 0, false},
+    {28, "ped_guvnor", 5, 404, 1, 0, false},
+    {29, "treblebooster", 5, 76, 1, 0, false},
+    {30, "ped_bwt03", 5, 152, 1, 0, false},
+    {31, "ped_bwt01", 5, 1144, 1, 0, false},
+    {32, "wah", 5, 112, 1, 0, false},
+    {33, "fx_tremolo", 5, 104, 1, 0, false},
+    {34, "vibrato", 5, 64, 1, 0, false},
+    {35, "flanger", 5, 724, 1, 0, false},
+    {36, "fx_03", 5, 120, 2, 0, false},
+    {37, "delay", 5, 460, 1, 0, false},
+    {38, "delay2", 5, 460, 1, 0, false},
+    {39, "limiter", 5, 64, 1, 0, false},
+    {40, "fx_auto_swell", 5, 112, 1, 0, false},
+    {41, "fx_noisegate", 5, 176, 1, 0, false},
+    {42, "fx_octapus", 5, 48, 1, 0, false},
+    {43, "utl_tuner", 6, 48, 1, 0, false},
+    {44, "utl_multi_tuner", 6, 72, 1, 0, false},
+    {45, "utl_levels", 6, 68, 2, 0, false},
+    {46, "utl_stereo_levels", 6, 72, 2, 0, false},
+    {47, "utl_fanalyzer", 6, 80, 2, 0, false},
+    {48, "utl_tube", 6, 252, 1, 0, false},
+    {49, "utl_tonestack", 6, 212, 1, 0, false},
+    {50, "utl_splitter_a", 6, 80, 2, 1, false},
+    {51, "utl_splitter_b", 6, 80, 2, 2, false},
+    {52, "utl_splitter_merge", 6, 80, 2, 3, false},
+}};
+
+const ConformanceRow* conformanceRowFor(std::string_view name)
+{
+    for (const ConformanceRow& row : kConformanceRows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 int splitterTypeOf(std::string_view name)
@@ -19,10 +70,13 @@ int splitterTypeOf(std::string_view name)
     return name == "utl_splitter_merge" ? 3 : 0;
 }
 
-// Splitters and speaker_01 are stereo, the other amplifier-family modules mono; other rows are not fixed here.
+// The conformance rows fix their channels; speaker_01 is stereo, the other amplifier-family modules mono.
 int defaultChannelsOf(std::string_view name, int category)
 {
-    if (splitterTypeOf(name) != 0 || name == "speaker_01") {
+    if (const ConformanceRow* row = conformanceRowFor(name)) {
+        return row->defaultChannels;
+    }
+    if (name == "speaker_01") {
         return 2;
     }
     return category == 0 || category == 2 || category == 3 || category == 4 ? 1 : kAnyChannels;
@@ -35,8 +89,13 @@ std::vector<ContractRow> contractRows()
     std::vector<ContractRow> rows;
     for (const ModuleRegistryRow& row : kModuleRegistryTable) {
         if (ModuleCreator creator = moduleCreatorFor(row.name)) {
-            rows.push_back({row.name, row.category, defaultChannelsOf(row.name, row.category), splitterTypeOf(row.name),
-                            creator});
+            ContractRow contract{row.name, row.category, defaultChannelsOf(row.name, row.category),
+                                 splitterTypeOf(row.name), creator};
+            if (const ConformanceRow* conformance = conformanceRowFor(row.name)) {
+                contract.blockBytes = conformance->blockBytes;
+                contract.independentChannels = conformance->independentChannels;
+            }
+            rows.push_back(contract);
         }
     }
     return rows;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class qwxGenericNative;
@@ -12,6 +14,26 @@ namespace tmn::test {
 // A default channel count that the contract leaves open (1 or 2).
 inline constexpr int kAnyChannels = -1;
 
+// What the registry promises for an effect, tool or splitter row, whether or not its class is built yet.
+struct ConformanceRow {
+    int index;                 // registry index
+    const char* name;          // registry name
+    int category;              // registry category
+    int blockBytes;            // OnGetPresetSize
+    int defaultChannels;       // 1 mono, 2 stereo
+    int splitterType;          // 0 ordinary, 1 splitter A, 2 splitter B, 3 merge
+    bool independentChannels;  // channel 0 ignores channel 1's input and mono blocks leave channel 1 alone; set by
+                               // the issue that builds the module
+};
+
+// The 37 effect, tool and splitter rows, by registry index.
+extern const std::array<ConformanceRow, 37> kConformanceRows;
+// The conformance row of a registry name, or null.
+const ConformanceRow* conformanceRowFor(std::string_view name);
+
+// A block size that the contract leaves open.
+inline constexpr int kAnyBlockBytes = -1;
+
 // A registry row whose module class is built, with what the module must answer for it.
 struct ContractRow {
     std::string name;      // registry name
@@ -19,6 +41,8 @@ struct ContractRow {
     int defaultChannels;   // 1, 2 or kAnyChannels
     int splitterType;      // 0 for ordinary modules
     qwxModuleCore* (*create)(qwxGenericNative* engine);
+    int blockBytes = kAnyBlockBytes;  // OnGetPresetSize, where a conformance row fixes it
+    bool independentChannels = false; // the channel-independence cases run for it
 };
 
 // Every registry row that has a creator, in registry order.

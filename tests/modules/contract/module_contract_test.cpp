@@ -6,9 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "engine/chain/module_registry_table.h"
+#include "modules/family/layout_module.h"
 #include "modules/family/preset_layout.h"
+#include "modules/product/module_creators.h"
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
@@ -115,6 +119,21 @@ TEST_P(ModuleContract, CreatedAsTheRegistrySays) {
     }
     EXPECT_EQ(module->OnGetSplitterType(), row.splitterType);
     EXPECT_EQ(static_cast<int>(module->OnGetPreset().size()), module->OnGetPresetSize());
+    if (!conformanceRowFor(row.name)) {
+        return;
+    }
+    // The effect, tool and splitter rows.
+    EXPECT_EQ(module->OnGetPresetSize(), row.blockBytes);
+    EXPECT_FALSE(module->OnAcceptsOlderPresets());
+    std::string text = "unchanged";
+    EXPECT_FALSE(module->OnSetStringParameter(0, "text"));
+    EXPECT_FALSE(module->OnGetStringParameter(0, text));
+    EXPECT_EQ(text, "unchanged");
+    std::array<float, 4> values{};
+    for (int id : {0, 28, 135, 136}) {
+        const bool analyser = row.name == "utl_fanalyzer" && (id == 135 || id == 136);
+        EXPECT_EQ(module->OnGetArrayParameter(id, values.data(), 4), analyser) << id;
+    }
     EXPECT_NE(dynamic_cast<PresetLayoutOwner*>(module.get()), nullptr) << "every module declares its block layout";
 }
 
@@ -192,13 +211,19 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
 TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
     Instance instance(GetParam());
     const Bytes defaults = constructedBlock(GetParam());
-    for (int offset : floatWordOffsets(instance.layout())) {
-        for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+    for (const CheckedWord& word : checkedWords(instance.layout())) {
+        const int offset = word.offset;
+        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
             Bytes block = defaults;
-            std::memcpy(block.data() + offset, &bad, sizeof bad);
+            const float narrow = static_cast<float>(bad);
+            std::memcpy(block.data() + offset, word.bytes == 8 ? static_cast<const void*>(&bad) : &narrow,
+                        static_cast<std::size_t>(word.bytes));
             instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
             const Bytes applied = instance.module->OnGetPreset();
-            ASSERT_EQ(std::memcmp(applied.data() + offset, defaults.data() + offset, 4), 0)
+            const bool kept = word.acceptsNegativeInfinity && bad < 0.0;
+            const Bytes& expected = kept ? block : defaults;
+            ASSERT_EQ(std::memcmp(applied.data() + offset, expected.data() + offset, static_cast<std::size_t>(word.bytes)),
+                      0)
                 << "offset " << offset << " value " << bad;
         }
         instance.module->unprepare();
@@ -245,7 +270,51 @@ TEST_P(ModuleContract, UnknownIdsAreRefused) {
     EXPECT_EQ(instance.module->OnGetPreset(), before);
 }
 
-// The amplifier family's own rules.
+// The conformance rows agree with the registry; rows whose class is not built yet are listed as skipped.
+TEST(ConformanceRows, MatchTheRegistryAndListTheUnbuilt) {
+    std::string unbuilt;
+    for (const ConformanceRow& row : kConformanceRows) {
+        const ModuleRegistryRow& registry = kModuleRegistryTable[static_cast<std::size_t>(row.index)];
+        EXPECT_EQ(std::string(registry.name), row.name);
+        EXPECT_EQ(registry.category, row.category) << row.name;
+        if (!moduleCreatorFor(row.name)) {
+            unbuilt += (unbuilt.empty() ? "" : " ") + std::string(row.name);
+        }
+    }
+    if (!unbuilt.empty()) {
+        GTEST_SKIP() << "not built yet: " << unbuilt;
+    }
+}
+
+// A MIDI-mapped set arrives on the plug-in host's audio thread: every mappable id that the module answers is set
+// after preparation without allocating, and the module still processes finite output.
+TEST_P(ModuleContract, MappedSetsAllocateNothing) {
+    const std::unique_ptr<TestProductEngine> product = TestProductEngine::make();
+    Instance instance(GetParam());
+    for (int id = 0; id < kParameterTableSize; ++id) {
+        const mappableParameter& row = product->getParameterRow(id);
+        float value = 0.0f;
+        bool on = false;
+        if (row.kind == kParameterContinuous && instance.module->getParameter(id, &value)) {
+            for (float set : {row.minimum, 0.5f * (row.minimum + row.maximum), row.maximum}) {
+                AllocationGuard guard;
+                instance.module->setParameter(id, set);
+                EXPECT_EQ(guard.violations(), 0u) << "id " << id << " set to " << set;
+            }
+        } else if (row.kind == kParameterSwitch && instance.module->getSwitchParameter(id, &on)) {
+            for (bool set : {true, false}) {
+                AllocationGuard guard;
+                instance.module->setSwitchParameter(id, set);
+                EXPECT_EQ(guard.violations(), 0u) << "id " << id << " switched " << set;
+            }
+        }
+    }
+    Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
+    processGuarded(*instance.module, block);
+    EXPECT_TRUE(allFinite(block));
+}
+
+// The family layer's own rules, for every module built on it.
 class AmpFamily : public ModuleContract {};
 
 TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) {
@@ -283,7 +352,10 @@ TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     }
 }
 
-TEST_P(AmpFamily, ChannelZeroIgnoresChannelOne) {
+// Channel independence, for the amplifier family and the rows marked independent.
+class ChannelIndependence : public ModuleContract {};
+
+TEST_P(ChannelIndependence, ChannelZeroIgnoresChannelOne) {
     Instance mono(GetParam());
     Instance stereo(GetParam());
     const std::vector<float> x = sine(330.0f, 44100.0f, 8192, 0.3f);
@@ -292,7 +364,7 @@ TEST_P(AmpFamily, ChannelZeroIgnoresChannelOne) {
     EXPECT_EQ(renderModule(*stereo.module, {x, other}, 256)[0], alone);
 }
 
-TEST_P(AmpFamily, MonoBlocksLeaveChannelOneAlone) {
+TEST_P(ChannelIndependence, MonoBlocksLeaveChannelOneAlone) {
     Instance used(GetParam());
     Instance fresh(GetParam());
     renderModule(*used.module, {noise(9, 8192, 0.8f)}, 256);
@@ -328,11 +400,25 @@ TEST_P(AmpFamily, ParametersBeforePreparationEqualAPreset) {
 
 std::string rowName(const ::testing::TestParamInfo<ContractRow>& info) { return info.param.name; }
 
+// Every module built on the family layer.
 std::vector<ContractRow> familyRows()
 {
     std::vector<ContractRow> rows;
     for (const ContractRow& row : contractRows()) {
-        if (isAmplifierFamily(row.category)) {
+        TestEngine engine;
+        std::unique_ptr<qwxModuleCore> module(row.create(&engine));
+        if (dynamic_cast<LayoutModule*>(module.get())) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<ContractRow> independentRows()
+{
+    std::vector<ContractRow> rows;
+    for (const ContractRow& row : contractRows()) {
+        if (isAmplifierFamily(row.category) || row.independentChannels) {
             rows.push_back(row);
         }
     }
@@ -341,6 +427,7 @@ std::vector<ContractRow> familyRows()
 
 INSTANTIATE_TEST_SUITE_P(Registry, ModuleContract, ::testing::ValuesIn(contractRows()), rowName);
 INSTANTIATE_TEST_SUITE_P(Registry, AmpFamily, ::testing::ValuesIn(familyRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Registry, ChannelIndependence, ::testing::ValuesIn(independentRows()), rowName);
 
 }  // namespace
 }  // namespace tmn::test

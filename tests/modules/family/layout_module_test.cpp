@@ -32,7 +32,7 @@ static_assert(sizeof(ProbeBlock) == 64);
 static_assert(offsetof(ProbeBlock, filter) == 12);
 
 constexpr std::array<LayoutField, 4> kProbeLayout{
-    floatField(TMN_FIELD(ProbeBlock, gain), kGainId, 2.0f, true),
+    floatField(TMN_FIELD(ProbeBlock, gain), kGainId, 2.0f, kResendsLevel),
     floatField(TMN_FIELD(ProbeBlock, level), kLevelId, -3.0f),
     switchField(TMN_FIELD(ProbeBlock, bright), kSwitchId, true),
     genfilterRecord(TMN_FIELD(ProbeBlock, filter), {4, 1000.0f, 0.0f, 0.7f, 0.0f}),

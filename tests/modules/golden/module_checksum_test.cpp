@@ -104,6 +104,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
     {"convolver", 1132, 0x0162e938056f60b6ull},
     {"speaker_01", 248, 0xb2405884b6ea148aull},
+    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name)
