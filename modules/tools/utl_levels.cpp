@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 
 namespace {
 

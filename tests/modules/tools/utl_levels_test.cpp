@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/foundation/decibels.h"
+#include "platform/decibels.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
