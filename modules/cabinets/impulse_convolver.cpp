@@ -63,6 +63,8 @@ qwxConvolver::qwxConvolver(const std::string& path, float sampleRate, float trim
                 } else {
                     pbLog(tmn::LogLevel::Verbose, "No impulse file loaded.");
                 }
+            } else if (channels > 2) {
+                pbLog(tmn::LogLevel::Warning, "File %s has %d channels; at most 2 are read", path.c_str(), channels);
             }
         }
     }

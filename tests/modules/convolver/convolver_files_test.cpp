@@ -113,6 +113,7 @@ struct HostileFile {
     std::vector<float> samples;
     bool box;        // the failure box is posted
     bool noSamples;  // "No impulse file loaded." is logged
+    std::string why{};  // when set, a log row holds "File <path>" and this text
 };
 
 class ConvolverHostileFile : public ConvolverFile, public ::testing::WithParamInterface<HostileFile> {};
@@ -132,6 +133,9 @@ TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndAFailureBoxOrLogLine)
         EXPECT_TRUE(messages.empty());
     }
     EXPECT_EQ(loggedText("No impulse file loaded."), f.noSamples);
+    if (!f.why.empty()) {
+        EXPECT_TRUE(loggedText("File " + path("hostile.wav") + f.why));
+    }
     for (int c = 0; c < 2; ++c) {
         for (float tap : convolver.impulse(c)) {
             ASSERT_TRUE(std::isfinite(tap));
@@ -156,8 +160,9 @@ std::vector<float> withNaN()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvolverHostileFile,
-    ::testing::Values(HostileFile{"threeChannels", 3, 44100, decayingBurst(300, 3, 44100.0f), true, false},
-                      HostileFile{"zeroFrames", 1, 44100, {}, true, true},
+    ::testing::Values(HostileFile{"threeChannels", 3, 44100, decayingBurst(300, 3, 44100.0f), true, false,
+                                  " has 3 channels; at most 2 are read"},
+                      HostileFile{"zeroFrames", 1, 44100, {}, true, true, " holds no sample frames"},
                       HostileFile{"oneFrame", 1, 44100, {0.9f}, false, false},
                       HostileFile{"rateZero", 1, 0, decayingBurst(300, 1, 44100.0f), true, false},
                       HostileFile{"notFinite", 1, 44100, withNaN(), false, false},
