@@ -19,6 +19,11 @@ using tmn::ChunkId;
 
 constexpr int32_t kFormatTagPcm = 1;
 constexpr int32_t kFormatTagFloat = 3;
+constexpr int32_t kFormatTagExtensible = -2;  // 0xFFFE in the signed 16-bit field
+constexpr ChunkId kRf64Id{'R', 'F', '6', '4'};
+// A Wave64 file starts with its outer GUID: "riff", then bytes that read as this size field.
+constexpr ChunkId kWave64Id{'r', 'i', 'f', 'f'};
+constexpr int64_t kWave64GuidWord = 0x11CF912E;
 
 bool isAsciiLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -95,7 +100,14 @@ bool qwxmmFileHandling::openFile(bool readEncoding) {
         return false;
     }
     if (!readHeader(outer)) return false;
+    if (outer.id == kWave64Id && outer.size == kWave64GuidWord) {
+        pbLog(tmn::LogLevel::Warning, "File %s is a Wave64 file, which is not read", path.c_str());
+        return false;
+    }
     if (!idsEqual(outer.id, idOf(ChunkKind::riff))) {
+        if (idsEqual(outer.id, kRf64Id)) {
+            pbLog(tmn::LogLevel::Warning, "File %s is an RF64 file, which is not read", path.c_str());
+        }
         pbLog(tmn::LogLevel::Warning, "File %s is not a riff file...", path.c_str());
         return false;
     }
@@ -313,11 +325,28 @@ int64_t qwxmmFileHandling::getFrameCount() {
     return frameCount;
 }
 
+bool qwxmmFileHandling::refusedFormat() const {
+    if (formatTag == kFormatTagExtensible) {
+        pbLog(tmn::LogLevel::Warning, "File %s uses the extensible format, which is not read", path.c_str());
+        return true;
+    }
+    if (channels > 2) {
+        pbLog(tmn::LogLevel::Warning, "File %s has %d channels; at most 2 are read", path.c_str(),
+              static_cast<int>(channels));
+        return true;
+    }
+    if (frameCount == 0) {
+        pbLog(tmn::LogLevel::Warning, "File %s holds no sample frames", path.c_str());
+        return true;
+    }
+    return false;
+}
+
 std::unique_ptr<float[]> qwxmmFileHandling::loadSamplesAsFloat(int64_t& frames) {
     frames = 0;
     if (error) return nullptr;
     readFormat();
-    if (error || frameCount == 0) return nullptr;
+    if (error || refusedFormat()) return nullptr;
     closeFile();
     if (!openFile(false) || !findChunkKind(ChunkKind::data)) return nullptr;
     const int32_t kind = sampleKindOf(formatTag, bitsPerSample);

@@ -115,6 +115,8 @@ private:
     };
 
     bool readHeader(ChunkHeader& header);
+    // True, with a log row saying why, for a format that is never read: extensible, more than 2 channels, no frames.
+    bool refusedFormat() const;
     // Writes every byte or takes the piece back.
     bool writeAll(const void* bytes, int64_t size);
     int64_t position() const;

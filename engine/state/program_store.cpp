@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "engine/files/atomic_file.h"
@@ -49,6 +50,32 @@ bool copyFile(const std::string& from, const std::string& to) {
     if (from.empty()) return false;
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(from);
     return bytes && replaceFileAtomically(to, *bytes);
+}
+
+// The first of "<path>.damaged", "<path>.damaged.2", ... that does not exist; empty when all up to the limit do.
+std::string freeDamagedPath(const std::string& path) {
+    constexpr int kMaxDamagedCopies = 1000;
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        const std::string candidate = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code error;
+        if (std::filesystem::symlink_status(candidate, error).type() == std::filesystem::file_type::not_found) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+// A bank file that does not read is kept beside itself before a save replaces it.
+void keepDamagedBankFile(const std::string& path) {
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    ProgramBank unused;
+    if (!bytes || readBankFile(*bytes, unused) == BankFileStatus::ok) return;
+    const std::string kept = freeDamagedPath(path);
+    if (!kept.empty() && replaceFileAtomically(kept, *bytes)) {
+        pbLog(LogLevel::Warning, "Bank file %s did not load; its bytes are kept in %s", path.c_str(), kept.c_str());
+    } else {
+        pbLog(LogLevel::Error, "Bank file %s did not load and could not be kept aside", path.c_str());
+    }
 }
 
 std::string formatted(const char* format, int value) {
@@ -162,6 +189,7 @@ bool ProgramStore::saveBank() {
     if (path.empty()) path = defaultBankPath(id);
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    keepDamagedBankFile(path);
     if (!replaceFileAtomically(path, bytes)) {
         pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
         lastBankFailurePath = path;

@@ -48,6 +48,12 @@ bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
     return false;
 }
 
+// A factory name stays inside the impulses folder: no separator and no parent step.
+bool leavesImpulseFolder(const std::string& name)
+{
+    return name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos;
+}
+
 }  // namespace
 
 convolver::convolver(qwxGenericNative* engine)
@@ -183,6 +189,8 @@ convolver::ImpulseRequest convolver::requestFor(const ConvolverPresetData& block
         request.whyNot = "the stored name holds invalid characters";
     } else if (cut) {
         request.whyNot = "the name was cut to fit the preset";
+    } else if (block.factoryImpulse == kSwitchOn && leavesImpulseFolder(name)) {
+        request.whyNot = "a factory impulse name holds a path separator or \"..\"";
     }
     return request;
 }

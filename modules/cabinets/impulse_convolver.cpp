@@ -34,6 +34,9 @@ bool usableRate(float hz) noexcept
     return std::isfinite(hz) && hz > 0.0f;
 }
 
+// A file rate below this would resample a short file into a very long impulse.
+constexpr float kMinFileRate = 8000.0f;
+
 bool loud(const std::vector<float>& a, const std::vector<float>& b, std::size_t i, float threshold) noexcept
 {
     return std::fabs(a[i]) > threshold || std::fabs(b[i]) > threshold;
@@ -63,6 +66,8 @@ qwxConvolver::qwxConvolver(const std::string& path, float sampleRate, float trim
                 } else {
                     pbLog(tmn::LogLevel::Verbose, "No impulse file loaded.");
                 }
+            } else if (channels > 2) {
+                pbLog(tmn::LogLevel::Warning, "File %s has %d channels; at most 2 are read", path.c_str(), channels);
             }
         }
     }
@@ -76,6 +81,11 @@ qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, s
     builtFileRate = fileRate;
     builtSampleRate = sampleRate;
     if (!usableRate(fileRate) || !usableRate(sampleRate) || frames < 0 || (channels != 1 && channels != 2)) {
+        return ImpulseResult::failed;
+    }
+    if (fileRate < kMinFileRate) {
+        pbLog(tmn::LogLevel::Error, "Impulse sample rate %.0f Hz is below %.0f Hz; the impulse is not loaded",
+              static_cast<double>(fileRate), static_cast<double>(kMinFileRate));
         return ImpulseResult::failed;
     }
 
@@ -112,11 +122,24 @@ qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, s
     b.erase(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
     b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(start));
 
+    // Only the input the first kMaxImpulseFrames output taps reach (the interpolator looks 3 samples ahead) is
+    // resampled.
+    const double reach = std::ceil(double(kMaxImpulseFrames) * double(fileRate) / double(sampleRate)) + 4.0;
+    if (double(a.size()) > reach) {
+        a.resize(static_cast<std::size_t>(reach));
+        b.resize(static_cast<std::size_t>(reach));
+    }
     const qwxResample resampler(fileRate, sampleRate);
     std::optional<std::vector<float>> left = resampler.resample(std::move(a));
     std::optional<std::vector<float>> right = resampler.resample(std::move(b));
     if (!left || !right || left->size() > kMaxImpulseLength) {
         return ImpulseResult::failed;
+    }
+    if (left->size() > kMaxImpulseFrames) {
+        pbLog(tmn::LogLevel::Verbose, "Cutting the resampled impulse to %d samples",
+              static_cast<int>(kMaxImpulseFrames));
+        left->resize(kMaxImpulseFrames);
+        right->resize(kMaxImpulseFrames);
     }
     if (left->empty()) {
         return ImpulseResult::silent;

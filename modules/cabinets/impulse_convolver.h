@@ -17,11 +17,14 @@ public:
     enum class ImpulseResult {
         loaded,    // an impulse is held
         silent,    // nothing above the threshold, or a single loud sample: no impulse, no message
-        failed,    // unusable rates or an over-long result: no impulse, the loader reports a failure
+        failed,    // unusable rates, a file rate below 8000 Hz or an over-long result: no impulse, the loader reports a
+                   // failure
     };
 
     // The bound of a resampled impulse.
     static constexpr std::size_t kMaxImpulseLength = std::size_t{1} << 22;
+    // The most taps an impulse holds once resampled; longer impulses are cut, as long files are.
+    static constexpr std::size_t kMaxImpulseFrames = 100000;
 
     // No impulse: processBlock passes audio unchanged.
     qwxConvolver();

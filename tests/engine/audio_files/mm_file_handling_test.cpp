@@ -223,6 +223,32 @@ TEST_F(AudioFile, MissingFileAndNonRiffFileAreLoggedAndGiveNothing) {
     EXPECT_TRUE(log.containsText("File " + path + " is not a riff file..."));
 }
 
+TEST_F(AudioFile, RefusedKindsSayWhyInTheLog) {
+    const Bytes nineSamples = int16Data({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string why;  // the log text after the path
+    } rows[] = {
+        {"extensible.wav", waveFile(-2, 1, 48000, 16, kFourSamples), " uses the extensible format, which is not read"},
+        {"three.wav", waveFile(1, 3, 48000, 16, nineSamples), " has 3 channels; at most 2 are read"},
+        {"empty.wav", waveFile(1, 1, 48000, 16, {}), " holds no sample frames"},
+        {"file.w64", riffFile({{"fmt ", formatData(1, 1, 48000, 16)}, {"data", kFourSamples}}, 0x11CF912E, "riff"),
+         " is a Wave64 file, which is not read"},
+        {"file.rf64", riffFile({{"fmt ", formatData(1, 1, 48000, 16)}, {"data", kFourSamples}}, {}, "RF64"),
+         " is an RF64 file, which is not read"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = store(row.name, row.bytes);
+        LogCapture log;
+        int64_t frames = -1;
+        EXPECT_TRUE(load(path, frames).empty());
+        EXPECT_EQ(frames, 0);
+        EXPECT_TRUE(log.containsText("File " + path + row.why));
+    }
+}
+
 TEST_F(AudioFile, ChunkWalkerEntersEachChunkAndStopsAtTheEnd) {
     const std::string path = store("walk.wav", riffFile({{"fmt ", formatData(1, 1, 8000, 16)}, {"odd1", {9}},
                                                          {"data", kFourSamples}}));

@@ -206,6 +206,39 @@ TEST_F(ProgramsTest, FailedBankLoadNeverSavesOverAnotherBank) {
     }
 }
 
+// A bank file that did not load is kept beside itself, never over an earlier copy, before a save replaces it.
+TEST_F(ProgramsTest, BankThatFailedToLoadIsKeptBesideItsReplacement) {
+    auto engine = makeEngine();
+    for (const char* name : {"A", "B", "C"}) storeProgram(*engine, name);
+    std::vector<uint8_t> damaged = readFileBytes(installation.file("banks/0.bank"));
+    damaged.pop_back();  // the last record is one byte short
+    const std::string path = installation.file("banks/0.bank");
+    const std::vector<uint8_t> earlierCopy{7, 7, 7};
+    writeFileBytes(path + ".damaged", earlierCopy);
+    const struct {
+        const char* what;
+        std::function<bool(Engine&)> save;
+        std::string kept;
+    } rows[] = {
+        {"save as new program", [](Engine& e) { return e.saveAsNewProgram(); }, path + ".damaged.2"},
+        {"save bank", [](Engine& e) { return e.saveBank(); }, path + ".damaged.3"},
+        {"new bank", [](Engine& e) { return e.newBank(); }, path + ".damaged.4"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeFileBytes(path, damaged);
+        engine->scanBanks();
+        ASSERT_FALSE(engine->loadBank(0));
+        LogCapture log;
+        EXPECT_TRUE(row.save(*engine));
+        EXPECT_EQ(readFileBytes(row.kept), damaged);
+        EXPECT_TRUE(log.containsText("Bank file " + path + " did not load; its bytes are kept in " + row.kept));
+        ProgramBank written;
+        EXPECT_EQ(readBankFile(readFileBytes(path), written), BankFileStatus::ok);
+        EXPECT_EQ(readFileBytes(path + ".damaged"), earlierCopy);
+    }
+}
+
 TEST_F(ProgramsTest, FreshInstallationWithoutBanksFolderCreatesIt) {
     std::filesystem::remove_all(installation.file("banks"));
     auto engine = makeEngine();

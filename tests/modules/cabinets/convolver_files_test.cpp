@@ -113,6 +113,7 @@ struct HostileFile {
     std::vector<float> samples;
     bool box;        // the failure box is posted
     bool noSamples;  // "No impulse file loaded." is logged
+    std::string why{};  // when set, a log row holds "File <path>" and this text
 };
 
 class ConvolverHostileFile : public ConvolverFile, public ::testing::WithParamInterface<HostileFile> {};
@@ -132,6 +133,9 @@ TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndAFailureBoxOrLogLine)
         EXPECT_TRUE(messages.empty());
     }
     EXPECT_EQ(loggedText("No impulse file loaded."), f.noSamples);
+    if (!f.why.empty()) {
+        EXPECT_TRUE(loggedText("File " + path("hostile.wav") + f.why));
+    }
     for (int c = 0; c < 2; ++c) {
         for (float tap : convolver.impulse(c)) {
             ASSERT_TRUE(std::isfinite(tap));
@@ -156,8 +160,9 @@ std::vector<float> withNaN()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConvolverHostileFile,
-    ::testing::Values(HostileFile{"threeChannels", 3, 44100, decayingBurst(300, 3, 44100.0f), true, false},
-                      HostileFile{"zeroFrames", 1, 44100, {}, true, true},
+    ::testing::Values(HostileFile{"threeChannels", 3, 44100, decayingBurst(300, 3, 44100.0f), true, false,
+                                  " has 3 channels; at most 2 are read"},
+                      HostileFile{"zeroFrames", 1, 44100, {}, true, true, " holds no sample frames"},
                       HostileFile{"oneFrame", 1, 44100, {0.9f}, false, false},
                       HostileFile{"rateZero", 1, 0, decayingBurst(300, 1, 44100.0f), true, false},
                       HostileFile{"notFinite", 1, 44100, withNaN(), false, false},
@@ -183,6 +188,48 @@ TEST_F(ConvolverFile, LongFilesAreCutToTheirFirst100000Frames)
     EXPECT_TRUE(loggedText("Loading impulse file with 100000 impulses."));
     EXPECT_EQ(convolver.length(), 100000);
     EXPECT_TRUE(bridge.postedMessages().empty());
+}
+
+// Low file rates: below 8000 Hz the file is refused with a log row and the box; above it the resampled impulse is
+// cut to the frame limit, as a long file is.
+TEST_F(ConvolverFile, LowRatesAreRefusedAndResampledImpulsesKeepTheFrameLimit)
+{
+    Bytes eightBit(4000);
+    for (std::size_t i = 0; i < eightBit.size(); ++i) {
+        eightBit[i] = i % 2 == 0 ? 0xF0 : 0x10;
+    }
+    const struct {
+        const char* what;
+        Bytes file;
+        int rate;  // of the file
+        float processingRate;
+        int32_t length;  // 0: refused
+    } rows[] = {
+        {"44 Hz, 8 bits, 4000 frames", waveFile(1, 1, 44, 8, eightBit), 44, 44100.0f, 0},
+        {"7999 Hz", {}, 7999, 44100.0f, 0},
+        {"8000 Hz, 20000 frames to 48000 Hz", {}, 8000, 48000.0f, 100000},
+        {"8000 Hz, 20000 frames to 192000 Hz", {}, 8000, 192000.0f, 100000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string file = path("low.wav");
+        if (row.file.empty()) {
+            writeFloatWav(file, 1, row.rate, std::vector<float>(20000, 0.5f));
+        } else {
+            writeBytes(file, row.file);
+        }
+        RecordingGuiBridge rowBridge;
+        qwxConvolver convolver(file, row.processingRate, -48.0f, rowBridge);
+        EXPECT_EQ(convolver.length(), row.length);
+        if (row.length == 0) {
+            ASSERT_EQ(rowBridge.postedMessages().size(), 1u);
+            EXPECT_EQ(rowBridge.postedMessages()[0].text, "Could not load file " + file);
+            EXPECT_TRUE(loggedText("Impulse sample rate " + std::to_string(row.rate) +
+                                   " Hz is below 8000 Hz; the impulse is not loaded"));
+        } else {
+            EXPECT_TRUE(rowBridge.postedMessages().empty());
+        }
+    }
 }
 
 }  // namespace

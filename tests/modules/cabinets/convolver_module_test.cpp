@@ -332,6 +332,8 @@ TEST_F(Convolver, HostileImpulses)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     writeFloatWav(installation.file("three.wav"), 3, 44100, decayingBurst(600, 3));
     writeFloatWav(installation.file("long.wav"), 1, 44100, std::vector<float>(120000, 0.5f));
+    std::filesystem::create_directory(installation.file("impulses/sub"));
+    writeFloatWav(installation.file("impulses/sub/user.wav"), 1, 44100, decayingBurst(600, 1));
     {
         writeFloatWav(installation.file("whole.wav"), 1, 44100, decayingBurst(4000, 1));
         std::ifstream in(installation.file("whole.wav"), std::ios::binary);
@@ -348,6 +350,7 @@ TEST_F(Convolver, HostileImpulses)
         std::string text;
         bool factory;
         Expect expect;
+        std::string logText = "convolver: no impulse";  // held by the failure's error row
     };
     const std::vector<Row> rows = {
         {"missing file", installation.file("missing.wav"), false, Expect::fails},
@@ -359,6 +362,12 @@ TEST_F(Convolver, HostileImpulses)
         {"longer than 100000 frames", installation.file("long.wav"), false, Expect::loads},
         {"300 characters", std::string(300, 'b'), false, Expect::fails},
         {"full path with the factory switch on", installation.file("user.wav"), true, Expect::fails},
+        {"factory name leading out of the folder", "../../../../etc/passwd", true, Expect::fails,
+         "a factory impulse name holds a path separator"},
+        {"factory name stepping up to a real file", "../user.wav", true, Expect::fails,
+         "a factory impulse name holds a path separator"},
+        {"factory name in a subfolder", "sub/user.wav", true, Expect::fails,
+         "a factory impulse name holds a path separator"},
         {"invalid code points", invalidMarker, false, Expect::fails},
         {"no terminator", unterminatedMarker, false, Expect::fails},
     };
@@ -428,8 +437,7 @@ TEST_F(Convolver, HostileImpulses)
                 EXPECT_EQ(messages[0].text.rfind("Could not load file ", 0), 0u) << messages[0].text;
                 bool loggedFailure = false;
                 for (const auto& r : rowLog.rows()) {
-                    loggedFailure |=
-                        r.level == LogLevel::Error && r.text.find("convolver: no impulse") != std::string::npos;
+                    loggedFailure |= r.level == LogLevel::Error && r.text.find(row.logText) != std::string::npos;
                 }
                 EXPECT_TRUE(loggedFailure);
             }
