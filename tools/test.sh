@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: all tests under the default preset, the layers below the GUI again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (benchmarks and real-host runs only under default), and the thread
-# tests under TSan. The sanitizer presets build only the executables of the tests they run.
+# tests under TSan. The sanitizer presets build only the executables of the tests they run. First, every C++ file must
+# be formatted as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
+tools/check-format.sh
 
 jobs=$(nproc)
 run_preset() {
