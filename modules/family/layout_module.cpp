@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/bridge/panel_factory.h"
+#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 
 namespace tmn {
@@ -57,7 +58,9 @@ void LayoutModule::OnSetPreset(const void* data, int size)
         writeCodedDefaults(layout, block);
         return;
     }
-    applyStoredBlock(name, layout, block, defaultImage, data, size);
+    qwxGenericNative* owner = getEngine();
+    applyStoredBlock(name, layout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); },
+                     block, defaultImage, data, size);
 }
 
 bool LayoutModule::OnAcceptsOlderPresets() { return false; }
