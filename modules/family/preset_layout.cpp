@@ -273,7 +273,8 @@ void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const 
     std::memcpy(block.data(), data, bytes);
     logOffsets(moduleName, "non-finite values", "replaced by their defaults",
                replaceNonFiniteFloats(layout, block, defaultImage));
-    logOffsets(moduleName, "values outside their ranges", "limited to them", limitToParameterRanges(layout, block, rowOf));
+    logOffsets(moduleName, "values outside their ranges", "limited to them",
+               limitToParameterRanges(layout, block, rowOf));
 }
 
 }  // namespace tmn
