@@ -8,6 +8,13 @@
 namespace {
 
 constexpr float kTwoPi = 6.283f;  // the filter's own spelling of 2 pi
+constexpr float kLowestHz = 10.0f;  // the lowest frequency the parameter table offers
+
+// A frequency of 0 or below, whose poles would sit on or outside the unit circle, counts as the lowest; NaN stays NaN.
+float notBelowLowest(float hz) noexcept
+{
+    return hz <= 0.0f ? kLowestHz : hz;
+}
 
 // Clamps to [lo, hi]; NaN takes lo.
 float clampOrLow(float v, float lo, float hi) noexcept
@@ -47,7 +54,8 @@ void qwxGenfilter::update() noexcept
     fb1 = 0.0f;
 
     const float limit = 0.49f * rate;
-    const float f = freq < limit ? freq : limit;
+    const float low = notBelowLowest(freq);
+    const float f = low < limit ? low : limit;
     const bool shelf = filterType == kLowShelf || filterType == kHighShelf;
     float qe = quality;
     if (shelf) {
@@ -169,19 +177,21 @@ void qwxGenfilter::computeFirstOrder(float omega0) noexcept
     }
     case kHighShelf: {
         const float shelfGain = gainFromDb(gain);
+        const float hz = notBelowLowest(freq);
         if (gain >= 0.0f) {
-            computeShelfCompanion(freq / shelfGain, freq, outLevel);
+            computeShelfCompanion(hz / shelfGain, hz, outLevel);
         } else {
-            computeShelfCompanion(freq, freq * shelfGain, outLevel);
+            computeShelfCompanion(hz, hz * shelfGain, outLevel);
         }
         break;
     }
     case kLowShelf: {
         const float shelfGain = 1.0f / gainFromDb(-gain);
+        const float hz = notBelowLowest(freq);
         if (gain >= 0.0f) {
-            computeShelfCompanion(shelfGain * freq, freq, outLevel * shelfGain);
+            computeShelfCompanion(shelfGain * hz, hz, outLevel * shelfGain);
         } else {
-            computeShelfCompanion(freq, freq / shelfGain, outLevel * shelfGain);
+            computeShelfCompanion(hz, hz / shelfGain, outLevel * shelfGain);
         }
         break;
     }

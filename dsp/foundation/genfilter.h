@@ -27,7 +27,8 @@ public:
     qwxGenfilter(const qwxGenfilter&) = default;
     qwxGenfilter& operator=(const qwxGenfilter&) = default;
 
-    // Recomputes every coefficient from the parameters.
+    // Recomputes every coefficient from the parameters. A frequency of 0 or below is computed at 10 Hz, one at or above
+    // 0.49 times the rate (or NaN) at 0.49 times the rate; the stored frequency stays as set.
     void update() noexcept;
 
     // Each stores its value and recomputes when it differs from the stored one.

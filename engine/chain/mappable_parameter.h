@@ -23,5 +23,8 @@ inline constexpr int32_t kParameterSwitch = 4;
 // The engine's own parameter ids, in dB.
 inline constexpr int kOutputLevelId = 28;
 inline constexpr int kInputLevelId = 202;
+// The range of both levels in the parameter table, dB.
+inline constexpr float kLowestLevelDb = -32.0f;
+inline constexpr float kHighestLevelDb = 32.0f;
 
 }  // namespace tmn

@@ -1,10 +1,12 @@
 // The preset chunk reader: replaces the chain, the levels and the MIDI map from a chunk of any bytes.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/files/byte_reader.h"
 #include "engine/generic_native.h"
 #include "engine/bridge/message.h"
+#include "engine/chain/mappable_parameter.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
 #include "engine/log/trace_log.h"
@@ -30,6 +32,11 @@ RecordHead readRecordHead(tmn::ByteReader& reader) {
     reader.readI32(head.blockSize);
     reader.readI32(head.storedSize);
     return head;
+}
+
+// A stored level limited to the levels' range in the parameter table; a non-finite one takes 0 dB.
+float storedLevel(float dB) {
+    return std::isfinite(dB) ? std::clamp(dB, tmn::kLowestLevelDb, tmn::kHighestLevelDb) : 0.0f;
 }
 
 }  // namespace
@@ -92,8 +99,8 @@ void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
     reader.readF32(output);
     reader.seek(kMapCountOffset);
     reader.readI32(entries);
-    setLevel(input, true, true);
-    setLevel(output, false, true);
+    setLevel(storedLevel(input), true, true);
+    setLevel(storedLevel(output), false, true);
     monoFlag = false;
     oversamplingFactor = 1;
 

@@ -77,7 +77,9 @@ void LayoutModule::OnSetPreset(const void* data, int size)
         writeCodedDefaults(layout, block);
         return;
     }
-    applyStoredBlock(name, layout, block, defaultImage, data, size);
+    qwxGenericNative* owner = getEngine();
+    applyStoredBlock(name, layout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); },
+                     block, defaultImage, data, size);
 }
 
 bool LayoutModule::OnAcceptsOlderPresets() { return false; }

@@ -237,6 +237,19 @@ struct DefaultWriter {
     }
 };
 
+// Logs one warning naming the module and the offsets, when there are any.
+void logOffsets(const std::string& moduleName, const char* what, const char* done, const std::vector<int>& offsets)
+{
+    if (offsets.empty()) {
+        return;
+    }
+    std::string list;
+    for (int offset : offsets) {
+        list += (list.empty() ? "" : ", ") + std::to_string(offset);
+    }
+    pbLog(LogLevel::Warning, "%s: %s at offsets %s %s", moduleName.c_str(), what, list.c_str(), done);
+}
+
 }  // namespace
 
 bool isRecord(FieldType type) noexcept
@@ -396,24 +409,42 @@ std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint
     return replaced;
 }
 
-void applyStoredBlock(const std::string& moduleName, PresetLayout layout, std::span<std::uint8_t> block,
-                      std::span<const std::uint8_t> defaultImage, const void* data, int size)
+std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
+                                        const ParameterRowLookup& rowOf)
+{
+    std::vector<int> limited;
+    for (const LayoutField& field : layout) {
+        if (field.type != FieldType::Float || field.parameterId < 0 || field.offset < 0 ||
+            field.offset + 4 > static_cast<int>(block.size())) {
+            continue;
+        }
+        const mappableParameter& row = rowOf(field.parameterId);
+        if (row.kind != kParameterContinuous || !(row.minimum <= row.maximum)) {
+            continue;
+        }
+        const float value = getFloat(block.data() + field.offset);
+        const float inRange = std::clamp(value, row.minimum, row.maximum);
+        if (inRange != value) {
+            putFloat(block.data() + field.offset, inRange);
+            limited.push_back(field.offset);
+        }
+    }
+    return limited;
+}
+
+void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const ParameterRowLookup& rowOf,
+                      std::span<std::uint8_t> block, std::span<const std::uint8_t> defaultImage, const void* data,
+                      int size)
 {
     if (size <= 0) {
         return;
     }
     const std::size_t bytes = std::min(static_cast<std::size_t>(size), block.size());
     std::memcpy(block.data(), data, bytes);
-    const std::vector<int> replaced = replaceNonFiniteFloats(layout, block, defaultImage);
-    if (replaced.empty()) {
-        return;
-    }
-    std::string offsets;
-    for (int offset : replaced) {
-        offsets += (offsets.empty() ? "" : ", ") + std::to_string(offset);
-    }
-    pbLog(LogLevel::Warning, "%s: non-finite values at offsets %s replaced by their defaults", moduleName.c_str(),
-          offsets.c_str());
+    logOffsets(moduleName, "non-finite values", "replaced by their defaults",
+               replaceNonFiniteFloats(layout, block, defaultImage));
+    logOffsets(moduleName, "values outside their ranges", "limited to them",
+               limitToParameterRanges(layout, block, rowOf));
 }
 
 }  // namespace tmn

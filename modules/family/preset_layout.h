@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "dsp/time_cores/modulation_settings.h"
 #include "dsp/time_cores/phaser_settings.h"
 #include "dsp/valve/tube_parameters.h"
+#include "engine/chain/mappable_parameter.h"
 #include "platform/stored_switch.h"
 
 // The field table of a module's preset-data block: where each stored value lies, of which type, which parameter id
@@ -531,10 +533,18 @@ std::vector<CheckedWord> checkedWords(PresetLayout layout);
 // accepts it) and answers the offsets replaced.
 std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint8_t> block,
                                         std::span<const std::uint8_t> defaultImage);
+// The parameter-table row of an id; an empty row when the table has none.
+using ParameterRowLookup = std::function<const mappableParameter&(int id)>;
+// Limits each float field of an id with a continuous row to that row's range and answers the offsets changed. Words
+// of records that no id names stay as they are.
+std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
+                                        const ParameterRowLookup& rowOf);
 // Copies a stored block in: min(size, block size) bytes, nothing for a size of 0 or less; then replaces non-finite
-// floats by the default image's and logs one line naming the module and the offsets. GUI thread.
-void applyStoredBlock(const std::string& moduleName, PresetLayout layout, std::span<std::uint8_t> block,
-                      std::span<const std::uint8_t> defaultImage, const void* data, int size);
+// floats by the default image's, limits the values of ids to their rows' ranges, and logs one line for each that
+// changed something, naming the module and the offsets. GUI thread.
+void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const ParameterRowLookup& rowOf,
+                      std::span<std::uint8_t> block, std::span<const std::uint8_t> defaultImage, const void* data,
+                      int size);
 
 // A module that describes its preset-data block with a layout table. Any thread; the table never changes.
 class PresetLayoutOwner {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/bridge/panel_factory.h"
+#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 
 namespace {
@@ -48,7 +49,10 @@ void utl_splitter_a::OnSetPreset(const void* data, int size) {
         tmn::writeCodedDefaults(kLayout, block);
         return;
     }
-    tmn::applyStoredBlock(OnGetName(), kLayout, block, tmn::makeDefaultImage(kLayout, sizeof presetData), data, size);
+    qwxGenericNative* owner = getEngine();
+    tmn::applyStoredBlock(
+        OnGetName(), kLayout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); },
+        block, tmn::makeDefaultImage(kLayout, sizeof presetData), data, size);
 }
 
 tmn::PresetLayout utl_splitter_a::presetLayout() const { return kLayout; }

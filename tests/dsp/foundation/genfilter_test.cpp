@@ -403,6 +403,51 @@ TEST(Genfilter, HostileRecordsKeepFiniteResponse)
     }
 }
 
+// A frequency of 0 or below (or NaN) never makes the filter run away: noise stays finite for every type.
+TEST(Genfilter, FrequencyAtOrBelowZeroStaysStable)
+{
+    const auto noise = whiteNoise(96000);
+    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        for (int type = 1; type <= 7; ++type) {
+            for (float hz : {-1e30f, -1000.0f, -1.0f, 0.0f, kNaN}) {
+                for (float gainDb : {-24.0f, 0.0f, 24.0f}) {
+                    qwxGenfilter f;
+                    f.setSampleRate(rate);
+                    f.setType(type);
+                    f.setGainDb(gainDb);
+                    f.setQ(0.7f);
+                    f.setFrequency(hz);
+                    EXPECT_TRUE(f.coefficientsValid()) << rate << " type " << type << " hz " << hz;
+                    qwxGenfilter firstOrder;
+                    firstOrder.assign(f);
+                    bool finite = true;
+                    for (float x : noise) {
+                        finite = finite && std::isfinite(f.processSampleFlushed(0, x)) &&
+                                 std::isfinite(firstOrder.processFirstOrder(0, x));
+                    }
+                    EXPECT_TRUE(finite) << rate << " type " << type << " hz " << hz << " gain " << gainDb;
+                    EXPECT_LE(std::fabs(f.stateY1(0)), 1e3f) << rate << " type " << type << " hz " << hz;
+                }
+            }
+        }
+    }
+}
+
+TEST(Genfilter, FrequencyAtOrBelowZeroIsComputedAtLowestButStoredAsSet)
+{
+    qwxGenfilter atLowest;
+    atLowest.setLowPass(48000.0f, 10.0f, 0.7f);
+    for (float hz : {-1e30f, -5.0f, -0.0f, 0.0f}) {
+        qwxGenfilter f;
+        f.setLowPass(48000.0f, hz, 0.7f);
+        EXPECT_EQ(f.frequency(), hz);
+        EXPECT_EQ(f.w0(), atLowest.w0()) << hz;
+        EXPECT_EQ(f.na1Coefficient(), atLowest.na1Coefficient()) << hz;
+        EXPECT_EQ(f.na2Coefficient(), atLowest.na2Coefficient()) << hz;
+        EXPECT_EQ(f.firstOrderPole(), atLowest.firstOrderPole()) << hz;
+    }
+}
+
 TEST(Genfilter, NaNParametersTakeSafeValues)
 {
     qwxGenfilter f;

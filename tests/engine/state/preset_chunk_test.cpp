@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -252,6 +254,43 @@ TEST(PresetChunkTest, NullChunkEmptiesTheEngine) {
     EXPECT_EQ(engine->getMidiMapSize(), 0);
     EXPECT_FLOAT_EQ(engine->getInputLevel(), 0.0f);
     EXPECT_FLOAT_EQ(engine->getOutputLevel(), 0.0f);
+}
+
+// Header levels are limited to the levels' range; a non-finite one takes 0 dB.
+TEST(PresetChunkTest, HeaderLevelsAreLimitedWhenRead) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float stored;
+        float read;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {kInf, 0.0f},
+        {-kInf, 0.0f},
+        {800.0f, 32.0f},
+        {-800.0f, -32.0f},
+        {1e30f, 32.0f},
+        {-std::numeric_limits<float>::max(), -32.0f},
+        {32.0f, 32.0f},
+        {-32.0f, -32.0f},
+        {-6.5f, -6.5f},
+        {0.0f, 0.0f},
+        {31.75f, 31.75f},
+    };
+    auto source = Engine::make();
+    std::vector<uint8_t> chunk;
+    ASSERT_TRUE(source->getChunk(chunk));
+    for (const auto& c : cases) {
+        for (const bool input : {true, false}) {
+            std::vector<uint8_t> bytes = chunk;
+            setWordAt(bytes, input ? 12 : 16, std::bit_cast<int32_t>(c.stored));
+            auto engine = Engine::make();
+            engine->setLevel(5.0f, true, true);
+            engine->setLevel(5.0f, false, true);
+            ASSERT_TRUE(engine->setChunk(bytes.data(), static_cast<int>(bytes.size()), false));
+            EXPECT_EQ(input ? engine->getInputLevel() : engine->getOutputLevel(), c.read) << c.stored << input;
+            EXPECT_EQ(input ? engine->getOutputLevel() : engine->getInputLevel(), 0.0f) << c.stored << input;
+        }
+    }
 }
 
 TEST(PresetChunkTest, NamesResolveExactly) {

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/chain/module_registry_table.h"
 #include "modules/family/layout_module.h"
 #include "modules/family/preset_layout.h"
 #include "modules/product/module_creators.h"
+#include "modules/product/tmn_native.h"
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
@@ -95,6 +98,18 @@ void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size)
     std::uint8_t empty = 0;
     module.OnSetPreset(size > 0 ? buffer.get() : &empty, size);
 }
+
+// A test engine carrying the product's parameter table, so that stored values are limited as the product limits them.
+class ProductRowsEngine : public TestEngine {
+public:
+    ProductRowsEngine()
+    {
+        const TMNNative product;
+        for (int id = 0; id < kParameterTableSize; ++id) {
+            parameterTable[static_cast<std::size_t>(id)] = product.getParameterRow(id);
+        }
+    }
+};
 
 // The block of a module right after construction (its coded defaults), before any preparation.
 Bytes constructedBlock(const ContractRow& row)
@@ -231,6 +246,86 @@ TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
         Channels block(2, sine(440.0f, 44100.0f, 64, 0.5f));
         processGuarded(*instance.module, block);
         ASSERT_TRUE(allFinite(block)) << "offset " << offset;
+    }
+}
+
+float floatAt(const Bytes& block, int offset)
+{
+    float value;
+    std::memcpy(&value, block.data() + offset, sizeof value);
+    return value;
+}
+
+// A stored value of an id with a continuous row is limited to the row's range; words no id names stay as stored.
+TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
+    ProductRowsEngine engine;
+    qwxModuleCore* module = GetParam().create(&engine);
+    engine.insertModule(module);
+    const Bytes defaults = constructedBlock(GetParam());
+    const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
+    const PresetLayout layout = owner ? owner->presetLayout() : PresetLayout{};
+    std::vector<int> limitedOffsets;
+    for (const LayoutField& field : layout) {
+        const mappableParameter& row = engine.getParameterRow(field.parameterId);
+        if (field.type != FieldType::Float || row.kind != kParameterContinuous) {
+            continue;
+        }
+        limitedOffsets.push_back(field.offset);
+        const float middle = 0.5f * (row.minimum + row.maximum);
+        const std::pair<float, float> cases[] = {
+            {row.maximum + 1000.0f, row.maximum}, {row.minimum - 1000.0f, row.minimum}, {1e30f, row.maximum},
+            {-1e30f, row.minimum}, {middle, middle}, {row.minimum, row.minimum}, {row.maximum, row.maximum}};
+        for (const auto& [stored, applied] : cases) {
+            Bytes block = defaults;
+            std::memcpy(block.data() + field.offset, &stored, sizeof stored);
+            module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+            EXPECT_EQ(floatAt(module->OnGetPreset(), field.offset), applied)
+                << "id " << field.parameterId << " stored " << stored;
+        }
+    }
+    for (int offset : floatWordOffsets(layout)) {
+        if (std::find(limitedOffsets.begin(), limitedOffsets.end(), offset) != limitedOffsets.end()) {
+            continue;
+        }
+        Bytes block = defaults;
+        const float stored = -1e30f;
+        std::memcpy(block.data() + offset, &stored, sizeof stored);
+        module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), stored) << "offset " << offset;
+    }
+}
+
+// Every float field set to a finite extreme through a stored block still gives finite output.
+TEST_P(ModuleContract, FiniteExtremesInStoredBlocksGiveFiniteOutput) {
+    const Bytes defaults = constructedBlock(GetParam());
+    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        ProductRowsEngine engine;
+        engine.setSampleRate(rate);
+        qwxModuleCore* module = GetParam().create(&engine);
+        engine.insertModule(module);
+        const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
+        for (const LayoutField& field : owner ? owner->presetLayout() : PresetLayout{}) {
+            if (field.type != FieldType::Float) {
+                continue;
+            }
+            const mappableParameter& row = engine.getParameterRow(field.parameterId);
+            const float range = row.kind == kParameterContinuous ? row.maximum - row.minimum : 10.0f;
+            for (float extreme : {-1e30f, -1e6f, -10.0f * range, 10.0f * range, 1e6f, 1e30f}) {
+                Bytes block = defaults;
+                std::memcpy(block.data() + field.offset, &extreme, sizeof extreme);
+                module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+                module->unprepare();
+                module->prepare();
+                bool finite = true;
+                for (std::uint32_t seed = 1; seed <= 8 && finite; ++seed) {
+                    Channels audio(2, noise(seed, 256, 0.5f));
+                    processGuarded(*module, audio);
+                    finite = allFinite(audio);
+                }
+                EXPECT_TRUE(finite) << "rate " << rate << " id " << field.parameterId << " offset " << field.offset
+                                    << " value " << extreme;
+            }
+        }
     }
 }
 
