@@ -267,7 +267,7 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     std::vector<int> limitedOffsets;
     for (const LayoutField& field : layout) {
         const mappableParameter& row = engine.getParameterRow(field.parameterId);
-        if (field.type != FieldType::Float || row.kind != kParameterContinuous) {
+        if (field.type != FieldType::Float || field.offset == kNoBytes || row.kind != kParameterContinuous) {
             continue;
         }
         limitedOffsets.push_back(field.offset);
@@ -305,7 +305,7 @@ TEST_P(ModuleContract, FiniteExtremesInStoredBlocksGiveFiniteOutput) {
         engine.insertModule(module);
         const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
         for (const LayoutField& field : owner ? owner->presetLayout() : PresetLayout{}) {
-            if (field.type != FieldType::Float) {
+            if (field.type != FieldType::Float || field.offset == kNoBytes) {
                 continue;
             }
             const mappableParameter& row = engine.getParameterRow(field.parameterId);
