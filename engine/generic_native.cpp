@@ -5,10 +5,10 @@
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
 #include "engine/log/deferred_log.h"
-#include "engine/module/module_core.h"
 #include "engine/log/pblog.h"
-#include "engine/setup/process_folders.h"
 #include "engine/log/trace_log.h"
+#include "engine/module/module_core.h"
+#include "engine/setup/process_folders.h"
 #include "platform/locks.h"
 
 qwxGenericNative* theEngine = nullptr;

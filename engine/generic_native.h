@@ -262,12 +262,12 @@ protected:
     // The chain itself, for test engines and benchmarks that place modules straight in it. Under engineLock.
     std::vector<qwxModuleCore*>& editableChain() noexcept { return chainEditor.editableModules(); }
 
-    MainPanel* mainPanel = nullptr;     // the product's main panel, if one exists; written under engineLock
+    MainPanel* mainPanel = nullptr;  // the product's main panel, if one exists; written under engineLock
     std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
-                                                   // 512 rows, filled by the product engine's constructor
-    bool chunkReadInProgress = false;              // a chunk is being read; nested loads are refused
-    unsigned lastChunkReadStatus = 0;              // tmn::ChunkRead flags of the last read
-    bool tweakDialogOpen = false;                  // a tweak dialog is shown; GUI thread
+    // 512 rows, filled by the product engine's constructor
+    bool chunkReadInProgress = false;  // a chunk is being read; nested loads are refused
+    unsigned lastChunkReadStatus = 0;  // tmn::ChunkRead flags of the last read
+    bool tweakDialogOpen = false;      // a tweak dialog is shown; GUI thread
 
 private:
     std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
@@ -313,13 +313,13 @@ private:
     void readChunkBody(std::span<const std::uint8_t> bytes);
     void readModuleRecords(tmn::ByteReader& reader);
 
-    tmn::ChainEditor chainEditor;              // registry, categories, the chain and its edits
-    tmn::AudioPath audio;                      // levels, meters, fades, limiter and the chain walk
-    tmn::ProgramStore programs;                // the bank, its programs and the current program
-    tmn::MidiInput midi;                       // MIDI FIFO, dispatch, the MIDI map and the learn target
-    std::atomic<float> sampleRate{44100.0f};   // host sample rate in Hz
-    int oversamplingFactor = 1;                // processing-rate factor; always 1
-    bool monoFlag = false;                     // stored in the preset chunk; always false
+    tmn::ChainEditor chainEditor;             // registry, categories, the chain and its edits
+    tmn::AudioPath audio;                     // levels, meters, fades, limiter and the chain walk
+    tmn::ProgramStore programs;               // the bank, its programs and the current program
+    tmn::MidiInput midi;                      // MIDI FIFO, dispatch, the MIDI map and the learn target
+    std::atomic<float> sampleRate{44100.0f};  // host sample rate in Hz
+    int oversamplingFactor = 1;               // processing-rate factor; always 1
+    bool monoFlag = false;                    // stored in the preset chunk; always false
 };
 
 // The engine made by the last createNative call.

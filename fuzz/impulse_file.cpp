@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/file.h"
 #include "engine/bridge/gui_bridge.h"
+#include "engine/files/file.h"
 #include "modules/cabinets/impulse_convolver.h"
 
 namespace {
@@ -25,8 +25,7 @@ struct ScratchFile {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ScratchFile scratch;
     {
         qwxFile out(scratch.path);

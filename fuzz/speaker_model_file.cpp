@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/files/file.h"
 #include "engine/bridge/gui_bridge.h"
+#include "engine/files/file.h"
 #include "engine/setup/process_folders.h"
 #include "modules/cabinets/speaker_model.h"
 
@@ -17,14 +17,12 @@ namespace {
 // A scratch data folder of this process with a "speakers" folder, removed at exit.
 struct ScratchFolder {
     ScratchFolder()
-        : path((std::filesystem::temp_directory_path() / ("tmn_speaker_model_" + std::to_string(::getpid())))
-                   .string())
-    {
+        : path(
+              (std::filesystem::temp_directory_path() / ("tmn_speaker_model_" + std::to_string(::getpid()))).string()) {
         std::filesystem::create_directories(path + "/speakers");
         tmn::storeDataFolder(path);
     }
-    ~ScratchFolder()
-    {
+    ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
@@ -33,8 +31,7 @@ struct ScratchFolder {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ScratchFolder scratch;
     {
         qwxFile out(tmn::speakerModelPath(scratch.path, 1));

@@ -94,87 +94,87 @@ int32_t AudioEffect::getMasterVersion() {
 
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t, intptr_t value, void* ptr, float opt) {
     switch (opcode) {
-        case effOpen:
-            open();
+    case effOpen:
+        open();
+        return 0;
+    case effClose:
+        close();
+        delete this;
+        return 0;
+    case effSetProgram:
+        setProgram(static_cast<int32_t>(value));
+        return 0;
+    case effGetProgram:
+        return getProgram();
+    case effSetProgramName:
+        if (ptr) setProgramName(static_cast<char*>(ptr));
+        return 0;
+    case effGetProgramName:
+        if (ptr) getProgramName(static_cast<char*>(ptr));
+        return 0;
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName:
+        if (ptr) static_cast<char*>(ptr)[0] = '\0';
+        return 0;
+    case effSetSampleRate:
+        setSampleRate(opt);
+        return 0;
+    case effSetBlockSize:
+        setBlockSize(static_cast<int32_t>(value));
+        return 0;
+    case effMainsChanged:
+        if (value)
+            resume();
+        else
+            suspend();
+        return 0;
+    case effEditGetRect:
+        if (!ptr) return 0;
+        if (!editor) {
+            *static_cast<ERect**>(ptr) = nullptr;
             return 0;
-        case effClose:
-            close();
-            delete this;
-            return 0;
-        case effSetProgram:
-            setProgram(static_cast<int32_t>(value));
-            return 0;
-        case effGetProgram:
-            return getProgram();
-        case effSetProgramName:
-            if (ptr) setProgramName(static_cast<char*>(ptr));
-            return 0;
-        case effGetProgramName:
-            if (ptr) getProgramName(static_cast<char*>(ptr));
-            return 0;
-        case effGetParamLabel:
-        case effGetParamDisplay:
-        case effGetParamName:
-            if (ptr) static_cast<char*>(ptr)[0] = '\0';
-            return 0;
-        case effSetSampleRate:
-            setSampleRate(opt);
-            return 0;
-        case effSetBlockSize:
-            setBlockSize(static_cast<int32_t>(value));
-            return 0;
-        case effMainsChanged:
-            if (value)
-                resume();
-            else
-                suspend();
-            return 0;
-        case effEditGetRect:
-            if (!ptr) return 0;
-            if (!editor) {
-                *static_cast<ERect**>(ptr) = nullptr;
-                return 0;
-            }
-            return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
-        case effEditOpen:
-            return editor && editor->open(ptr) ? 1 : 0;
-        case effEditClose:
-            if (editor) editor->close();
-            return 0;
-        case effEditIdle:
-            if (editor) editor->idle();
-            return 0;
-        case effGetChunk:
-            return ptr ? getChunk(static_cast<void**>(ptr), false) : 0;
-        case effSetChunk:
-            // A size that int32_t cannot hold would reach the effect cut to a wrong one: it is refused here.
-            if (value != static_cast<int32_t>(value)) return 0;
-            return setChunk(ptr, static_cast<int32_t>(value), false);
-        default:
-            return 0;
+        }
+        return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+    case effEditOpen:
+        return editor && editor->open(ptr) ? 1 : 0;
+    case effEditClose:
+        if (editor) editor->close();
+        return 0;
+    case effEditIdle:
+        if (editor) editor->idle();
+        return 0;
+    case effGetChunk:
+        return ptr ? getChunk(static_cast<void**>(ptr), false) : 0;
+    case effSetChunk:
+        // A size that int32_t cannot hold would reach the effect cut to a wrong one: it is refused here.
+        if (value != static_cast<int32_t>(value)) return 0;
+        return setChunk(ptr, static_cast<int32_t>(value), false);
+    default:
+        return 0;
     }
 }
 
 intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     switch (opcode) {
-        case effProcessEvents:
-            return processEvents(static_cast<VstEvents*>(ptr));
-        case effGetProgramNameIndexed:
-            return ptr && getProgramNameIndexed(static_cast<int32_t>(value), index, static_cast<char*>(ptr)) ? 1 : 0;
-        case effGetEffectName:
-            return ptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
-        case effGetVendorString:
-            return ptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
-        case effGetProductString:
-            return ptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
-        case effCanDo:
-            return ptr ? canDo(static_cast<char*>(ptr)) : 0;
-        case effGetVstVersion:
-            return getVstVersion();
-        case effGetPlugCategory:
-            return getPlugCategory();
-        default:
-            return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
+    case effProcessEvents:
+        return processEvents(static_cast<VstEvents*>(ptr));
+    case effGetProgramNameIndexed:
+        return ptr && getProgramNameIndexed(static_cast<int32_t>(value), index, static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetEffectName:
+        return ptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetVendorString:
+        return ptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetProductString:
+        return ptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
+    case effCanDo:
+        return ptr ? canDo(static_cast<char*>(ptr)) : 0;
+    case effGetVstVersion:
+        return getVstVersion();
+    case effGetPlugCategory:
+        return getPlugCategory();
+    default:
+        return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }
 }
 
@@ -197,6 +197,4 @@ bool AudioEffectX::getHostProductString(char* text) {
     return callHost(audioMasterGetProductString, 0, 0, text) != 0;
 }
 
-int32_t AudioEffectX::getHostVendorVersion() {
-    return static_cast<int32_t>(callHost(audioMasterGetVendorVersion));
-}
+int32_t AudioEffectX::getHostVendorVersion() { return static_cast<int32_t>(callHost(audioMasterGetVendorVersion)); }

@@ -28,7 +28,7 @@ public:
     virtual void idle();
 
 protected:
-    AudioEffect* effect;          // the owning effect
+    AudioEffect* effect;           // the owning effect
     void* systemWindow = nullptr;  // the host's window while open
 };
 
@@ -84,7 +84,7 @@ public:
 protected:
     void setFlag(int32_t flag, bool on);
 
-    AEffect cEffect{};               // the record the host sees
+    AEffect cEffect{};                // the record the host sees
     audioMasterCallback audioMaster;  // the host's callback
     AEffEditor* editor = nullptr;     // owned, may be null
     float sampleRate = 44100.0f;      // the host's rate as told

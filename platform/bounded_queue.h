@@ -94,7 +94,7 @@ private:
         cell.storedTurn.store(turn - indexOf(position), std::memory_order_release);
     }
 
-    std::array<Cell, Capacity> cells;                       // the ring
+    std::array<Cell, Capacity> cells;                      // the ring
     alignas(64) std::atomic<std::size_t> pushPosition{0};  // next position to fill
     alignas(64) std::atomic<std::size_t> popPosition{0};   // next position to take
     std::atomic<std::size_t> dropped{0};                   // items dropped because the ring was full

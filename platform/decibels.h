@@ -15,8 +15,7 @@ inline constexpr float kNeperToDb = 8.656f;
 }  // namespace tmn
 
 // Linear factor of a level in dB. The silence level gives exactly 0.
-inline float gainFromDb(float db) noexcept
-{
+inline float gainFromDb(float db) noexcept {
     if (db == tmn::kSilenceDb) {
         return 0.0f;
     }
@@ -24,8 +23,7 @@ inline float gainFromDb(float db) noexcept
 }
 
 // Level in dB of a linear factor; the silence level for factors of 0 or less.
-inline float dbFromGain(float gain) noexcept
-{
+inline float dbFromGain(float gain) noexcept {
     if (gain <= 0.0f) {
         return tmn::kSilenceDb;
     }

@@ -9,13 +9,11 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-bool FFTReal::isSupportedLength(int length) noexcept
-{
+bool FFTReal::isSupportedLength(int length) noexcept {
     return length >= 4 && length <= 65536 && (length & (length - 1)) == 0;
 }
 
-FFTReal::FFTReal(int length) : n(length), half(length / 2)
-{
+FFTReal::FFTReal(int length) : n(length), half(length / 2) {
     if (!isSupportedLength(length)) {
         throw std::invalid_argument("FFT length must be a power of two from 4 to 65536");
     }
@@ -48,8 +46,7 @@ FFTReal::FFTReal(int length) : n(length), half(length / 2)
 }
 
 // In-place radix-2 decimation-in-time transform of the bit-reversed scratch.
-void FFTReal::complexTransform() noexcept
-{
+void FFTReal::complexTransform() noexcept {
     for (int span = 1; span < half; span *= 2) {
         const int stride = half / (2 * span);
         for (int start = 0; start < half; start += 2 * span) {
@@ -72,8 +69,7 @@ void FFTReal::complexTransform() noexcept
 // The N real samples are taken as N/2 complex points z(m) = x(2m) + j x(2m + 1); after their transform Z, the
 // spectrum follows as X(k) = E(k) + W^k O(k), with E(k) = (Z(k) + Z*(half - k)) / 2 the transform of the even
 // samples, O(k) = (Z(k) - Z*(half - k)) / 2j that of the odd ones, and W = e^(-j 2 pi / N).
-void FFTReal::forward(const float* input, float* output) noexcept
-{
+void FFTReal::forward(const float* input, float* output) noexcept {
     for (int m = 0; m < half; ++m) {
         const int r = bitReversed[m];
         re[r] = input[2 * m];

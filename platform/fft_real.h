@@ -21,13 +21,13 @@ public:
 private:
     void complexTransform() noexcept;
 
-    int n;                           // real length N
-    int half;                        // complex length N / 2
-    std::vector<int> bitReversed;    // bit-reversed index of each complex point
-    std::vector<float> twiddleRe;    // cos(2 pi k / half), k < half / 2
-    std::vector<float> twiddleIm;    // -sin(2 pi k / half)
-    std::vector<float> splitRe;      // cos(2 pi k / N), k <= half
-    std::vector<float> splitIm;      // -sin(2 pi k / N)
-    std::vector<float> re;           // scratch: real parts of the complex transform
-    std::vector<float> im;           // scratch: imaginary parts
+    int n;                         // real length N
+    int half;                      // complex length N / 2
+    std::vector<int> bitReversed;  // bit-reversed index of each complex point
+    std::vector<float> twiddleRe;  // cos(2 pi k / half), k < half / 2
+    std::vector<float> twiddleIm;  // -sin(2 pi k / half)
+    std::vector<float> splitRe;    // cos(2 pi k / N), k <= half
+    std::vector<float> splitIm;    // -sin(2 pi k / N)
+    std::vector<float> re;         // scratch: real parts of the complex transform
+    std::vector<float> im;         // scratch: imaginary parts
 };

@@ -24,29 +24,29 @@ using VstPluginMainProc = AEffect* (*)(audioMasterCallback host);
 
 // The record through which the host reaches an effect.
 struct AEffect {
-    int32_t magic;                                     // kEffectMagic
-    AEffectDispatcherProc dispatcher;                  // every opcode below
-    AEffectProcessProc process;                        // the legacy accumulating entry
-    AEffectSetParameterProc setParameter;              // automatable parameter write
-    AEffectGetParameterProc getParameter;              // automatable parameter read
-    int32_t numPrograms;                               // programs the effect offers
-    int32_t numParams;                                 // automatable parameters
-    int32_t numInputs;                                 // audio inputs
-    int32_t numOutputs;                                // audio outputs
-    int32_t flags;                                     // effFlags... bits
-    intptr_t resvd1;                                   // host's own, zero
-    intptr_t resvd2;                                   // host's own, zero
-    int32_t initialDelay;                              // latency in frames
-    int32_t realQualities;                             // unused
-    int32_t offQualities;                              // unused
-    float ioRatio;                                     // unused
-    void* object;                                      // the effect object behind the record
-    void* user;                                        // the host's own
-    int32_t uniqueID;                                  // four characters, the first in the most significant byte
-    int32_t version;                                   // the effect's version
-    AEffectProcessProc processReplacing;               // the replacing audio entry
-    AEffectProcessDoubleProc processDoubleReplacing;   // the double-precision entry, may be null
-    char future[56];                                   // reserved, zero
+    int32_t magic;                                    // kEffectMagic
+    AEffectDispatcherProc dispatcher;                 // every opcode below
+    AEffectProcessProc process;                       // the legacy accumulating entry
+    AEffectSetParameterProc setParameter;             // automatable parameter write
+    AEffectGetParameterProc getParameter;             // automatable parameter read
+    int32_t numPrograms;                              // programs the effect offers
+    int32_t numParams;                                // automatable parameters
+    int32_t numInputs;                                // audio inputs
+    int32_t numOutputs;                               // audio outputs
+    int32_t flags;                                    // effFlags... bits
+    intptr_t resvd1;                                  // host's own, zero
+    intptr_t resvd2;                                  // host's own, zero
+    int32_t initialDelay;                             // latency in frames
+    int32_t realQualities;                            // unused
+    int32_t offQualities;                             // unused
+    float ioRatio;                                    // unused
+    void* object;                                     // the effect object behind the record
+    void* user;                                       // the host's own
+    int32_t uniqueID;                                 // four characters, the first in the most significant byte
+    int32_t version;                                  // the effect's version
+    AEffectProcessProc processReplacing;              // the replacing audio entry
+    AEffectProcessDoubleProc processDoubleReplacing;  // the double-precision entry, may be null
+    char future[56];                                  // reserved, zero
 };
 
 static_assert(sizeof(AEffect) == 192);
@@ -94,17 +94,17 @@ struct VstEvent {
 static_assert(sizeof(VstEvent) == 32);
 
 struct VstMidiEvent {
-    int32_t type;             // kVstMidiType
-    int32_t byteSize;         // 24 or 32
-    int32_t deltaFrames;      // offset into the block
-    int32_t flags;            // event flags
-    int32_t noteLength;       // frames, 0 when unknown
-    int32_t noteOffset;       // frames into the note
-    char midiData[4];         // status, first and second data byte, zero
-    char detune;              // cents
-    char noteOffVelocity;     // release velocity
-    char reserved1;           // zero
-    char reserved2;           // zero
+    int32_t type;          // kVstMidiType
+    int32_t byteSize;      // 24 or 32
+    int32_t deltaFrames;   // offset into the block
+    int32_t flags;         // event flags
+    int32_t noteLength;    // frames, 0 when unknown
+    int32_t noteOffset;    // frames into the note
+    char midiData[4];      // status, first and second data byte, zero
+    char detune;           // cents
+    char noteOffVelocity;  // release velocity
+    char reserved1;        // zero
+    char reserved2;        // zero
 };
 static_assert(sizeof(VstMidiEvent) == 32);
 static_assert(offsetof(VstMidiEvent, midiData) == 24);
@@ -112,8 +112,8 @@ static_assert(offsetof(VstMidiEvent, detune) == 28);
 
 // The host's list of events; the pointer array runs past the record's end for numEvents entries.
 struct VstEvents {
-    int32_t numEvents;   // entries in events
-    intptr_t reserved;   // zero
+    int32_t numEvents;    // entries in events
+    intptr_t reserved;    // zero
     VstEvent* events[2];  // numEvents pointers
 };
 static_assert(offsetof(VstEvents, numEvents) == 0);

@@ -18,6 +18,6 @@ public:
     void idle() override {}
 
 private:
-    qwxGenericNative* engine;    // the effect's engine; not owned
+    qwxGenericNative* engine;       // the effect's engine; not owned
     ERect rectangle{0, 0, 10, 10};  // handed to the host
 };

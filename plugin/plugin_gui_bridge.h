@@ -20,6 +20,6 @@ public:
     bool takeServiceRequest() { return serviceWanted.exchange(false, std::memory_order_acquire); }
 
 private:
-    const std::thread::id guiThread;        // the thread that built the bridge with its engine
+    const std::thread::id guiThread;         // the thread that built the bridge with its engine
     std::atomic<bool> serviceWanted{false};  // a service request is pending
 };

@@ -1,8 +1,8 @@
 #include "plugin/vst_wrapper.h"
 
 #include <cmath>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "engine/generic_native.h"
@@ -15,9 +15,9 @@
 namespace {
 
 constexpr int32_t kUniqueId = ('v' << 24) | ('q' << 16) | ('7' << 8) | 'k';
-constexpr std::size_t kCapabilityReadLimit = 64;  // bytes of a capability text read at most
+constexpr std::size_t kCapabilityReadLimit = 64;    // bytes of a capability text read at most
 constexpr std::size_t kProgramNameReadLimit = 127;  // bytes of a host's program name read at most
-constexpr int32_t kMidiDataEnd = 24;              // an event's declared size must reach past midiData
+constexpr int32_t kMidiDataEnd = 24;                // an event's declared size must reach past midiData
 
 // Builds the product engine with the plug-in's bridge, leaving the process-wide bridge factory as it was.
 qwxGenericNative* createPluginEngine() {

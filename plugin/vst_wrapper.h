@@ -43,9 +43,9 @@ private:
     void serviceMainThread();
     void handleMidiEvent(const VstMidiEvent& event);
 
-    qwxGenericNative* engine;            // the effect's own engine; owned
-    PluginGuiBridge* bridge;             // the engine's bridge; owned by the engine
-    std::vector<uint8_t> chunkBuffer;    // the last chunk handed to the host
+    qwxGenericNative* engine;          // the effect's own engine; owned
+    PluginGuiBridge* bridge;           // the engine's bridge; owned by the engine
+    std::vector<uint8_t> chunkBuffer;  // the last chunk handed to the host
 };
 
 namespace tmn {

@@ -20,8 +20,7 @@ public:
 };
 
 // Inputs sweep the table's range and a little beyond it, so both extrapolation branches are taken.
-std::vector<float> sweep()
-{
+std::vector<float> sweep() {
     std::vector<float> input(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         input[std::size_t(i)] = 11.0f * std::sin(0.029f * static_cast<float>(i));
@@ -29,15 +28,13 @@ std::vector<float> sweep()
     return input;
 }
 
-void reportPerSample(benchmark::State& state)
-{
+void reportPerSample(benchmark::State& state) {
     state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ns per sample of a single-row 2048-entry lookup.
-void BM_LutLookup2048(benchmark::State& state)
-{
+void BM_LutLookup2048(benchmark::State& state) {
     qwxAutoLut<2048> lut;
     lut.build(-10.0f, 10.0f, Saturation());
     lut.scale(1.0f);
@@ -56,8 +53,7 @@ void BM_LutLookup2048(benchmark::State& state)
 BENCHMARK(BM_LutLookup2048)->Name("BM_LutLookup/2048_single_row");
 
 // ns per sample of a two-row 4096-entry lookup blended by a supply state, as the valve stage does.
-void BM_LutLookup4096Blend(benchmark::State& state)
-{
+void BM_LutLookup4096Blend(benchmark::State& state) {
     qwxAutoLut<4096> lut;
     lut.build(0, -10.0f, 10.0f, Saturation());
     lut.build(1, -10.0f, 10.0f, SaggedSaturation());

@@ -7,8 +7,7 @@
 
 namespace {
 
-std::unique_ptr<qwxChorus> preparedChorus()
-{
+std::unique_ptr<qwxChorus> preparedChorus() {
     ChorusSettings s;
     qwxChorus::initSettings(&s);
     s.rate = 1.0f;
@@ -31,8 +30,7 @@ std::unique_ptr<qwxChorus> preparedChorus()
 }
 
 // Mono samples in 256-frame blocks; range(0) = 0 is the chorus step, 1 the flanger step.
-void BM_Chorus(benchmark::State& state)
-{
+void BM_Chorus(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     const bool flanger = state.range(0) != 0;
     auto chorus = preparedChorus();
@@ -47,8 +45,7 @@ void BM_Chorus(benchmark::State& state)
 }
 BENCHMARK(BM_Chorus)->Arg(0)->Arg(1);
 
-void BM_ChorusSilenceTail(benchmark::State& state)
-{
+void BM_ChorusSilenceTail(benchmark::State& state) {
     const bool flanger = state.range(0) != 0;
     tmn::bench::silenceTail(
         state, preparedChorus,

@@ -18,8 +18,7 @@ namespace {
 constexpr int kChannels = 2;
 
 // A decaying noise impulse of the given length per channel, interleaved, loud at both ends so trimming keeps it.
-std::vector<float> noiseImpulse(int taps)
-{
+std::vector<float> noiseImpulse(int taps) {
     std::mt19937 engine(5);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     std::vector<float> out(std::size_t(taps) * kChannels);
@@ -29,8 +28,7 @@ std::vector<float> noiseImpulse(int taps)
     return out;
 }
 
-std::vector<float> noiseBlock(unsigned seed)
-{
+std::vector<float> noiseBlock(unsigned seed) {
     std::mt19937 engine(seed);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
     std::vector<float> out(tmn::bench::kBlock);
@@ -38,16 +36,14 @@ std::vector<float> noiseBlock(unsigned seed)
     return out;
 }
 
-void setPerSampleCounter(benchmark::State& state)
-{
+void setPerSampleCounter(benchmark::State& state) {
     state.counters["ns_per_sample_channel"] =
         benchmark::Counter(double(state.iterations()) * tmn::bench::kBlock * kChannels,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ns per sample per channel of the direct convolution: taps x 2 channels, 256-frame blocks.
-void BM_Convolver(benchmark::State& state)
-{
+void BM_Convolver(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     const int taps = int(state.range(0));
     const std::vector<float> impulse = noiseImpulse(taps);
@@ -77,14 +73,12 @@ BENCHMARK(BM_Convolver)->Arg(512)->Arg(2048)->Arg(8192)->Arg(32768)->MeasureProc
 // longer partitions in threads of its own: timed by process CPU time.
 // zita-convolver 4.0.3 can hang in cleanup, or post to a destroyed semaphore, when a convolver is torn down right
 // after its workers were stopped. Stopped convolvers are therefore parked here, reachable, for the rest of the run.
-std::vector<Convproc*>& parkedConvolvers()
-{
+std::vector<Convproc*>& parkedConvolvers() {
     static auto* parked = new std::vector<Convproc*>;
     return *parked;
 }
 
-void BM_ZitaConvolver(benchmark::State& state)
-{
+void BM_ZitaConvolver(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     const int taps = int(state.range(0));
     const std::vector<float> interleaved = noiseImpulse(taps);

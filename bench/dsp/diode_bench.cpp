@@ -9,8 +9,7 @@
 namespace {
 
 // ns per sample of the diode clipper (type 1, normalised) on a driven sine.
-void BM_Diode(benchmark::State& state)
-{
+void BM_Diode(benchmark::State& state) {
     constexpr int kFrames = 512;
     DiodeSettings settings{};
     qwxDiode::setTypeDefaults(1, &settings);

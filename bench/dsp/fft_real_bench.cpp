@@ -8,8 +8,7 @@
 namespace {
 
 // ns per input sample of one forward real transform of the analysers' sizes.
-void BM_FFTReal(benchmark::State& state)
-{
+void BM_FFTReal(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     FFTReal fft(n);
     std::vector<float> input(static_cast<std::size_t>(n));

@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kFrames = 256;
 
-std::vector<float> testTone()
-{
+std::vector<float> testTone() {
     std::vector<float> input(kFrames);
     for (int i = 0; i < kFrames; ++i) {
         input[static_cast<std::size_t>(i)] = 0.5f * std::sin(0.031f * static_cast<float>(i));
@@ -18,16 +17,14 @@ std::vector<float> testTone()
     return input;
 }
 
-void reportPerSample(benchmark::State& state)
-{
+void reportPerSample(benchmark::State& state) {
     state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Runs one step over the test tone in 256-frame blocks and reports ns per sample.
 template <typename Step>
-void runSteps(benchmark::State& state, Step step)
-{
+void runSteps(benchmark::State& state, Step step) {
     const std::vector<float> input = testTone();
     std::vector<float> output(kFrames);
     for (auto _ : state) {
@@ -41,8 +38,7 @@ void runSteps(benchmark::State& state, Step step)
 }
 
 // ns per sample of one biquad step (peaking band at 48 kHz), unflushed and flushed.
-void BM_Biquad(benchmark::State& state)
-{
+void BM_Biquad(benchmark::State& state) {
     qwxGenfilter filter;
     filter.setPeaking(48000.0f, 1200.0f, 6.0f, 0.9f);
     if (state.range(0) != 0) {
@@ -55,8 +51,7 @@ void BM_Biquad(benchmark::State& state)
 BENCHMARK(BM_Biquad)->Arg(0)->Arg(1)->ArgName("flushed");
 
 // ns per sample of one first-order step (low-pass companion at 48 kHz), flushed and unflushed.
-void BM_FirstOrder(benchmark::State& state)
-{
+void BM_FirstOrder(benchmark::State& state) {
     qwxGenfilter filter;
     filter.setLowPass(48000.0f, 3000.0f, 0.7f);
     if (state.range(0) != 0) {

@@ -8,8 +8,7 @@
 namespace {
 
 // Stereo frames of the vibrato variant in 256-frame blocks; range(0) = 1 turns tape mode on.
-void BM_ModDelayVibrato(benchmark::State& state)
-{
+void BM_ModDelayVibrato(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     ModulationSettings s{};
     s.rate = 5.0f;

@@ -5,8 +5,7 @@
 namespace {
 
 // A falling ramp: the maximum leaves the window on every sample, the worst case of a rescanning follower.
-void BM_MovingMax_FallingRamp(benchmark::State& state)
-{
+void BM_MovingMax_FallingRamp(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     qwxMovingMaximum maximum;
     maximum.resize(static_cast<int32_t>(state.range(0)));
@@ -14,8 +13,7 @@ void BM_MovingMax_FallingRamp(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(maximum.processSample(x));
         x -= 1e-7f;
-        if (x < 0.0f)
-            x = 1.0f;
+        if (x < 0.0f) x = 1.0f;
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -10,8 +10,7 @@ using Variant = float (qwxPhaser::*)(float, int) noexcept;
 constexpr Variant kVariants[] = {&qwxPhaser::processSample, &qwxPhaser::processSampleStereo,
                                  &qwxPhaser::processSampleSimple};
 
-std::unique_ptr<qwxPhaser> preparedPhaser()
-{
+std::unique_ptr<qwxPhaser> preparedPhaser() {
     PhaserSettings s{};
     qwxPhaser::setDefaults(&s, 0);
     s.minimumFrequency = 200.0f;
@@ -24,8 +23,7 @@ std::unique_ptr<qwxPhaser> preparedPhaser()
 }
 
 // Stereo frames per iteration in 256-frame blocks; range(0) picks the variant (two half-cascades, plain, fixed).
-void BM_Phaser(benchmark::State& state)
-{
+void BM_Phaser(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     const Variant variant = kVariants[state.range(0)];
     auto phaser = preparedPhaser();
@@ -42,12 +40,10 @@ void BM_Phaser(benchmark::State& state)
 }
 BENCHMARK(BM_Phaser)->DenseRange(0, 2);
 
-void BM_PhaserSilenceTail(benchmark::State& state)
-{
+void BM_PhaserSilenceTail(benchmark::State& state) {
     const Variant variant = kVariants[state.range(0)];
     tmn::bench::silenceTail(
-        state, preparedPhaser,
-        [variant](qwxPhaser& p, float x) { return (p.*variant)(x, 0) + (p.*variant)(x, 1); },
+        state, preparedPhaser, [variant](qwxPhaser& p, float x) { return (p.*variant)(x, 0) + (p.*variant)(x, 1); },
         [](qwxPhaser& p) { p.flushState(); });
 }
 BENCHMARK(BM_PhaserSilenceTail)->DenseRange(0, 2)->Iterations(5);

@@ -5,8 +5,7 @@
 namespace {
 
 // Two channels (spread 0 and 1) through the full variant with the modulated pre-stage, in 256-frame blocks.
-void BM_ReverbFull(benchmark::State& state)
-{
+void BM_ReverbFull(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     qwxReverbchannel channels[2];
     for (int k = 0; k < 2; ++k) {

@@ -27,8 +27,7 @@ constexpr float kRate = 44100.0f;
 constexpr int kBlock = 256;
 
 // One second of noise under a falling exponential.
-inline std::vector<float> decayingBurst(float sampleRate = kRate)
-{
+inline std::vector<float> decayingBurst(float sampleRate = kRate) {
     std::mt19937 engine(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     std::vector<float> out(static_cast<size_t>(sampleRate));
@@ -39,13 +38,11 @@ inline std::vector<float> decayingBurst(float sampleRate = kRate)
 
 // Runs `frame(x)` over the input in 256-frame blocks with `endBlock()` after each; returns nanoseconds per frame.
 template <typename Frame, typename EndBlock>
-double timeInBlocks(const std::vector<float>& input, Frame frame, EndBlock endBlock)
-{
+double timeInBlocks(const std::vector<float>& input, Frame frame, EndBlock endBlock) {
     const auto start = std::chrono::steady_clock::now();
     for (size_t begin = 0; begin < input.size(); begin += kBlock) {
         const size_t stop = std::min(input.size(), begin + kBlock);
-        for (size_t i = begin; i < stop; ++i)
-            benchmark::DoNotOptimize(frame(input[i]));
+        for (size_t i = begin; i < stop; ++i) benchmark::DoNotOptimize(frame(input[i]));
         endBlock();
     }
     const auto stop = std::chrono::steady_clock::now();
@@ -55,8 +52,7 @@ double timeInBlocks(const std::vector<float>& input, Frame frame, EndBlock endBl
 // A fresh object per iteration from `make()`: the burst runs untimed, then the first two seconds of silence are
 // timed in 256-frame blocks. Reports both costs per frame and their ratio (silence / burst).
 template <typename Make, typename Frame, typename EndBlock>
-void silenceTail(benchmark::State& state, Make make, Frame frame, EndBlock endBlock)
-{
+void silenceTail(benchmark::State& state, Make make, Frame frame, EndBlock endBlock) {
     DenormalModesOff modes;
     const std::vector<float> burst = decayingBurst();
     const std::vector<float> silence(static_cast<size_t>(2 * kRate), 0.0f);
@@ -65,9 +61,11 @@ void silenceTail(benchmark::State& state, Make make, Frame frame, EndBlock endBl
     for (auto _ : state) {
         state.PauseTiming();
         auto core = make();
-        burstNs += timeInBlocks(burst, [&](float x) { return frame(*core, x); }, [&] { endBlock(*core); });
+        burstNs += timeInBlocks(
+            burst, [&](float x) { return frame(*core, x); }, [&] { endBlock(*core); });
         state.ResumeTiming();
-        silenceNs += timeInBlocks(silence, [&](float x) { return frame(*core, x); }, [&] { endBlock(*core); });
+        silenceNs += timeInBlocks(
+            silence, [&](float x) { return frame(*core, x); }, [&] { endBlock(*core); });
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["burst_ns_per_sample"] = burstNs / n;

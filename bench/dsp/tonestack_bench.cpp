@@ -9,8 +9,7 @@
 namespace {
 
 // A guitar-like test signal: a decaying chord of harmonics.
-std::vector<float> guitarLikeBlock(int frames, float rate)
-{
+std::vector<float> guitarLikeBlock(int frames, float rate) {
     std::vector<float> block(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / rate;
@@ -22,8 +21,7 @@ std::vector<float> guitarLikeBlock(int frames, float rate)
 }
 
 // ns per sample of one channel through the tone stack of the model at list index state.range(0).
-void BM_Tonestack(benchmark::State& state)
-{
+void BM_Tonestack(benchmark::State& state) {
     const TonestackModel& model = tmn::kTonestackModels[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(std::string(model.name));
     constexpr int kFrames = 512;

@@ -8,8 +8,7 @@
 namespace {
 
 // ns per sample of one channel through the output transformer; state.range(0) is the size word (0 = bypassed).
-void BM_Transformer(benchmark::State& state)
-{
+void BM_Transformer(benchmark::State& state) {
     const TransformerSettings settings{static_cast<int32_t>(state.range(0))};
     state.SetLabel(settings.size == 0 ? "bypassed" : "size 3");
     constexpr int kFrames = 512;

@@ -9,8 +9,7 @@
 namespace {
 
 // ns per sample of one channel through the tremolo; state.range(0) = 1 runs valve mode, 0 multiply mode.
-void BM_Tremolo(benchmark::State& state)
-{
+void BM_Tremolo(benchmark::State& state) {
     const bool valveMode = state.range(0) != 0;
     state.SetLabel(valveMode ? "valve" : "multiply");
     constexpr int kFrames = 512;

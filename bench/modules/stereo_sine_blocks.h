@@ -12,8 +12,7 @@ namespace tmn::bench {
 
 // Runs a 220 Hz sine at 0.3 through the engine's block entry in stereo blocks of the given frames at the given rate,
 // and sets the counter rt_factor: processing time over audio time.
-inline void runStereoSineBlocks(benchmark::State& state, qwxGenericNative& engine, int frames, float rate)
-{
+inline void runStereoSineBlocks(benchmark::State& state, qwxGenericNative& engine, int frames, float rate) {
     const auto size = static_cast<std::size_t>(frames);
     std::vector<float> left(size), right(size), source(size);
     for (std::size_t i = 0; i < size; ++i) {

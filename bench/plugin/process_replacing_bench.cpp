@@ -56,8 +56,8 @@ void BM_ProcessReplacingEmptyChain(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     // Real-time factor: seconds of audio per second of processing.
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames / kRate, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames / kRate, benchmark::Counter::kIsRate);
     effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }

@@ -10,14 +10,13 @@ struct DiodeType {
 };
 
 constexpr DiodeType kDiodeTypes[qwxDiode::kTypeCount] = {
-    {0.48f, 25.0f}, {0.07f, 25.0f}, {2.8f, 10.0f}, {0.1f, 2.5f}, {0.8f, 0.1f}, {0.4f, 0.02f},
+    {0.48f, 25.0f}, {0.07f, 25.0f}, {2.8f, 10.0f}, {0.1f, 2.5f},  {0.8f, 0.1f},  {0.4f, 0.02f},
     {0.8f, 0.4f},   {1.6f, 25.0f},  {0.5f, 2.5f},  {0.5f, 10.0f}, {1.6f, 25.0f},
 };
 
 }  // namespace
 
-void qwxDiode::setTypeDefaults(int type, DiodeSettings* settings)
-{
+void qwxDiode::setTypeDefaults(int type, DiodeSettings* settings) {
     settings->normalise = 0;
     settings->type = type;
     if (type >= 1 && type <= kTypeCount) {
@@ -26,8 +25,7 @@ void qwxDiode::setTypeDefaults(int type, DiodeSettings* settings)
     }
 }
 
-float qwxDiode::transfer(float x) const
-{
+float qwxDiode::transfer(float x) const {
     if (identity || x <= knee) {
         return x;
     }
@@ -37,8 +35,7 @@ float qwxDiode::transfer(float x) const
     return static_cast<float>(knee + rise);
 }
 
-void qwxDiode::prepare(const DiodeSettings* settings)
-{
+void qwxDiode::prepare(const DiodeSettings* settings) {
     stored = *settings;
     identity = !std::isfinite(stored.threshold) || !std::isfinite(stored.k);
     curveFactor = identity ? 0.0f : std::fmax(stored.k, 0.0f);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "dsp/foundation/auto_lut.h"
 #include "dsp/amp_blocks/diode_settings.h"
+#include "dsp/foundation/auto_lut.h"
 #include "dsp/foundation/lut_transfer_function.h"
 
 // The soft clipper of the diode clipping paths: linear up to a threshold, logarithmic above it, sampled into an
@@ -23,8 +23,7 @@ public:
     float transfer(float x) const override;
 
     // One sample: y = sign(x) x table(|x|).
-    float clip(float x) const noexcept
-    {
+    float clip(float x) const noexcept {
         const float magnitude = table.lookup(std::fabs(x));
         return x > 0.0f ? magnitude : -magnitude;
     }
@@ -37,11 +36,11 @@ public:
     bool isIdentity() const noexcept { return identity; }
 
 private:
-    DiodeSettings stored{};       // settings copy
-    qwxAutoLut<8192> table;       // clipping table over [0, 30]
-    float curveFactor = 0.0f;     // k as used: a negative record value counts as 0
-    float curveReciprocal = 1.0f; // 1 / k, or 1 when k is 0
-    float knee = 0.0f;            // threshold
-    float upperEnd = kUpperEnd;   // upper end of the table range
-    bool identity = false;        // a non-finite threshold or k: the table passes the signal, unnormalised
+    DiodeSettings stored{};        // settings copy
+    qwxAutoLut<8192> table;        // clipping table over [0, 30]
+    float curveFactor = 0.0f;      // k as used: a negative record value counts as 0
+    float curveReciprocal = 1.0f;  // 1 / k, or 1 when k is 0
+    float knee = 0.0f;             // threshold
+    float upperEnd = kUpperEnd;    // upper end of the table range
+    bool identity = false;         // a non-finite threshold or k: the table passes the signal, unnormalised
 };

@@ -6,11 +6,11 @@
 
 // Settings of a diode clipper, stored inside module preset-data blocks (little-endian, 80 bytes).
 struct DiodeSettings {
-    float threshold;      // level up to which the diode is linear
-    float k;              // steepness above the threshold
-    int32_t normalise;    // 2006: the table is scaled so that its last entry is 10
-    int32_t type;         // diode type 1-11; informational once the defaults are written
-    uint8_t reserved[64]; // zero, copied, never read
+    float threshold;       // level up to which the diode is linear
+    float k;               // steepness above the threshold
+    int32_t normalise;     // 2006: the table is scaled so that its last entry is 10
+    int32_t type;          // diode type 1-11; informational once the defaults are written
+    uint8_t reserved[64];  // zero, copied, never read
 };
 
 static_assert(std::is_standard_layout_v<DiodeSettings>);

@@ -12,8 +12,8 @@ struct SupplyTemplate {
 };
 
 constexpr SupplyTemplate kTemplates[qwxRectifier::kTemplateCount] = {
-    {"No rectifier", 0.0f, 1.0f},         {"Tube sagging", 0.05f, 0.0001f},  {"Tube stiff", 0.02f, 0.0001f},
-    {"Diode sagging", 0.08f, 0.0004f},    {"Diode stiff", 0.04f, 0.0004f},   {"Transparent", 0.001f, 0.0004f},
+    {"No rectifier", 0.0f, 1.0f},      {"Tube sagging", 0.05f, 0.0001f}, {"Tube stiff", 0.02f, 0.0001f},
+    {"Diode sagging", 0.08f, 0.0004f}, {"Diode stiff", 0.04f, 0.0004f},  {"Transparent", 0.001f, 0.0004f},
 };
 
 constexpr float kDefaultCapacitor = 15.0f;
@@ -24,8 +24,7 @@ constexpr double kTwoPiTenKiloOhm = 62831.85;
 
 }  // namespace
 
-void qwxRectifier::applyTemplate(PowerSupplySettings* settings, int templateNumber)
-{
+void qwxRectifier::applyTemplate(PowerSupplySettings* settings, int templateNumber) {
     settings->templateNumber = templateNumber;
     settings->switchWord = 0;
     settings->capacitor = kDefaultCapacitor;
@@ -35,16 +34,14 @@ void qwxRectifier::applyTemplate(PowerSupplySettings* settings, int templateNumb
     }
 }
 
-std::string_view qwxRectifier::templateName(int templateNumber) noexcept
-{
+std::string_view qwxRectifier::templateName(int templateNumber) noexcept {
     if (templateNumber < 0 || templateNumber >= kTemplateCount) {
         return {};
     }
     return kTemplates[templateNumber].name;
 }
 
-void qwxRectifier::prepare(float sampleRate, PowerSupplySettings* settings)
-{
+void qwxRectifier::prepare(float sampleRate, PowerSupplySettings* settings) {
     if (!(settings->capacitor >= 1.0f) || !std::isfinite(settings->capacitor)) {
         settings->capacitor = kDefaultCapacitor;
     }

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "dsp/foundation/genfilter.h"
 #include "dsp/amp_blocks/power_supply_settings.h"
+#include "dsp/foundation/genfilter.h"
 
 // The power-supply model of a complete amplifier or power amplifier: the rates at which the supply recovers and
 // collapses, the filter that measures the current drawn, the smoothing filters of the supply nodes and the
@@ -39,11 +39,11 @@ public:
     float node(int channel, int index) const noexcept { return nodes[index][channel]; }
 
 private:
-    float drain = 0.0f;                                            // drain rate
-    float charge = 0.0f;                                           // charge rate per sample
-    qwxGenfilter currentFilter;                                    // 15 Hz low pass measuring the output current
-    float supplyValue[2]{};                                        // supply value s per channel, 0..1
-    float nodes[kNodeCount][2]{};                                  // supply nodes 1-3 per channel
-    std::array<qwxGenfilter, kSmoothingFilterCount> smoothing;     // the supply nodes' RC filters
-    float corner = 0.0f;                                           // smoothing corner, Hz
+    float drain = 0.0f;                                         // drain rate
+    float charge = 0.0f;                                        // charge rate per sample
+    qwxGenfilter currentFilter;                                 // 15 Hz low pass measuring the output current
+    float supplyValue[2]{};                                     // supply value s per channel, 0..1
+    float nodes[kNodeCount][2]{};                               // supply nodes 1-3 per channel
+    std::array<qwxGenfilter, kSmoothingFilterCount> smoothing;  // the supply nodes' RC filters
+    float corner = 0.0f;                                        // smoothing corner, Hz
 };

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/decibels.h"
+#include "dsp/amp_blocks/tonestack_models.h"
 #include "dsp/foundation/interpolate_points.h"
 #include "dsp/foundation/tapers.h"
-#include "dsp/amp_blocks/tonestack_models.h"
+#include "platform/decibels.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ constexpr TypeAModel kTypeAModels[] = {
 // Component values of the models built as type B; Q is middleQ x m, or fixedQ when middleQ is 0.
 struct TypeBModel {
     int32_t id;
-    float levelDb;        // level offset L
-    float trebleCap;      // Ct
-    float middleCap;      // Cm
-    float middleResistor; // Rm
-    float middleQ;        // Q per unit of middle position
-    float fixedQ;         // Q of the models whose middle knob does nothing
+    float levelDb;         // level offset L
+    float trebleCap;       // Ct
+    float middleCap;       // Cm
+    float middleResistor;  // Rm
+    float middleQ;         // Q per unit of middle position
+    float fixedQ;          // Q of the models whose middle knob does nothing
 };
 
 constexpr TypeBModel kTypeBModels[] = {
@@ -58,35 +58,25 @@ constexpr float kNoTonestackLevelDb = 0.0f;
 constexpr float kSherffLevelDb = 6.0f;
 
 // Measured curves of "Sher'ff" as {x, y} pairs.
-constexpr tmn::CurvePoint kSherffBassDb[] = {
-    {1.0f, -11.5f}, {0.7f, -14.0f}, {0.5f, -17.4f}, {0.2f, -22.4f}, {0.1f, -26.2f}, {0.0f, -31.2f}
-};
-constexpr tmn::CurvePoint kSherffMidLowPassHz[] = {
-    {0.0f, 1600.0f}, {0.1f, 1500.0f}, {0.2f, 1400.0f}, {0.3f, 1300.0f}, {0.4f, 1200.0f}, {0.7f, 1100.0f},
-    {1.0f, 980.0f}
-};
-constexpr tmn::CurvePoint kSherffMidHighPassHz[] = {
-    {0.0f, 380.0f}, {0.1f, 340.0f}, {0.2f, 330.0f}, {0.3f, 320.0f}, {0.4f, 300.0f}, {0.7f, 270.0f}, {1.0f, 260.0f}
-};
-constexpr tmn::CurvePoint kSherffMidLevelDb[] = {
-    {0.0f, -50.0f}, {0.1f, -35.7f}, {0.2f, -25.2f}, {0.3f, -23.6f}, {0.4f, -21.6f}, {0.7f, -19.3f}, {1.0f, -13.8f}
-};
+constexpr tmn::CurvePoint kSherffBassDb[] = {{1.0f, -11.5f}, {0.7f, -14.0f}, {0.5f, -17.4f},
+                                             {0.2f, -22.4f}, {0.1f, -26.2f}, {0.0f, -31.2f}};
+constexpr tmn::CurvePoint kSherffMidLowPassHz[] = {{0.0f, 1600.0f}, {0.1f, 1500.0f}, {0.2f, 1400.0f}, {0.3f, 1300.0f},
+                                                   {0.4f, 1200.0f}, {0.7f, 1100.0f}, {1.0f, 980.0f}};
+constexpr tmn::CurvePoint kSherffMidHighPassHz[] = {{0.0f, 380.0f}, {0.1f, 340.0f}, {0.2f, 330.0f}, {0.3f, 320.0f},
+                                                    {0.4f, 300.0f}, {0.7f, 270.0f}, {1.0f, 260.0f}};
+constexpr tmn::CurvePoint kSherffMidLevelDb[] = {{0.0f, -50.0f}, {0.1f, -35.7f}, {0.2f, -25.2f}, {0.3f, -23.6f},
+                                                 {0.4f, -21.6f}, {0.7f, -19.3f}, {1.0f, -13.8f}};
 constexpr tmn::CurvePoint kSherffTrebleDb[] = {{0.0f, -50.0f}, {1.0f, -20.0f}};
 
 template <std::size_t Count>
-float curveAt(const tmn::CurvePoint (&points)[Count], float x)
-{
+float curveAt(const tmn::CurvePoint (&points)[Count], float x) {
     return interpolatePoints(static_cast<int>(Count), points, x);
 }
 
-float parallelResistance(float a, float b)
-{
-    return a > 0.0f && b > 0.0f ? 1.0f / (1.0f / a + 1.0f / b) : 1.0f;
-}
+float parallelResistance(float a, float b) { return a > 0.0f && b > 0.0f ? 1.0f / (1.0f / a + 1.0f / b) : 1.0f; }
 
 // Knob 0-10 to position 0..1; values a damaged record may hold are held inside the tapers' domain.
-float knobPosition(float knob)
-{
+float knobPosition(float knob) {
     if (!std::isfinite(knob)) {
         return 0.0f;
     }
@@ -106,12 +96,10 @@ public:
     explicit SectionList(std::array<RcValues, qwxTonestack::kMaxSections>& target) : values(target) {}
 
     void highPass(float r, float c, float level) { add(RcValues{r, c, 0.0f, 0.0f, level}); }
-    void band(float rHigh, float cHigh, float rLow, float cLow, float level)
-    {
+    void band(float rHigh, float cHigh, float rLow, float cLow, float level) {
         add(RcValues{rHigh, cHigh, rLow, cLow, level});
     }
-    void corners(float highPassHz, float lowPassHz, float level)
-    {
+    void corners(float highPassHz, float lowPassHz, float level) {
         RcValues section{};
         rcValuesFromCorners(highPassHz, lowPassHz, level, &section);
         add(section);
@@ -125,8 +113,7 @@ private:
     int used = 0;
 };
 
-void buildTypeA(const TypeAModel& m, const KnobPositions& p, SectionList& out)
-{
+void buildTypeA(const TypeAModel& m, const KnobPositions& p, SectionList& out) {
     constexpr float kTrebleResistor = 220000.0f;
     const float bassLeg = 1000000.0f * reverseLogTaper(p.bass) + m.middlePot * (1.0f - p.middle);
     out.highPass(kTrebleResistor, m.trebleCap, p.treble);
@@ -134,8 +121,7 @@ void buildTypeA(const TypeAModel& m, const KnobPositions& p, SectionList& out)
     out.highPass(m.middleResistor, m.stackCap, m.middlePot * p.middle * m.dividerInverse);
 }
 
-void buildTypeB(const TypeBModel& m, bool variant, const KnobPositions& p, SectionList& out)
-{
+void buildTypeB(const TypeBModel& m, bool variant, const KnobPositions& p, SectionList& out) {
     constexpr float kPotResistor = 250000.0f;
     constexpr float kBassCap = 1e-7f;
     const float middleCap = variant ? kTweedBassVariantCap : m.middleCap;
@@ -148,8 +134,7 @@ void buildTypeB(const TypeBModel& m, bool variant, const KnobPositions& p, Secti
     out.highPass(m.middleResistor, middleCap, q / (q + m.middleResistor));
 }
 
-void buildFoxy(const KnobPositions& p, SectionList& out)
-{
+void buildFoxy(const KnobPositions& p, SectionList& out) {
     const float trebleLeg = 1000000.0f * reverseLogTaperSoft(p.treble);
     const float bassLeg = 1000000.0f * reverseLogTaperSoft(p.bass);
     const float rx = parallelResistance(1000000.0f - bassLeg, 10000.0f);
@@ -160,13 +145,9 @@ void buildFoxy(const KnobPositions& p, SectionList& out)
              2.2e-8f, bassLeg / (bassLeg + 156000.0f) * 600000.0f / (rx + trebleLeg + 600000.0f));
 }
 
-void buildNoTonestack(SectionList& out)
-{
-    out.highPass(1000000.0f, 2.2e-8f, 1.0f);
-}
+void buildNoTonestack(SectionList& out) { out.highPass(1000000.0f, 2.2e-8f, 1.0f); }
 
-void buildSherff(const KnobPositions& p, SectionList& out)
-{
+void buildSherff(const KnobPositions& p, SectionList& out) {
     const float bass = reverseLogTaperSoft(p.bass);
     const float middle = reverseLogTaperSoft(p.middle);
     out.corners(0.0f, 350.0f, gainFromDb(curveAt(kSherffBassDb, bass)));
@@ -177,8 +158,7 @@ void buildSherff(const KnobPositions& p, SectionList& out)
 }
 
 // Builds the sections of the model and returns its level offset in dB; an unknown model builds none.
-float buildModel(int32_t model, bool variant, const KnobPositions& p, SectionList& out)
-{
+float buildModel(int32_t model, bool variant, const KnobPositions& p, SectionList& out) {
     for (const TypeAModel& m : kTypeAModels) {
         if (m.id == model) {
             buildTypeA(m, p, out);
@@ -208,8 +188,7 @@ float buildModel(int32_t model, bool variant, const KnobPositions& p, SectionLis
 
 }  // namespace
 
-bool qwxTonestack::getModel(int index, int32_t& modelId, std::string_view& name) noexcept
-{
+bool qwxTonestack::getModel(int index, int32_t& modelId, std::string_view& name) noexcept {
     if (index < 0 || index >= static_cast<int>(tmn::kTonestackModels.size())) {
         return false;
     }
@@ -218,40 +197,34 @@ bool qwxTonestack::getModel(int index, int32_t& modelId, std::string_view& name)
     return true;
 }
 
-void qwxTonestack::prepare(const TonestackSettings* settings, float sampleRate)
-{
+void qwxTonestack::prepare(const TonestackSettings* settings, float sampleRate) {
     rate = sampleRate;
     stored = *settings;
     variantOn = false;
     update();
 }
 
-void qwxTonestack::setBass(float knob)
-{
+void qwxTonestack::setBass(float knob) {
     stored.bass = knob;
     update();
 }
 
-void qwxTonestack::setMiddle(float knob)
-{
+void qwxTonestack::setMiddle(float knob) {
     stored.middle = knob;
     update();
 }
 
-void qwxTonestack::setTreble(float knob)
-{
+void qwxTonestack::setTreble(float knob) {
     stored.treble = knob;
     update();
 }
 
-void qwxTonestack::setVariant(bool on)
-{
+void qwxTonestack::setVariant(bool on) {
     variantOn = on;
     update();
 }
 
-void qwxTonestack::update()
-{
+void qwxTonestack::update() {
     values = {};
     enabled = true;
     const KnobPositions positions{knobPosition(stored.bass), knobPosition(stored.middle), knobPosition(stored.treble)};

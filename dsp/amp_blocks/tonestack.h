@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dsp/foundation/rc_filter_pair.h"
 #include "dsp/amp_blocks/tonestack_settings.h"
+#include "dsp/foundation/rc_filter_pair.h"
 
 // The passive bass/middle/treble network of an amplifier: a sum of up to eight parallel sections, each a first-order
 // low pass followed by a first-order high pass set from resistor and capacitor values. Set-up (prepare, the setters,
@@ -25,8 +25,7 @@ public:
     void update();
 
     // One sample of the channel (0 or 1): the input itself before the first update.
-    float processSample(int channel, float x) noexcept
-    {
+    float processSample(int channel, float x) noexcept {
         if (!enabled) {
             return x;
         }
@@ -56,11 +55,11 @@ public:
     bool isEnabled() const noexcept { return enabled; }
 
 private:
-    int count = 0;                                   // sections in use, 0-8
-    std::array<RcFilterPair, kMaxSections> sections; // the section filters
-    std::array<RcValues, kMaxSections> values{};     // component values per section, after the level offset
-    bool variantOn = false;                          // "Tweed bass" built with its variant values
-    float rate = 44100.0f;                           // sample rate, Hz
-    TonestackSettings stored{};                      // settings copy
-    bool enabled = false;                            // false until the first update
+    int count = 0;                                    // sections in use, 0-8
+    std::array<RcFilterPair, kMaxSections> sections;  // the section filters
+    std::array<RcValues, kMaxSections> values{};      // component values per section, after the level offset
+    bool variantOn = false;                           // "Tweed bass" built with its variant values
+    float rate = 44100.0f;                            // sample rate, Hz
+    TonestackSettings stored{};                       // settings copy
+    bool enabled = false;                             // false until the first update
 };

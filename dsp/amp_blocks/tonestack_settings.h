@@ -6,12 +6,12 @@
 
 // Settings of a tone stack, stored inside module preset-data blocks (little-endian, 148 bytes).
 struct TonestackSettings {
-    float bass;            // knob 0-10
-    float middle;          // knob 0-10
-    float treble;          // knob 0-10
-    float ownerWord;       // the owning module's own value; never read by the tone stack
-    int32_t model;         // model id of the tone-stack model table
-    uint8_t reserved[128]; // zero, never read
+    float bass;             // knob 0-10
+    float middle;           // knob 0-10
+    float treble;           // knob 0-10
+    float ownerWord;        // the owning module's own value; never read by the tone stack
+    int32_t model;          // model id of the tone-stack model table
+    uint8_t reserved[128];  // zero, never read
 };
 
 static_assert(std::is_standard_layout_v<TonestackSettings>);

@@ -9,13 +9,9 @@ constexpr float kBoostFactor = 20.0f;
 
 }  // namespace
 
-float qwxTransformer::transfer(float x) const
-{
-    return std::atan(x * sizeReciprocal) * size;
-}
+float qwxTransformer::transfer(float x) const { return std::atan(x * sizeReciprocal) * size; }
 
-void qwxTransformer::prepare(const TransformerSettings* settings, float sampleRate, bool boost)
-{
+void qwxTransformer::prepare(const TransformerSettings* settings, float sampleRate, bool boost) {
     diffint.setup(sampleRate, kBandLowHz, kBandHighHz);
 
     // A negative size from a damaged record counts as 0: no transformer.

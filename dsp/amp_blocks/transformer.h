@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/foundation/auto_lut.h"
 #include "dsp/foundation/diffint.h"
 #include "dsp/foundation/genfilter.h"
 #include "dsp/foundation/lut_transfer_function.h"
-#include "dsp/amp_blocks/transformer_settings.h"
 
 // Output-transformer core saturation: the signal is integrated (flux), shaped by an arctangent table and
 // differentiated again; without a transformer it is only high-passed. prepare runs on the GUI thread under the
@@ -22,8 +22,7 @@ public:
     float transfer(float x) const override;
 
     // One sample of the channel (0 or 1) at the drive of the output stage.
-    float processSample(float x, int channel, float drive) noexcept
-    {
+    float processSample(float x, int channel, float drive) noexcept {
         if (bypass) {
             return bypassFilter.processFirstOrder(channel, x);
         }

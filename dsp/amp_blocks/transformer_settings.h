@@ -7,7 +7,7 @@
 // Settings of an output transformer, stored inside module preset-data blocks (little-endian, the first 4 bytes of a
 // 68-byte slot).
 struct TransformerSettings {
-    int32_t size; // 0 "No output transformer" .. 5 "Overmatched"
+    int32_t size;  // 0 "No output transformer" .. 5 "Overmatched"
 };
 
 static_assert(std::is_standard_layout_v<TransformerSettings>);
@@ -16,8 +16,8 @@ static_assert(offsetof(TransformerSettings, size) == 0);
 
 // The 68-byte slot a module reserves for its transformer settings.
 struct TransformerSlot {
-    TransformerSettings settings; // the record
-    uint8_t reserved[64];         // zero, never read
+    TransformerSettings settings;  // the record
+    uint8_t reserved[64];          // zero, never read
 };
 
 static_assert(std::is_standard_layout_v<TransformerSlot>);

@@ -7,19 +7,15 @@
 
 namespace {
 
-constexpr int32_t kValveType = 1; // "12AX7 / ECC83 Triode (Syl)"
+constexpr int32_t kValveType = 1;  // "12AX7 / ECC83 Triode (Syl)"
 constexpr float kValveShift = 4.0f;
 
 // A record value that is not finite counts as 0 for the computation.
-float finiteOrZero(float value) noexcept
-{
-    return std::isfinite(value) ? value : 0.0f;
-}
+float finiteOrZero(float value) noexcept { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace
 
-void qwxTremolo::prepare(const TremoloSettings* settings, float sampleRate)
-{
+void qwxTremolo::prepare(const TremoloSettings* settings, float sampleRate) {
     rate = sampleRate;
     warped[0] = warped[1] = 0.0f;
     mainPhases[0] = mainPhases[1] = 0.0f;
@@ -35,8 +31,7 @@ void qwxTremolo::prepare(const TremoloSettings* settings, float sampleRate)
     valveModeOn = stored.valveMode == tmn::kSwitchOn;
 }
 
-void qwxTremolo::prepareValve()
-{
+void qwxTremolo::prepareValve() {
     TubeParameters parameters{};
     qwxTube::loadTypeDefaults(&parameters, kValveType);
     parameters.outputLevelDb = dbFromGain(1.0f / parameters.mu);
@@ -48,8 +43,7 @@ void qwxTremolo::prepareValve()
     valve.prepare(rate, &parameters);
 }
 
-void qwxTremolo::setDepth(float depth)
-{
+void qwxTremolo::setDepth(float depth) {
     const float swing = finiteOrZero(depth) * 0.1f;
     gains.fill(1.0f, 0.0f);
     for (float& entry : gains.entries()) {
@@ -61,24 +55,16 @@ void qwxTremolo::setDepth(float depth)
     }
 }
 
-void qwxTremolo::setRate(float hz) noexcept
-{
+void qwxTremolo::setRate(float hz) noexcept {
     const float next = finiteOrZero(hz) / rate * 256.0f;
     step = std::isfinite(next) ? next : 0.0f;
 }
 
-void qwxTremolo::setSpeedA(float value) noexcept
-{
-    factorA = finiteOrZero(value) + 1.1f;
-}
+void qwxTremolo::setSpeedA(float value) noexcept { factorA = finiteOrZero(value) + 1.1f; }
 
-void qwxTremolo::setSpeedB(float value) noexcept
-{
-    factorB = finiteOrZero(value) + 1.1f;
-}
+void qwxTremolo::setSpeedB(float value) noexcept { factorB = finiteOrZero(value) + 1.1f; }
 
-void qwxTremolo::syncChannels(int32_t newKey) noexcept
-{
+void qwxTremolo::syncChannels(int32_t newKey) noexcept {
     if (newKey != key) {
         key = newKey;
         mainPhases[1] = mainPhases[0];
@@ -86,8 +72,7 @@ void qwxTremolo::syncChannels(int32_t newKey) noexcept
     }
 }
 
-float qwxTremolo::nextGain(int channel) noexcept
-{
+float qwxTremolo::nextGain(int channel) noexcept {
     float& main = mainPhases[channel];
     float& phase = warped[channel];
     main += step;
@@ -102,14 +87,12 @@ float qwxTremolo::nextGain(int channel) noexcept
     return gains.lookup(phase);
 }
 
-float qwxTremolo::plainGain(int channel) noexcept
-{
+float qwxTremolo::plainGain(int channel) noexcept {
     warped[channel] += step;
     return gains.lookup(warped[channel]);
 }
 
-float qwxTremolo::processSample(float x, int channel) noexcept
-{
+float qwxTremolo::processSample(float x, int channel) noexcept {
     // Before the first preparation the valve stage has no table: valve mode then multiplies.
     if (valveModeOn && valve.table().isBuilt()) {
         const float g = plainGain(channel);

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "dsp/amp_blocks/tremolo_settings.h"
-#include "dsp/valve/tube.h"
 #include "dsp/amp_blocks/zine.h"
+#include "dsp/valve/tube.h"
 
 // Amplitude modulator of the tremolo effect and of the amplifiers with a tremolo channel: an oscillator whose sine is
 // shaped into a gain curve by a depth and an optional squared shape, with a phase warp that skews the time spent in
@@ -46,17 +46,17 @@ public:
 private:
     void prepareValve();
 
-    float rate = 44100.0f;          // sample rate, Hz
-    TremoloSettings stored{};       // copy of the settings record
-    qwxZine<256> gains;             // gain curve over one oscillator period
-    float warped[2]{};              // warped phase per channel, table steps
-    float mainPhases[2]{};          // main phase per channel, table steps
-    float step = 0.0f;              // phase step per sample: rate / sample rate x 256
-    float factorA = 1.1f;           // warp factor outside the middle half
-    float factorB = 1.1f;           // warp factor inside the middle half
-    float lowerBound = 64.0f;       // start of the middle half, table steps
-    float upperBound = 192.0f;      // end of the middle half, table steps
-    int32_t key = 0;                // key of the last syncChannels that changed it
-    qwxTube valve;                  // the stage whose input bias valve mode drives
-    bool valveModeOn = false;       // drive the valve stage's input bias instead of multiplying
+    float rate = 44100.0f;      // sample rate, Hz
+    TremoloSettings stored{};   // copy of the settings record
+    qwxZine<256> gains;         // gain curve over one oscillator period
+    float warped[2]{};          // warped phase per channel, table steps
+    float mainPhases[2]{};      // main phase per channel, table steps
+    float step = 0.0f;          // phase step per sample: rate / sample rate x 256
+    float factorA = 1.1f;       // warp factor outside the middle half
+    float factorB = 1.1f;       // warp factor inside the middle half
+    float lowerBound = 64.0f;   // start of the middle half, table steps
+    float upperBound = 192.0f;  // end of the middle half, table steps
+    int32_t key = 0;            // key of the last syncChannels that changed it
+    qwxTube valve;              // the stage whose input bias valve mode drives
+    bool valveModeOn = false;   // drive the valve stage's input bias instead of multiplying
 };

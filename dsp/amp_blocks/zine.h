@@ -16,8 +16,7 @@ public:
     qwxZine() { fill(1.0f, 0.0f); }
 
     // table[i] := sin(a) x amplitude + offset, the angle a accumulated in single precision.
-    void fill(float amplitude, float offset) noexcept
-    {
+    void fill(float amplitude, float offset) noexcept {
         constexpr float step = N == 256 ? 0.024543693f : 0.012271847f;
         float angle = 0.0f;
         for (float& entry : table) {
@@ -28,8 +27,7 @@ public:
 
     // Wraps a phase into [0, 256) by steps of 256. A non-finite phase becomes 0; a phase beyond +-65536 is first
     // reduced with fmod, so every call ends after at most one step.
-    static void wrapPhase(float& phase) noexcept
-    {
+    static void wrapPhase(float& phase) noexcept {
         reduce(phase);
         while (phase >= 256.0f) {
             phase -= 256.0f;
@@ -41,9 +39,7 @@ public:
 
     // Interpolated value of a 256-entry table at the phase, which is wrapped in place; the index and fraction come
     // from the phase before the wrap.
-    static float lookup(float& phase, const std::array<float, 256>& entries) noexcept
-        requires(N == 256)
-    {
+    static float lookup(float& phase, const std::array<float, 256>& entries) noexcept requires(N == 256) {
         reduce(phase);
         const float floored = std::floor(phase);
         const float fraction = phase - floored;
@@ -53,18 +49,13 @@ public:
         return entries[i1] * fraction + (1.0f - fraction) * entries[i0];
     }
 
-    float lookup(float& phase) const noexcept
-        requires(N == 256)
-    {
-        return lookup(phase, table);
-    }
+    float lookup(float& phase) const noexcept requires(N == 256) { return lookup(phase, table); }
 
     const std::array<float, N>& entries() const noexcept { return table; }
     std::array<float, N>& entries() noexcept { return table; }
 
 private:
-    static void reduce(float& phase) noexcept
-    {
+    static void reduce(float& phase) noexcept {
         if (!std::isfinite(phase)) {
             phase = 0.0f;
         } else if (std::fabs(phase) > kReduceLimit) {
@@ -72,5 +63,5 @@ private:
         }
     }
 
-    std::array<float, N> table{}; // the sine period
+    std::array<float, N> table{};  // the sine period
 };

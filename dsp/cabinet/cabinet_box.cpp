@@ -4,18 +4,11 @@
 
 namespace tmn {
 
-float finiteOrZero(float metres) noexcept
-{
-    return std::isfinite(metres) ? metres : 0.0f;
-}
+float finiteOrZero(float metres) noexcept { return std::isfinite(metres) ? metres : 0.0f; }
 
-float cabinetDimension(float metres) noexcept
-{
-    return std::isfinite(metres) && metres > 0.0f ? metres : 0.0f;
-}
+float cabinetDimension(float metres) noexcept { return std::isfinite(metres) && metres > 0.0f ? metres : 0.0f; }
 
-std::int32_t delaySamples(float samples, float sampleRate) noexcept
-{
+std::int32_t delaySamples(float samples, float sampleRate) noexcept {
     const float limit = std::isfinite(sampleRate) && sampleRate > 0.0f ? std::trunc(sampleRate) : 0.0f;
     if (!(samples > 0.0f)) {
         return 0;
@@ -23,8 +16,7 @@ std::int32_t delaySamples(float samples, float sampleRate) noexcept
     return static_cast<std::int32_t>(std::trunc(samples < limit ? samples : limit));
 }
 
-void configureFilter(qwxGenfilter& filter, float sampleRate, int type, float hz, float q, float gainDb) noexcept
-{
+void configureFilter(qwxGenfilter& filter, float sampleRate, int type, float hz, float q, float gainDb) noexcept {
     filter.setSampleRate(sampleRate);
     filter.setType(type);
     filter.setFrequency(hz);
@@ -40,16 +32,14 @@ void configureFilter(qwxGenfilter& filter, float sampleRate, int type, float hz,
 namespace {
 
 // A length scaled by the loudspeaker arrangement: truncated, scaled, truncated again.
-std::int32_t scaledLength(float samples, float factor, float sampleRate) noexcept
-{
+std::int32_t scaledLength(float samples, float factor, float sampleRate) noexcept {
     const std::int32_t first = tmn::delaySamples(samples, sampleRate);
     return tmn::delaySamples(float(first) * factor, sampleRate);
 }
 
 }  // namespace
 
-void cabinetBox::setup(float sampleRate, const CabinetSettings& settings)
-{
+void cabinetBox::setup(float sampleRate, const CabinetSettings& settings) {
     const float h = tmn::cabinetDimension(settings.height);
     const float w = tmn::cabinetDimension(settings.width);
     const float d = tmn::cabinetDimension(settings.depth);
@@ -77,8 +67,7 @@ void cabinetBox::setup(float sampleRate, const CabinetSettings& settings)
     tmn::configureFilter(depthResonance, sampleRate, qwxGenfilter::kEqualizer, 330.0f / (2.0f * d), 0.5f, 6.0f);
 }
 
-void cabinetBox::flushState() noexcept
-{
+void cabinetBox::flushState() noexcept {
     directLowPass.flushState();
     reflectionHighPass.flushState();
     widthResonance.flushState();

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "dsp/time_cores/delayline.h"
-#include "dsp/foundation/genfilter.h"
 #include "dsp/cabinet/speaker_settings.h"
+#include "dsp/foundation/genfilter.h"
+#include "dsp/time_cores/delayline.h"
 
 namespace tmn {
 
@@ -36,8 +36,7 @@ public:
     void setup(float sampleRate, const CabinetSettings& settings);
 
     // One sample of channel 0 or 1.
-    float processSample(float x, int channel) noexcept
-    {
+    float processSample(float x, int channel) noexcept {
         float reflections = 0.0f;
         for (qwxDelayline& line : lines[channel]) {
             reflections += line.process(x);
@@ -62,10 +61,10 @@ public:
     const qwxGenfilter& depth() const noexcept { return depthResonance; }
 
 private:
-    qwxDelayline lines[2][kLines];     // per channel: depth echo, width 1 and 2, height 1 and 2
-    qwxGenfilter directLowPass;        // the direct sound, first-order section
-    qwxGenfilter reflectionHighPass;   // the summed reflections, first-order section
-    qwxGenfilter widthResonance;       // peak at 330 / (2 width)
-    qwxGenfilter heightResonance;      // peak at 330 / (2 height)
-    qwxGenfilter depthResonance;       // peak at 330 / (2 depth)
+    qwxDelayline lines[2][kLines];    // per channel: depth echo, width 1 and 2, height 1 and 2
+    qwxGenfilter directLowPass;       // the direct sound, first-order section
+    qwxGenfilter reflectionHighPass;  // the summed reflections, first-order section
+    qwxGenfilter widthResonance;      // peak at 330 / (2 width)
+    qwxGenfilter heightResonance;     // peak at 330 / (2 height)
+    qwxGenfilter depthResonance;      // peak at 330 / (2 depth)
 };

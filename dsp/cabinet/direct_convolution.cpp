@@ -6,8 +6,7 @@
 
 namespace tmn {
 
-void DirectConvolution::prepare(float sampleRate, std::span<const float> left, std::span<const float> right)
-{
+void DirectConvolution::prepare(float sampleRate, std::span<const float> left, std::span<const float> right) {
     clearImpulse();
     configureFilter(shelf, sampleRate, qwxGenfilter::kLowShelf, kShelfHz, kShelfSlope, 0.0f);
     if (left.empty() || left.size() != right.size()) {
@@ -22,8 +21,7 @@ void DirectConvolution::prepare(float sampleRate, std::span<const float> left, s
     impulseLength = static_cast<std::int32_t>(left.size());
 }
 
-void DirectConvolution::clearImpulse() noexcept
-{
+void DirectConvolution::clearImpulse() noexcept {
     for (int c = 0; c < 2; ++c) {
         impulses[c] = {};
         histories[c] = {};
@@ -32,8 +30,7 @@ void DirectConvolution::clearImpulse() noexcept
     impulseLength = 0;
 }
 
-void DirectConvolution::processBlock(float** buffers, int frames, int channels) noexcept
-{
+void DirectConvolution::processBlock(float** buffers, int frames, int channels) noexcept {
     if (impulseLength == 0) {
         return;
     }

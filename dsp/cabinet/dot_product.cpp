@@ -5,13 +5,9 @@
 namespace tmn {
 namespace {
 
-double horizontalSum(__m128d v) noexcept
-{
-    return _mm_cvtsd_f64(_mm_add_sd(v, _mm_unpackhi_pd(v, v)));
-}
+double horizontalSum(__m128d v) noexcept { return _mm_cvtsd_f64(_mm_add_sd(v, _mm_unpackhi_pd(v, v))); }
 
-double tail(const float* a, const float* b, std::size_t from, std::size_t count, double sum) noexcept
-{
+double tail(const float* a, const float* b, std::size_t from, std::size_t count, double sum) noexcept {
     for (std::size_t i = from; i < count; ++i) {
         sum += double(a[i]) * double(b[i]);
     }
@@ -19,8 +15,7 @@ double tail(const float* a, const float* b, std::size_t from, std::size_t count,
 }
 
 // Four floats as two pairs of doubles, multiplied and added to two accumulators.
-inline void accumulate4(const float* a, const float* b, __m128d& low, __m128d& high) noexcept
-{
+inline void accumulate4(const float* a, const float* b, __m128d& low, __m128d& high) noexcept {
     const __m128 va = _mm_loadu_ps(a);
     const __m128 vb = _mm_loadu_ps(b);
     low = _mm_add_pd(low, _mm_mul_pd(_mm_cvtps_pd(va), _mm_cvtps_pd(vb)));
@@ -28,13 +23,11 @@ inline void accumulate4(const float* a, const float* b, __m128d& low, __m128d& h
 }
 
 // Four floats as four doubles, multiplied and added to one accumulator.
-__attribute__((target("avx2,fma"))) inline __m256d fused4(const float* a, const float* b, __m256d acc) noexcept
-{
+__attribute__((target("avx2,fma"))) inline __m256d fused4(const float* a, const float* b, __m256d acc) noexcept {
     return _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(a)), _mm256_cvtps_pd(_mm_loadu_ps(b)), acc);
 }
 
-__attribute__((target("avx2,fma"))) double dotProductAvx2(const float* a, const float* b, std::size_t count) noexcept
-{
+__attribute__((target("avx2,fma"))) double dotProductAvx2(const float* a, const float* b, std::size_t count) noexcept {
     __m256d acc0 = _mm256_setzero_pd();
     __m256d acc1 = _mm256_setzero_pd();
     __m256d acc2 = _mm256_setzero_pd();
@@ -56,8 +49,7 @@ __attribute__((target("avx2,fma"))) double dotProductAvx2(const float* a, const 
 
 using DotProduct = double (*)(const float*, const float*, std::size_t) noexcept;
 
-DotProduct chooseDotProduct() noexcept
-{
+DotProduct chooseDotProduct() noexcept {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
         return dotProductAvx2;
@@ -69,8 +61,7 @@ const DotProduct kDotProduct = chooseDotProduct();
 
 }  // namespace
 
-double dotProductSse2(const float* a, const float* b, std::size_t count) noexcept
-{
+double dotProductSse2(const float* a, const float* b, std::size_t count) noexcept {
     __m128d acc0 = _mm_setzero_pd();
     __m128d acc1 = _mm_setzero_pd();
     __m128d acc2 = _mm_setzero_pd();
@@ -87,9 +78,6 @@ double dotProductSse2(const float* a, const float* b, std::size_t count) noexcep
     return tail(a, b, i, count, horizontalSum(sum));
 }
 
-double dotProduct(const float* a, const float* b, std::size_t count) noexcept
-{
-    return kDotProduct(a, b, count);
-}
+double dotProduct(const float* a, const float* b, std::size_t count) noexcept { return kDotProduct(a, b, count); }
 
 }  // namespace tmn

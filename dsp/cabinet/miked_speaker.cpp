@@ -3,8 +3,7 @@
 namespace tmn {
 
 void MikedSpeaker::prepare(float sampleRate, const SpeakerBands* response, const CabinetSettings& cabinet,
-                           const MikingSettings& mic, const SpeakerDistSettings& dist)
-{
+                           const MikingSettings& mic, const SpeakerDistSettings& dist) {
     setupOutputFilters(sampleRate);
     if (response != nullptr) {
         applyBands(sampleRate, *response);
@@ -20,8 +19,7 @@ void MikedSpeaker::prepare(float sampleRate, const SpeakerBands* response, const
     distortion.reset();
 }
 
-void MikedSpeaker::applyBands(float sampleRate, const SpeakerBands& response) noexcept
-{
+void MikedSpeaker::applyBands(float sampleRate, const SpeakerBands& response) noexcept {
     for (int k = 0; k < kBands; ++k) {
         bands[k].enabled = response.enabled[k];
         bands[k].secondOrder = response.secondOrder[k];
@@ -31,14 +29,12 @@ void MikedSpeaker::applyBands(float sampleRate, const SpeakerBands& response) no
     }
 }
 
-void MikedSpeaker::setupOutputFilters(float sampleRate) noexcept
-{
+void MikedSpeaker::setupOutputFilters(float sampleRate) noexcept {
     configureFilter(outputLowShelf, sampleRate, qwxGenfilter::kLowShelf, 230.0f, 0.5f, 4.0f);
     configureFilter(outputLowPass, sampleRate, qwxGenfilter::kLowPass, 10000.0f, 1.0f, 0.0f);
 }
 
-void MikedSpeaker::flushState() noexcept
-{
+void MikedSpeaker::flushState() noexcept {
     for (Band& band : bands) {
         band.filter.flushState();
     }

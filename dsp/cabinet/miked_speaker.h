@@ -24,12 +24,11 @@ public:
     // Sets up every stage at the rate: the bands from the response (null switches every band off and leaves its
     // filter as it was), the output filters, the cabinet, the microphone and both distortion curves; clears the
     // distortion's state.
-    void prepare(float sampleRate, const SpeakerBands* bands, const CabinetSettings& cabinet,
-                 const MikingSettings& mic, const SpeakerDistSettings& dist);
+    void prepare(float sampleRate, const SpeakerBands* bands, const CabinetSettings& cabinet, const MikingSettings& mic,
+                 const SpeakerDistSettings& dist);
 
     // One sample of channel 0 or 1.
-    float processSample(float x, int channel) noexcept
-    {
+    float processSample(float x, int channel) noexcept {
         float y = x;
         for (Band& band : bands) {
             if (band.enabled) {

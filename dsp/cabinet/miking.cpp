@@ -25,26 +25,26 @@ constexpr MicFilter kCardioidPeak{1, 6300.0f, 0.4f, 9.0f};
 constexpr MicFilter kCardioidDip{1, 2000.0f, 2.0f, -3.0f};
 
 constexpr MicModel kMicModels[miking::kModels] = {
-    {{{5, 150.0f, 1.0f, 0.0f}, {1, 6300.0f, 0.7f, 6.0f}, {}}},                 // SM57
-    {{{3, 2300.0f, 1.0f, 3.0f}, {5, 140.0f, 1.3f, 0.0f}, {}}},                 // MD421 U
-    {{kMd441Presence, kMd441LowCut, {}}},                                       // MD441 Normal
-    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -6.0f}}},                 // MD441 6dB Bass cut
-    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -9.0f}}},                 // MD441 9dB Bass cut
-    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -12.0f}}},                // MD441 12dB Bass cut
-    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -18.0f}}},                // MD441 18dB Bass cut
-    {{{1, 9000.0f, 0.5f, 9.0f}, {5, 49.0f, 0.7f, 0.0f}, {}}},                  // U87 Omni
-    {{{1, 9000.0f, 0.5f, 3.0f}, {5, 72.0f, 0.7f, 0.0f}, {}}},                  // U87 Cardioid
-    {{{1, 6000.0f, 0.5f, 3.0f}, {5, 127.0f, 0.8f, 0.0f}, {}}},                 // U87 Figure 8
-    {{{1, 9000.0f, 0.5f, 9.0f}, {5, 49.0f, 0.1f, 0.0f}, {}}},                  // U87 Omni Bass cut
-    {{{1, 9000.0f, 0.5f, 3.0f}, {5, 72.0f, 0.1f, 0.0f}, {}}},                  // U87 Cardioid Bass cut
-    {{{1, 6000.0f, 0.5f, 3.0f}, {5, 127.0f, 0.2f, 0.0f}, {}}},                 // U87 Figure 8 Bass cut
-    {{{5, 10.0f, 0.1f, 0.0f}, {}, {}}},                                         // KM84
-    {{kOmniPeak, {}, {}}},                                                      // 414 Omni
-    {{kCardioidPeak, kCardioidDip, {}}},                                        // 414 Cardioid
-    {{kOmniPeak, {5, 75.0f, 0.7f, 0.0f}, {}}},                                  // 414 Omni 75 Hz cut
-    {{kCardioidPeak, kCardioidDip, {5, 75.0f, 0.7f, 0.0f}}},                    // 414 Cardioid 75 Hz cut
-    {{kOmniPeak, {5, 150.0f, 0.7f, 0.0f}, {}}},                                 // 414 Omni 150 Hz cut
-    {{kCardioidPeak, kCardioidDip, {5, 150.0f, 0.7f, 0.0f}}},                   // 414 Cardioid 150 Hz cut
+    {{{5, 150.0f, 1.0f, 0.0f}, {1, 6300.0f, 0.7f, 6.0f}, {}}},    // SM57
+    {{{3, 2300.0f, 1.0f, 3.0f}, {5, 140.0f, 1.3f, 0.0f}, {}}},    // MD421 U
+    {{kMd441Presence, kMd441LowCut, {}}},                         // MD441 Normal
+    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -6.0f}}},   // MD441 6dB Bass cut
+    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -9.0f}}},   // MD441 9dB Bass cut
+    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -12.0f}}},  // MD441 12dB Bass cut
+    {{kMd441Presence, kMd441LowCut, {2, 190.0f, 1.0f, -18.0f}}},  // MD441 18dB Bass cut
+    {{{1, 9000.0f, 0.5f, 9.0f}, {5, 49.0f, 0.7f, 0.0f}, {}}},     // U87 Omni
+    {{{1, 9000.0f, 0.5f, 3.0f}, {5, 72.0f, 0.7f, 0.0f}, {}}},     // U87 Cardioid
+    {{{1, 6000.0f, 0.5f, 3.0f}, {5, 127.0f, 0.8f, 0.0f}, {}}},    // U87 Figure 8
+    {{{1, 9000.0f, 0.5f, 9.0f}, {5, 49.0f, 0.1f, 0.0f}, {}}},     // U87 Omni Bass cut
+    {{{1, 9000.0f, 0.5f, 3.0f}, {5, 72.0f, 0.1f, 0.0f}, {}}},     // U87 Cardioid Bass cut
+    {{{1, 6000.0f, 0.5f, 3.0f}, {5, 127.0f, 0.2f, 0.0f}, {}}},    // U87 Figure 8 Bass cut
+    {{{5, 10.0f, 0.1f, 0.0f}, {}, {}}},                           // KM84
+    {{kOmniPeak, {}, {}}},                                        // 414 Omni
+    {{kCardioidPeak, kCardioidDip, {}}},                          // 414 Cardioid
+    {{kOmniPeak, {5, 75.0f, 0.7f, 0.0f}, {}}},                    // 414 Omni 75 Hz cut
+    {{kCardioidPeak, kCardioidDip, {5, 75.0f, 0.7f, 0.0f}}},      // 414 Cardioid 75 Hz cut
+    {{kOmniPeak, {5, 150.0f, 0.7f, 0.0f}, {}}},                   // 414 Omni 150 Hz cut
+    {{kCardioidPeak, kCardioidDip, {5, 150.0f, 0.7f, 0.0f}}},     // 414 Cardioid 150 Hz cut
 };
 
 // A loudspeaker's centre on the baffle, metres.
@@ -53,8 +53,7 @@ struct Position {
     float y;
 };
 
-int speakerPositions(std::int32_t count, float w, float h, Position out[miking::kMaxTaps]) noexcept
-{
+int speakerPositions(std::int32_t count, float w, float h, Position out[miking::kMaxTaps]) noexcept {
     if (count == 2) {
         out[0] = {-w / 4.0f, 0.0f};
         out[1] = {w / 4.0f, 0.0f};
@@ -73,8 +72,7 @@ int speakerPositions(std::int32_t count, float w, float h, Position out[miking::
 
 }  // namespace
 
-void miking::setup(float sampleRate, const MikingSettings& settings, const CabinetSettings& cabinet)
-{
+void miking::setup(float sampleRate, const MikingSettings& settings, const CabinetSettings& cabinet) {
     for (auto& tap : lines) {
         for (qwxDelayline& line : tap) {
             line.resize(0);
@@ -90,8 +88,7 @@ void miking::setup(float sampleRate, const MikingSettings& settings, const Cabin
     setupFilters(sampleRate, settings.model);
 }
 
-void miking::setupTaps(float sampleRate, const MikingSettings& settings, const CabinetSettings& cabinet)
-{
+void miking::setupTaps(float sampleRate, const MikingSettings& settings, const CabinetSettings& cabinet) {
     Position speakers[kMaxTaps];
     taps = speakerPositions(cabinet.speakerCount, tmn::cabinetDimension(cabinet.width),
                             tmn::cabinetDimension(cabinet.height), speakers);
@@ -120,8 +117,7 @@ void miking::setupTaps(float sampleRate, const MikingSettings& settings, const C
     }
 }
 
-void miking::setupFilters(float sampleRate, std::int32_t model) noexcept
-{
+void miking::setupFilters(float sampleRate, std::int32_t model) noexcept {
     if (model < 0 || model >= kModels) {
         return;
     }
@@ -136,8 +132,7 @@ void miking::setupFilters(float sampleRate, std::int32_t model) noexcept
     }
 }
 
-void miking::flushState() noexcept
-{
+void miking::flushState() noexcept {
     for (auto& position : filters) {
         for (qwxGenfilter& filter : position) {
             filter.flushState();

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "dsp/time_cores/delayline.h"
-#include "dsp/foundation/genfilter.h"
 #include "dsp/cabinet/speaker_settings.h"
+#include "dsp/foundation/genfilter.h"
+#include "dsp/time_cores/delayline.h"
 
 // The microphone: per channel (the two capsules 0.22 m apart), one delayed tap per loudspeaker weighted by the
 // inverse of its distance, then up to three filters of the microphone model. setup runs on the GUI thread under the
@@ -22,8 +22,7 @@ public:
     void setup(float sampleRate, const MikingSettings& settings, const CabinetSettings& cabinet);
 
     // One sample of channel 0 or 1.
-    float processSample(float x, int channel) noexcept
-    {
+    float processSample(float x, int channel) noexcept {
         if (bypass) {
             return x;
         }
@@ -52,10 +51,10 @@ private:
     void setupTaps(float sampleRate, const MikingSettings& settings, const CabinetSettings& cabinet);
     void setupFilters(float sampleRate, std::int32_t model) noexcept;
 
-    std::int32_t taps = 0;                          // delayed taps per channel, one per loudspeaker
-    qwxDelayline lines[kMaxTaps][2];                // per tap and channel: the path from the loudspeaker
-    float gains[kMaxTaps][2] = {};                  // per tap and channel; a channel's gains add up to 1
-    bool bypass = true;                             // no microphone: the input passes unchanged
-    std::int32_t activeFilters = 0;                 // filter positions in use, 0 to 3
-    qwxGenfilter filters[kFilterPositions][2];      // per position and channel; each runs its channel-0 state
+    std::int32_t taps = 0;                      // delayed taps per channel, one per loudspeaker
+    qwxDelayline lines[kMaxTaps][2];            // per tap and channel: the path from the loudspeaker
+    float gains[kMaxTaps][2] = {};              // per tap and channel; a channel's gains add up to 1
+    bool bypass = true;                         // no microphone: the input passes unchanged
+    std::int32_t activeFilters = 0;             // filter positions in use, 0 to 3
+    qwxGenfilter filters[kFilterPositions][2];  // per position and channel; each runs its channel-0 state
 };

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-void normaliseImpulse(float* samples, std::size_t count) noexcept
-{
+void normaliseImpulse(float* samples, std::size_t count) noexcept {
     float sum = 0.0f;
     float sumAbs = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {

@@ -5,14 +5,10 @@
 
 namespace {
 
-bool usableRate(float hz) noexcept
-{
-    return std::isfinite(hz) && hz > 0.0f;
-}
+bool usableRate(float hz) noexcept { return std::isfinite(hz) && hz > 0.0f; }
 
 // The interpolated value at fraction t between y(0) and y(1); y points at y(-2).
-float interpolate(const float y[6], float t) noexcept
-{
+float interpolate(const float y[6], float t) noexcept {
     const double ym2 = y[0];
     const double ym1 = y[1];
     const double y0 = y[2];
@@ -31,8 +27,7 @@ float interpolate(const float y[6], float t) noexcept
 
 }  // namespace
 
-std::optional<std::vector<float>> qwxResample::resample(std::vector<float> samples) const
-{
+std::optional<std::vector<float>> qwxResample::resample(std::vector<float> samples) const {
     if (!usableRate(inRate) || !usableRate(outRate)) {
         return std::nullopt;
     }

@@ -11,20 +11,15 @@ constexpr float kLeak = 0.999f;
 constexpr float kLoopHighPassHz = 60.0f;
 constexpr float kLoopLowPassHz = 15000.0f;
 
-float finiteStress(float stress) noexcept
-{
-    return std::isfinite(stress) ? stress : 0.0f;
-}
+float finiteStress(float stress) noexcept { return std::isfinite(stress) ? stress : 0.0f; }
 
-float signedLookup(const qwxAutoLut<2048>& table, float x) noexcept
-{
+float signedLookup(const qwxAutoLut<2048>& table, float x) noexcept {
     return x > 0.0f ? table.lookup(x) : -table.lookup(-x);
 }
 
 }  // namespace
 
-float speaker_dist::transfer(float x) const
-{
+float speaker_dist::transfer(float x) const {
     const Curve& curve = building == Kind::log ? logParameters : atanParameters;
     if (curve.bypass) {
         return x;
@@ -35,8 +30,7 @@ float speaker_dist::transfer(float x) const
     return std::atan(curve.drive * x) * curve.scale;
 }
 
-void speaker_dist::setupLogCurve(const SpeakerDistSettings& settings, float sampleRate)
-{
+void speaker_dist::setupLogCurve(const SpeakerDistSettings& settings, float sampleRate) {
     const float stress = finiteStress(settings.stressA);
     building = Kind::log;
     logParameters.bypass = stress < kBypassBelow;
@@ -46,8 +40,7 @@ void speaker_dist::setupLogCurve(const SpeakerDistSettings& settings, float samp
     kitA.setup(sampleRate, kLoopHighPassHz, kLoopLowPassHz);
 }
 
-void speaker_dist::setupAtanCurve(const SpeakerDistSettings& settings, float sampleRate)
-{
+void speaker_dist::setupAtanCurve(const SpeakerDistSettings& settings, float sampleRate) {
     const float stress = finiteStress(settings.stressB);
     building = Kind::atan;
     atanParameters.bypass = stress < kBypassBelow;
@@ -57,8 +50,7 @@ void speaker_dist::setupAtanCurve(const SpeakerDistSettings& settings, float sam
     kitB.setup(sampleRate, kLoopHighPassHz, kLoopLowPassHz);
 }
 
-void speaker_dist::reset() noexcept
-{
+void speaker_dist::reset() noexcept {
     kitA.highPass.clearState();
     kitB.highPass.clearState();
     for (int c = 0; c < 2; ++c) {
@@ -69,8 +61,7 @@ void speaker_dist::reset() noexcept
     }
 }
 
-float speaker_dist::processSample(float x, int c) noexcept
-{
+float speaker_dist::processSample(float x, int c) noexcept {
     const float d = (x - previousInput[c]) * kitA.differentiatorScale();
     previousInput[c] = x;
     const float a = signedLookup(tableA, d);

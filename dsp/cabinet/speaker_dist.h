@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dsp/cabinet/speaker_settings.h"
 #include "dsp/foundation/auto_lut.h"
 #include "dsp/foundation/diffint.h"
 #include "dsp/foundation/lut_transfer_function.h"
-#include "dsp/cabinet/speaker_settings.h"
 
 // The loudspeaker cone's distortion: a differentiated signal shaped by a logarithmic curve, integrated twice, shaped
 // by an arc-tangent curve and differentiated again. Both curves are tables built at set-up. The set-ups run on the
@@ -13,9 +13,9 @@ class speaker_dist : public qwxLutTransferFunction {
 public:
     // What one curve was built with.
     struct Curve {
-        bool bypass = true;   // stress below 0.03 (or not finite): the table is the identity
-        float drive = 0.0f;   // scales the input of the curve
-        float scale = 1.0f;   // scales the output of the curve
+        bool bypass = true;  // stress below 0.03 (or not finite): the table is the identity
+        float drive = 0.0f;  // scales the input of the curve
+        float scale = 1.0f;  // scales the output of the curve
     };
 
     speaker_dist() = default;
@@ -46,15 +46,15 @@ public:
 private:
     enum class Kind { log, atan };
 
-    qwxAutoLut<2048> tableA;         // logarithmic curve over [0, 2]
-    qwxAutoLut<2048> tableB;         // arc-tangent curve over [0, 100]
-    Kind building = Kind::log;       // the curve transfer() evaluates while a table is built
-    Curve logParameters;             // what table A was built with
-    Curve atanParameters;            // what table B was built with
-    qwxDiffint kitA;                 // high pass and rate factors around table A
-    qwxDiffint kitB;                 // high pass and rate factors around table B
-    float previousInput[2] = {};     // per channel: the last input
-    float firstIntegral[2] = {};     // per channel: the leaky integrator after table A
-    float secondIntegral[2] = {};    // per channel: the leaky integrator before table B
-    float previousCurve[2] = {};     // per channel: the last output of table B
+    qwxAutoLut<2048> tableA;       // logarithmic curve over [0, 2]
+    qwxAutoLut<2048> tableB;       // arc-tangent curve over [0, 100]
+    Kind building = Kind::log;     // the curve transfer() evaluates while a table is built
+    Curve logParameters;           // what table A was built with
+    Curve atanParameters;          // what table B was built with
+    qwxDiffint kitA;               // high pass and rate factors around table A
+    qwxDiffint kitB;               // high pass and rate factors around table B
+    float previousInput[2] = {};   // per channel: the last input
+    float firstIntegral[2] = {};   // per channel: the leaky integrator after table A
+    float secondIntegral[2] = {};  // per channel: the leaky integrator before table B
+    float previousCurve[2] = {};   // per channel: the last output of table B
 };

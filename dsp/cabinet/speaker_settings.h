@@ -9,34 +9,34 @@
 
 // The loudspeaker: which speaker model file to load.
 struct SpeakerSettings {
-    std::int32_t modelNumber;     // selects "speakers/model_<n>.eq8"
-    std::int32_t reserved[4];     // not read
+    std::int32_t modelNumber;  // selects "speakers/model_<n>.eq8"
+    std::int32_t reserved[4];  // not read
 };
 
 // The cabinet body; dimensions in metres.
 struct CabinetSettings {
-    float height;                 // metres
-    float width;                  // metres
-    float depth;                  // metres
-    std::int32_t speakerCount;    // loudspeakers in the cabinet: 1, 2 or 4
-    std::int32_t reserved[4];     // not read
+    float height;               // metres
+    float width;                // metres
+    float depth;                // metres
+    std::int32_t speakerCount;  // loudspeakers in the cabinet: 1, 2 or 4
+    std::int32_t reserved[4];   // not read
 };
 
 // The microphone in front of the cabinet; distances in metres.
 struct MikingSettings {
-    float distance;               // from the baffle, metres
-    float radius;                 // from the axis, metres
-    float angle;                  // of that offset around the axis, radians
-    std::int32_t inUse;           // 0 = no microphone
-    std::int32_t model;           // microphone model 0 to 19
-    std::int32_t reserved[4];     // not read
+    float distance;            // from the baffle, metres
+    float radius;              // from the axis, metres
+    float angle;               // of that offset around the axis, radians
+    std::int32_t inUse;        // 0 = no microphone
+    std::int32_t model;        // microphone model 0 to 19
+    std::int32_t reserved[4];  // not read
 };
 
 // The cone distortion.
 struct SpeakerDistSettings {
-    float stressA;                // drive of the logarithmic curve, 0 to 10
-    float stressB;                // drive of the arc-tangent curve, 0 to 10
-    float reserved[4];            // not read; left zero
+    float stressA;      // drive of the logarithmic curve, 0 to 10
+    float stressB;      // drive of the arc-tangent curve, 0 to 10
+    float reserved[4];  // not read; left zero
 };
 
 static_assert(std::is_standard_layout_v<SpeakerSettings>);

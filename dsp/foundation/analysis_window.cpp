@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-void AnalysisWindow::create(std::int32_t count)
-{
+void AnalysisWindow::create(std::int32_t count) {
     constexpr double kTwoPi = 6.283185307179586;
     windowType = kHann;
     gainValue = 1.0f;
@@ -27,15 +26,13 @@ void AnalysisWindow::create(std::int32_t count)
     gainValue = sum > 0.0 ? static_cast<float>(double(count) / sum) : 1.0f;
 }
 
-void AnalysisWindow::apply(const float* source, float* destination) const noexcept
-{
+void AnalysisWindow::apply(const float* source, float* destination) const noexcept {
     for (std::int32_t i = 0; i < size; ++i) {
         destination[i] = values[i] * source[i];
     }
 }
 
-void AnalysisWindow::release() noexcept
-{
+void AnalysisWindow::release() noexcept {
     values.clear();
     values.shrink_to_fit();
     inverses.clear();

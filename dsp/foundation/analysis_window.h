@@ -30,9 +30,9 @@ public:
     static constexpr std::int32_t kHann = 1;
 
 private:
-    std::vector<float> values;         // window
-    std::vector<float> inverses;       // 1 / window, or 1 where the window is 0
-    float gainValue = 1.0f;            // count / sum of the window values
-    std::int32_t size = 0;             // count
-    std::int32_t windowType = kHann;   // type
+    std::vector<float> values;        // window
+    std::vector<float> inverses;      // 1 / window, or 1 where the window is 0
+    float gainValue = 1.0f;           // count / sum of the window values
+    std::int32_t size = 0;            // count
+    std::int32_t windowType = kHann;  // type
 };

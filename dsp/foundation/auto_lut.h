@@ -29,22 +29,16 @@ public:
     qwxAutoLut& operator=(const qwxAutoLut&) = delete;
 
     // Builds one row of the two-row table. Row 0 also becomes what row-1 lookups read until row 1 is built.
-    void build(int row, float xMin, float xMax, const qwxLutTransferFunction& source)
-        requires(N == 4096)
-    {
+    void build(int row, float xMin, float xMax, const qwxLutTransferFunction& source) requires(N == 4096) {
         buildRow(row, xMin, xMax, source);
     }
 
-    void build(float xMin, float xMax, const qwxLutTransferFunction& source)
-        requires(N == 2048)
-    {
+    void build(float xMin, float xMax, const qwxLutTransferFunction& source) requires(N == 2048) {
         buildRow(0, xMin, xMax, source);
     }
 
     // When normalise is set, the row is scaled to end at 10 afterwards.
-    void build(float xMin, float xMax, const qwxLutTransferFunction& source, bool normalise)
-        requires(N == 8192)
-    {
+    void build(float xMin, float xMax, const qwxLutTransferFunction& source, bool normalise) requires(N == 8192) {
         buildRow(0, xMin, xMax, source);
         if (normalise) {
             const float factor = 10.0f / current[0][N - 1];
@@ -53,9 +47,7 @@ public:
     }
 
     // Builds over the fixed range [0, 6.283185) with the stored step constants.
-    void build(const qwxLutTransferFunction& source)
-        requires(N == 1024 || N == 128)
-    {
+    void build(const qwxLutTransferFunction& source) requires(N == 1024 || N == 128) {
         constexpr float kStep = N == 1024 ? 0.006135923f : 0.049087383f;
         constexpr float kInverseStep = N == 1024 ? 162.97467f : 20.371834f;
         allocateRow(0);
@@ -69,37 +61,19 @@ public:
     }
 
     // Interpolated value of a row; outside the range the row continues with the end slopes. NaN gives NaN.
-    float lookup(float x, int row) const noexcept
-        requires(N == 4096)
-    {
-        return lookupIn(current[row != 0 ? 1 : 0], x);
-    }
+    float lookup(float x, int row) const noexcept requires(N == 4096) { return lookupIn(current[row != 0 ? 1 : 0], x); }
 
-    float lookup(float x) const noexcept
-        requires(N != 4096)
-    {
-        return lookupIn(current[0], x);
-    }
+    float lookup(float x) const noexcept requires(N != 4096) { return lookupIn(current[0], x); }
 
     // Multiplies the row by the factor unless it is exactly 1, then sets both end slopes from that row.
-    void scale(int row, float factor) noexcept
-        requires(N == 4096)
-    {
-        scaleRow(row != 0 ? 1 : 0, factor);
-    }
+    void scale(int row, float factor) noexcept requires(N == 4096) { scaleRow(row != 0 ? 1 : 0, factor); }
 
-    void scale(float factor) noexcept
-        requires(N == 2048 || N == 8192)
-    {
-        scaleRow(0, factor);
-    }
+    void scale(float factor) noexcept requires(N == 2048 || N == 8192) { scaleRow(0, factor); }
 
     // The input at which the row first reaches y; 0 when the row does not rise from its first to its last entry or
     // never reaches y. The fractional index is i - d with d the entry's excess over y, not divided by the entries'
     // difference.
-    float inverse(int row, float y) const noexcept
-        requires(N == 4096)
-    {
+    float inverse(int row, float y) const noexcept requires(N == 4096) {
         const float* entries = current[row != 0 ? 1 : 0];
         if (entries == nullptr || !(entries[N - 1] > entries[0])) {
             return 0.0f;
@@ -116,9 +90,7 @@ public:
 
     // Moving average over up to 21 entries (narrower near the start and cut at the end), a straight last ten
     // entries, then the end slopes from the result.
-    void smooth()
-        requires(N == 8192)
-    {
+    void smooth() requires(N == 8192) {
         constexpr int kHalfWidth = 10;
         if (!isBuilt()) {
             return;
@@ -143,8 +115,7 @@ public:
     }
 
     // Frees both rows; the table is empty afterwards.
-    void freeTables() noexcept
-    {
+    void freeTables() noexcept {
         for (int r = 0; r < 2; ++r) {
             rows[r].reset();
             current[r] = nullptr;
@@ -165,16 +136,11 @@ public:
 
     // Writable entries of a built row, for owners that reshape a row after building it; they call scale(row, 1)
     // afterwards so that the end slopes follow the new entries.
-    float* mutableEntries(int row) noexcept
-        requires(N == 4096)
-    {
-        return current[row != 0 ? 1 : 0];
-    }
+    float* mutableEntries(int row) noexcept requires(N == 4096) { return current[row != 0 ? 1 : 0]; }
 
 private:
     // Only the first build of a row allocates; later builds write into it.
-    void allocateRow(int row)
-    {
+    void allocateRow(int row) {
         if (!rows[row]) {
             rows[row].reset(new float[N]);
         }
@@ -186,8 +152,7 @@ private:
         }
     }
 
-    void buildRow(int row, float xMin, float xMax, const qwxLutTransferFunction& source)
-    {
+    void buildRow(int row, float xMin, float xMax, const qwxLutTransferFunction& source) {
         row = row != 0 ? 1 : 0;
         allocateRow(row);
         lowerBound = xMin;
@@ -205,8 +170,7 @@ private:
     }
 
     // A range that is empty, reversed or not finite: every lookup returns the curve at xMin.
-    void fillConstant(int row, float value) noexcept
-    {
+    void fillConstant(int row, float value) noexcept {
         stepSize = 1.0f;
         inverseStepSize = 1.0f;
         const float entry = value > kSaturation ? kSaturation : value;
@@ -215,8 +179,7 @@ private:
 
     // Entry i holds the curve at xMin + i steps, accumulated in single precision. From the first value above the
     // saturation limit on, the row continues with the last difference (a curve saturated at xMin stays at the limit).
-    void sampleCurve(int row, const qwxLutTransferFunction& source)
-    {
+    void sampleCurve(int row, const qwxLutTransferFunction& source) {
         float* entries = rows[row].get();
         float x = lowerBound;
         bool saturated = false;
@@ -242,8 +205,7 @@ private:
         }
     }
 
-    void scaleRow(int row, float factor) noexcept
-    {
+    void scaleRow(int row, float factor) noexcept {
         float* entries = current[row];
         if (entries == nullptr) {
             return;
@@ -259,8 +221,7 @@ private:
 
     static constexpr float kLastIndex = float(N - 1);
 
-    float lookupIn(const float* entries, float x) const noexcept
-    {
+    float lookupIn(const float* entries, float x) const noexcept {
         const float u = (x - lowerBound) * inverseStepSize;
         if (!(u >= 0.0f)) {
             return entries[0] + u * lower;
@@ -273,12 +234,12 @@ private:
         return (1.0f - t) * entries[i] + t * entries[i + 1];
     }
 
-    std::unique_ptr<float[]> rows[2];      // owned row storage, null until built
-    float* current[2] = {};                // what lookups read per row; row 1 reads row 0 until row 1 is built
-    float upper = 0.0f;                    // added per index step beyond the last entry (shared by both rows)
-    float lower = 0.0f;                    // added per index step below the first entry (shared by both rows)
-    float stepSize = 0.0f;                 // (xMax - xMin) / N
-    float inverseStepSize = 0.0f;          // 1 / step
-    float lowerBound = 0.0f;               // xMin
-    float upperBound = 0.0f;               // xMax
+    std::unique_ptr<float[]> rows[2];  // owned row storage, null until built
+    float* current[2] = {};            // what lookups read per row; row 1 reads row 0 until row 1 is built
+    float upper = 0.0f;                // added per index step beyond the last entry (shared by both rows)
+    float lower = 0.0f;                // added per index step below the first entry (shared by both rows)
+    float stepSize = 0.0f;             // (xMax - xMin) / N
+    float inverseStepSize = 0.0f;      // 1 / step
+    float lowerBound = 0.0f;           // xMin
+    float upperBound = 0.0f;           // xMax
 };

@@ -11,8 +11,7 @@ namespace tmn {
 
 // A float whose eight exponent bits are all zero (zero, -0 or subnormal) becomes +0. Decided by an integer bit test,
 // so the result does not depend on the FPU's flush-to-zero or denormals-are-zero modes; branch-free.
-inline float flushDenormal(float value) noexcept
-{
+inline float flushDenormal(float value) noexcept {
 #if defined(__SSE2__)
     // The same integer test done in the vector register the value lives in: no round trip through a general
     // register inside feedback loops.

@@ -1,7 +1,6 @@
 #include "dsp/foundation/diffint.h"
 
-void qwxDiffint::setup(float sampleRate, float highPassHz, float lowPassHz) noexcept
-{
+void qwxDiffint::setup(float sampleRate, float highPassHz, float lowPassHz) noexcept {
     previousInput[0] = previousInput[1] = 0.0f;
     integral[0] = integral[1] = 0.0f;
     highPass.setSampleRate(sampleRate);

@@ -15,16 +15,14 @@ public:
     void setup(float sampleRate, float highPassHz, float lowPassHz) noexcept;
 
     // d = (x - previous input) x differentiator factor.
-    float differentiate(int channel, float x) noexcept
-    {
+    float differentiate(int channel, float x) noexcept {
         const float d = (x - previousInput[channel]) * differentiatorFactor;
         previousInput[channel] = x;
         return d;
     }
 
     // s = (y x integrator factor + s) x leak.
-    float integrate(int channel, float y, float leak) noexcept
-    {
+    float integrate(int channel, float y, float leak) noexcept {
         integral[channel] = (y * integratorFactor + integral[channel]) * leak;
         return integral[channel];
     }

@@ -7,23 +7,16 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283f;  // the filter's own spelling of 2 pi
+constexpr float kTwoPi = 6.283f;    // the filter's own spelling of 2 pi
 constexpr float kLowestHz = 10.0f;  // the lowest frequency the parameter table offers
 
 // A frequency of 0 or below, whose poles would sit on or outside the unit circle, counts as the lowest; NaN stays NaN.
-float notBelowLowest(float hz) noexcept
-{
-    return hz <= 0.0f ? kLowestHz : hz;
-}
+float notBelowLowest(float hz) noexcept { return hz <= 0.0f ? kLowestHz : hz; }
 
 // Clamps to [lo, hi]; NaN takes lo.
-float clampOrLow(float v, float lo, float hi) noexcept
-{
-    return v >= lo ? (v <= hi ? v : hi) : lo;
-}
+float clampOrLow(float v, float lo, float hi) noexcept { return v >= lo ? (v <= hi ? v : hi) : lo; }
 
-bool allFinite(std::initializer_list<float> values) noexcept
-{
+bool allFinite(std::initializer_list<float> values) noexcept {
     for (float v : values) {
         if (!std::isfinite(v)) {
             return false;
@@ -33,20 +26,13 @@ bool allFinite(std::initializer_list<float> values) noexcept
 }
 
 // A non-finite stored value counts as the given default.
-float finiteOr(float v, float fallback) noexcept
-{
-    return std::isfinite(v) ? v : fallback;
-}
+float finiteOr(float v, float fallback) noexcept { return std::isfinite(v) ? v : fallback; }
 
 }  // namespace
 
-qwxGenfilter::qwxGenfilter() noexcept
-{
-    update();
-}
+qwxGenfilter::qwxGenfilter() noexcept { update(); }
 
-void qwxGenfilter::update() noexcept
-{
+void qwxGenfilter::update() noexcept {
     valid = false;
     quality = quality >= 0.05f ? quality : 0.05f;
     pole = 0.0f;
@@ -158,8 +144,7 @@ void qwxGenfilter::update() noexcept
     computed = true;
 }
 
-void qwxGenfilter::computeFirstOrder(float omega0) noexcept
-{
+void qwxGenfilter::computeFirstOrder(float omega0) noexcept {
     switch (filterType) {
     case kLowPass: {
         const float p = std::exp(-omega0);
@@ -205,8 +190,7 @@ void qwxGenfilter::computeFirstOrder(float omega0) noexcept
 
 // A first-order shelf with its zero and pole at the given frequencies and the numerator scale. A degenerate shelf
 // (the zero at DC, or any non-finite value) is the pass-through scaled by level (by 1 when level is not finite).
-void qwxGenfilter::computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept
-{
+void qwxGenfilter::computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept {
     const float pz = std::exp(-kTwoPi * zeroHz / rate);
     const float pp = std::exp(-kTwoPi * poleHz / rate);
     const float distance = std::fabs(pz - 1.0f);
@@ -220,24 +204,21 @@ void qwxGenfilter::computeShelfCompanion(float zeroHz, float poleHz, float numer
     }
 }
 
-void qwxGenfilter::setFrequency(float hz) noexcept
-{
+void qwxGenfilter::setFrequency(float hz) noexcept {
     if (hz != freq) {
         freq = hz;
         update();
     }
 }
 
-void qwxGenfilter::setGainDb(float db) noexcept
-{
+void qwxGenfilter::setGainDb(float db) noexcept {
     if (db != gain) {
         gain = db;
         update();
     }
 }
 
-void qwxGenfilter::setQ(float newQ) noexcept
-{
+void qwxGenfilter::setQ(float newQ) noexcept {
     if (newQ != quality) {
         quality = newQ;
         slope = newQ;
@@ -245,37 +226,30 @@ void qwxGenfilter::setQ(float newQ) noexcept
     }
 }
 
-void qwxGenfilter::setLevelDb(float db) noexcept
-{
-    setLevel(gainFromDb(db));
-}
+void qwxGenfilter::setLevelDb(float db) noexcept { setLevel(gainFromDb(db)); }
 
-void qwxGenfilter::setLevel(float factor) noexcept
-{
+void qwxGenfilter::setLevel(float factor) noexcept {
     if (factor != outLevel) {
         outLevel = factor;
         update();
     }
 }
 
-void qwxGenfilter::setType(int newType) noexcept
-{
+void qwxGenfilter::setType(int newType) noexcept {
     if (newType != filterType) {
         filterType = newType;
         update();
     }
 }
 
-void qwxGenfilter::setSampleRate(float hz) noexcept
-{
+void qwxGenfilter::setSampleRate(float hz) noexcept {
     if (hz != rate) {
         rate = hz;
         update();
     }
 }
 
-void qwxGenfilter::applySettings(const GenfilterSettings* settings) noexcept
-{
+void qwxGenfilter::applySettings(const GenfilterSettings* settings) noexcept {
     if (settings->type != 0) {
         gain = finiteOr(settings->gain, 0.0f);
         freq = finiteOr(settings->frequency, 600.0f);
@@ -295,14 +269,12 @@ void qwxGenfilter::applySettings(const GenfilterSettings* settings) noexcept
     update();
 }
 
-void qwxGenfilter::applySettingsAt(float sampleRate, const GenfilterSettings* settings) noexcept
-{
+void qwxGenfilter::applySettingsAt(float sampleRate, const GenfilterSettings* settings) noexcept {
     rate = sampleRate;
     applySettings(settings);
 }
 
-void qwxGenfilter::reset(bool muted) noexcept
-{
+void qwxGenfilter::reset(bool muted) noexcept {
     filterType = kLowShelf;
     freq = 1000.0f;
     gain = 0.0f;
@@ -313,43 +285,35 @@ void qwxGenfilter::reset(bool muted) noexcept
     update();
 }
 
-void qwxGenfilter::setAntiAlias(float sampleRate) noexcept
-{
+void qwxGenfilter::setAntiAlias(float sampleRate) noexcept {
     setResponse(sampleRate, kLowPass, 0.375f * sampleRate, 0.0f, 0.7f);
 }
 
-void qwxGenfilter::setPeaking(float sampleRate, float hz, float gainDb, float newQ) noexcept
-{
+void qwxGenfilter::setPeaking(float sampleRate, float hz, float gainDb, float newQ) noexcept {
     setResponse(sampleRate, kEqualizer, hz, gainDb, newQ);
 }
 
-void qwxGenfilter::setLowShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept
-{
+void qwxGenfilter::setLowShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept {
     setResponse(sampleRate, kLowShelf, hz, gainDb, newSlope);
 }
 
-void qwxGenfilter::setHighShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept
-{
+void qwxGenfilter::setHighShelf(float sampleRate, float hz, float gainDb, float newSlope) noexcept {
     setResponse(sampleRate, kHighShelf, hz, gainDb, newSlope);
 }
 
-void qwxGenfilter::setLowPass(float sampleRate, float hz, float newQ) noexcept
-{
+void qwxGenfilter::setLowPass(float sampleRate, float hz, float newQ) noexcept {
     setResponse(sampleRate, kLowPass, hz, 0.0f, newQ);
 }
 
-void qwxGenfilter::setHighPass(float sampleRate, float hz, float newQ) noexcept
-{
+void qwxGenfilter::setHighPass(float sampleRate, float hz, float newQ) noexcept {
     setResponse(sampleRate, kHighPass, hz, 0.0f, newQ);
 }
 
-void qwxGenfilter::setBandPass(float sampleRate, float hz, float newQ) noexcept
-{
+void qwxGenfilter::setBandPass(float sampleRate, float hz, float newQ) noexcept {
     setResponse(sampleRate, kBandPass, hz, 0.0f, newQ);
 }
 
-void qwxGenfilter::setResponse(float sampleRate, int newType, float hz, float gainDb, float newQ) noexcept
-{
+void qwxGenfilter::setResponse(float sampleRate, int newType, float hz, float gainDb, float newQ) noexcept {
     rate = sampleRate;
     filterType = newType;
     freq = hz;
@@ -360,8 +324,7 @@ void qwxGenfilter::setResponse(float sampleRate, int newType, float hz, float ga
     update();
 }
 
-void qwxGenfilter::flushState() noexcept
-{
+void qwxGenfilter::flushState() noexcept {
     for (ChannelState& s : state) {
         s.y2 = tmn::flushDenormal(s.y2);
         s.y1 = tmn::flushDenormal(s.y1);
@@ -370,16 +333,23 @@ void qwxGenfilter::flushState() noexcept
     }
 }
 
-std::string qwxGenfilter::typeName(int type)
-{
+std::string qwxGenfilter::typeName(int type) {
     switch (type) {
-    case kEqualizer: return "Equalizer";
-    case kLowShelf: return "Low shelf";
-    case kHighShelf: return "High shelf";
-    case kLowPass: return "Low pass";
-    case kHighPass: return "High pass";
-    case kNotch: return "Notch";
-    case kBandPass: return "Band pass";
-    default: return "Error";
+    case kEqualizer:
+        return "Equalizer";
+    case kLowShelf:
+        return "Low shelf";
+    case kHighShelf:
+        return "High shelf";
+    case kLowPass:
+        return "Low pass";
+    case kHighPass:
+        return "High pass";
+    case kNotch:
+        return "Notch";
+    case kBandPass:
+        return "Band pass";
+    default:
+        return "Error";
     }
 }

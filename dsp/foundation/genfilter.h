@@ -56,14 +56,12 @@ public:
     void setBandPass(float sampleRate, float hz, float q) noexcept;
 
     // One direct-form-I biquad step (channel 0 or 1), summed in double and rounded to float.
-    float processSample(int channel, float x) noexcept
-    {
+    float processSample(int channel, float x) noexcept {
         return processSampleWith(channel, x, nb0, nb1, nb2, na1, na2);
     }
 
     // The same, with a result whose exponent bits are zero stored and returned as 0.
-    float processSampleFlushed(int channel, float x) noexcept
-    {
+    float processSampleFlushed(int channel, float x) noexcept {
         ChannelState& s = state[channel];
         const float y = tmn::flushDenormal(biquadSum(s, x, nb0, nb1, nb2, na1, na2));
         shift(s, x, y);
@@ -71,8 +69,7 @@ public:
     }
 
     // One biquad step on this filter's state with the caller's normalised coefficients.
-    float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept
-    {
+    float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         ChannelState& s = state[channel];
         const float y = biquadSum(s, x, b0, b1, b2, a1, a2);
         shift(s, x, y);
@@ -81,14 +78,12 @@ public:
 
     // One step of the first-order companion; a result whose exponent bits are zero becomes 0. Shares y[n-1] and
     // x[n-1] with the biquad state of the channel.
-    float processFirstOrder(int channel, float x) noexcept
-    {
+    float processFirstOrder(int channel, float x) noexcept {
         return stepFirstOrder(channel, x, tmn::flushDenormal(firstOrderSum(state[channel], x)));
     }
 
     // The first-order step without the flush.
-    float processFirstOrderUnflushed(int channel, float x) noexcept
-    {
+    float processFirstOrderUnflushed(int channel, float x) noexcept {
         return stepFirstOrder(channel, x, firstOrderSum(state[channel], x));
     }
 
@@ -140,8 +135,7 @@ public:
     // Sets the state of a channel (owners that start a filter at rest on a known input).
     void setState(int channel, float y2, float y1, float x2, float x1) noexcept { state[channel] = {y2, y1, x2, x1}; }
     // Zeroes the state of both channels.
-    void clearState() noexcept
-    {
+    void clearState() noexcept {
         state[0] = {};
         state[1] = {};
     }
@@ -154,14 +148,12 @@ private:
         float x1;  // x[n-1]
     };
 
-    static float biquadSum(const ChannelState& s, float x, float b0, float b1, float b2, float a1, float a2) noexcept
-    {
+    static float biquadSum(const ChannelState& s, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         const double y = double(b0) * x + double(b1) * s.x1 + double(b2) * s.x2 - double(a1) * s.y1 - double(a2) * s.y2;
         return static_cast<float>(y);
     }
 
-    static void shift(ChannelState& s, float x, float y) noexcept
-    {
+    static void shift(ChannelState& s, float x, float y) noexcept {
         s.x2 = s.x1;
         s.x1 = x;
         s.y2 = s.y1;
@@ -170,8 +162,7 @@ private:
 
     float firstOrderSum(const ChannelState& s, float x) const noexcept { return pole * s.y1 + fb0 * x + fb1 * s.x1; }
 
-    float stepFirstOrder(int channel, float x, float y) noexcept
-    {
+    float stepFirstOrder(int channel, float x, float y) noexcept {
         state[channel].y1 = y;
         state[channel].x1 = x;
         return y;
@@ -182,34 +173,34 @@ private:
     void computeFirstOrder(float omega0) noexcept;
     void computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept;
 
-    bool valid = false;        // coefficients valid: set by a recompute of a known type with finite results
-    bool computed = false;     // set by the first successful recompute, never cleared
-    float b0 = 0.0f;           // raw coefficients of the current type, before normalisation
+    bool valid = false;     // coefficients valid: set by a recompute of a known type with finite results
+    bool computed = false;  // set by the first successful recompute, never cleared
+    float b0 = 0.0f;        // raw coefficients of the current type, before normalisation
     float b1 = 0.0f;
     float b2 = 0.0f;
     float a0 = 0.0f;
     float a1 = 0.0f;
     float a2 = 0.0f;
-    float rate = 44100.0f;     // sample rate, Hz
-    float freq = 600.0f;       // corner or centre frequency as set, Hz
-    float quality = 1.0f;      // q, raised to at least 0.05 by every recompute
-    float slope = 1.0f;        // shelf slope S, clamped to [0.5, 1.9] by shelf recomputes
-    float gain = 0.0f;         // band gain, dB
-    float outLevel = 1.0f;     // output factor folded into the numerator
-    float omega = 0.0f;        // w0 of the last recompute
-    float sinOmega = 0.0f;     // sin w0
-    float cosOmega = 0.0f;     // cos w0
-    float alphaValue = 0.0f;   // sin w0 / (2 Qe)
-    float shelfA = 0.0f;       // shelf amplitude A = 10^(g/40)
-    float shelfTermValue = 0.0f;  // sqrt(max(0, (A^2 + 1) / S - (A - 1)^2))
+    float rate = 44100.0f;                 // sample rate, Hz
+    float freq = 600.0f;                   // corner or centre frequency as set, Hz
+    float quality = 1.0f;                  // q, raised to at least 0.05 by every recompute
+    float slope = 1.0f;                    // shelf slope S, clamped to [0.5, 1.9] by shelf recomputes
+    float gain = 0.0f;                     // band gain, dB
+    float outLevel = 1.0f;                 // output factor folded into the numerator
+    float omega = 0.0f;                    // w0 of the last recompute
+    float sinOmega = 0.0f;                 // sin w0
+    float cosOmega = 0.0f;                 // cos w0
+    float alphaValue = 0.0f;               // sin w0 / (2 Qe)
+    float shelfA = 0.0f;                   // shelf amplitude A = 10^(g/40)
+    float shelfTermValue = 0.0f;           // sqrt(max(0, (A^2 + 1) / S - (A - 1)^2))
     std::int32_t filterType = kEqualizer;  // response type
-    float nb0 = 1.0f;          // normalised coefficients used per sample
+    float nb0 = 1.0f;                      // normalised coefficients used per sample
     float nb1 = 0.0f;
     float nb2 = 0.0f;
     float na1 = 0.0f;
     float na2 = 0.0f;
-    float pole = 0.0f;         // first-order pole p1
-    float fb0 = 1.0f;          // first-order feed b0'
-    float fb1 = 0.0f;          // first-order feed b1'
+    float pole = 0.0f;           // first-order pole p1
+    float fb0 = 1.0f;            // first-order feed b0'
+    float fb1 = 0.0f;            // first-order feed b1'
     ChannelState state[2] = {};  // per channel
 };

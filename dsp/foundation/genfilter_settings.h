@@ -6,11 +6,11 @@
 
 // Stored settings of one qwxGenfilter, 36 bytes inside module preset-data blocks (little-endian).
 struct GenfilterSettings {
-    float frequency;        // Hz
-    float gain;             // dB, for the peaking and shelf types
-    float q;                // Q; also the shelf slope
-    float level;            // output level in dB; the silence level means silence
-    std::int32_t type;      // 0 = not set (the filter takes its defaults), else 1-7
+    float frequency;           // Hz
+    float gain;                // dB, for the peaking and shelf types
+    float q;                   // Q; also the shelf slope
+    float level;               // output level in dB; the silence level means silence
+    std::int32_t type;         // 0 = not set (the filter takes its defaults), else 1-7
     std::int32_t reserved[4];  // written as zero, never read
 };
 

@@ -14,8 +14,7 @@ inline constexpr std::int32_t kInt32Lowest = std::numeric_limits<std::int32_t>::
 inline constexpr std::int32_t kInt32Highest = std::numeric_limits<std::int32_t>::max();
 
 // The value clamped to [low, high] in double; NaN counts as 0 (and is then clamped).
-inline double clampedForInteger(double value, std::int32_t low, std::int32_t high) noexcept
-{
+inline double clampedForInteger(double value, std::int32_t low, std::int32_t high) noexcept {
     if (std::isnan(value)) {
         value = 0.0;
     }
@@ -29,20 +28,19 @@ inline double clampedForInteger(double value, std::int32_t low, std::int32_t hig
 }
 
 // The integer part (toward zero) of the value, inside [low, high].
-inline std::int32_t integerPart(double value, std::int32_t low = kInt32Lowest, std::int32_t high = kInt32Highest) noexcept
-{
+inline std::int32_t integerPart(double value, std::int32_t low = kInt32Lowest,
+                                std::int32_t high = kInt32Highest) noexcept {
     return static_cast<std::int32_t>(clampedForInteger(value, low, high));
 }
 
 // The floor of the value, inside [low, high].
-inline std::int32_t floorToInt(double value, std::int32_t low = kInt32Lowest, std::int32_t high = kInt32Highest) noexcept
-{
+inline std::int32_t floorToInt(double value, std::int32_t low = kInt32Lowest,
+                               std::int32_t high = kInt32Highest) noexcept {
     return static_cast<std::int32_t>(std::floor(clampedForInteger(value, low, high)));
 }
 
 // The row of a table with the given rows that the integer part of the value selects, inside [0, rows - 1].
-inline std::int32_t tableRow(double value, std::int32_t rows) noexcept
-{
+inline std::int32_t tableRow(double value, std::int32_t rows) noexcept {
     return integerPart(value, 0, rows > 0 ? rows - 1 : 0);
 }
 
@@ -50,8 +48,7 @@ inline std::int32_t tableRow(double value, std::int32_t rows) noexcept
 inline constexpr double kMaxDelayLineSeconds = 10.0;
 
 // The largest delay line at the rate, in samples (at least 1).
-inline std::int32_t delayLineCap(double sampleRate) noexcept
-{
+inline std::int32_t delayLineCap(double sampleRate) noexcept {
     return integerPart(sampleRate * kMaxDelayLineSeconds, 1, kInt32Highest);
 }
 
@@ -61,8 +58,7 @@ struct CappedSize {
     std::int32_t size;
     bool capped;
 };
-inline CappedSize cappedSize(double value, std::int32_t cap) noexcept
-{
+inline CappedSize cappedSize(double value, std::int32_t cap) noexcept {
     const bool capped = value > static_cast<double>(cap);
     return {integerPart(value, 0, cap), capped};
 }

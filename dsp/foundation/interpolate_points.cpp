@@ -3,8 +3,7 @@
 namespace {
 
 // Index of the first point at or beyond x in the table's direction, or count when none is.
-int firstPointReaching(int count, const tmn::CurvePoint* points, float x, bool ascending) noexcept
-{
+int firstPointReaching(int count, const tmn::CurvePoint* points, float x, bool ascending) noexcept {
     for (int i = 0; i < count; ++i) {
         if (ascending ? points[i].x >= x : points[i].x <= x) {
             return i;
@@ -15,8 +14,7 @@ int firstPointReaching(int count, const tmn::CurvePoint* points, float x, bool a
 
 }  // namespace
 
-float interpolatePoints(int count, const tmn::CurvePoint* points, float x) noexcept
-{
+float interpolatePoints(int count, const tmn::CurvePoint* points, float x) noexcept {
     if (count < 1) {
         return 0.0f;
     }

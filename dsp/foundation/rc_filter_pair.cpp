@@ -4,18 +4,11 @@ namespace {
 
 constexpr float kTwoPi = 6.283185f;  // the RC pair's spelling of 2 pi
 
-float atLeast(float v, float floor) noexcept
-{
-    return v >= floor ? v : floor;
-}
+float atLeast(float v, float floor) noexcept { return v >= floor ? v : floor; }
 
-float cornerHz(float r, float c) noexcept
-{
-    return 1.0f / (atLeast(r, 1.0f) * atLeast(c, 1e-12f) * kTwoPi);
-}
+float cornerHz(float r, float c) noexcept { return 1.0f / (atLeast(r, 1.0f) * atLeast(c, 1e-12f) * kTwoPi); }
 
-void configureSection(qwxGenfilter& filter, float sampleRate, int type, float hz, float level) noexcept
-{
+void configureSection(qwxGenfilter& filter, float sampleRate, int type, float hz, float level) noexcept {
     filter.setSampleRate(sampleRate);
     filter.setType(type);
     filter.setFrequency(hz);
@@ -24,8 +17,7 @@ void configureSection(qwxGenfilter& filter, float sampleRate, int type, float hz
 
 }  // namespace
 
-void rcValuesFromCorners(float highPassHz, float lowPassHz, float level, RcValues* out) noexcept
-{
+void rcValuesFromCorners(float highPassHz, float lowPassHz, float level, RcValues* out) noexcept {
     out->r1 = 1.0f;
     out->c1 = highPassHz >= 1.0f ? 1.0f / (kTwoPi * highPassHz) : 0.0f;
     out->r2 = 1.0f;
@@ -33,12 +25,12 @@ void rcValuesFromCorners(float highPassHz, float lowPassHz, float level, RcValue
     out->level = level;
 }
 
-void RcFilterPair::configure(float sampleRate, const RcValues* values) noexcept
-{
+void RcFilterPair::configure(float sampleRate, const RcValues* values) noexcept {
     highPassActive = false;
     lowPassActive = false;
     if (values->c1 > 0.0f) {
-        configureSection(highPass, sampleRate, qwxGenfilter::kHighPass, cornerHz(values->r1, values->c1), values->level);
+        configureSection(highPass, sampleRate, qwxGenfilter::kHighPass, cornerHz(values->r1, values->c1),
+                         values->level);
         highPassActive = true;
     }
     if (values->c2 > 0.0f) {

@@ -19,10 +19,10 @@ void rcValuesFromCorners(float highPassHz, float lowPassHz, float level, RcValue
 // A high-pass and a low-pass first-order section set from RC values. Configured on the GUI thread under the engine
 // lock; the owner runs the sections per sample.
 struct RcFilterPair {
-    qwxGenfilter highPass;         // type 5, run through its first-order step
-    qwxGenfilter lowPass;          // type 4, run through its first-order step
-    bool highPassActive = false;   // the high-pass section is present
-    bool lowPassActive = false;    // the low-pass section is present
+    qwxGenfilter highPass;        // type 5, run through its first-order step
+    qwxGenfilter lowPass;         // type 4, run through its first-order step
+    bool highPassActive = false;  // the high-pass section is present
+    bool lowPassActive = false;   // the low-pass section is present
 
     // Sets both sections from the values; the low-pass section carries the level only when there is no high pass.
     void configure(float sampleRate, const RcValues* values) noexcept;

@@ -9,16 +9,12 @@ namespace {
 constexpr float kTwoPi = 6.283f;  // the network's spelling of 2 pi
 
 // A value that came out non-finite counts as 0.
-float finiteOrZero(float v) noexcept
-{
-    return std::isfinite(v) ? v : 0.0f;
-}
+float finiteOrZero(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
-void qwxSignalSplit::setup(std::int32_t mode, bool taperOn, float sampleRate, float potOhms,
-                           float capacitanceFarads, float position, float loadOhms) noexcept
-{
+void qwxSignalSplit::setup(std::int32_t mode, bool taperOn, float sampleRate, float potOhms, float capacitanceFarads,
+                           float position, float loadOhms) noexcept {
     rate = sampleRate;
     networkMode = mode;
     pot = potOhms;
@@ -34,8 +30,7 @@ void qwxSignalSplit::setup(std::int32_t mode, bool taperOn, float sampleRate, fl
     setPosition(position);
 }
 
-void qwxSignalSplit::setPosition(float position) noexcept
-{
+void qwxSignalSplit::setPosition(float position) noexcept {
     float p = std::isfinite(position) ? position : 0.0f;
     muted = p <= 0.001f;
     if (taper) {
@@ -51,8 +46,7 @@ void qwxSignalSplit::setPosition(float position) noexcept
 }
 
 // A divider Rup, bridged by C, over Rlow: ratio + (1 - ratio) x a first-order high pass at fc.
-void qwxSignalSplit::computeHighPassForm(float rLow, float rUp) noexcept
-{
+void qwxSignalSplit::computeHighPassForm(float rLow, float rUp) noexcept {
     if (load > 0.0f) {
         rUp = rUp > 0.0f ? 1.0f / (1.0f / load + 1.0f / rUp) : 1.0f;
     }
@@ -75,8 +69,7 @@ void qwxSignalSplit::computeHighPassForm(float rLow, float rUp) noexcept
 
 // The load in series with the upper leg (used unchanged, so no load, -1, gives H = Rup - 1), a first-order low pass
 // at the corner of H parallel to Rlow.
-void qwxSignalSplit::computeLowPassForm(float rLow, float rUp) noexcept
-{
+void qwxSignalSplit::computeLowPassForm(float rLow, float rUp) noexcept {
     const float h = rUp + load;
     const float rParallel = (h > 0.0f && rLow > 0.0f) ? 1.0f / (1.0f / h + 1.0f / rLow) : 1.0f;
     const float corner = 1.0f / (rParallel * capacitance * kTwoPi);

@@ -16,8 +16,8 @@ public:
 
     // Stores the network and the position (as divider ratio; a non-finite one as 0), sets the filter up for modes
     // 0 and 1, then applies the position.
-    void setup(std::int32_t mode, bool taper, float sampleRate, float potOhms, float capacitanceFarads,
-               float position, float loadOhms) noexcept;
+    void setup(std::int32_t mode, bool taper, float sampleRate, float potOhms, float capacitanceFarads, float position,
+               float loadOhms) noexcept;
 
     // Sets the muted flag (position at most 0.001), applies the taper when switched on and recomputes the form's
     // corner and weights. A non-finite position counts as 0; other positions are not clamped.
@@ -30,8 +30,7 @@ public:
     float highPassMix(int channel, float x) noexcept { return dividerMix(channel, x); }
 
     // Low-pass form in a feedback loop: the low-passed x and x, weighted.
-    float weightedMix(int channel, float x) noexcept
-    {
+    float weightedMix(int channel, float x) noexcept {
         const float f = filter.processFirstOrder(channel, x);
         return f * lowPassWeight + x * directWeight;
     }
@@ -53,8 +52,7 @@ public:
     float sampleRate() const noexcept { return rate; }
 
 private:
-    float dividerMix(int channel, float x) noexcept
-    {
+    float dividerMix(int channel, float x) noexcept {
         const float f = filter.processFirstOrder(channel, x);
         return f + (x - f) * dividerRatio;
     }

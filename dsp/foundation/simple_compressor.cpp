@@ -7,8 +7,7 @@ namespace {
 constexpr float kTopLevel = 20.0f;
 
 // c = 1 - (1 - s)^(44100 / rate), with s clamped to [0, 1] (NaN as 0); exactly s at 44100 Hz.
-float envelopeCoefficient(float smoothing, float sampleRate) noexcept
-{
+float envelopeCoefficient(float smoothing, float sampleRate) noexcept {
     const double s = smoothing >= 0.0f ? (smoothing <= 1.0f ? smoothing : 1.0f) : 0.0f;
     const double c = 1.0 - std::pow(1.0 - s, 44100.0 / double(sampleRate));
     return std::isfinite(c) ? static_cast<float>(c) : static_cast<float>(s);
@@ -16,16 +15,14 @@ float envelopeCoefficient(float smoothing, float sampleRate) noexcept
 
 }  // namespace
 
-float qwxSimpleCompressor::transfer(float x) const
-{
+float qwxSimpleCompressor::transfer(float x) const {
     if (x <= thresholdLevel) {
         return x;
     }
     return thresholdLevel + std::log(1.0f + (x - thresholdLevel) * k) * reciprocal;
 }
 
-void qwxSimpleCompressor::prepare(const SimpleCompressorSettings* settings, float sampleRate, bool reset)
-{
+void qwxSimpleCompressor::prepare(const SimpleCompressorSettings* settings, float sampleRate, bool reset) {
     rate = sampleRate;
     if (reset) {
         envelope = 0.0f;
@@ -45,7 +42,4 @@ void qwxSimpleCompressor::prepare(const SimpleCompressorSettings* settings, floa
     gainTable.scale(1.0f);
 }
 
-float qwxSimpleCompressor::gainReductionDb() const noexcept
-{
-    return dbFromGain(gainTable.lookup(envelope));
-}
+float qwxSimpleCompressor::gainReductionDb() const noexcept { return dbFromGain(gainTable.lookup(envelope)); }

@@ -23,8 +23,7 @@ public:
     float gainReductionDb() const noexcept;
 
     // One sample: the envelope follows |x| (at most the table's top level) and x takes the gain found there.
-    float processSample(float x) noexcept
-    {
+    float processSample(float x) noexcept {
         const float magnitude = std::fabs(x);
         const float top = gainTable.xMax();
         const float level = magnitude < top ? magnitude : top;

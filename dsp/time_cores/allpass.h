@@ -19,19 +19,16 @@ public:
     void setFeedback(float g) noexcept;
 
     // y := g y[n-L] + x[n-L]
-    float processComb(float x) noexcept
-    {
-        const float y = tmn::flushDenormal(g * output[static_cast<size_t>(outputRead)] +
-                                            input[static_cast<size_t>(inputRead)]);
+    float processComb(float x) noexcept {
+        const float y =
+            tmn::flushDenormal(g * output[static_cast<size_t>(outputRead)] + input[static_cast<size_t>(inputRead)]);
         store(x, y);
         return y;
     }
     // y := (1 - g^2)(x[n-L] + g y[n-L]) - g x[n]
-    float processAllpass(float x) noexcept
-    {
+    float processAllpass(float x) noexcept {
         const float y = tmn::flushDenormal(
-            (g * output[static_cast<size_t>(outputRead)] + input[static_cast<size_t>(inputRead)]) *
-                (1.0f - gSquared) -
+            (g * output[static_cast<size_t>(outputRead)] + input[static_cast<size_t>(inputRead)]) * (1.0f - gSquared) -
             g * x);
         store(x, y);
         return y;
@@ -45,8 +42,7 @@ public:
     const std::vector<float>& outputBuffer() const noexcept { return output; }
 
 private:
-    void store(float x, float y) noexcept
-    {
+    void store(float x, float y) noexcept {
         input[static_cast<size_t>(inputWrite)] = tmn::flushDenormal(x);
         output[static_cast<size_t>(outputWrite)] = y;
         inputWrite = advance(inputWrite);
@@ -56,13 +52,13 @@ private:
     }
     int32_t advance(int32_t at) const noexcept { return at + 1 == elementSize ? 0 : at + 1; }
 
-    std::vector<float> input;  // past inputs, size samples, stored flushed
-    int32_t elementSize;       // n + 10
+    std::vector<float> input;   // past inputs, size samples, stored flushed
+    int32_t elementSize;        // n + 10
     std::vector<float> output;  // past outputs, size samples
-    int32_t inputWrite = 0;    // next input written
-    int32_t inputRead;         // input L samples ago
-    int32_t outputWrite = 0;   // next output written
-    int32_t outputRead;        // output L samples ago
-    float g = 0.5f;            // feedback
-    float gSquared = 0.25f;    // g^2
+    int32_t inputWrite = 0;     // next input written
+    int32_t inputRead;          // input L samples ago
+    int32_t outputWrite = 0;    // next output written
+    int32_t outputRead;         // output L samples ago
+    float g = 0.5f;             // feedback
+    float gSquared = 0.25f;     // g^2
 };

@@ -10,13 +10,12 @@ struct AttackDetector {
     // High pass at 50 Hz, peak windows of trunc(rate x 0.1) samples, differentiator at the rate.
     void prepare(float sampleRate);
     // The high-passed change of the channel's peak since the previous sample.
-    float process(int channel, float x) noexcept
-    {
+    float process(int channel, float x) noexcept {
         const float m = peaks[channel].processSample(x);
         return highPass.processSampleFlushed(channel, diffint.differentiate(channel, m));
     }
 
-    qwxDiffint diffint;            // previous peak per channel and the rate factor of the difference
-    qwxGenfilter highPass;         // 50 Hz high pass on the difference
-    qwxMovingMaximum peaks[2];     // 100 ms peak of |x| per channel
+    qwxDiffint diffint;         // previous peak per channel and the rate factor of the difference
+    qwxGenfilter highPass;      // 50 Hz high pass on the difference
+    qwxMovingMaximum peaks[2];  // 100 ms peak of |x| per channel
 };

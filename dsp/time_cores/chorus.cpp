@@ -13,12 +13,10 @@ constexpr double kPhaseStepPerKnob = 198.4499955642968;
 constexpr double kLongestBufferSeconds = 2.0;
 
 // trunc(maximum delay x rate x 0.001), at most 2 s of samples; a non-finite or negative result is 0.
-int32_t bufferLengthFor(float maximumDelayMs, float sampleRate) noexcept
-{
+int32_t bufferLengthFor(float maximumDelayMs, float sampleRate) noexcept {
     const double samples = std::trunc(static_cast<double>(maximumDelayMs) * sampleRate * 0.001);
     const double longest = std::trunc(kLongestBufferSeconds * std::fabs(static_cast<double>(sampleRate)));
-    if (!(samples > 0.0) || !(longest > 0.0))
-        return 0;
+    if (!(samples > 0.0) || !(longest > 0.0)) return 0;
     return static_cast<int32_t>(std::min({samples, longest, double{std::numeric_limits<int32_t>::max()}}));
 }
 
@@ -26,13 +24,9 @@ int32_t bufferLengthFor(float maximumDelayMs, float sampleRate) noexcept
 
 qwxChorus::qwxChorus() = default;
 
-void qwxChorus::initSettings(ChorusSettings* settings) noexcept
-{
-    std::memset(settings, 0, sizeof(ChorusSettings));
-}
+void qwxChorus::initSettings(ChorusSettings* settings) noexcept { std::memset(settings, 0, sizeof(ChorusSettings)); }
 
-void qwxChorus::prepare(const ChorusSettings* settings, float sampleRate, bool second)
-{
+void qwxChorus::prepare(const ChorusSettings* settings, float sampleRate, bool second) {
     rate = sampleRate;
     lastStereoOffset = 0.0f;
     secondChannel = second;
@@ -53,63 +47,39 @@ void qwxChorus::prepare(const ChorusSettings* settings, float sampleRate, bool s
     toneStack.prepare(&stored.toneStack, sampleRate);
 }
 
-void qwxChorus::resize(int32_t length)
-{
-    bufferLength = length == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
-                                                                 : std::abs(length);
+void qwxChorus::resize(int32_t length) {
+    bufferLength =
+        length == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : std::abs(length);
     line.assign(static_cast<size_t>(std::max(bufferLength, int32_t{4})), 0.0f);
     line.shrink_to_fit();
     write = 0;
 }
 
-void qwxChorus::setDepth(float knob) noexcept
-{
-    table.fill(5.0f * knob, 5.0f * knob);
-}
+void qwxChorus::setDepth(float knob) noexcept { table.fill(5.0f * knob, 5.0f * knob); }
 
-void qwxChorus::setStereoPhase(float knob) noexcept
-{
-    if (!secondChannel)
-        return;
+void qwxChorus::setStereoPhase(float knob) noexcept {
+    if (!secondChannel) return;
     const float offset = knob * 0.1f;
     oscillatorPhase += (offset - lastStereoOffset) * 128.0f;
     qwxZine<256>::wrapPhase(oscillatorPhase);
     lastStereoOffset = offset;
 }
 
-void qwxChorus::setRate(float knob) noexcept
-{
-    step = static_cast<float>(knob * kPhaseStepPerKnob / rate);
+void qwxChorus::setRate(float knob) noexcept { step = static_cast<float>(knob * kPhaseStepPerKnob / rate); }
+
+void qwxChorus::setFeedback(float knob) noexcept { feedback = knob * 0.095f; }
+
+void qwxChorus::setMix(float knob) noexcept { wet = knob * 0.005f; }
+
+void qwxChorus::setColour(float knob) noexcept { colour = knob * 0.1f; }
+
+void qwxChorus::setDelaySamples(float samples) noexcept { delaySamples = samples; }
+
+void qwxChorus::flushState() noexcept {
+    for (qwxGenfilter& f : colourFilters) f.flushState();
 }
 
-void qwxChorus::setFeedback(float knob) noexcept
-{
-    feedback = knob * 0.095f;
-}
-
-void qwxChorus::setMix(float knob) noexcept
-{
-    wet = knob * 0.005f;
-}
-
-void qwxChorus::setColour(float knob) noexcept
-{
-    colour = knob * 0.1f;
-}
-
-void qwxChorus::setDelaySamples(float samples) noexcept
-{
-    delaySamples = samples;
-}
-
-void qwxChorus::flushState() noexcept
-{
-    for (qwxGenfilter& f : colourFilters)
-        f.flushState();
-}
-
-float qwxChorus::readAndWrite(float x) noexcept
-{
+float qwxChorus::readAndWrite(float x) noexcept {
     oscillatorPhase += step;
     qwxZine<256>::wrapPhase(oscillatorPhase);
     const float o = table.lookup(oscillatorPhase);
@@ -120,8 +90,7 @@ float qwxChorus::readAndWrite(float x) noexcept
     const float c = static_cast<float>(write) - offset;
     const float floored = std::floor(c);
     int32_t i = static_cast<int32_t>(floored);
-    if (i < 0)
-        i += bufferLength;
+    if (i < 0) i += bufferLength;
     const int32_t j = i + 1 == bufferLength ? 0 : i + 1;
     const float f = c - floored;
     const float u = f * line[static_cast<size_t>(j)] + (1.0f - f) * line[static_cast<size_t>(i)];
@@ -131,20 +100,16 @@ float qwxChorus::readAndWrite(float x) noexcept
     return u;
 }
 
-float qwxChorus::processSample(float x) noexcept
-{
-    if (bufferLength < 2)
-        return x;
+float qwxChorus::processSample(float x) noexcept {
+    if (bufferLength < 2) return x;
     const float u = readAndWrite(x);
     const float h =
         colourFilters[2].processSample(0, colourFilters[1].processSample(0, colourFilters[0].processSample(0, u)));
     return ((1.0f - colour) * u + colour * h) * wet + x * (1.0f - wet);
 }
 
-float qwxChorus::processFlanger(float x) noexcept
-{
-    if (bufferLength < 2)
-        return x;
+float qwxChorus::processFlanger(float x) noexcept {
+    if (bufferLength < 2) return x;
     const float u = readAndWrite(x);
     return x * (1.0f - wet) + toneStack.processSample(0, u * 10.0f) * wet;
 }

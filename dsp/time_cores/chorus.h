@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dsp/time_cores/chorus_settings.h"
-#include "dsp/foundation/genfilter.h"
 #include "dsp/amp_blocks/tonestack.h"
 #include "dsp/amp_blocks/zine.h"
+#include "dsp/foundation/genfilter.h"
+#include "dsp/time_cores/chorus_settings.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,20 +51,20 @@ private:
     // The delayed signal u of the common step; writes x - u x feedback and advances.
     float readAndWrite(float x) noexcept;
 
-    int32_t bufferLength = 0;         // samples; below 2 the steps pass their input
-    int32_t write = 0;                // next position written
-    std::vector<float> line;          // max(length, 4) samples
-    float delaySamples = 0.0f;        // base delay, samples
-    float rate = 44100.0f;            // sample rate, Hz
-    ChorusSettings stored{};          // copy of the record
-    qwxZine<256> table;               // oscillator, 0..10 x depth samples
-    float oscillatorPhase = 0.0f;     // table steps
-    float step = 0.0f;                // table steps per sample
-    float wet = 0.5f;                 // mix share of the wet signal
-    float feedback = 0.0f;            // factor of the delayed signal subtracted from the input
-    float lastStereoOffset = 0.0f;    // stereo phase knob x 0.1 last applied
-    bool secondChannel = false;       // stereo phase acts only on the second channel
-    float colour = 0.0f;              // share of the coloured wet signal
-    qwxGenfilter colourFilters[3];    // chorus colour, in series
-    qwxTonestack toneStack;           // flanger colour
+    int32_t bufferLength = 0;       // samples; below 2 the steps pass their input
+    int32_t write = 0;              // next position written
+    std::vector<float> line;        // max(length, 4) samples
+    float delaySamples = 0.0f;      // base delay, samples
+    float rate = 44100.0f;          // sample rate, Hz
+    ChorusSettings stored{};        // copy of the record
+    qwxZine<256> table;             // oscillator, 0..10 x depth samples
+    float oscillatorPhase = 0.0f;   // table steps
+    float step = 0.0f;              // table steps per sample
+    float wet = 0.5f;               // mix share of the wet signal
+    float feedback = 0.0f;          // factor of the delayed signal subtracted from the input
+    float lastStereoOffset = 0.0f;  // stereo phase knob x 0.1 last applied
+    bool secondChannel = false;     // stereo phase acts only on the second channel
+    float colour = 0.0f;            // share of the coloured wet signal
+    qwxGenfilter colourFilters[3];  // chorus colour, in series
+    qwxTonestack toneStack;         // flanger colour
 };

@@ -10,61 +10,36 @@ constexpr double kMinimumRatioValue = 0.01;
 
 }  // namespace
 
-void SimpleComp::setThreshold(double db) noexcept
-{
-    thresholdDb = db;
-}
+void SimpleComp::setThreshold(double db) noexcept { thresholdDb = db; }
 
-void SimpleComp::setRatio(double r) noexcept
-{
-    slope = r;
-}
+void SimpleComp::setRatio(double r) noexcept { slope = r; }
 
-double SimpleComp::threshold() const noexcept
-{
-    return thresholdDb;
-}
+double SimpleComp::threshold() const noexcept { return thresholdDb; }
 
-double SimpleComp::ratio() const noexcept
-{
-    return slope;
-}
+double SimpleComp::ratio() const noexcept { return slope; }
 
-void SimpleComp::resetState() noexcept
-{
-    envelopeDb = kTinyLevel;
-}
+void SimpleComp::resetState() noexcept { envelopeDb = kTinyLevel; }
 
-void SimpleCompRms::setSampleRate(double hz) noexcept
-{
+void SimpleCompRms::setSampleRate(double hz) noexcept {
     AttRelEnvelope::setSampleRate(hz);
     averaging.setSampleRate(hz);
 }
 
-void SimpleCompRms::resetState() noexcept
-{
+void SimpleCompRms::resetState() noexcept {
     SimpleComp::resetState();
     meanSquare = kTinyLevel;
 }
 
-void SimpleCompRms::setWindow(double ms) noexcept
-{
-    averaging.setTimeConstant(ms);
-}
+void SimpleCompRms::setWindow(double ms) noexcept { averaging.setTimeConstant(ms); }
 
-double SimpleCompRms::window() const noexcept
-{
-    return averaging.timeConstant();
-}
+double SimpleCompRms::window() const noexcept { return averaging.timeConstant(); }
 
-void SimpleCompRms::processPair(double& in1, double& in2) noexcept
-{
+void SimpleCompRms::processPair(double& in1, double& in2) noexcept {
     const double power = in1 * in1 + in2 * in2 + kTinyLevel;
     averaging.follow(power, meanSquare);
     const double keyDb = kDbPerNeper * std::log(std::fabs(std::sqrt(meanSquare)) + kTinyLevel);
     double overDb = keyDb - thresholdDb;
-    if (overDb < 0.0)
-        overDb = 0.0;
+    if (overDb < 0.0) overDb = 0.0;
     follow(overDb + kTinyLevel, envelopeDb);
     const double reductionDb = (envelopeDb - kTinyLevel) * (slope - 1.0);
     const double gain = std::exp(reductionDb * kNeperPerDb);
@@ -72,7 +47,6 @@ void SimpleCompRms::processPair(double& in1, double& in2) noexcept
     in2 *= gain;
 }
 
-void qwxCompressorRMS::setRatioValue(double r) noexcept
-{
+void qwxCompressorRMS::setRatioValue(double r) noexcept {
     setRatio(1.0 / (r > kMinimumRatioValue ? r : kMinimumRatioValue));
 }

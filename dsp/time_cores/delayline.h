@@ -32,10 +32,8 @@ public:
     // A delay of d samples, clamped to 1..size (0 means 1); does nothing while the size is 0.
     void setDelay(int32_t d) noexcept;
     // The input of delay samples ago; x itself while the size is 0.
-    float process(float x) noexcept
-    {
-        if (lineSize <= 0)
-            return x;
+    float process(float x) noexcept {
+        if (lineSize <= 0) return x;
         const float y = buffer[static_cast<size_t>(read)];
         buffer[static_cast<size_t>(write)] = x;
         read = read + 1 == lineSize ? 0 : read + 1;

@@ -43,8 +43,7 @@ public:
     const EnvelopeDetector& releaseDetector() const noexcept { return releaseDet; }
 
     // Attack detector while the input rises above the state, release detector otherwise.
-    void follow(double input, double& state) const noexcept
-    {
+    void follow(double input, double& state) const noexcept {
         if (input > state)
             attackDet.follow(input, state);
         else

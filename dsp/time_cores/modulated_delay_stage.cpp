@@ -1,7 +1,7 @@
 #include "dsp/time_cores/modulated_delay_stage.h"
 
-#include "platform/decibels.h"
 #include "dsp/foundation/denormals.h"
+#include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
 #include <algorithm>
@@ -12,35 +12,26 @@ namespace {
 constexpr float kSlowestSpeed = 0.001f;
 constexpr int32_t kLongestLine = 1 << 20;
 
-int32_t lineLengthAt(float sampleRate) noexcept
-{
+int32_t lineLengthAt(float sampleRate) noexcept {
     const double samples = std::trunc(static_cast<double>(sampleRate) * 0.025);
     return samples > 0.0 && samples <= kLongestLine ? static_cast<int32_t>(samples) : 0;
 }
 
-float finiteOrZero(float v) noexcept
-{
-    return std::isfinite(v) ? v : 0.0f;
-}
+float finiteOrZero(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
-void rampSpeed(float& rate, float& speed, bool trigger, float recoveryRate, float attackRate) noexcept
-{
-    if (trigger)
-        rate = attackRate;
+void rampSpeed(float& rate, float& speed, bool trigger, float recoveryRate, float attackRate) noexcept {
+    if (trigger) rate = attackRate;
     speed *= rate;
-    if (rate < 1.0f && speed < kSlowestSpeed)
-        rate = recoveryRate;
-    if (rate > 1.0f && speed > 1.0f)
-        rate = 1.0f;
+    if (rate < 1.0f && speed < kSlowestSpeed) rate = recoveryRate;
+    if (rate > 1.0f && speed > 1.0f) rate = 1.0f;
     speed = speed > kSlowestSpeed ? (speed < 1.0f ? speed : 1.0f) : kSlowestSpeed;
 }
 
 ModulatedDelayStage::ModulatedDelayStage() = default;
 
-void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* record)
-{
+void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* record) {
     rateOfSamples = sampleRate;
     lineLength = lineLengthAt(sampleRate);
     for (std::vector<float>& b : buffers) {
@@ -73,43 +64,36 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
     prepared = true;
 }
 
-void ModulatedDelayStage::setRate(float hz) noexcept
-{
+void ModulatedDelayStage::setRate(float hz) noexcept {
     rateHz = hz;
     step = finiteOrZero(hz * 256.0f / rateOfSamples);
     updateDepthTerm();
 }
 
-void ModulatedDelayStage::setDepth(float knob) noexcept
-{
+void ModulatedDelayStage::setDepth(float knob) noexcept {
     depthValue = knob * 0.03f;
     updateDepthTerm();
 }
 
-void ModulatedDelayStage::setSmoothing(float wear) noexcept
-{
+void ModulatedDelayStage::setSmoothing(float wear) noexcept {
     const double exponent = (11.0 - wear) * 22050.0 / rateOfSamples;
     recovery = static_cast<float>(std::pow(1.0001, exponent));
-    if (std::isnan(recovery))
-        recovery = 1.0f;
+    if (std::isnan(recovery)) recovery = 1.0f;
     wearOffFlag = wear < 0.01f;
 }
 
-void ModulatedDelayStage::setTapeMode(bool on) noexcept
-{
+void ModulatedDelayStage::setTapeMode(bool on) noexcept {
     tape = on;
     rebuildWaveform();
     updateDepthTerm();
 }
 
-void ModulatedDelayStage::updateDepthTerm() noexcept
-{
+void ModulatedDelayStage::updateDepthTerm() noexcept {
     const float t = depthValue * 2.0f / (rateHz * 0.5f + 1.0f);
     term = finiteOrZero(tape ? t * 2.0f : t);
 }
 
-void ModulatedDelayStage::rebuildWaveform() noexcept
-{
+void ModulatedDelayStage::rebuildWaveform() noexcept {
     if (!tape) {
         wave.fill(1.0f, 0.0f);
         return;
@@ -129,35 +113,28 @@ void ModulatedDelayStage::rebuildWaveform() noexcept
         t[k] -= static_cast<float>(k) * mean;
         largest = std::max(largest, std::fabs(t[k]));
     }
-    for (float& v : t)
-        v /= largest;
+    for (float& v : t) v /= largest;
 }
 
-void ModulatedDelayStage::reset(int32_t channelCount, float stereoPosition) noexcept
-{
-    if (channelCount == channels)
-        return;
+void ModulatedDelayStage::reset(int32_t channelCount, float stereoPosition) noexcept {
+    if (channelCount == channels) return;
     position = stereoPosition > 0.0f ? (stereoPosition < 1.0f ? stereoPosition : 1.0f) : 0.0f;
     phases[0] = 0.0f;
     phases[1] = position * 128.0f;
     channels = channelCount;
     writes[0] = writes[1] = 0;
-    for (std::vector<float>& b : buffers)
-        std::fill(b.begin(), b.end(), 0.0f);
+    for (std::vector<float>& b : buffers) std::fill(b.begin(), b.end(), 0.0f);
     rebuildWaveform();
 }
 
-void ModulatedDelayStage::flushState() noexcept
-{
+void ModulatedDelayStage::flushState() noexcept {
     input.flushState();
     output.flushState();
     tapeLowPass.flushState();
 }
 
-float ModulatedDelayStage::process(float x, int ch, bool vibrato) noexcept
-{
-    if (lineLength == 0)
-        return x;
+float ModulatedDelayStage::process(float x, int ch, bool vibrato) noexcept {
+    if (lineLength == 0) return x;
     float* line = buffers[ch].data();
     int32_t& write = writes[ch];
 
@@ -169,10 +146,8 @@ float ModulatedDelayStage::process(float x, int ch, bool vibrato) noexcept
     m = m > 0.0f ? (m < maxOffset ? m : maxOffset) : 0.0f;
 
     float r = static_cast<float>(write) - m;
-    if (r < 0.0f)
-        r += static_cast<float>(lineLength);
-    if (r >= static_cast<float>(lineLength))
-        r -= static_cast<float>(lineLength);
+    if (r < 0.0f) r += static_cast<float>(lineLength);
+    if (r >= static_cast<float>(lineLength)) r -= static_cast<float>(lineLength);
     const int32_t i = std::min(static_cast<int32_t>(std::floor(r)), lineLength - 1);
     const float f = r - static_cast<float>(i);
     const int32_t j = i + 1 == lineLength ? 0 : i + 1;
@@ -182,8 +157,7 @@ float ModulatedDelayStage::process(float x, int ch, bool vibrato) noexcept
     float b = 1.0f;
     if (tape) {
         b = 1.0f - std::fabs(dm * 5.0f);
-        if (b < 0.0f)
-            b = 0.0f;
+        if (b < 0.0f) b = 0.0f;
     }
     const float v = b * u;
     const float c = tapeLowPass.processSample(ch, v);
@@ -199,7 +173,6 @@ float ModulatedDelayStage::process(float x, int ch, bool vibrato) noexcept
             rampSpeed(speedRates[ch], speeds[ch], d > 0.005f, recovery, attack);
         }
     }
-    if (tape)
-        y = valve.processTriode(y, ch);
+    if (tape) y = valve.processTriode(y, ch);
     return output.processSample(ch, y);
 }

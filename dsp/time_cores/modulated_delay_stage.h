@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dsp/time_cores/attack_detector.h"
+#include "dsp/amp_blocks/zine.h"
 #include "dsp/foundation/diffint.h"
 #include "dsp/foundation/genfilter.h"
+#include "dsp/time_cores/attack_detector.h"
 #include "dsp/time_cores/modulation_settings.h"
 #include "dsp/valve/tube.h"
-#include "dsp/amp_blocks/zine.h"
 
 #include <array>
 #include <cstdint>
@@ -63,30 +63,30 @@ private:
     float process(float x, int channel, bool vibrato) noexcept;
     void updateDepthTerm() noexcept;
 
-    std::vector<float> buffers[2];   // L samples per channel, stored flushed
-    int32_t lineLength = 0;          // L = trunc(0.025 x rate); 0 while there is no buffer
-    int32_t writes[2] = {0, 0};      // write position per channel
-    float phases[2] = {0.0f, 0.0f};  // oscillator phase per channel, table steps
+    std::vector<float> buffers[2];       // L samples per channel, stored flushed
+    int32_t lineLength = 0;              // L = trunc(0.025 x rate); 0 while there is no buffer
+    int32_t writes[2] = {0, 0};          // write position per channel
+    float phases[2] = {0.0f, 0.0f};      // oscillator phase per channel, table steps
     float speeds[2] = {0.001f, 0.001f};  // vibrato oscillator speed per channel, 0.001..1
     float speedRates[2] = {1.0f, 1.0f};  // factor applied to the speed per sample
-    float recovery = 1.0f;           // speed rate while recovering from an attack
-    float attack = 0.9f;             // speed rate after an attack
-    AttackDetector detector;         // picked attacks of the vibrato variant
-    bool wearOffFlag = false;        // the vibrato oscillator never slows
-    bool tape = false;               // tape mode
-    float step = 0.0f;               // phase step, table steps per sample
-    float depthValue = 0.0f;         // depth knob x 0.03
-    float rateHz = 0.0f;             // oscillator rate, Hz
-    float term = 0.0f;               // depth x 2 / (rate x 0.5 + 1), doubled in tape mode; finite
-    qwxTube valve;                   // tape colour, tape mode only
-    qwxGenfilter input;              // anti-alias low pass before the buffer
-    qwxGenfilter output;             // anti-alias low pass on the result
-    qwxZine<256> wave;               // oscillator waveform
-    qwxDiffint diffint;              // last modulation offset per channel and its rate factor
-    qwxGenfilter tapeLowPass;        // 1 kHz memory that fills tape drop-outs
-    float position = 0.0f;           // stereo position 0..1
-    int32_t channels = 0;            // channel count of the last reset; 0 after prepare
-    float rateOfSamples = 44100.0f;  // sample rate, Hz
-    ModulationSettings settings{};   // copy of the stored record
-    bool prepared = false;           // set by the first prepare
+    float recovery = 1.0f;               // speed rate while recovering from an attack
+    float attack = 0.9f;                 // speed rate after an attack
+    AttackDetector detector;             // picked attacks of the vibrato variant
+    bool wearOffFlag = false;            // the vibrato oscillator never slows
+    bool tape = false;                   // tape mode
+    float step = 0.0f;                   // phase step, table steps per sample
+    float depthValue = 0.0f;             // depth knob x 0.03
+    float rateHz = 0.0f;                 // oscillator rate, Hz
+    float term = 0.0f;                   // depth x 2 / (rate x 0.5 + 1), doubled in tape mode; finite
+    qwxTube valve;                       // tape colour, tape mode only
+    qwxGenfilter input;                  // anti-alias low pass before the buffer
+    qwxGenfilter output;                 // anti-alias low pass on the result
+    qwxZine<256> wave;                   // oscillator waveform
+    qwxDiffint diffint;                  // last modulation offset per channel and its rate factor
+    qwxGenfilter tapeLowPass;            // 1 kHz memory that fills tape drop-outs
+    float position = 0.0f;               // stereo position 0..1
+    int32_t channels = 0;                // channel count of the last reset; 0 after prepare
+    float rateOfSamples = 44100.0f;      // sample rate, Hz
+    ModulationSettings settings{};       // copy of the stored record
+    bool prepared = false;               // set by the first prepare
 };

@@ -7,11 +7,11 @@
 // Stored settings of one modulated delay stage, 32 bytes inside the delay and vibrato modules' preset-data blocks
 // (little-endian).
 struct ModulationSettings {
-    float rate;             // oscillator rate, Hz
-    float depth;            // depth knob, scaled by 0.03
-    float wear;             // recovery knob 0..11 of the vibrato; below 0.01 the oscillator never slows
-    int32_t tapeMode;       // 2006 = on, anything else off
-    int32_t reserved[4];    // copied with the record, never read
+    float rate;           // oscillator rate, Hz
+    float depth;          // depth knob, scaled by 0.03
+    float wear;           // recovery knob 0..11 of the vibrato; below 0.01 the oscillator never slows
+    int32_t tapeMode;     // 2006 = on, anything else off
+    int32_t reserved[4];  // copied with the record, never read
 };
 
 static_assert(std::is_standard_layout_v<ModulationSettings> && std::is_trivially_copyable_v<ModulationSettings>);

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-void qwxMovingMaximum::resize(int32_t length)
-{
+void qwxMovingMaximum::resize(int32_t length) {
     n = length > 0 ? length : 0;
     ring.assign(static_cast<size_t>(n), Candidate{0, 0.0f});
     ring.shrink_to_fit();
@@ -13,13 +12,10 @@ void qwxMovingMaximum::resize(int32_t length)
     max = 0.0f;
 }
 
-float qwxMovingMaximum::processSample(float x) noexcept
-{
+float qwxMovingMaximum::processSample(float x) noexcept {
     float v = std::fabs(x);
-    if (std::isnan(v))
-        v = 0.0f;
-    if (n == 0)
-        return v;
+    if (std::isnan(v)) v = 0.0f;
+    if (n == 0) return v;
 
     if (count > 0 && ring[static_cast<size_t>(head)].position == position) {
         head = head + 1 == n ? 0 : head + 1;
@@ -27,15 +23,12 @@ float qwxMovingMaximum::processSample(float x) noexcept
     }
     while (count > 0) {
         int32_t back = head + count - 1;
-        if (back >= n)
-            back -= n;
-        if (ring[static_cast<size_t>(back)].value > v)
-            break;
+        if (back >= n) back -= n;
+        if (ring[static_cast<size_t>(back)].value > v) break;
         --count;
     }
     int32_t slot = head + count;
-    if (slot >= n)
-        slot -= n;
+    if (slot >= n) slot -= n;
     ring[static_cast<size_t>(slot)] = Candidate{position, v};
     ++count;
 

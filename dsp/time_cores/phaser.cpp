@@ -13,34 +13,23 @@ constexpr float kStereoHalfTurn = 3.1415925f;
 constexpr float kLongestDelayMs = 1000.0f;
 
 // Wraps a phase into [0, 2 pi); a non-finite phase becomes 0 and a huge one is reduced with fmod first.
-void wrapRadians(float& phase) noexcept
-{
+void wrapRadians(float& phase) noexcept {
     if (!std::isfinite(phase))
         phase = 0.0f;
     else if (std::fabs(phase) > 1024.0f)
         phase = std::fmod(phase, kTwoPi);
-    while (phase >= kTwoPi)
-        phase -= kTwoPi;
-    while (phase < 0.0f)
-        phase += kTwoPi;
-    if (phase >= kTwoPi)
-        phase = 0.0f;
+    while (phase >= kTwoPi) phase -= kTwoPi;
+    while (phase < 0.0f) phase += kTwoPi;
+    if (phase >= kTwoPi) phase = 0.0f;
 }
 
-float frequencyOrZero(float hz) noexcept
-{
-    return hz > 0.0f && std::isfinite(hz) ? hz : 0.0f;
-}
+float frequencyOrZero(float hz) noexcept { return hz > 0.0f && std::isfinite(hz) ? hz : 0.0f; }
 
 }  // namespace
 
-qwxPhaser::qwxPhaser()
-{
-    setDefaults(&stored, 0);
-}
+qwxPhaser::qwxPhaser() { setDefaults(&stored, 0); }
 
-void qwxPhaser::setDefaults(PhaserSettings* s, int set) noexcept
-{
+void qwxPhaser::setDefaults(PhaserSettings* s, int set) noexcept {
     s->minimumFrequency = 100.0f;
     s->maximumFrequency = 1000.0f;
     s->rate = 1.0f;
@@ -64,8 +53,7 @@ void qwxPhaser::setDefaults(PhaserSettings* s, int set) noexcept
     }
 }
 
-void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate)
-{
+void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate) {
     rate = sampleRate;
     memory[0] = memory[1] = 0.0f;
     phases[0] = phases[1] = 0.0f;
@@ -84,16 +72,13 @@ void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate)
     rebuildTables();
 }
 
-void qwxPhaser::setFrequencyRange(float minimumHz, float maximumHz) noexcept
-{
+void qwxPhaser::setFrequencyRange(float minimumHz, float maximumHz) noexcept {
     lowest = frequencyOrZero(minimumHz) / (0.5f * rate);
     highest = frequencyOrZero(maximumHz) / (0.5f * rate);
 }
 
-float qwxPhaser::transfer(float x) const
-{
-    if (!tableMode)
-        return std::sin(x / 2.0f);
+float qwxPhaser::transfer(float x) const {
+    if (!tableMode) return std::sin(x / 2.0f);
     float c = x;
     if (wave == 0)
         c = (std::sin(x) + 1.0f) / 2.0f;
@@ -104,16 +89,14 @@ float qwxPhaser::transfer(float x) const
     return (1.0f - d) / (1.0f + d);
 }
 
-void qwxPhaser::rebuildTables()
-{
+void qwxPhaser::rebuildTables() {
     tableMode = true;
     sweep.build(*this);
     tableMode = false;
     blend.build(*this);
 }
 
-void qwxPhaser::setDelay(float ms)
-{
+void qwxPhaser::setDelay(float ms) {
     if (!(ms > 0.0f)) {
         lines[0].reset();
         lines[1].reset();
@@ -122,58 +105,39 @@ void qwxPhaser::setDelay(float ms)
     const double size = std::trunc(static_cast<double>(rate));
     const double samples = std::trunc(static_cast<double>(rate) * std::min(ms, kLongestDelayMs) * 0.001);
     for (std::unique_ptr<qwxDelayline>& line : lines) {
-        if (!line)
-            line = std::make_unique<qwxDelayline>(size > 0.0 && size < 1e8 ? static_cast<int32_t>(size) : 0);
+        if (!line) line = std::make_unique<qwxDelayline>(size > 0.0 && size < 1e8 ? static_cast<int32_t>(size) : 0);
         line->setDelay(samples > 0.0 && samples < 1e8 ? static_cast<int32_t>(samples) : 0);
     }
 }
 
-void qwxPhaser::setStereoPhase(float knob) noexcept
-{
+void qwxPhaser::setStereoPhase(float knob) noexcept {
     stored.stereoPhase = knob;
     phases[1] = phases[0] - knob * 0.1f * 0.5f * kStereoHalfTurn;
     wrapRadians(phases[1]);
 }
 
-void qwxPhaser::setFeedback(float knob) noexcept
-{
-    feedbackFactor = std::min(knob, 9.5f) * 0.1f;
-}
+void qwxPhaser::setFeedback(float knob) noexcept { feedbackFactor = std::min(knob, 9.5f) * 0.1f; }
 
-void qwxPhaser::setFilterGain(float db) noexcept
-{
-    colour.setGainDb(db);
-}
+void qwxPhaser::setFilterGain(float db) noexcept { colour.setGainDb(db); }
 
-void qwxPhaser::setRate(float hz) noexcept
-{
-    step = hz / rate * kTwoPi;
-}
+void qwxPhaser::setRate(float hz) noexcept { step = hz / rate * kTwoPi; }
 
-void qwxPhaser::flushState() noexcept
-{
-    colour.flushState();
-}
+void qwxPhaser::flushState() noexcept { colour.flushState(); }
 
-float qwxPhaser::loopInput(float x, int ch) noexcept
-{
+float qwxPhaser::loopInput(float x, int ch) noexcept {
     const float c = tmn::flushDenormal(x - feedbackFactor * memory[ch]);
     return lines[ch] ? lines[ch]->process(c) : c;
 }
 
-float qwxPhaser::cascade(float c, float a, int ch) noexcept
-{
+float qwxPhaser::cascade(float c, float a, int ch) noexcept {
     float u = c;
-    for (float& z : states[ch])
-        u = allpassStage(a, z, u);
+    for (float& z : states[ch]) u = allpassStage(a, z, u);
     memory[ch] = tmn::flushDenormal(u);
     return colour.processSample(ch, u) * wetGain;
 }
 
-float qwxPhaser::processSample(float x, int ch) noexcept
-{
-    if (rate < 0.0f)
-        return x;
+float qwxPhaser::processSample(float x, int ch) noexcept {
+    if (rate < 0.0f) return x;
     const float c = loopInput(x, ch);
     float outputs[2];
     for (int n = 0; n < 2; ++n) {
@@ -195,20 +159,16 @@ float qwxPhaser::processSample(float x, int ch) noexcept
     return colour.processSample(ch, sum) * wetGain + x * dryGain;
 }
 
-float qwxPhaser::processSampleStereo(float x, int ch) noexcept
-{
-    if (rate < 0.0f)
-        return x;
+float qwxPhaser::processSampleStereo(float x, int ch) noexcept {
+    if (rate < 0.0f) return x;
     wrapRadians(phases[ch]);
     const float a = sweep.lookup(phases[ch]);
     phases[ch] += step;
     return cascade(loopInput(x, ch), a, ch) + x * dryGain;
 }
 
-float qwxPhaser::processSampleSimple(float x, int ch) noexcept
-{
-    if (rate < 0.0f)
-        return x;
+float qwxPhaser::processSampleSimple(float x, int ch) noexcept {
+    if (rate < 0.0f) return x;
     const float a = sweep.lookup(ch == 0 ? 2.35f : 3.95f);
     return cascade(loopInput(x, ch), a, ch) + x * dryGain;
 }

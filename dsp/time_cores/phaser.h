@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dsp/foundation/auto_lut.h"
-#include "dsp/time_cores/delayline.h"
 #include "dsp/foundation/denormals.h"
 #include "dsp/foundation/genfilter.h"
 #include "dsp/foundation/lut_transfer_function.h"
+#include "dsp/time_cores/delayline.h"
 #include "dsp/time_cores/phaser_settings.h"
 
 #include <cstdint>
@@ -61,8 +61,7 @@ public:
 
 private:
     // t := z - A u; z := u + A t (flushed); returns t.
-    static float allpassStage(float a, float& z, float u) noexcept
-    {
+    static float allpassStage(float a, float& z, float u) noexcept {
         const float t = z - a * u;
         z = tmn::flushDenormal(u + a * t);
         return t;
@@ -72,22 +71,22 @@ private:
     // Six stages with one coefficient, then memory, colour and mix.
     float cascade(float c, float a, int channel) noexcept;
 
-    float rate = -1.0f;                             // sample rate, Hz; -1 until prepared
-    std::unique_ptr<qwxDelayline> lines[2];         // loop delay per channel, absent without delay
-    PhaserSettings stored{};                        // copy of the record
-    qwxAutoLut<1024> sweep;                         // all-pass coefficient over the phase
-    qwxAutoLut<128> blend;                          // sin(phase / 2)
-    float step = 0.0f;                              // radians per sample
-    float phases[2] = {0.0f, 0.0f};                 // oscillator phase per channel, [0, 6.283185)
-    float states[2][kStages] = {};                  // all-pass stage states
-    float lowest = 0.0f;                            // dMin, lowest normalised frequency
-    float highest = 0.0f;                           // dMax, highest normalised frequency
-    float feedbackFactor = 0.0f;                    // min(knob, 9.5) x 0.1
-    float memory[2] = {0.0f, 0.0f};                 // cascade output of the previous sample per channel
-    float wetGain = 0.0f;                           // mix x 0.1
-    float dryGain = 1.0f;                           // 1 - mix x 0.1
-    bool tableMode = false;                         // which curve transfer() returns
-    int32_t wave = 0;                               // 0 sine, 1 rising ramp, other values the raw phase
-    bool linear = true;                             // linear sweep, else squared
-    qwxGenfilter colour;                            // colour of the wet signal
+    float rate = -1.0f;                      // sample rate, Hz; -1 until prepared
+    std::unique_ptr<qwxDelayline> lines[2];  // loop delay per channel, absent without delay
+    PhaserSettings stored{};                 // copy of the record
+    qwxAutoLut<1024> sweep;                  // all-pass coefficient over the phase
+    qwxAutoLut<128> blend;                   // sin(phase / 2)
+    float step = 0.0f;                       // radians per sample
+    float phases[2] = {0.0f, 0.0f};          // oscillator phase per channel, [0, 6.283185)
+    float states[2][kStages] = {};           // all-pass stage states
+    float lowest = 0.0f;                     // dMin, lowest normalised frequency
+    float highest = 0.0f;                    // dMax, highest normalised frequency
+    float feedbackFactor = 0.0f;             // min(knob, 9.5) x 0.1
+    float memory[2] = {0.0f, 0.0f};          // cascade output of the previous sample per channel
+    float wetGain = 0.0f;                    // mix x 0.1
+    float dryGain = 1.0f;                    // 1 - mix x 0.1
+    bool tableMode = false;                  // which curve transfer() returns
+    int32_t wave = 0;                        // 0 sine, 1 rising ramp, other values the raw phase
+    bool linear = true;                      // linear sweep, else squared
+    qwxGenfilter colour;                     // colour of the wet signal
 };

@@ -9,8 +9,7 @@ constexpr float kAllpassTunings[qwxReverbchannel::kAllpasses] = {556, 441, 341, 
 constexpr float kElementHeadroom = 30.0f;
 constexpr float kLongestElement = 1e8f;
 
-int32_t elementLength(float length) noexcept
-{
+int32_t elementLength(float length) noexcept {
     const float n = std::trunc(length + kElementHeadroom);
     return n > 0.0f ? static_cast<int32_t>(n < kLongestElement ? n : kLongestElement) : 0;
 }
@@ -19,14 +18,14 @@ int32_t elementLength(float length) noexcept
 
 qwxReverbchannel::qwxReverbchannel() = default;
 
-void qwxReverbchannel::prepare(float sampleRate, float decayKnob, float spreadFactor)
-{
+void qwxReverbchannel::prepare(float sampleRate, float decayKnob, float spreadFactor) {
     rate = sampleRate;
     input.setLowPass(sampleRate, 15000.0f, 0.7f);
     const float scale = sampleRate * 0.000022675737f;
     for (int k = 0; k < kCombs; ++k) {
         combLengths[static_cast<size_t>(k)] = kCombTunings[k] * scale;
-        combs[static_cast<size_t>(k)] = std::make_unique<qwxAllpass>(elementLength(combLengths[static_cast<size_t>(k)]));
+        combs[static_cast<size_t>(k)] =
+            std::make_unique<qwxAllpass>(elementLength(combLengths[static_cast<size_t>(k)]));
     }
     for (int k = 0; k < kAllpasses; ++k) {
         allpassLengths[static_cast<size_t>(k)] = kAllpassTunings[k] * scale;
@@ -37,20 +36,17 @@ void qwxReverbchannel::prepare(float sampleRate, float decayKnob, float spreadFa
     setDecay(decayKnob);
 }
 
-void qwxReverbchannel::tune(qwxAllpass& element, float length, float sign) noexcept
-{
+void qwxReverbchannel::tune(qwxAllpass& element, float length, float sign) noexcept {
     const float c = std::trunc(sign * spreadSamples + length);
     const float last = static_cast<float>(element.size() - 1);
     element.setDelay(c > 0.0f ? static_cast<int32_t>(c < last ? c : last) : 0);
     element.setFeedback(decayValue);
 }
 
-void qwxReverbchannel::setDecay(float knob) noexcept
-{
+void qwxReverbchannel::setDecay(float knob) noexcept {
     const float d = knob * 0.3f;
     decayValue = d > 0.95f ? 0.95f : (d >= 0.05f ? d : 0.05f);
-    if (!combs[0])
-        return;
+    if (!combs[0]) return;
     float sign = 1.0f;
     for (int k = 0; k < kCombs; ++k, sign = -sign)
         tune(*combs[static_cast<size_t>(k)], combLengths[static_cast<size_t>(k)], sign);
@@ -58,8 +54,7 @@ void qwxReverbchannel::setDecay(float knob) noexcept
         tune(*allpasses[static_cast<size_t>(k)], allpassLengths[static_cast<size_t>(k)], sign);
 }
 
-void qwxReverbchannel::setModulation(float knob)
-{
+void qwxReverbchannel::setModulation(float knob) {
     const float depth = knob * 0.5f;
     if (pre.isPrepared()) {
         pre.setDepth(depth);
@@ -71,30 +66,23 @@ void qwxReverbchannel::setModulation(float knob)
     pre.prepare(rate, &settings);
 }
 
-void qwxReverbchannel::flushState() noexcept
-{
+void qwxReverbchannel::flushState() noexcept {
     input.flushState();
     pre.flushState();
 }
 
-float qwxReverbchannel::processCompact(float x) noexcept
-{
-    if (!combs[0])
-        return 0.0f;
+float qwxReverbchannel::processCompact(float x) noexcept {
+    if (!combs[0]) return 0.0f;
     const float a = input.processSample(0, x);
     float sum = 0.0f;
-    for (int k = 0; k < 4; ++k)
-        sum += combs[static_cast<size_t>(k)]->processComb(a);
+    for (int k = 0; k < 4; ++k) sum += combs[static_cast<size_t>(k)]->processComb(a);
     return allpasses[1]->processAllpass(allpasses[0]->processAllpass(sum));
 }
 
-float qwxReverbchannel::processFull(float x) noexcept
-{
-    if (!combs[0])
-        return 0.0f;
+float qwxReverbchannel::processFull(float x) noexcept {
+    if (!combs[0]) return 0.0f;
     const float a = pre.processSample(input.processSample(0, x), 0);
     float sum = 0.0f;
-    for (int k = 0; k < 6; ++k)
-        sum += combs[static_cast<size_t>(k)]->processComb(a);
+    for (int k = 0; k < 6; ++k) sum += combs[static_cast<size_t>(k)]->processComb(a);
     return allpasses[2]->processAllpass(allpasses[1]->processAllpass(allpasses[0]->processAllpass(sum)));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/time_cores/allpass.h"
 #include "dsp/foundation/genfilter.h"
+#include "dsp/time_cores/allpass.h"
 #include "dsp/time_cores/modulated_delay_stage.h"
 
 #include <array>
@@ -44,13 +44,13 @@ public:
 private:
     void tune(qwxAllpass& element, float length, float sign) noexcept;
 
-    ModulatedDelayStage pre;                                     // modulated pre-stage, prepared lazily
-    float decayValue = 0.05f;                                    // feedback of every element, 0.05..0.95
-    qwxGenfilter input;                                          // 15 kHz low pass on the input
-    std::array<float, kCombs> combLengths{};                     // samples
-    std::array<std::unique_ptr<qwxAllpass>, kCombs> combs;       // absent until prepare
-    std::array<float, kAllpasses> allpassLengths{};              // samples
+    ModulatedDelayStage pre;                                        // modulated pre-stage, prepared lazily
+    float decayValue = 0.05f;                                       // feedback of every element, 0.05..0.95
+    qwxGenfilter input;                                             // 15 kHz low pass on the input
+    std::array<float, kCombs> combLengths{};                        // samples
+    std::array<std::unique_ptr<qwxAllpass>, kCombs> combs;          // absent until prepare
+    std::array<float, kAllpasses> allpassLengths{};                 // samples
     std::array<std::unique_ptr<qwxAllpass>, kAllpasses> allpasses;  // absent until prepare
-    float rate = 44100.0f;                                       // sample rate, Hz
-    float spreadSamples = 0.0f;                                  // spread factor x 20
+    float rate = 44100.0f;                                          // sample rate, Hz
+    float spreadSamples = 0.0f;                                     // spread factor x 20
 };

@@ -96,9 +96,25 @@ bool qwxTube::inputsUsable() const noexcept {
     if (!positiveFinite(sampleRate_) || !positiveFinite(p.mu) || !positiveFinite(p.kg1) || !positiveFinite(p.kp)) {
         return false;
     }
-    const float always[] = {p.exponent,   p.kvb,   p.sagFactor, p.supply, p.biasOffset, p.screenSagLeak,
-                            p.screenSagRate, p.biasShiftAmount, p.cathodeFeedbackAmount, p.headroom,
-                            p.limitSoftness, p.rk, p.ck, p.ra, p.rp, p.cgk, p.cgp, p.rg, p.outputLevelDb,
+    const float always[] = {p.exponent,
+                            p.kvb,
+                            p.sagFactor,
+                            p.supply,
+                            p.biasOffset,
+                            p.screenSagLeak,
+                            p.screenSagRate,
+                            p.biasShiftAmount,
+                            p.cathodeFeedbackAmount,
+                            p.headroom,
+                            p.limitSoftness,
+                            p.rk,
+                            p.ck,
+                            p.ra,
+                            p.rp,
+                            p.cgk,
+                            p.cgp,
+                            p.rg,
+                            p.outputLevelDb,
                             p.inputTrimDb};
     for (float v : always) {
         if (!finite(v)) {
@@ -225,8 +241,7 @@ bool qwxTube::buildRow(int row, float av) {
         for (int i = 0; i < kEntries; ++i) {
             entries[i] = p.ra * entries[i] * 1000.0f;
         }
-        const float slope =
-            (table_.lookup(shiftedBias + 0.01f, row) - table_.lookup(shiftedBias - 0.01f, row)) * 50.0f;
+        const float slope = (table_.lookup(shiftedBias + 0.01f, row) - table_.lookup(shiftedBias - 0.01f, row)) * 50.0f;
         s = ratioOrOne(av, slope);
     }
     if (!finite(s)) {
@@ -317,8 +332,8 @@ void qwxTube::makeIdentityRow(int row) noexcept {
 // The unity path of a record that could not be built: identity rows, bias 0, unit gains, no screen sag, neutral
 // filters.
 void qwxTube::buildLinearPath() {
-    const bool rangeUsable = finite(xMin_) && finite(xMax_) && xMax_ > xMin_ &&
-                             finite((xMax_ - xMin_) * static_cast<float>(kEntries));
+    const bool rangeUsable =
+        finite(xMin_) && finite(xMax_) && xMax_ > xMin_ && finite((xMax_ - xMin_) * static_cast<float>(kEntries));
     if (!rangeUsable) {
         xMin_ = kFallbackMin;
         xMax_ = kFallbackMax;

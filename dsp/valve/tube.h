@@ -134,55 +134,55 @@ private:
     float gridInput(float x, int channel) noexcept;
     float oversampledHalf(float x, float w, int channel) noexcept;
 
-    Table table_;                              // plate-current table, row 0 full supply, row 1 sagged
-    TubeParameters params_{};                  // copy of the stored record
-    float bias_[2][2] = {};                    // grid bias per row and channel, added before the table
-    qwxGenfilter outputFilter_;                // output coupling (or 15 kHz low pass for single-ended pentodes)
-    qwxGenfilter inputFilterA_;                // input character filter: phase A and single input
-    qwxGenfilter inputFilterB_;                // input character filter: phase B of push-pull
-    qwxGenfilter cathodeShelf_;                // cathode bypass shelf
-    qwxGenfilter outputCharacter_;             // output character filter
-    qwxGenfilter cathodeLowPass_;              // cathode low pass at the stage rate
-    qwxGenfilter cathodeLowPass2x_;            // cathode low pass at twice the rate
-    qwxGenfilter millerLowPass_;               // grid stopper with Miller capacitance at the stage rate
-    qwxGenfilter millerLowPass2x_;             // the same at twice the rate
-    qwxGenfilter millerFeedbackHighPass2x_;    // Miller feedback from the plate at twice the rate
-    qwxGenfilter cathodeFeedbackHighPass_;     // cathode feedback high pass at the stage rate
-    qwxGenfilter cathodeFeedbackHighPass2x_;   // the same at twice the rate
-    qwxGenfilter biasShiftLowPass_;            // 25 Hz bias shift at the stage rate
-    qwxGenfilter biasShiftLowPass2x_;          // the same at twice the rate
-    qwxGenfilter interpolationLowPass_;        // upsampling filter of the oversampled step
-    qwxGenfilter decimationLowPass_;           // downsampling filter of the oversampled step
-    float previousInput_[2] = {};              // previous filtered input per channel (oversampled step)
-    float cathodeFeedback_[2] = {};            // cathode feedback per channel
-    int32_t configuration_ = 0;                // word 15
-    bool singleEndedPentode_ = false;          // configuration 3
-    bool linear_ = false;                      // word 12 on
-    bool linearFallback_ = false;              // the record could not be built: running the unity path
-    float xMin_ = 0.0f;                        // lower bound of the table's grid range
-    float xMax_ = 0.0f;                        // upper bound of the table's grid range
-    float mu_ = 0.0f;                          // amplification factor used by the screen sag
-    float screenSag_[2] = {};                  // screen-sag state per channel
-    float screenSagLeak_ = 0.0f;               // per-sample retention of the screen sag at the stage rate
-    float screenSagRate_ = 0.0f;               // screen-sag charge rate
-    float sampleRate_ = 44100.0f;              // stage rate, Hz
-    qwxTube* partner_ = nullptr;               // other half of a long-tailed pair (not owned)
-    float pentodeFactor_ = 1.0f;               // P: Ra x mu x 5 for pentodes
-    float outputGain_ = 1.0f;                  // linear output level from word 29
-    bool triode_ = false;                      // the type is a triode
-    bool pentode_ = true;                      // the type is a pentode
-    float plateVoltage_ = 0.0f;                // Ep used by the curve
-    float quiescentCurrent_ = 0.0f;            // Iq of the row being built
-    float quiescentCurrent0_ = 0.0f;           // Iq of row 0
-    float biasVoltage0_ = 0.0f;                // bias voltage of row 0
-    float limit_ = 0.0f;                       // limit of the row being built
-    float tangentSlope_[2] = {};               // slope per index step of the tangent at the bias, per row
-    float tangentIntercept_[2] = {};           // value of that tangent at index 0, per row
-    float stageGain_ = 1.0f;                   // G
-    float inverseStageGain_ = 1.0f;            // 1 / G
-    OperatingPoint operatingPoints_[2];        // operating point of each row as computed
-    float millerCorner_ = 0.0f;                // Miller corner fM, Hz
-    float cathodeCorner_ = 0.0f;               // cathode corner fK, Hz
+    Table table_;                             // plate-current table, row 0 full supply, row 1 sagged
+    TubeParameters params_{};                 // copy of the stored record
+    float bias_[2][2] = {};                   // grid bias per row and channel, added before the table
+    qwxGenfilter outputFilter_;               // output coupling (or 15 kHz low pass for single-ended pentodes)
+    qwxGenfilter inputFilterA_;               // input character filter: phase A and single input
+    qwxGenfilter inputFilterB_;               // input character filter: phase B of push-pull
+    qwxGenfilter cathodeShelf_;               // cathode bypass shelf
+    qwxGenfilter outputCharacter_;            // output character filter
+    qwxGenfilter cathodeLowPass_;             // cathode low pass at the stage rate
+    qwxGenfilter cathodeLowPass2x_;           // cathode low pass at twice the rate
+    qwxGenfilter millerLowPass_;              // grid stopper with Miller capacitance at the stage rate
+    qwxGenfilter millerLowPass2x_;            // the same at twice the rate
+    qwxGenfilter millerFeedbackHighPass2x_;   // Miller feedback from the plate at twice the rate
+    qwxGenfilter cathodeFeedbackHighPass_;    // cathode feedback high pass at the stage rate
+    qwxGenfilter cathodeFeedbackHighPass2x_;  // the same at twice the rate
+    qwxGenfilter biasShiftLowPass_;           // 25 Hz bias shift at the stage rate
+    qwxGenfilter biasShiftLowPass2x_;         // the same at twice the rate
+    qwxGenfilter interpolationLowPass_;       // upsampling filter of the oversampled step
+    qwxGenfilter decimationLowPass_;          // downsampling filter of the oversampled step
+    float previousInput_[2] = {};             // previous filtered input per channel (oversampled step)
+    float cathodeFeedback_[2] = {};           // cathode feedback per channel
+    int32_t configuration_ = 0;               // word 15
+    bool singleEndedPentode_ = false;         // configuration 3
+    bool linear_ = false;                     // word 12 on
+    bool linearFallback_ = false;             // the record could not be built: running the unity path
+    float xMin_ = 0.0f;                       // lower bound of the table's grid range
+    float xMax_ = 0.0f;                       // upper bound of the table's grid range
+    float mu_ = 0.0f;                         // amplification factor used by the screen sag
+    float screenSag_[2] = {};                 // screen-sag state per channel
+    float screenSagLeak_ = 0.0f;              // per-sample retention of the screen sag at the stage rate
+    float screenSagRate_ = 0.0f;              // screen-sag charge rate
+    float sampleRate_ = 44100.0f;             // stage rate, Hz
+    qwxTube* partner_ = nullptr;              // other half of a long-tailed pair (not owned)
+    float pentodeFactor_ = 1.0f;              // P: Ra x mu x 5 for pentodes
+    float outputGain_ = 1.0f;                 // linear output level from word 29
+    bool triode_ = false;                     // the type is a triode
+    bool pentode_ = true;                     // the type is a pentode
+    float plateVoltage_ = 0.0f;               // Ep used by the curve
+    float quiescentCurrent_ = 0.0f;           // Iq of the row being built
+    float quiescentCurrent0_ = 0.0f;          // Iq of row 0
+    float biasVoltage0_ = 0.0f;               // bias voltage of row 0
+    float limit_ = 0.0f;                      // limit of the row being built
+    float tangentSlope_[2] = {};              // slope per index step of the tangent at the bias, per row
+    float tangentIntercept_[2] = {};          // value of that tangent at index 0, per row
+    float stageGain_ = 1.0f;                  // G
+    float inverseStageGain_ = 1.0f;           // 1 / G
+    OperatingPoint operatingPoints_[2];       // operating point of each row as computed
+    float millerCorner_ = 0.0f;               // Miller corner fM, Hz
+    float cathodeCorner_ = 0.0f;              // cathode corner fK, Hz
 };
 
 // Per-sample steps, inline: the modules call them in their inner loops.

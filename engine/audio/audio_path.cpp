@@ -47,8 +47,7 @@ void scale(float* channel, int frames, float gain) noexcept {
 // Raises an atomic peak to at least value, never lowering one that another thread reset meanwhile below it.
 float raisePeak(std::atomic<float>& peak, float value) noexcept {
     float current = peak.load(std::memory_order_relaxed);
-    while (value > current && !peak.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
-    }
+    while (value > current && !peak.compare_exchange_weak(current, value, std::memory_order_relaxed)) {}
     return std::max(current, value);
 }
 
@@ -192,8 +191,7 @@ void AudioPath::processInterleaved(float* samples, int frames, int channels) noe
 void AudioPath::processInterleavedSlice(float* samples, int frames, int channels) noexcept {
     const int used = std::min(channels, kMaxChannels);
     if (skipCounter.load(std::memory_order_relaxed) > 0) {
-        for (int frame = 0; frame < frames; ++frame)
-            std::fill_n(samples + valueIndex(frame, channels, 0), used, 0.0f);
+        for (int frame = 0; frame < frames; ++frame) std::fill_n(samples + valueIndex(frame, channels, 0), used, 0.0f);
         inputFade.store(0.0f, std::memory_order_relaxed);
         outputFade.store(-1.0f, std::memory_order_relaxed);
         return;
@@ -255,15 +253,12 @@ void AudioPath::processBlockSlice(float** channels, int frames, int count,
     const float blockPeak = peakOf(in0, in1, frames);
     scale(in0, frames, inputGain);
     scale(in1, frames, inputGain);
-    inputMeter.store(0.9f * inputMeter.load(std::memory_order_relaxed) + 0.1f * blockPeak,
-                     std::memory_order_relaxed);
-    inputMeterAfterGain.store(
-        0.9f * inputMeterAfterGain.load(std::memory_order_relaxed) + 0.1f * blockPeak * inputGain,
-        std::memory_order_relaxed);
+    inputMeter.store(0.9f * inputMeter.load(std::memory_order_relaxed) + 0.1f * blockPeak, std::memory_order_relaxed);
+    inputMeterAfterGain.store(0.9f * inputMeterAfterGain.load(std::memory_order_relaxed) + 0.1f * blockPeak * inputGain,
+                              std::memory_order_relaxed);
     const float follower = outputFollower.load(std::memory_order_relaxed);
     if (follower != 0.0f && !std::isnormal(follower)) outputFollower.store(0.0f, std::memory_order_relaxed);
-    if (blockPeak * inputGain < silenceThreshold &&
-        outputFollower.load(std::memory_order_relaxed) < silenceThreshold)
+    if (blockPeak * inputGain < silenceThreshold && outputFollower.load(std::memory_order_relaxed) < silenceThreshold)
         return;
 
     mainBuffer.count = frames;
@@ -294,20 +289,20 @@ void AudioPath::walkChain(int frames, int count, const std::vector<qwxModuleCore
     for (qwxModuleCore* module : chain) {
         if (!module->isActive()) continue;
         switch (module->OnGetSplitterType()) {
-            case 1:
-                openBranch(branchA, branchAFilled, frames);
-                current = &branchA;
-                break;
-            case 2:
-                openBranch(branchB, branchBFilled, frames);
-                current = &branchB;
-                break;
-            case 3:
-                mergeBranches(*module, frames);
-                current = &mainBuffer;
-                continue;
-            default:
-                break;
+        case 1:
+            openBranch(branchA, branchAFilled, frames);
+            current = &branchA;
+            break;
+        case 2:
+            openBranch(branchB, branchBFilled, frames);
+            current = &branchB;
+            break;
+        case 3:
+            mergeBranches(*module, frames);
+            current = &mainBuffer;
+            continue;
+        default:
+            break;
         }
         runModule(*module, *current, frames, count);
     }

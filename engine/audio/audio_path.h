@@ -112,39 +112,39 @@ private:
     void addDenormalNoiseToFrames(float* samples, int frames, int channels) noexcept;
     void fadeOutput(float* samples, int frames, int channels) noexcept;
 
-    AudioPathHost& host;                       // the owning engine's block entry and level reflects
-    blockBuffer mainBuffer;                    // the block being processed; its arrays are the caller's
-    blockBuffer branchA;                       // splitter branch A; owns its arrays
-    blockBuffer branchB;                       // splitter branch B; owns its arrays
-    bool branchAFilled = false;                // branch A was opened in the current block
-    bool branchBFilled = false;                // branch B was opened in the current block
-    std::vector<float> branchStorage;          // the four branch arrays, kMaxBlockFrames each, zeroed
-    std::vector<float> secondChannel;          // channel 1 lent to a one-channel main buffer
-    std::vector<float> interleaveBuffer;       // de-interleaved channels of processInterleaved
-    std::atomic<int> channelCount{-1};         // channels of the host's last block
-    int lastHostFrames = 0;                    // frames of the previous host entry call
-    std::atomic<int> skipCounter{0};           // above 0 while the audio is skipped
-    std::atomic<float> inputFade{0.0f};        // input fade-in gain ramp
-    std::atomic<float> outputFade{-1.0f};      // output fade ramp; gain max(ramp, 0)
-    std::vector<float> denormalNoise;          // the noise pattern, drawn whole at construction
-    int denormalNoiseCount = 0;                // values of the pattern in use
-    std::atomic<float> limiterHold{0.0f};      // limiter indicator
-    float limiterGain = 1.0f;                  // limiter gain
-    float releaseFactor = 0.0f;                // per-block decay factor of the limiter
-    int lastBlockFrames = 0;                   // frames of the previous block slice
-    std::atomic<float> inputMeter{0.0f};       // smoothed input peak before the input gain
+    AudioPathHost& host;                           // the owning engine's block entry and level reflects
+    blockBuffer mainBuffer;                        // the block being processed; its arrays are the caller's
+    blockBuffer branchA;                           // splitter branch A; owns its arrays
+    blockBuffer branchB;                           // splitter branch B; owns its arrays
+    bool branchAFilled = false;                    // branch A was opened in the current block
+    bool branchBFilled = false;                    // branch B was opened in the current block
+    std::vector<float> branchStorage;              // the four branch arrays, kMaxBlockFrames each, zeroed
+    std::vector<float> secondChannel;              // channel 1 lent to a one-channel main buffer
+    std::vector<float> interleaveBuffer;           // de-interleaved channels of processInterleaved
+    std::atomic<int> channelCount{-1};             // channels of the host's last block
+    int lastHostFrames = 0;                        // frames of the previous host entry call
+    std::atomic<int> skipCounter{0};               // above 0 while the audio is skipped
+    std::atomic<float> inputFade{0.0f};            // input fade-in gain ramp
+    std::atomic<float> outputFade{-1.0f};          // output fade ramp; gain max(ramp, 0)
+    std::vector<float> denormalNoise;              // the noise pattern, drawn whole at construction
+    int denormalNoiseCount = 0;                    // values of the pattern in use
+    std::atomic<float> limiterHold{0.0f};          // limiter indicator
+    float limiterGain = 1.0f;                      // limiter gain
+    float releaseFactor = 0.0f;                    // per-block decay factor of the limiter
+    int lastBlockFrames = 0;                       // frames of the previous block slice
+    std::atomic<float> inputMeter{0.0f};           // smoothed input peak before the input gain
     std::atomic<float> inputMeterAfterGain{0.0f};  // smoothed input peak after the input gain
-    float inputLevel = 0.0f;                   // dB
-    float inputGain = 1.0f;                    // linear
-    std::atomic<float> outputFollower{0.0f};   // smoothed output peak after the output gain
-    float outputLevel = 0.0f;                  // dB
-    float outputGain = 1.0f;                   // linear
-    std::atomic<bool> inputAutoLevel{false};   // input auto-level switched on
-    std::atomic<float> inputPeak{0.0f};        // loudest input value since switch-on
-    std::atomic<bool> outputAutoLevel{false};  // output auto-level switched on
-    std::atomic<float> outputPeak{0.0f};       // loudest output value since switch-on
-    float silenceThreshold = 0.0f;             // chain gate: blocks quieter than this skip the chain
-    bool standAlone = false;                   // live host: the output limiter is on; under engineLock
+    float inputLevel = 0.0f;                       // dB
+    float inputGain = 1.0f;                        // linear
+    std::atomic<float> outputFollower{0.0f};       // smoothed output peak after the output gain
+    float outputLevel = 0.0f;                      // dB
+    float outputGain = 1.0f;                       // linear
+    std::atomic<bool> inputAutoLevel{false};       // input auto-level switched on
+    std::atomic<float> inputPeak{0.0f};            // loudest input value since switch-on
+    std::atomic<bool> outputAutoLevel{false};      // output auto-level switched on
+    std::atomic<float> outputPeak{0.0f};           // loudest output value since switch-on
+    float silenceThreshold = 0.0f;                 // chain gate: blocks quieter than this skip the chain
+    bool standAlone = false;                       // live host: the output limiter is on; under engineLock
 };
 
 }  // namespace tmn

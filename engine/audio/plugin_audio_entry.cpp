@@ -62,12 +62,12 @@ void AudioPath::processPluginSlice(float** inputs, float** outputs, int frames, 
         return;
     }
     for (int c = 0; c < channels; ++c)
-        if (outputs[c] != inputs[c]) std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<std::size_t>(frames));
+        if (outputs[c] != inputs[c])
+            std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<std::size_t>(frames));
     rampFrames(inputFade, outputs, channels, frames, kInputFadeStep, [](float ramp) { return ramp; });
     for (int c = 0; c < channels; ++c) addDenormalNoise(outputs[c], frames);
     if (channels > 0) host.processHostBlock(outputs, frames, channels);
-    rampFrames(outputFade, outputs, channels, frames, kOutputFadeStep,
-               [](float ramp) { return std::max(ramp, 0.0f); });
+    rampFrames(outputFade, outputs, channels, frames, kOutputFadeStep, [](float ramp) { return std::max(ramp, 0.0f); });
 }
 
 }  // namespace tmn

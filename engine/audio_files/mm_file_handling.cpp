@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio_files/sample_conversion.h"
 #include "engine/files/byte_reader.h"
 #include "engine/files/byte_writer.h"
 #include "engine/files/parse_unsigned_decimal.h"
-#include "engine/audio_files/sample_conversion.h"
 #include "engine/log/trace_log.h"
 
 namespace {
@@ -25,9 +25,7 @@ constexpr ChunkId kRf64Id{'R', 'F', '6', '4'};
 constexpr ChunkId kWave64Id{'r', 'i', 'f', 'f'};
 constexpr int64_t kWave64GuidWord = 0x11CF912E;
 
-bool isAsciiLetterOrDigit(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -36,13 +34,20 @@ int32_t sampleKindOf(int32_t formatTag, int32_t bits) {
     using namespace tmn::sample_kind;
     if (formatTag == kFormatTagPcm) {
         switch (bits) {
-            case 8: return kUnsigned8;
-            case 16: return kInt16;
-            case 20: return kInt20;
-            case 22: return kInt22;
-            case 24: return kInt24;
-            case 32: return kInt32;
-            default: return 0;
+        case 8:
+            return kUnsigned8;
+        case 16:
+            return kInt16;
+        case 20:
+            return kInt20;
+        case 22:
+            return kInt22;
+        case 24:
+            return kInt24;
+        case 32:
+            return kInt32;
+        default:
+            return 0;
         }
     }
     if (formatTag == kFormatTagFloat) {
@@ -212,7 +217,8 @@ bool qwxmmFileHandling::enterChunk() {
         error = true;
         return false;
     }
-    if (!std::all_of(current.id.begin(), current.id.end(), [](char c) { return c == ' ' || isAsciiLetterOrDigit(c); })) {
+    if (!std::all_of(current.id.begin(), current.id.end(),
+                     [](char c) { return c == ' ' || isAsciiLetterOrDigit(c); })) {
         current = {};
         pbLog(tmn::LogLevel::Error, "Invalid chunk id");
         error = true;
@@ -257,8 +263,8 @@ bool qwxmmFileHandling::readDataEncoding(int32_t& index, std::string& text) {
     const bool found = findChunkKind(ChunkKind::dataEncoding);
     if (found) {
         // The text is short: read no more than its first bytes, and never past the file.
-        const int64_t count = std::clamp<int64_t>(std::min(current.size, fileLength - dataStart), 0,
-                                                  tmn::kMaxDataEncodingBytes);
+        const int64_t count =
+            std::clamp<int64_t>(std::min(current.size, fileLength - dataStart), 0, tmn::kMaxDataEncodingBytes);
         std::array<char, tmn::kMaxDataEncodingBytes> buffer{};
         const ssize_t got = file->read(buffer.data(), static_cast<std::size_t>(count));
         const std::string_view stored(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
@@ -359,7 +365,8 @@ std::unique_ptr<float[]> qwxmmFileHandling::loadSamplesAsFloat(int64_t& frames) 
     if (file->read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return nullptr;
     tmn::DataScrambler(static_cast<uint32_t>(keyIndex)).apply(bytes.data(), bytes.size(), 0);
     auto samples = std::make_unique<float[]>(static_cast<std::size_t>(count * channels));
-    if (!convertSamples(samples.get(), bytes.data(), channels, count, qwxDitherSamples(kind, tmn::sample_kind::kFloat32))) {
+    if (!convertSamples(samples.get(), bytes.data(), channels, count,
+                        qwxDitherSamples(kind, tmn::sample_kind::kFloat32))) {
         return nullptr;
     }
     frames = count;
@@ -415,7 +422,8 @@ bool qwxmmFileHandling::finishChunk() {
     file->seek(headerStart);
     writeChunkHeader(id, size);
     file->seek(end);
-    pbLog(tmn::LogLevel::Verbose, "Done with chunk \"%s\" (%s bytes)", chunkIdText(&id).c_str(), sizeText(size).c_str());
+    pbLog(tmn::LogLevel::Verbose, "Done with chunk \"%s\" (%s bytes)", chunkIdText(&id).c_str(),
+          sizeText(size).c_str());
     return true;
 }
 

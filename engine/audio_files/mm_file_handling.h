@@ -14,20 +14,20 @@ enum class ContainerMode : int32_t { riff = 1 };
 
 // Kinds of chunk, the indexes of the container's id table.
 enum class ChunkKind : int32_t {
-    riff = 0,          // outer chunk
-    wave = 1,          // form type written by the writer
-    format = 2,        // "fmt ": sample format
-    fact = 3,          // known, not used
-    data = 4,          // sample data
-    cart = 5,          // known, not used
-    psmk = 6,          // known, not used
-    mext = 7,          // known, not used
-    bext = 8,          // known, not used
-    list = 9,          // known, not used
-    blank = 10,        // four blanks
-    encodedData = 11,  // scrambled by the chunk writer when a key index is set
-    encodingKey = 12,  // known, not used
-    dataEncoding = 13, // "qwxe": data encoding of the factory impulse files
+    riff = 0,           // outer chunk
+    wave = 1,           // form type written by the writer
+    format = 2,         // "fmt ": sample format
+    fact = 3,           // known, not used
+    data = 4,           // sample data
+    cart = 5,           // known, not used
+    psmk = 6,           // known, not used
+    mext = 7,           // known, not used
+    bext = 8,           // known, not used
+    list = 9,           // known, not used
+    blank = 10,         // four blanks
+    encodedData = 11,   // scrambled by the chunk writer when a key index is set
+    encodingKey = 12,   // known, not used
+    dataEncoding = 13,  // "qwxe": data encoding of the factory impulse files
 };
 
 namespace tmn {
@@ -44,12 +44,24 @@ struct ContainerLayout {
     std::array<ChunkId, kChunkKindCount> ids;
 };
 
-inline constexpr ContainerLayout kRiffLayout{
-    ContainerMode::riff, 8, 4, 2,
-    {{{'R', 'I', 'F', 'F'}, {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '}, {'f', 'a', 'c', 't'},
-      {'d', 'a', 't', 'a'}, {'c', 'a', 'r', 't'}, {'P', 'S', 'M', 'K'}, {'M', 'E', 'X', 'T'},
-      {'b', 'e', 'x', 't'}, {'L', 'I', 'S', 'T'}, {' ', ' ', ' ', ' '}, {'e', 'd', 'a', 't'},
-      {'e', 'k', 'e', 'y'}, {'q', 'w', 'x', 'e'}}}};
+inline constexpr ContainerLayout kRiffLayout{ContainerMode::riff,
+                                             8,
+                                             4,
+                                             2,
+                                             {{{'R', 'I', 'F', 'F'},
+                                               {'W', 'A', 'V', 'E'},
+                                               {'f', 'm', 't', ' '},
+                                               {'f', 'a', 'c', 't'},
+                                               {'d', 'a', 't', 'a'},
+                                               {'c', 'a', 'r', 't'},
+                                               {'P', 'S', 'M', 'K'},
+                                               {'M', 'E', 'X', 'T'},
+                                               {'b', 'e', 'x', 't'},
+                                               {'L', 'I', 'S', 'T'},
+                                               {' ', ' ', ' ', ' '},
+                                               {'e', 'd', 'a', 't'},
+                                               {'e', 'k', 'e', 'y'},
+                                               {'q', 'w', 'x', 'e'}}}};
 
 // Impulse files hold at most this many frames; longer data are cut.
 inline constexpr int64_t kMaxSampleFileFrames = 100000;
@@ -123,23 +135,23 @@ private:
     const tmn::ChunkId& idOf(ChunkKind kind) const;
 
     const tmn::ContainerLayout& layout = tmn::kRiffLayout;  // header size, alignment and ids of the mode
-    std::string path;                // every reopening uses it
-    std::unique_ptr<qwxFile> file;   // null while closed
-    bool writeMode = false;          // constructed to create a file
-    int32_t keyIndex = 0;            // data-encoding key index, 0 without encoding
-    std::string keyText;             // data-encoding key text, empty without encoding
-    tmn::DataScrambler scrambler{0}; // keystream of the data written or read with the key index
-    bool error = true;               // open or create failed, or a chunk could not be entered or left
-    ChunkHeader current;             // the entered chunk, all zero when none
-    int64_t headerStart = 0;         // where the entered chunk's header starts
-    int64_t dataStart = 0;           // where its data start
-    int64_t dataEnd = 0;             // data start plus size, without the pad byte
-    ChunkHeader outer;               // the outer header, size corrected to the file
-    int64_t outerEnd = 0;            // end of the outer chunk's data
-    int64_t fileLength = 0;          // the file's length when it was opened
-    int32_t channels = 0;            // "fmt " channels (signed 16-bit field)
-    int32_t sampleRate = 0;          // "fmt " sample rate
-    int64_t frameCount = 0;          // frames of the "data" chunk
-    int32_t bitsPerSample = 0;       // "fmt " bits per sample (signed 16-bit field)
-    int32_t formatTag = 0;           // "fmt " format tag (signed 16-bit field)
+    std::string path;                                       // every reopening uses it
+    std::unique_ptr<qwxFile> file;                          // null while closed
+    bool writeMode = false;                                 // constructed to create a file
+    int32_t keyIndex = 0;                                   // data-encoding key index, 0 without encoding
+    std::string keyText;                                    // data-encoding key text, empty without encoding
+    tmn::DataScrambler scrambler{0};                        // keystream of the data written or read with the key index
+    bool error = true;          // open or create failed, or a chunk could not be entered or left
+    ChunkHeader current;        // the entered chunk, all zero when none
+    int64_t headerStart = 0;    // where the entered chunk's header starts
+    int64_t dataStart = 0;      // where its data start
+    int64_t dataEnd = 0;        // data start plus size, without the pad byte
+    ChunkHeader outer;          // the outer header, size corrected to the file
+    int64_t outerEnd = 0;       // end of the outer chunk's data
+    int64_t fileLength = 0;     // the file's length when it was opened
+    int32_t channels = 0;       // "fmt " channels (signed 16-bit field)
+    int32_t sampleRate = 0;     // "fmt " sample rate
+    int64_t frameCount = 0;     // frames of the "data" chunk
+    int32_t bitsPerSample = 0;  // "fmt " bits per sample (signed 16-bit field)
+    int32_t formatTag = 0;      // "fmt " format tag (signed 16-bit field)
 };

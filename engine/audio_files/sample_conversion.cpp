@@ -10,11 +10,11 @@ namespace {
 
 using namespace tmn::sample_kind;
 
-constexpr float kScale16 = 3.0518509e-05f;   // 1 / 32767
-constexpr float kScale32 = 4.656755e-10f;    // 1 / 2147418112
-constexpr float kScale8 = 0.0078125f;        // 1 / 128
-constexpr float kScale23 = 1.1920929e-07f;   // 2^-23
-constexpr float kWideClip = 0.99f;           // largest magnitude written to 20..32-bit kinds
+constexpr float kScale16 = 3.0518509e-05f;  // 1 / 32767
+constexpr float kScale32 = 4.656755e-10f;   // 1 / 2147418112
+constexpr float kScale8 = 0.0078125f;       // 1 / 128
+constexpr float kScale23 = 1.1920929e-07f;  // 2^-23
+constexpr float kWideClip = 0.99f;          // largest magnitude written to 20..32-bit kinds
 constexpr double kWideFullScale = 2147418112.0;
 
 // Dither error of each channel, carried from call to call for the whole process.
@@ -82,13 +82,18 @@ void resetDitherErrorFeedback() noexcept { errorFeedback.fill(0.0f); }
 int sampleKindBytes(int32_t kind) noexcept {
     if (!isKnownKind(kind)) return 1;
     switch (nativeKind(kind)) {
-        case kUnsigned8: return 1;
-        case kInt16: return 2;
-        case kInt20:
-        case kInt22:
-        case kInt24: return 3;
-        case kFloat64: return 8;
-        default: return 4;
+    case kUnsigned8:
+        return 1;
+    case kInt16:
+        return 2;
+    case kInt20:
+    case kInt22:
+    case kInt24:
+        return 3;
+    case kFloat64:
+        return 8;
+    default:
+        return 4;
     }
 }
 
@@ -106,38 +111,38 @@ void qwxDitherSamples::toFloat(const uint8_t* bytes, int frames, float* floats, 
     const int samples = frames * channels;
     const int width = sampleKindBytes(sourceKind);
     switch (nativeKind(sourceKind)) {
-        case kUnsigned8:
-            if (sourceKind == kUnsigned8) {
-                for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(int{bytes[i]} - 127) * kScale8;
-            } else {
-                for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(static_cast<int8_t>(bytes[i])) * kScale8;
-            }
-            break;
-        case kInt16:
-            for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(load<int16_t>(bytes + i * width)) * kScale16;
-            break;
-        case kInt20:
-        case kInt22:
-        case kInt24:
-            for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(loadInt24(bytes + i * width)) * kScale32;
-            break;
-        case kInt32:
-            for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(load<int32_t>(bytes + i * width)) * kScale32;
-            break;
-        case kFloat32:
-            std::memcpy(floats, bytes, sizeof(float) * static_cast<size_t>(samples));
-            break;
-        case kFloat32Scale23:
-            for (int i = 0; i < samples; ++i) floats[i] = load<float>(bytes + i * width) * kScale23;
-            break;
-        case kFloat32Scale16:
-            for (int i = 0; i < samples; ++i) floats[i] = load<float>(bytes + i * width) * kScale16;
-            break;
-        case kFloat64:
-            for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(load<double>(bytes + i * width));
-            break;
-        default:
-            break;
+    case kUnsigned8:
+        if (sourceKind == kUnsigned8) {
+            for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(int{bytes[i]} - 127) * kScale8;
+        } else {
+            for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(static_cast<int8_t>(bytes[i])) * kScale8;
+        }
+        break;
+    case kInt16:
+        for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(load<int16_t>(bytes + i * width)) * kScale16;
+        break;
+    case kInt20:
+    case kInt22:
+    case kInt24:
+        for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(loadInt24(bytes + i * width)) * kScale32;
+        break;
+    case kInt32:
+        for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(load<int32_t>(bytes + i * width)) * kScale32;
+        break;
+    case kFloat32:
+        std::memcpy(floats, bytes, sizeof(float) * static_cast<size_t>(samples));
+        break;
+    case kFloat32Scale23:
+        for (int i = 0; i < samples; ++i) floats[i] = load<float>(bytes + i * width) * kScale23;
+        break;
+    case kFloat32Scale16:
+        for (int i = 0; i < samples; ++i) floats[i] = load<float>(bytes + i * width) * kScale16;
+        break;
+    case kFloat64:
+        for (int i = 0; i < samples; ++i) floats[i] = static_cast<float>(load<double>(bytes + i * width));
+        break;
+    default:
+        break;
     }
 }
 
@@ -158,44 +163,44 @@ bool qwxDitherSamples::fromFloat(int channels, const float* floats, uint8_t* byt
         }
     };
     switch (nativeKind(destinationKind)) {
-        case kUnsigned8:
-            if (destinationKind == kUnsigned8) {
-                forEachSample([](float x, float& e, uint8_t* out) {
-                    out[0] = static_cast<uint8_t>(ditherToInteger(finiteOrZero(x) * 128.0f + 127.0f, e, 0.0f, 255.0f));
-                });
-            } else {
-                forEachSample([](float x, float& e, uint8_t* out) {
-                    out[0] = static_cast<uint8_t>(ditherToInteger(finiteOrZero(x) * 128.0f, e, -127.0f, 127.0f));
-                });
-            }
-            break;
-        case kInt16:
+    case kUnsigned8:
+        if (destinationKind == kUnsigned8) {
             forEachSample([](float x, float& e, uint8_t* out) {
-                store(out, static_cast<int16_t>(ditherToInteger(finiteOrZero(x) * 32767.0f, e, -32766.0f, 32766.0f)));
+                out[0] = static_cast<uint8_t>(ditherToInteger(finiteOrZero(x) * 128.0f + 127.0f, e, 0.0f, 255.0f));
             });
-            break;
-        case kInt20:
-        case kInt22:
-        case kInt24:
-            forEachSample([](float x, float&, uint8_t* out) {
-                const int32_t v = wideInteger(x);
-                out[0] = static_cast<uint8_t>(v >> 8);
-                out[1] = static_cast<uint8_t>(v >> 16);
-                out[2] = static_cast<uint8_t>(v >> 24);
+        } else {
+            forEachSample([](float x, float& e, uint8_t* out) {
+                out[0] = static_cast<uint8_t>(ditherToInteger(finiteOrZero(x) * 128.0f, e, -127.0f, 127.0f));
             });
-            break;
-        case kInt32:
-            forEachSample([](float x, float&, uint8_t* out) { store(out, wideInteger(x)); });
-            break;
-        case kFloat32Scale23:
-            forEachSample([](float x, float&, uint8_t* out) { store(out, x * 8388608.0f); });
-            break;
-        case kFloat32Scale16:
-            forEachSample([](float x, float&, uint8_t* out) { store(out, x * 32767.0f); });
-            break;
-        default:  // kFloat64
-            forEachSample([](float x, float&, uint8_t* out) { store(out, static_cast<double>(x)); });
-            break;
+        }
+        break;
+    case kInt16:
+        forEachSample([](float x, float& e, uint8_t* out) {
+            store(out, static_cast<int16_t>(ditherToInteger(finiteOrZero(x) * 32767.0f, e, -32766.0f, 32766.0f)));
+        });
+        break;
+    case kInt20:
+    case kInt22:
+    case kInt24:
+        forEachSample([](float x, float&, uint8_t* out) {
+            const int32_t v = wideInteger(x);
+            out[0] = static_cast<uint8_t>(v >> 8);
+            out[1] = static_cast<uint8_t>(v >> 16);
+            out[2] = static_cast<uint8_t>(v >> 24);
+        });
+        break;
+    case kInt32:
+        forEachSample([](float x, float&, uint8_t* out) { store(out, wideInteger(x)); });
+        break;
+    case kFloat32Scale23:
+        forEachSample([](float x, float&, uint8_t* out) { store(out, x * 8388608.0f); });
+        break;
+    case kFloat32Scale16:
+        forEachSample([](float x, float&, uint8_t* out) { store(out, x * 32767.0f); });
+        break;
+    default:  // kFloat64
+        forEachSample([](float x, float&, uint8_t* out) { store(out, static_cast<double>(x)); });
+        break;
     }
     std::copy_n(error.begin(), channels, errorFeedback.begin());
     return true;

@@ -9,18 +9,18 @@
 // The error feedback (one float per channel, 24 channels) is process-wide and unlocked: only the GUI thread converts.
 
 namespace tmn::sample_kind {
-inline constexpr int32_t kUnsigned8 = 1;       // unsigned 8-bit, 127 is silence
-inline constexpr int32_t kSigned8 = 2;         // signed 8-bit
-inline constexpr int32_t kInt16 = 3;           // signed 16-bit (4 swapped)
-inline constexpr int32_t kInt20 = 5;           // 20-bit in the upper bits of 3 bytes (6 swapped)
-inline constexpr int32_t kInt22 = 7;           // 22-bit in the upper bits of 3 bytes (8 swapped)
-inline constexpr int32_t kInt24 = 9;           // signed 24-bit (10 swapped)
-inline constexpr int32_t kInt32 = 11;          // signed 32-bit (12 swapped)
-inline constexpr int32_t kFloat32 = 13;        // float32, full scale 1
+inline constexpr int32_t kUnsigned8 = 1;  // unsigned 8-bit, 127 is silence
+inline constexpr int32_t kSigned8 = 2;    // signed 8-bit
+inline constexpr int32_t kInt16 = 3;      // signed 16-bit (4 swapped)
+inline constexpr int32_t kInt20 = 5;      // 20-bit in the upper bits of 3 bytes (6 swapped)
+inline constexpr int32_t kInt22 = 7;      // 22-bit in the upper bits of 3 bytes (8 swapped)
+inline constexpr int32_t kInt24 = 9;      // signed 24-bit (10 swapped)
+inline constexpr int32_t kInt32 = 11;     // signed 32-bit (12 swapped)
+inline constexpr int32_t kFloat32 = 13;   // float32, full scale 1
 inline constexpr int32_t kFloat32Swapped = 14;
-inline constexpr int32_t kFloat32Scale23 = 15; // float32, full scale 2^23 (16 swapped)
-inline constexpr int32_t kFloat32Scale16 = 17; // float32, full scale 32767 (18 swapped)
-inline constexpr int32_t kFloat64 = 19;        // float64, full scale 1 (20 swapped)
+inline constexpr int32_t kFloat32Scale23 = 15;  // float32, full scale 2^23 (16 swapped)
+inline constexpr int32_t kFloat32Scale16 = 17;  // float32, full scale 32767 (18 swapped)
+inline constexpr int32_t kFloat64 = 19;         // float64, full scale 1 (20 swapped)
 inline constexpr int32_t kFirst = 1;
 inline constexpr int32_t kLast = 20;
 }  // namespace tmn::sample_kind

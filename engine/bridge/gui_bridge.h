@@ -112,8 +112,8 @@ private:
         int style;         // message-box style
         std::string text;  // the finished text
     };
-    std::mutex postedLock;                // guards posted
-    std::vector<PostedMessage> posted;    // boxes not yet shown, oldest first
+    std::mutex postedLock;              // guards posted
+    std::vector<PostedMessage> posted;  // boxes not yet shown, oldest first
 };
 
 // The headless bridge: every call answers the neutral value in brackets above.
@@ -160,4 +160,3 @@ public:
 private:
     GuiBridgeFactory previous;
 };
-

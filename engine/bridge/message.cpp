@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/setup/process_folders.h"
-#include "engine/log/trace_log.h"
 #include "engine/files/utf8_truncate.h"
+#include "engine/log/trace_log.h"
+#include "engine/setup/process_folders.h"
 #include "platform/locks.h"
 
 namespace tmn {
@@ -37,11 +37,21 @@ int& openBoxes() {
 
 int logAnswer(int answer) {
     switch (answer) {
-        case msg::kYes: pbLog(LogLevel::Status, "(User clicks YES)"); return answer;
-        case msg::kNo: pbLog(LogLevel::Status, "(User clicks NO)"); return answer;
-        case msg::kOk: pbLog(LogLevel::Status, "(User clicks OK)"); return answer;
-        case msg::kCancel: pbLog(LogLevel::Status, "(User clicks CANCEL)"); return answer;
-        default: pbLog(LogLevel::Error, "(Return zero. Not possible)"); return 0;
+    case msg::kYes:
+        pbLog(LogLevel::Status, "(User clicks YES)");
+        return answer;
+    case msg::kNo:
+        pbLog(LogLevel::Status, "(User clicks NO)");
+        return answer;
+    case msg::kOk:
+        pbLog(LogLevel::Status, "(User clicks OK)");
+        return answer;
+    case msg::kCancel:
+        pbLog(LogLevel::Status, "(User clicks CANCEL)");
+        return answer;
+    default:
+        pbLog(LogLevel::Error, "(Return zero. Not possible)");
+        return 0;
     }
 }
 

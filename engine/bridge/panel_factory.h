@@ -34,6 +34,6 @@ public:
                         PanelPosition position) const;
 
 private:
-    mutable std::mutex lock;                          // guards creators
+    mutable std::mutex lock;                               // guards creators
     std::map<std::string, Creator, std::less<>> creators;  // by registry name
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/chain/chain_editor.h"
-#include "engine/module/module_core.h"
 #include "engine/log/trace_log.h"
+#include "engine/module/module_core.h"
 #include "platform/locks.h"
 
 namespace tmn {

@@ -79,10 +79,10 @@ private:
     void takeOutModule(int position);
     void refreshModuleColumn();
 
-    ChainEditorHost& host;                    // the owning engine: module creation, MIDI map upkeep, main panel
-    std::vector<moduleCategory> categories;   // the chooser's categories, in the product's order
-    std::vector<moduleCoreEntry> registry;    // one row per module class; a row's index is the module's index
-    std::vector<qwxModuleCore*> chain;        // the modules in processing order; the engine owns them
+    ChainEditorHost& host;                   // the owning engine: module creation, MIDI map upkeep, main panel
+    std::vector<moduleCategory> categories;  // the chooser's categories, in the product's order
+    std::vector<moduleCoreEntry> registry;   // one row per module class; a row's index is the module's index
+    std::vector<qwxModuleCore*> chain;       // the modules in processing order; the engine owns them
 };
 
 }  // namespace tmn

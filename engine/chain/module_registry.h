@@ -11,10 +11,10 @@ using ModuleCreator = qwxModuleCore* (*)(qwxGenericNative* engine);
 
 // One row of the module registry; a module's registry index is its row.
 struct moduleCoreEntry {
-    std::string name;           // registry name, equal to the class name and to the module's OnGetName
-    int32_t category = 0;       // category id
+    std::string name;                 // registry name, equal to the class name and to the module's OnGetName
+    int32_t category = 0;             // category id
     ModuleCreator creator = nullptr;  // makes the module; null while the class is not part of the build
-    bool available = false;     // the module chooser offers the row
+    bool available = false;           // the module chooser offers the row
 };
 
 // One row of the category list of the module chooser.

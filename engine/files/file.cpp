@@ -14,11 +14,16 @@ std::atomic<qwxFile::OpenHook> openHook{nullptr};
 
 int openFlags(qwxFile::OpenMode mode) {
     switch (mode) {
-        case qwxFile::openRead: return O_RDONLY;
-        case qwxFile::openWrite: return O_WRONLY | O_CREAT | O_TRUNC;
-        case qwxFile::openReadWrite: return O_RDWR;
-        case qwxFile::openAppend: return O_WRONLY | O_CREAT | O_APPEND;
-        case qwxFile::openExclusive: return O_WRONLY | O_CREAT | O_EXCL;
+    case qwxFile::openRead:
+        return O_RDONLY;
+    case qwxFile::openWrite:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case qwxFile::openReadWrite:
+        return O_RDWR;
+    case qwxFile::openAppend:
+        return O_WRONLY | O_CREAT | O_APPEND;
+    case qwxFile::openExclusive:
+        return O_WRONLY | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
@@ -44,7 +49,7 @@ bool qwxFile::open(const std::string& path, OpenMode mode) {
         fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
-    struct stat info{};
+    struct stat info {};
     const int flags = ::fcntl(fd, F_GETFL);
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -100,7 +105,7 @@ int64_t qwxFile::seek(int64_t offset, SeekMode from) {
 int64_t qwxFile::tell() const { return fd < 0 ? -1 : ::lseek(fd, 0, SEEK_CUR); }
 
 int64_t qwxFile::length() const {
-    struct stat info{};
+    struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0) return -1;
     return info.st_size;
 }
@@ -124,6 +129,6 @@ std::unique_ptr<uint8_t[]> qwxFile::readAll(std::size_t& size) {
 }
 
 bool qwxFile::exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -124,20 +124,28 @@ std::u32string decodeText(std::span<const uint8_t> bytes, int kind) {
     std::u32string out;
     out.reserve(bytes.size());
     switch (kind) {
-        case TextEncoding::Utf8:
-            for (std::size_t i = 0; i < bytes.size();) {
-                std::size_t used = 1;
-                out.push_back(decodeUtf8Sequence(bytes.data() + i, bytes.size() - i, used));
-                i += used;
-            }
-            break;
-        case TextEncoding::Utf16BE: decodeUtf16(bytes, true, out); break;
-        case TextEncoding::Utf16LE: decodeUtf16(bytes, false, out); break;
-        case TextEncoding::Utf32BE: decodeUtf32(bytes, true, out); break;
-        case TextEncoding::Utf32LE: decodeUtf32(bytes, false, out); break;
-        default:
-            for (uint8_t b : bytes) out.push_back(b);
-            break;
+    case TextEncoding::Utf8:
+        for (std::size_t i = 0; i < bytes.size();) {
+            std::size_t used = 1;
+            out.push_back(decodeUtf8Sequence(bytes.data() + i, bytes.size() - i, used));
+            i += used;
+        }
+        break;
+    case TextEncoding::Utf16BE:
+        decodeUtf16(bytes, true, out);
+        break;
+    case TextEncoding::Utf16LE:
+        decodeUtf16(bytes, false, out);
+        break;
+    case TextEncoding::Utf32BE:
+        decodeUtf32(bytes, true, out);
+        break;
+    case TextEncoding::Utf32LE:
+        decodeUtf32(bytes, false, out);
+        break;
+    default:
+        for (uint8_t b : bytes) out.push_back(b);
+        break;
     }
     return out;
 }
@@ -146,32 +154,32 @@ void encodeText(std::u32string_view text, int kind, std::vector<uint8_t>& out) {
     for (char32_t c : text) {
         if (!isValidCodePoint(c)) c = kReplacement;
         switch (kind) {
-            case TextEncoding::Utf8: {
-                std::string bytes;
-                appendUtf8(c, bytes);
-                out.insert(out.end(), bytes.begin(), bytes.end());
-                break;
+        case TextEncoding::Utf8: {
+            std::string bytes;
+            appendUtf8(c, bytes);
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            break;
+        }
+        case TextEncoding::Utf16BE:
+        case TextEncoding::Utf16LE: {
+            bool bigEndian = kind == TextEncoding::Utf16BE;
+            if (c >= 0x10000) {
+                appendUnit16(0xD800 + ((c - 0x10000) >> 10), bigEndian, out);
+                appendUnit16(0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian, out);
+            } else {
+                appendUnit16(c, bigEndian, out);
             }
-            case TextEncoding::Utf16BE:
-            case TextEncoding::Utf16LE: {
-                bool bigEndian = kind == TextEncoding::Utf16BE;
-                if (c >= 0x10000) {
-                    appendUnit16(0xD800 + ((c - 0x10000) >> 10), bigEndian, out);
-                    appendUnit16(0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian, out);
-                } else {
-                    appendUnit16(c, bigEndian, out);
-                }
-                break;
-            }
-            case TextEncoding::Utf32BE:
-                for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(c >> shift));
-                break;
-            case TextEncoding::Utf32LE:
-                for (int shift = 0; shift <= 24; shift += 8) out.push_back(static_cast<uint8_t>(c >> shift));
-                break;
-            default:
-                out.push_back(c <= 0xFF ? static_cast<uint8_t>(c) : '?');
-                break;
+            break;
+        }
+        case TextEncoding::Utf32BE:
+            for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(c >> shift));
+            break;
+        case TextEncoding::Utf32LE:
+            for (int shift = 0; shift <= 24; shift += 8) out.push_back(static_cast<uint8_t>(c >> shift));
+            break;
+        default:
+            out.push_back(c <= 0xFF ? static_cast<uint8_t>(c) : '?');
+            break;
         }
     }
 }
@@ -183,12 +191,18 @@ std::span<const uint8_t> byteOrderMark(int kind) {
     static const uint8_t utf32be[] = {0x00, 0x00, 0xFE, 0xFF};
     static const uint8_t utf32le[] = {0xFF, 0xFE, 0x00, 0x00};
     switch (kind) {
-        case TextEncoding::Utf8: return utf8;
-        case TextEncoding::Utf16BE: return utf16be;
-        case TextEncoding::Utf16LE: return utf16le;
-        case TextEncoding::Utf32BE: return utf32be;
-        case TextEncoding::Utf32LE: return utf32le;
-        default: return {};
+    case TextEncoding::Utf8:
+        return utf8;
+    case TextEncoding::Utf16BE:
+        return utf16be;
+    case TextEncoding::Utf16LE:
+        return utf16le;
+    case TextEncoding::Utf32BE:
+        return utf32be;
+    case TextEncoding::Utf32LE:
+        return utf32le;
+    default:
+        return {};
     }
 }
 

@@ -38,10 +38,14 @@ bool isSectionHeader(const std::string& line) {
 
 const char32_t* lineEnd(LineType type) {
     switch (type) {
-        case LineType::Unix: return U"\n";
-        case LineType::Dos: return U"\r\n";
-        case LineType::Mac: return U"\r";
-        case LineType::None: return U"";
+    case LineType::Unix:
+        return U"\n";
+    case LineType::Dos:
+        return U"\r\n";
+    case LineType::Mac:
+        return U"\r";
+    case LineType::None:
+        return U"";
     }
     return U"";
 }

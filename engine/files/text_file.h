@@ -70,8 +70,8 @@ private:
     bool readFile();
     std::vector<uint8_t> encodeLines(LineType type);
 
-    std::string fileName;          // path of the file
-    std::vector<Line> lines;       // the file's lines
-    bool opened = false;           // the lines belong to the file
-    int encodingKind = 0;          // encoding of the file read, and to write
+    std::string fileName;     // path of the file
+    std::vector<Line> lines;  // the file's lines
+    bool opened = false;      // the lines belong to the file
+    int encodingKind = 0;     // encoding of the file read, and to write
 };

@@ -25,5 +25,4 @@ inline constexpr std::size_t kDeferredLogCapacity = 1024;
 void drainDeferredLog();
 
 // The format must be a string literal (it is kept by address until the drain).
-#define pbLogDeferred(level, format, value) \
-    ::tmn::pushDeferredLog((level), __FILE__, __LINE__, "" format, (value))
+#define pbLogDeferred(level, format, value) ::tmn::pushDeferredLog((level), __FILE__, __LINE__, "" format, (value))

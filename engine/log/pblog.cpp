@@ -78,18 +78,20 @@ qwxPBlog::qwxPBlog(const std::string& path, const std::string& title, const std:
     head += environmentLines(toolkitText);
     head += "<br>";
     head += "<br>";
-    head += "<table border=\"1\" style=\"border-collapse: collapse\" cellpadding=\"0\" cellspacing=\"0\" "
-            "bordercolor=\"#111111\" width=\"1150\">";
+    head +=
+        "<table border=\"1\" style=\"border-collapse: collapse\" cellpadding=\"0\" cellspacing=\"0\" "
+        "bordercolor=\"#111111\" width=\"1150\">";
     head += "<tr><td>";
     append(head);
 }
 
 qwxPBlog::~qwxPBlog() {
     if (!tmn::isLoggingEnabled()) return;
-    append("</td></tr></table>"
-           "<br>The log file was closed properly because this very line was written in the destructor.<br><br>"
-           "</body>\n"
-           "</html>\n");
+    append(
+        "</td></tr></table>"
+        "<br>The log file was closed properly because this very line was written in the destructor.<br><br>"
+        "</body>\n"
+        "</html>\n");
 }
 
 void qwxPBlog::DoLog(uint32_t level, const std::string& text, std::time_t) {

@@ -33,13 +33,13 @@ struct ThreadSlot {
 
 // Everything below is guarded by the log lock, except the two atomics.
 struct LogState {
-    std::atomic<bool> enabled{false};             // the process-wide switch
-    std::unique_ptr<LogTarget> target;            // the installed target
-    std::array<ThreadSlot, kSlotCount> slots{};   // the thread table
-    bool slotsInitialised = false;                // all slots marked free
-    bool nextTextCellWhite = true;                // row alternation
-    ClockTextSource clockText = nullptr;          // test hook, null for the C library clock
-    ThreadIdSource threadId = nullptr;            // test hook, null for gettid
+    std::atomic<bool> enabled{false};            // the process-wide switch
+    std::unique_ptr<LogTarget> target;           // the installed target
+    std::array<ThreadSlot, kSlotCount> slots{};  // the thread table
+    bool slotsInitialised = false;               // all slots marked free
+    bool nextTextCellWhite = true;               // row alternation
+    ClockTextSource clockText = nullptr;         // test hook, null for the C library clock
+    ThreadIdSource threadId = nullptr;           // test hook, null for gettid
 };
 
 LogState& state() {
@@ -82,29 +82,45 @@ std::string systemClockText() {
 }
 
 struct LevelStyle {
-    const char* name;       // name shown
-    uint32_t rowColour;     // row background
-    bool whiteText;         // name and time cells in white
+    const char* name;    // name shown
+    uint32_t rowColour;  // row background
+    bool whiteText;      // name and time cells in white
 };
 
 LevelStyle styleOf(uint32_t level) {
     switch (level) {
-        case LogLevel::Verbose: return {"verbose", 0xffffff, false};
-        case LogLevel::Info: return {"Info", 0xfafffa, false};
-        case LogLevel::Status: return {"Status", 0xeeeeff, false};
-        case LogLevel::Warning: return {"Warning", 0xffeeee, false};
-        case LogLevel::Error: return {"Error", 0xffaaaa, false};
-        case LogLevel::Bug: return {"BUG", 0xaa1111, true};
-        case LogLevel::TextDump: return {"Text dump", 0x0055aa, true};
-        case LogLevel::Implement: return {"IMPLEMENT!", 0xaa1111, true};
-        case 1: return {"wxError", 0xaa7777, true};
-        case 2: return {"wxWarning", 0xaa7777, true};
-        case 3: return {"wxMessage", 0xaa7777, true};
-        case 4: return {"wxStatus", 0xaa7777, true};
-        case 5: return {"wxInfo", 0xaa7777, true};
-        case 6: return {"wxDebug", 0x555555, true};
-        case 7: return {"wxTrace", 0xaa7777, true};
-        default: return {"Eh?", 0xffffff, false};
+    case LogLevel::Verbose:
+        return {"verbose", 0xffffff, false};
+    case LogLevel::Info:
+        return {"Info", 0xfafffa, false};
+    case LogLevel::Status:
+        return {"Status", 0xeeeeff, false};
+    case LogLevel::Warning:
+        return {"Warning", 0xffeeee, false};
+    case LogLevel::Error:
+        return {"Error", 0xffaaaa, false};
+    case LogLevel::Bug:
+        return {"BUG", 0xaa1111, true};
+    case LogLevel::TextDump:
+        return {"Text dump", 0x0055aa, true};
+    case LogLevel::Implement:
+        return {"IMPLEMENT!", 0xaa1111, true};
+    case 1:
+        return {"wxError", 0xaa7777, true};
+    case 2:
+        return {"wxWarning", 0xaa7777, true};
+    case 3:
+        return {"wxMessage", 0xaa7777, true};
+    case 4:
+        return {"wxStatus", 0xaa7777, true};
+    case 5:
+        return {"wxInfo", 0xaa7777, true};
+    case 6:
+        return {"wxDebug", 0x555555, true};
+    case 7:
+        return {"wxTrace", 0xaa7777, true};
+    default:
+        return {"Eh?", 0xffffff, false};
     }
 }
 
@@ -206,7 +222,7 @@ void resetTraceLogState() {
 
 using tmn::LogLevel::TextDump;
 
-void (pbLog)(uint32_t level, const char* file, int line, const char* format, ...) {
+void(pbLog)(uint32_t level, const char* file, int line, const char* format, ...) {
     if (!tmn::traceLogActive()) return;
     LockGuard guard(logLock());
     std::string text;

@@ -14,13 +14,13 @@
 namespace tmn {
 
 namespace LogLevel {
-inline constexpr uint32_t Verbose = 0x10000002;    // scope and detail traces
+inline constexpr uint32_t Verbose = 0x10000002;  // scope and detail traces
 inline constexpr uint32_t Info = 0x10000004;
-inline constexpr uint32_t Status = 0x10000008;     // progress notices
-inline constexpr uint32_t Warning = 0x10000010;    // configuration warnings
-inline constexpr uint32_t Error = 0x10000020;      // failures
-inline constexpr uint32_t Bug = 0x10000040;        // internal faults
-inline constexpr uint32_t TextDump = 0x10010001;   // device and text dumps
+inline constexpr uint32_t Status = 0x10000008;    // progress notices
+inline constexpr uint32_t Warning = 0x10000010;   // configuration warnings
+inline constexpr uint32_t Error = 0x10000020;     // failures
+inline constexpr uint32_t Bug = 0x10000040;       // internal faults
+inline constexpr uint32_t TextDump = 0x10010001;  // device and text dumps
 inline constexpr uint32_t Implement = 0x10010002;
 }  // namespace LogLevel
 
@@ -78,11 +78,9 @@ public:
 }  // namespace tmn
 
 // The log call: formats the text printf-style and appends one row. Use the macro, which supplies file and line.
-void pbLog(uint32_t level, const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+void pbLog(uint32_t level, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
-#define pbLog(level, ...) \
-    (::tmn::traceLogActive() ? pbLog((level), __FILE__, __LINE__, __VA_ARGS__) : void())
+#define pbLog(level, ...) (::tmn::traceLogActive() ? pbLog((level), __FILE__, __LINE__, __VA_ARGS__) : void())
 
 void enterScope(tmn::TraceScope& scope, const char* file, int line, const char* text);
 void leaveScope(tmn::TraceScope& scope);

@@ -3,9 +3,9 @@
 #include <bitset>
 
 #include "engine/chain/chain_editor.h"
+#include "engine/log/trace_log.h"
 #include "engine/midi/midi_input.h"
 #include "engine/module/module_core.h"
-#include "engine/log/trace_log.h"
 #include "platform/locks.h"
 
 namespace tmn {
@@ -48,8 +48,8 @@ void MidiInput::verifyParamMap() {
     std::vector<std::bitset<kDefaultMappedIds>> present(count);
     for (const midiMapEntry& entry : midiMap) {
         if (!host.mappable(entry.module, entry.parameterId))
-            pbLog(LogLevel::Warning, "Mapping %d in module %d is no longer mappable. Old preset?",
-                  entry.parameterId, entry.module);
+            pbLog(LogLevel::Warning, "Mapping %d in module %d is no longer mappable. Old preset?", entry.parameterId,
+                  entry.module);
         if (entry.module >= 0 && entry.module < count && entry.parameterId >= 0 &&
             entry.parameterId < kDefaultMappedIds)
             present[entry.module].set(entry.parameterId);

@@ -1,8 +1,8 @@
 #include "engine/module/module_core.h"
 
-#include "engine/generic_native.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
+#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "platform/locks.h"
 

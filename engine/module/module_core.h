@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/audio/halfband_pair.h"
-#include "engine/bridge/panel_factory.h"
 #include "engine/audio/sample_repetition.h"
+#include "engine/bridge/panel_factory.h"
 
 class qwxGenericNative;
 
@@ -109,15 +109,15 @@ protected:
     float moduleValue = 0.0f;  // a value for the module's own use
 
 private:
-    qwxGenericNative* engine;                // the owning engine; never null
-    bool prepared = false;                   // OnPrepare ran and OnUnprepare has not since
-    ModulePanel* panel = nullptr;            // the module's panel, if one exists
-    tmn::HalfbandPair upsamplingPair;        // filter of upsample2x
-    tmn::HalfbandPair downsamplingPair;      // filter of downsample2x
+    qwxGenericNative* engine;                                // the owning engine; never null
+    bool prepared = false;                                   // OnPrepare ran and OnUnprepare has not since
+    ModulePanel* panel = nullptr;                            // the module's panel, if one exists
+    tmn::HalfbandPair upsamplingPair;                        // filter of upsample2x
+    tmn::HalfbandPair downsamplingPair;                      // filter of downsample2x
     std::array<tmn::CarriedSample, 2> downsamplerCarried{};  // per channel: input sample owed to the next block
     std::array<tmn::CarriedSample, 2> upsamplerCarried{};    // per channel: low-rate sample owed to the next block
-    bool enabled = true;                     // switched on (parameter id 114)
-    int channelMode = 2;                     // 1 mono, 2 stereo; set by the engine when it creates the module
+    bool enabled = true;                                     // switched on (parameter id 114)
+    int channelMode = 2;  // 1 mono, 2 stereo; set by the engine when it creates the module
 
     void resetRateChangeState() noexcept;
 };

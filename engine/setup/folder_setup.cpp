@@ -1,7 +1,7 @@
 #include "engine/setup/folder_setup.h"
 
-#include "engine/setup/installation_folder.h"
 #include "engine/bridge/message.h"
+#include "engine/setup/installation_folder.h"
 #include "engine/setup/process_folders.h"
 #include "platform/program_file.h"
 
@@ -27,8 +27,9 @@ std::string readInstallationFolder(const std::string& product) {
     const tmn::InstallationFolderLookup lookup = tmn::lookUpInstallationFolder();
     tmn::storeInstallationFolder(lookup.folder);
     if (!lookup.found)
-        qwxMessage(tmn::msg::kOk | tmn::msg::kIconHand, "Could not find directory \"%s\"\n%s may not be installed properly.",
-                   lookup.folder.c_str(), product.c_str());
+        qwxMessage(tmn::msg::kOk | tmn::msg::kIconHand,
+                   "Could not find directory \"%s\"\n%s may not be installed properly.", lookup.folder.c_str(),
+                   product.c_str());
     return lookup.folder;
 }
 

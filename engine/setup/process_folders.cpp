@@ -8,11 +8,11 @@ namespace {
 constexpr const char* kNoTitle = "No Title";
 
 struct ProcessFolders {
-    std::mutex lock;                       // guards the four texts
-    std::string productName = kNoTitle;    // message-box title
-    std::string programFolder;             // folder of the file holding the running code
-    std::string installationFolder;        // as found by the installation-folder lookup
-    std::string dataFolder;                // installation folder plus the data sub-folder
+    std::mutex lock;                     // guards the four texts
+    std::string productName = kNoTitle;  // message-box title
+    std::string programFolder;           // folder of the file holding the running code
+    std::string installationFolder;      // as found by the installation-folder lookup
+    std::string dataFolder;              // installation folder plus the data sub-folder
 };
 
 ProcessFolders& folders() {

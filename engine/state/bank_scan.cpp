@@ -77,8 +77,8 @@ std::vector<BankListEntry> scanBankFolder(const std::string& folder) {
     for (const FoundFile& file : findBankFiles(folder)) {
         const std::optional<int32_t> number = bankNumberOfFileName(file.path.stem().native());
         if (!number || *number == -1) continue;
-        const bool taken = std::any_of(banks.begin(), banks.end(),
-                                       [&](const BankListEntry& bank) { return bank.id == *number; });
+        const bool taken =
+            std::any_of(banks.begin(), banks.end(), [&](const BankListEntry& bank) { return bank.id == *number; });
         if (taken) continue;
         std::optional<std::string> name = readBankName(file.path.native());
         if (!name) continue;

@@ -2,9 +2,9 @@
 
 #include "engine/files/byte_reader.h"
 #include "engine/files/byte_writer.h"
+#include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
-#include "engine/log/trace_log.h"
 #include "platform/locks.h"
 #include "platform/stored_switch.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/files/utf8_truncate.h"
 #include "engine/state/name_block.h"
 #include "engine/state/program_store.h"
-#include "engine/files/utf8_truncate.h"
 #include "platform/locks.h"
 
 namespace tmn {

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/files/byte_reader.h"
-#include "engine/generic_native.h"
 #include "engine/bridge/message.h"
 #include "engine/chain/mappable_parameter.h"
+#include "engine/files/byte_reader.h"
+#include "engine/generic_native.h"
+#include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
-#include "engine/log/trace_log.h"
 #include "platform/locks.h"
 
 using namespace tmn::chunk;

@@ -13,7 +13,7 @@
 namespace tmn {
 
 inline constexpr int kProgramSlotCount = 128;
-inline constexpr std::size_t kBankHeaderSize = 1032;       // version, bank id, name block, reserved bytes
+inline constexpr std::size_t kBankHeaderSize = 1032;        // version, bank id, name block, reserved bytes
 inline constexpr std::size_t kProgramRecordHeadSize = 520;  // id (or version), name block, data size
 inline constexpr int32_t kBankFormatVersion = 2;
 

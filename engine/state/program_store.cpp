@@ -7,16 +7,16 @@
 #include <string>
 #include <system_error>
 
-#include "engine/files/atomic_file.h"
-#include "engine/state/bank_file.h"
-#include "engine/state/engine_clock.h"
-#include "engine/files/file.h"
 #include "engine/bridge/file_dialog_style.h"
 #include "engine/bridge/message.h"
+#include "engine/files/atomic_file.h"
+#include "engine/files/file.h"
+#include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
+#include "engine/state/bank_file.h"
+#include "engine/state/engine_clock.h"
 #include "engine/state/program_file.h"
 #include "engine/state/program_store.h"
-#include "engine/log/trace_log.h"
 #include "platform/locks.h"
 
 namespace tmn {
@@ -157,11 +157,9 @@ bool ProgramStore::loadBank(int id) {
     if (path.empty()) return fail();
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     ProgramBank loaded;
-    const BankFileStatus status =
-        bytes ? readBankFile(*bytes, loaded) : BankFileStatus::corruptHeader;
+    const BankFileStatus status = bytes ? readBankFile(*bytes, loaded) : BankFileStatus::corruptHeader;
     if (status != BankFileStatus::ok) {
-        pbLog(LogLevel::Error,
-              status == BankFileStatus::corruptHeader ? "Bank %s corrupt" : "Bank %s may be corrupt",
+        pbLog(LogLevel::Error, status == BankFileStatus::corruptHeader ? "Bank %s corrupt" : "Bank %s may be corrupt",
               path.c_str());
         return fail();
     }
@@ -319,8 +317,8 @@ void ProgramStore::deleteBank() {
         saveBank();
         return;
     }
-    const auto other = std::find_if(list.begin(), list.end(),
-                                    [&](const BankListEntry& entry) { return entry.id != current; });
+    const auto other =
+        std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
     const std::string path = getBankPath(current);
     if (!path.empty()) std::remove(path.c_str());
     scanBanks();
@@ -337,9 +335,9 @@ bool ProgramStore::exportProgram(const std::string& extension) {
         if (index < 0) return false;
         slot = bank.slot(index);
     }
-    const std::string path = host.chooseFile(formatted("Exporting program ID %d...", id),
-                                                   host.productName() + " program|*." + extension,
-                                                   fd::kSave | fd::kOverwritePrompt | fd::kChangeDir);
+    const std::string path =
+        host.chooseFile(formatted("Exporting program ID %d...", id), host.productName() + " program|*." + extension,
+                        fd::kSave | fd::kOverwritePrompt | fd::kChangeDir);
     if (path.empty()) return false;
     return replaceFileAtomically(path, writeProgramFile(slot.name, *slot.data));
 }
@@ -347,9 +345,9 @@ bool ProgramStore::exportProgram(const std::string& extension) {
 int ProgramStore::importProgram(const std::string& extension) {
     const int id = findNextProgramId();
     if (id == -1 || findProgramSlot(-1) < 0) return -1;
-    const std::string path = host.chooseFile(formatted("Importing program as new ID %d...", id),
-                                                   host.productName() + " program|*." + extension,
-                                                   fd::kOpen | fd::kFileMustExist);
+    const std::string path =
+        host.chooseFile(formatted("Importing program as new ID %d...", id),
+                        host.productName() + " program|*." + extension, fd::kOpen | fd::kFileMustExist);
     if (path.empty()) return -1;
     const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
     if (!bytes) return -1;
@@ -383,16 +381,16 @@ int ProgramStore::importProgram(const std::string& extension) {
 bool ProgramStore::exportBank() {
     const int id = getBankId();
     if (id == -1) return false;
-    const std::string path = host.chooseFile(formatted("Exporting bank ID %d...", id),
-                                                   host.productName() + " bank|*.bank",
-                                                   fd::kSave | fd::kOverwritePrompt | fd::kChangeDir);
+    const std::string path =
+        host.chooseFile(formatted("Exporting bank ID %d...", id), host.productName() + " bank|*.bank",
+                        fd::kSave | fd::kOverwritePrompt | fd::kChangeDir);
     if (path.empty()) return true;
     return copyFile(getBankPath(id), path);
 }
 
 bool ProgramStore::importBank() {
-    const std::string path = host.chooseFile("Importing bank...", host.productName() + " bank|*.bank",
-                                                   fd::kOpen | fd::kFileMustExist);
+    const std::string path =
+        host.chooseFile("Importing bank...", host.productName() + " bank|*.bank", fd::kOpen | fd::kFileMustExist);
     if (path.empty()) return true;
     scanBanks();
     int highest = 0;

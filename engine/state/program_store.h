@@ -86,15 +86,15 @@ private:
 
     bool saveBankOrTell();
 
-    ProgramStoreHost& host;                        // the owning engine: chunks, product hooks, file chooser
-    ProgramBank bank;                              // the current bank's header and program slots
-    std::vector<BankListEntry> bankList;           // the banks found by the last scan
-    std::string programName;                       // name of the current program
-    std::string lastBankFailurePath;               // the bank file the last failed save could not write
-    int bankId = -1;                               // the current bank
-    int currentProgram = -1;                       // the current program of the bank
-    bool chunkLoaded = false;                      // a chunk was loaded since construction
-    int64_t lastChunkLoadMs = 0;                   // EngineClock time of the last chunk load
+    ProgramStoreHost& host;                                // the owning engine: chunks, product hooks, file chooser
+    ProgramBank bank;                                      // the current bank's header and program slots
+    std::vector<BankListEntry> bankList;                   // the banks found by the last scan
+    std::string programName;                               // name of the current program
+    std::string lastBankFailurePath;                       // the bank file the last failed save could not write
+    int bankId = -1;                                       // the current bank
+    int currentProgram = -1;                               // the current program of the bank
+    bool chunkLoaded = false;                              // a chunk was loaded since construction
+    int64_t lastChunkLoadMs = 0;                           // EngineClock time of the last chunk load
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
 };
 

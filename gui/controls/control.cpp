@@ -43,22 +43,17 @@ float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 wxIMPLEMENT_DYNAMIC_CLASS(qwxControl, wxControl);
 
-wxBEGIN_EVENT_TABLE(qwxControl, wxControl)
-    EVT_PAINT(qwxControl::OnPaint)
-    EVT_ERASE_BACKGROUND(qwxControl::OnEraseBackground)
-    EVT_ENTER_WINDOW(qwxControl::OnEnterWindow)
-    EVT_MOTION(qwxControl::OnMouseMove)
-    EVT_LEFT_DOWN(qwxControl::OnLDown)
-    EVT_LEFT_UP(qwxControl::OnLUp)
-    EVT_LEFT_DCLICK(qwxControl::OnDoubleClick)
-    EVT_KILL_FOCUS(qwxControl::OnLostFocus)
-    EVT_TIMER(qwxControl::kPressTimerId, qwxControl::OnTimerLButUp)
-    EVT_LEAVE_WINDOW(qwxControl::OnLeaveWindow)
-    EVT_RIGHT_DOWN(qwxControl::OnRightDown)
-    EVT_MOUSE_CAPTURE_LOST(qwxControl::OnCaptureLost)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(qwxControl, wxControl) EVT_PAINT(qwxControl::OnPaint)
+    EVT_ERASE_BACKGROUND(qwxControl::OnEraseBackground) EVT_ENTER_WINDOW(qwxControl::OnEnterWindow)
+        EVT_MOTION(qwxControl::OnMouseMove) EVT_LEFT_DOWN(qwxControl::OnLDown) EVT_LEFT_UP(qwxControl::OnLUp)
+            EVT_LEFT_DCLICK(qwxControl::OnDoubleClick) EVT_KILL_FOCUS(qwxControl::OnLostFocus)
+                EVT_TIMER(qwxControl::kPressTimerId, qwxControl::OnTimerLButUp)
+                    EVT_LEAVE_WINDOW(qwxControl::OnLeaveWindow) EVT_RIGHT_DOWN(qwxControl::OnRightDown)
+                        EVT_MOUSE_CAPTURE_LOST(qwxControl::OnCaptureLost) wxEND_EVENT_TABLE()
 
-qwxControl::qwxControl() { setDefaults(); }
+                            qwxControl::qwxControl() {
+    setDefaults();
+}
 
 qwxControl::qwxControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                        const wxString& name) {

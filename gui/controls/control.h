@@ -126,18 +126,18 @@ protected:
     void postToParent(const wxEvent& event);
     void sendToParent(wxEvent& event);
 
-    int width_ = 0;               // control and back-buffer width; 0 while unknown
-    int height_ = 0;              // control and back-buffer height; 0 while unknown
-    float alpha_ = 1.0f;          // 1 enabled, 0.33 disabled; set before each render
-    float hue_ = 0.0f;            // recolouring modifiers
+    int width_ = 0;       // control and back-buffer width; 0 while unknown
+    int height_ = 0;      // control and back-buffer height; 0 while unknown
+    float alpha_ = 1.0f;  // 1 enabled, 0.33 disabled; set before each render
+    float hue_ = 0.0f;    // recolouring modifiers
     float saturation_ = 0.0f;
     float lightness_ = 0.0f;
-    wxPoint previousPointer_;     // pointer at the last move, control coordinates
-    wxPoint currentPointer_;      // pointer now, control coordinates
-    tmn::ControlValue value_;     // value, range, taper
-    qwxFontBunch fonts_;          // fonts the control draws with
+    wxPoint previousPointer_;            // pointer at the last move, control coordinates
+    wxPoint currentPointer_;             // pointer now, control coordinates
+    tmn::ControlValue value_;            // value, range, taper
+    qwxFontBunch fonts_;                 // fonts the control draws with
     wxString valueFormat_ = "%.02f %s";  // value text format
-    wxString unit_;               // unit after the value text
+    wxString unit_;                      // unit after the value text
 
 private:
     void setDefaults();
@@ -160,22 +160,22 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
-    std::string bitmapFolder_;                       // BITMAP_PATH without a trailing separator
-    std::unique_ptr<qwxBitmap> buffer_;              // back buffer, created at the first paint
-    wxBitmap drawable_;                              // buffer_ converted once per render
+    std::string bitmapFolder_;                            // BITMAP_PATH without a trailing separator
+    std::unique_ptr<qwxBitmap> buffer_;                   // back buffer, created at the first paint
+    wxBitmap drawable_;                                   // buffer_ converted once per render
     const qwxBitmap* const* parentBackground_ = nullptr;  // the panel's background; not owned
-    float* boundFloat_ = nullptr;                    // written by setValue
-    int* boundInt_ = nullptr;                        // written by setValue, truncated
-    float* secondBoundFloat_ = nullptr;              // written by setValue
-    int skinType_ = -1;                              // Type; -1 while no skin is chosen
-    bool dirty_ = true;                              // render before the next paint
-    bool captured_ = false;                          // a press is in progress
-    bool hslPending_ = false;                        // modifiers wait for bitmaps to recolour
-    bool midiAware_ = false;                         // right click offers MIDI learn and clear
-    wxString tipFormat_;                             // qwxToolTip; empty for no tip
-    TipMode tipMode_ = TipMode::Format;              // how tipFormat_ becomes the tip text
-    wxTimer pressTimer_;                             // releases a press (id kPressTimerId)
-    int renderCount_ = 0;                            // renders so far
+    float* boundFloat_ = nullptr;                         // written by setValue
+    int* boundInt_ = nullptr;                             // written by setValue, truncated
+    float* secondBoundFloat_ = nullptr;                   // written by setValue
+    int skinType_ = -1;                                   // Type; -1 while no skin is chosen
+    bool dirty_ = true;                                   // render before the next paint
+    bool captured_ = false;                               // a press is in progress
+    bool hslPending_ = false;                             // modifiers wait for bitmaps to recolour
+    bool midiAware_ = false;                              // right click offers MIDI learn and clear
+    wxString tipFormat_;                                  // qwxToolTip; empty for no tip
+    TipMode tipMode_ = TipMode::Format;                   // how tipFormat_ becomes the tip text
+    wxTimer pressTimer_;                                  // releases a press (id kPressTimerId)
+    int renderCount_ = 0;                                 // renders so far
 
     wxDECLARE_DYNAMIC_CLASS(qwxControl);
     wxDECLARE_EVENT_TABLE();

@@ -17,8 +17,7 @@ void qwxFontBunch::setFace(const wxString& face) {
     // GTK's fonts report the asked face even when it is missing: ask the font list as well.
     const wxFont probe(wxFontInfo(12).Family(wxFONTFAMILY_DEFAULT).FaceName(face));
     const bool missing = !face.empty() && !wxFontEnumerator::IsValidFacename(face);
-    if (missing || probe.GetFaceName() != face)
-        face_ = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
+    if (missing || probe.GetFaceName() != face) face_ = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
 }
 
 wxFont* qwxFontBunch::getFont(int pixelHeight, bool bold) {

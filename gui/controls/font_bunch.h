@@ -25,5 +25,5 @@ public:
 
 private:
     std::array<std::array<std::unique_ptr<wxFont>, 2>, kMaxHeight + 1> fonts_;  // [height][0 light, 1 bold]
-    wxString face_;                                                               // face of every font here
+    wxString face_;                                                             // face of every font here
 };

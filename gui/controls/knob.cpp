@@ -46,8 +46,7 @@ bool qwxKnob::applyHslModifiers() {
 }
 
 bool qwxKnob::loadBitmaps() {
-    if (backPlate_.hasPixelData() || rotatingCap_.hasPixelData() || overlay_.hasPixelData() ||
-        shadow_.hasPixelData())
+    if (backPlate_.hasPixelData() || rotatingCap_.hasPixelData() || overlay_.hasPixelData() || shadow_.hasPixelData())
         return false;
     pointerAtMinimum_ = tmn::loadBitmap(skinFile("knob_handle_min"));
     pointerAtMaximum_ = tmn::loadBitmap(skinFile("knob_handle_max"));

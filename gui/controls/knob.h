@@ -11,8 +11,8 @@
 class qwxKnob : public qwxControl {
 public:
     qwxKnob();
-    qwxKnob(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, long style = 0);
+    qwxKnob(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            long style = 0);
 
     void fireChangeEvent() override;
 

@@ -16,7 +16,7 @@ public:
     qwxMemoryDC& operator=(const qwxMemoryDC&) = delete;
 
 private:
-    qwxBitmap& target_;   // the bitmap drawn into
-    qwxBitmap before_;    // its pixels when the context was made
-    wxBitmap scratch_;    // the 24-bit copy wx draws on
+    qwxBitmap& target_;  // the bitmap drawn into
+    qwxBitmap before_;   // its pixels when the context was made
+    wxBitmap scratch_;   // the 24-bit copy wx draws on
 };

@@ -35,11 +35,16 @@ MessageAnswerHook setMessageAnswerHook(MessageAnswerHook hook) {
 
 int messageAnswerFromResult(int result) {
     switch (result) {
-        case wxID_OK: return msg::kOk;
-        case wxID_CANCEL: return msg::kCancel;
-        case wxID_YES: return msg::kYes;
-        case wxID_NO: return msg::kNo;
-        default: return 0;
+    case wxID_OK:
+        return msg::kOk;
+    case wxID_CANCEL:
+        return msg::kCancel;
+    case wxID_YES:
+        return msg::kYes;
+    case wxID_NO:
+        return msg::kNo;
+    default:
+        return 0;
     }
 }
 

@@ -145,9 +145,7 @@ void qwxPushButton::paintOverlay(wxDC& dc) {
     dc.DrawBitmap(tmn::toWxBitmap(framed_), 0, 0, false);
 }
 
-const qwxBitmap* qwxPushButton::pixelBuffer() const {
-    return framedShown_ ? &framed_ : qwxControl::pixelBuffer();
-}
+const qwxBitmap* qwxPushButton::pixelBuffer() const { return framedShown_ ? &framed_ : qwxControl::pixelBuffer(); }
 
 void qwxPushButton::onMouseMove(wxMouseEvent&) {
     if (hoveringSquare_) Refresh(false);

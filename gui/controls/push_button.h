@@ -59,16 +59,16 @@ private:
     void postClick();
     bool pointerInside() const;
 
-    qwxBitmap onImage_;            // shown while on
-    qwxBitmap offImage_;           // shown while off
-    qwxBitmap framed_;             // the last paint with the hover frame drawn over the back buffer
-    int group_ = 0;                // radio group; below 1 none
-    bool state_ = false;           // on or off
-    bool sticky_ = true;           // toggling, else momentary
-    bool hoveringSquare_ = false;  // draw the dotted frame while the pointer is over the button
-    bool hoverSuppressed_ = false; // skip the frame in the next paint
-    bool framedShown_ = false;     // the last paint drew the frame
-    bool* boundFlag_ = nullptr;    // receives the state
+    qwxBitmap onImage_;             // shown while on
+    qwxBitmap offImage_;            // shown while off
+    qwxBitmap framed_;              // the last paint with the hover frame drawn over the back buffer
+    int group_ = 0;                 // radio group; below 1 none
+    bool state_ = false;            // on or off
+    bool sticky_ = true;            // toggling, else momentary
+    bool hoveringSquare_ = false;   // draw the dotted frame while the pointer is over the button
+    bool hoverSuppressed_ = false;  // skip the frame in the next paint
+    bool framedShown_ = false;      // the last paint drew the frame
+    bool* boundFlag_ = nullptr;     // receives the state
 
     wxDECLARE_DYNAMIC_CLASS(qwxPushButton);
 };

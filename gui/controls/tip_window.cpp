@@ -17,8 +17,7 @@ qwxTipWindow::qwxTipWindow(wxWindow* parent, std::unique_ptr<qwxBitmap> bitmap, 
 
 qwxTipWindow::~qwxTipWindow() { TRACE_SCOPE("qwxTipWindow::~qwxTipWindow"); }
 
-void qwxTipWindow::update(std::unique_ptr<qwxBitmap> bitmap, const wxPoint& position, bool refresh,
-                          qwxControl* owner) {
+void qwxTipWindow::update(std::unique_ptr<qwxBitmap> bitmap, const wxPoint& position, bool refresh, qwxControl* owner) {
     owner_ = owner;
     bitmap_ = std::move(bitmap);
     drawable_ = bitmap_ ? tmn::toWxBitmap(*bitmap_) : wxBitmap();
@@ -28,9 +27,7 @@ void qwxTipWindow::update(std::unique_ptr<qwxBitmap> bitmap, const wxPoint& posi
 
 void qwxTipWindow::OnDismiss() { TRACE_SCOPE("qwxTipWindow::OnDismiss"); }
 
-wxSize qwxTipWindow::imageSize() const {
-    return bitmap_ ? wxSize(bitmap_->width(), bitmap_->height()) : wxSize(0, 0);
-}
+wxSize qwxTipWindow::imageSize() const { return bitmap_ ? wxSize(bitmap_->width(), bitmap_->height()) : wxSize(0, 0); }
 
 void qwxTipWindow::place(const wxPoint& position) {
     position_ = position;

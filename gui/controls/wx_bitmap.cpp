@@ -63,8 +63,7 @@ qwxBitmap loadBitmap(const std::string& path) {
     TRACE_SCOPE("qwxBitmap::qwxBitmap");
     qwxBitmap bitmap = bitmapFromImage(decode(path));
     if (bitmap.hasPixelData())
-        pbLog(LogLevel::Verbose, "Image %s: %d x %d pixels. Loaded ok.", path.c_str(), bitmap.width(),
-              bitmap.height());
+        pbLog(LogLevel::Verbose, "Image %s: %d x %d pixels. Loaded ok.", path.c_str(), bitmap.width(), bitmap.height());
     else
         pbLog(LogLevel::Verbose, "Image %s:  Failed loading.", path.c_str());
     return bitmap;

@@ -65,17 +65,17 @@ private:
     // Whether v fits a float; warns once per control when it does not.
     bool usable(double v, const char* what);
 
-    std::string owner_;              // name used in the warning line
-    float value_ = 0.0f;             // stored value, display orientation
-    float minimum_ = 0.0f;           // lower end
-    float maximum_ = 1.0f;           // upper end
+    std::string owner_;                // name used in the warning line
+    float value_ = 0.0f;               // stored value, display orientation
+    float minimum_ = 0.0f;             // lower end
+    float maximum_ = 1.0f;             // upper end
     float defaultValue_ = kNoDefault;  // restored by a double click; none above kLargestDefault
-    float curve_ = -1.0f;            // taper curve; below 0 linear
-    bool inverted_ = false;          // the range was given reversed; never cleared
-    bool minimumSet_ = false;        // the lower end was given
-    bool maximumSet_ = false;        // the upper end was given
-    bool integerLocked_ = false;     // drawn and dragged in whole steps
-    bool warned_ = false;            // the one warning line about an unusable number was written
+    float curve_ = -1.0f;              // taper curve; below 0 linear
+    bool inverted_ = false;            // the range was given reversed; never cleared
+    bool minimumSet_ = false;          // the lower end was given
+    bool maximumSet_ = false;          // the upper end was given
+    bool integerLocked_ = false;       // drawn and dragged in whole steps
+    bool warned_ = false;              // the one warning line about an unusable number was written
 };
 
 // An event payload: v truncated toward zero, limited to the int range; NaN gives 0.

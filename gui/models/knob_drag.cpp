@@ -17,8 +17,8 @@ double knobDragValue(const ControlValue& model, int previousY, int currentY, boo
     if (!std::isfinite(q)) return model.value();
     if (model.inverted()) q = 1.0 - q;
     // Rounded to the float the control stores, so that a whole value is not truncated to the one below.
-    const double next = std::clamp(model.valueFromPosition(q), -static_cast<double>(FLT_MAX),
-                                   static_cast<double>(FLT_MAX));
+    const double next =
+        std::clamp(model.valueFromPosition(q), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
     return static_cast<float>(next);
 }
 

@@ -40,8 +40,8 @@ public:
     static bool paste(qwxBitmap& dest, const qwxBitmap& src, int y, int width, int height, int srcY);
     static void fill(qwxBitmap& bitmap, tmn::Rgb colour, bool opaque);
     // Clip values of -1 mean no limit on that side.
-    static void fillRect(qwxBitmap& bitmap, tmn::Rgb colour, int x0, int y0, int x1, int y1, int clipLeft,
-                         int clipTop, int clipRight, int clipBottom);
+    static void fillRect(qwxBitmap& bitmap, tmn::Rgb colour, int x0, int y0, int x1, int y1, int clipLeft, int clipTop,
+                         int clipRight, int clipBottom);
     static void tintRect(qwxBitmap& bitmap, int x0, int y0, int x1, int y1, tmn::Rgb colour, float factor);
     static void drawBorder(qwxBitmap& bitmap, tmn::Rgb colour);
     static void invert(qwxBitmap& bitmap);
@@ -57,8 +57,8 @@ public:
     static bool blendAll(qwxBitmap& dest, const qwxBitmap& src, int x, int y, float alpha);
     static bool addGlow(qwxBitmap& dest, const qwxBitmap& src, int width, int height);
     // A w or h of -1 means the destination's width or height.
-    static bool blendCrossFade(qwxBitmap& dest, const qwxBitmap& srcA, const qwxBitmap& srcB, float mix, int x,
-                               int y, int w, int h, int srcX, int srcY);
+    static bool blendCrossFade(qwxBitmap& dest, const qwxBitmap& srcA, const qwxBitmap& srcB, float mix, int x, int y,
+                               int w, int h, int srcX, int srcY);
 
     // A knob's pointer: the cross-fade of two images of equal size with its top-left corner at (x, y), colour and
     // coverage mixed as (1 - mix) x atMinimum + mix x atMaximum, laid over dest and, when alpha is not 1, blended
@@ -66,12 +66,11 @@ public:
     static bool blendHandle(qwxBitmap& dest, const qwxBitmap& atMaximum, const qwxBitmap& atMinimum, int x, int y,
                             float mix, float alpha);
 
-    static void plotAntialiased(qwxBitmap& bitmap, float x, float y, float red, float green, float blue,
-                                float weight);
+    static void plotAntialiased(qwxBitmap& bitmap, float x, float y, float red, float green, float blue, float weight);
     static void drawLine(qwxBitmap& bitmap, float x0, float y0, float x1, float y1, float weight, tmn::Rgb colour);
     // points holds count (x, y) pairs.
-    static void drawPolyline(qwxBitmap& bitmap, int count, const float* points, float weight, int offsetX,
-                             int offsetY, tmn::Rgb colour);
+    static void drawPolyline(qwxBitmap& bitmap, int count, const float* points, float weight, int offsetX, int offsetY,
+                             tmn::Rgb colour);
     static void drawBevel(int x, int y, int w, int h, qwxBitmap& bitmap, int depth);
     static void drawShaded(int x, int y, int w, int h, qwxBitmap& bitmap, bool sunken, tmn::Rgb colour);
 

@@ -125,8 +125,8 @@ bool qwxBitmap::addGlow(qwxBitmap& dest, const qwxBitmap& src, int width, int he
     return true;
 }
 
-bool qwxBitmap::blendCrossFade(qwxBitmap& dest, const qwxBitmap& srcA, const qwxBitmap& srcB, float mix, int x,
-                               int y, int w, int h, int srcX, int srcY) {
+bool qwxBitmap::blendCrossFade(qwxBitmap& dest, const qwxBitmap& srcA, const qwxBitmap& srcB, float mix, int x, int y,
+                               int w, int h, int srcX, int srcY) {
     if (!dest.hasPixelData() || !srcA.hasPixelData() || !srcB.hasPixelData()) return false;
     if (largerThan(srcA, dest) || srcA.width_ != srcB.width_ || srcA.height_ != srcB.height_) return false;
     if (w == -1) w = dest.width_;

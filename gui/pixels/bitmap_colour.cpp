@@ -61,12 +61,23 @@ Rgb qwxBitmap::hslToRgb(float hue, float saturation, float lightness, float fact
     const float t = v * (1.0f - s * (1.0f - f));
     float r = v, g = t, b = p;
     switch (i) {
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        case 5: r = v, g = p, b = q; break;
-        default: break;
+    case 1:
+        r = q, g = v, b = p;
+        break;
+    case 2:
+        r = p, g = v, b = t;
+        break;
+    case 3:
+        r = p, g = q, b = v;
+        break;
+    case 4:
+        r = t, g = p, b = v;
+        break;
+    case 5:
+        r = v, g = p, b = q;
+        break;
+    default:
+        break;
     }
     return {toChannel(r * factor * 255.0f), toChannel(g * factor * 255.0f), toChannel(b * factor * 255.0f)};
 }
@@ -83,8 +94,7 @@ void qwxBitmap::modifyHsl(qwxBitmap& bitmap, float hue, float saturation, float 
 
 Rgb qwxBitmap::mixColours(Rgb a, Rgb b, float x) {
     const float y = 1.0f - x;
-    return {toChannel(a.red * x + b.red * y), toChannel(a.green * x + b.green * y),
-            toChannel(a.blue * x + b.blue * y)};
+    return {toChannel(a.red * x + b.red * y), toChannel(a.green * x + b.green * y), toChannel(a.blue * x + b.blue * y)};
 }
 
 Rgb qwxBitmap::addColours(Rgb a, Rgb b, float x) {

@@ -79,8 +79,7 @@ bool inside(int64_t v, int64_t limit) { return v >= 0 && v < limit; }
 
 }  // namespace
 
-void qwxBitmap::plotAntialiased(qwxBitmap& bitmap, float x, float y, float red, float green, float blue,
-                                float weight) {
+void qwxBitmap::plotAntialiased(qwxBitmap& bitmap, float x, float y, float red, float green, float blue, float weight) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     if (x < -2.0f || y < -2.0f || x > static_cast<float>(bitmap.width_) + 1.0f ||
         y > static_cast<float>(bitmap.height_) + 1.0f)
@@ -124,7 +123,8 @@ void qwxBitmap::drawLine(qwxBitmap& bitmap, float x0, float y0, float x1, float 
     const float width = static_cast<float>(bitmap.width_);
     const float height = static_cast<float>(bitmap.height_);
     // A unit-step line crosses the bitmap in at most width + height steps; far endpoints lose that precision.
-    const auto steps = static_cast<int64_t>(std::min(last - first, static_cast<double>(bitmap.width_ + bitmap.height_ + 2)));
+    const auto steps =
+        static_cast<int64_t>(std::min(last - first, static_cast<double>(bitmap.width_ + bitmap.height_ + 2)));
     for (int64_t i = 0; i <= steps; ++i) {
         const double k = first + static_cast<double>(i);
         const float w = k == n ? weight * rest : weight;
@@ -135,8 +135,8 @@ void qwxBitmap::drawLine(qwxBitmap& bitmap, float x0, float y0, float x1, float 
     }
 }
 
-void qwxBitmap::drawPolyline(qwxBitmap& bitmap, int count, const float* points, float weight, int offsetX,
-                             int offsetY, Rgb colour) {
+void qwxBitmap::drawPolyline(qwxBitmap& bitmap, int count, const float* points, float weight, int offsetX, int offsetY,
+                             Rgb colour) {
     if (count < 2 || points == nullptr) {
         pbLog(tmn::LogLevel::Warning, "Need more than 1 point to draw a line. Duh.");
         return;

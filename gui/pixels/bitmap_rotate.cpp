@@ -95,8 +95,8 @@ void rotate(qwxBitmap& dest, const qwxBitmap& src, const qwxBitmap& overlay, con
 
 }  // namespace
 
-bool qwxBitmap::rotateInto(qwxBitmap& dest, const qwxBitmap& src, const qwxBitmap* overlay,
-                           const qwxBitmap* shadow, float angle, float alpha) {
+bool qwxBitmap::rotateInto(qwxBitmap& dest, const qwxBitmap& src, const qwxBitmap* overlay, const qwxBitmap* shadow,
+                           float angle, float alpha) {
     if (shadow == nullptr) return rotateIntoPlain(dest, src, overlay, angle, alpha);
     if (!rotationSizesMatch(dest, src, overlay, shadow) || !std::isfinite(angle)) return false;
     rotate(dest, src, *overlay, shadow, angle, alpha, 0.5f);

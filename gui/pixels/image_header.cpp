@@ -12,9 +12,7 @@ uint32_t bigEndian32(std::span<const uint8_t> b, size_t at) {
            static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
 }
 
-uint32_t bigEndian16(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint32_t>(b[at]) << 8 | b[at + 1];
-}
+uint32_t bigEndian16(std::span<const uint8_t> b, size_t at) { return static_cast<uint32_t>(b[at]) << 8 | b[at + 1]; }
 
 std::optional<ImageHeader> readPng(std::span<const uint8_t> bytes) {
     // Signature (8), IHDR length and type (8), width, height, bit depth, colour type.

@@ -7,11 +7,11 @@ namespace tmn::skin {
 enum class HeaderControl { Knob, Button, DropDown, Meter };
 
 struct HeaderSlot {
-    const char* id;        // resource id
+    const char* id;  // resource id
     HeaderControl kind;
-    int type;              // skin type of the control's images
+    int type;  // skin type of the control's images
     int x, y, width, height;
-    const char* caption;   // drawn above the control; empty for none
+    const char* caption;  // drawn above the control; empty for none
 };
 
 inline constexpr HeaderSlot kChainHeaderLayout[] = {

@@ -17,7 +17,7 @@ struct KnobKind {
     const char* role;
 };
 inline constexpr KnobKind kKnobKinds[] = {
-    {1, 48, false, "amp"}, {2, 36, false, "amp small"}, {3, 40, false, "stomp box"},
+    {1, 48, false, "amp"}, {2, 36, false, "amp small"},       {3, 40, false, "stomp box"},
     {4, 40, true, "rack"}, {5, 32, false, "tool and header"},
 };
 inline constexpr Size kKnobHandleSize{8, 8};
@@ -118,11 +118,20 @@ inline constexpr Size kTweakIcon{48, 48};
 inline constexpr Size kTubeConfig{200, 200};
 inline constexpr int kMicrophoneModels = 20;
 inline constexpr const char* kTweakIconNames[] = {
-    "tweak_genfilter", "tweak_frequency_response", "tweak_thd_analysis", "tweak_oscilloscope", "tweak_rectifier",
-    "tweak_pentode", "tweak_tube_v2", "tweak_tonestack", "tweak_ir", "tweak_transformer", "tweak_nfb", "tweak_db",
-    "tweak_input", "tweak_none", "tweak_output", "tweak_speakers_1", "tweak_speakers_2", "tweak_speakers_4",
-    "tweak_mike_none", "tweak_cabinet_box", "tweak_arrow_right", "tweak_gain", "tweak_diode", "tweak_add_2",
-    "tweak_jcm900diodes", "tweak_nothing", "tweak_add_3b", "tweak_taps",
+    "tweak_genfilter",    "tweak_frequency_response",
+    "tweak_thd_analysis", "tweak_oscilloscope",
+    "tweak_rectifier",    "tweak_pentode",
+    "tweak_tube_v2",      "tweak_tonestack",
+    "tweak_ir",           "tweak_transformer",
+    "tweak_nfb",          "tweak_db",
+    "tweak_input",        "tweak_none",
+    "tweak_output",       "tweak_speakers_1",
+    "tweak_speakers_2",   "tweak_speakers_4",
+    "tweak_mike_none",    "tweak_cabinet_box",
+    "tweak_arrow_right",  "tweak_gain",
+    "tweak_diode",        "tweak_add_2",
+    "tweak_jcm900diodes", "tweak_nothing",
+    "tweak_add_3b",       "tweak_taps",
 };
 inline constexpr const char* kTubeConfigNames[] = {"tube_config_pf", "tube_config_se", "tube_config_pp"};
 

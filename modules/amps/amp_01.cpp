@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/decibels.h"
 #include "modules/family/supply_sag.h"
+#include "platform/decibels.h"
 
 namespace {
 
@@ -57,15 +57,13 @@ constexpr std::array<LayoutField, 26> kLayout{
 };
 static_assert(fitsBlock(kLayout, sizeof(Data)));
 
-float squaredKnob(float value) noexcept
-{
+float squaredKnob(float value) noexcept {
     const float position = 0.1f * value;
     return position * position;
 }
 
 // A fixed filter of the circuit, set through its changing setters.
-void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float gainDb, float q) noexcept
-{
+void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float gainDb, float q) noexcept {
     filter.setSampleRate(rate);
     filter.setFrequency(hz);
     filter.setType(type);
@@ -77,13 +75,11 @@ void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float 
 
 amp_01::amp_01(qwxGenericNative* engine)
     : LayoutModule(engine, "amp_01", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes)
-{
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
     finishConstruction();
 }
 
-void amp_01::applyFloat(int id, float value)
-{
+void amp_01::applyFloat(int id, float value) {
     switch (id) {
     case kBassId:
         tonestack.setBass(value);
@@ -130,8 +126,7 @@ void amp_01::applyFloat(int id, float value)
     }
 }
 
-void amp_01::prepareBlocks(float rate)
-{
+void amp_01::prepareBlocks(float rate) {
     prepareTube(tubes[kPreamp1], data.preamp1, rate);
     prepareTube(tubes[kPreamp2], data.preamp2, rate);
     prepareTube(tubes[kPower], data.power, rate);
@@ -152,19 +147,16 @@ void amp_01::prepareBlocks(float rate)
     pushPullOutput = tubes[kPower].configuration() == tmn::kTubeConfigPushPull;
 }
 
-qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept
-{
+qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept {
     return recordOffset == static_cast<int>(offsetof(Amp01PresetData, character)) ? &characterFilter : nullptr;
 }
 
-float amp_01::clipDiode(float x) const noexcept
-{
+float amp_01::clipDiode(float x) const noexcept {
     const float magnitude = diode.clippingTable().lookup(std::fabs(x));
     return x >= 0.0f ? magnitude : -magnitude;
 }
 
-float amp_01::processSample(float x, int c) noexcept
-{
+float amp_01::processSample(float x, int c) noexcept {
     const float s0 = rectifier.supply(c);
     const float y0 = inputFilter.processSample(c, x);
     const SupplyNodes nodes = advanceSupplyNodes(rectifier, c, s0);
@@ -195,8 +187,7 @@ float amp_01::processSample(float x, int c) noexcept
     return r * outputGain;
 }
 
-void amp_01::OnProcess(float** channels, int frames, int channelCount) noexcept
-{
+void amp_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

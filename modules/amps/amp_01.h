@@ -7,14 +7,14 @@
 
 #include "dsp/amp_blocks/diode.h"
 #include "dsp/amp_blocks/diode_settings.h"
-#include "dsp/foundation/genfilter.h"
-#include "dsp/foundation/genfilter_settings.h"
 #include "dsp/amp_blocks/power_supply_settings.h"
 #include "dsp/amp_blocks/rectifier.h"
 #include "dsp/amp_blocks/tonestack.h"
 #include "dsp/amp_blocks/tonestack_settings.h"
 #include "dsp/amp_blocks/transformer.h"
 #include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/foundation/genfilter.h"
+#include "dsp/foundation/genfilter_settings.h"
 #include "dsp/valve/tube.h"
 #include "modules/family/layout_module.h"
 
@@ -101,30 +101,30 @@ private:
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
 
-    Amp01PresetData data{};                // the preset-data block
-    qwxGenfilter inputFilter;              // from data.inputFilter
-    qwxGenfilter cleanHighPass;            // fixed 75 Hz high pass, first-order step
-    qwxGenfilter diodeHighPass1;           // fixed 175 Hz high pass, first-order step
-    qwxGenfilter diodeLowPass1;            // from data.diodeLowPass1
-    qwxGenfilter diodeHighPass2;           // from data.diodeHighPass2
-    qwxGenfilter diodeLowPass2;            // from data.diodeLowPass2
-    qwxDiode diode;                        // from data.diode
-    qwxGenfilter diodeLowPass3;            // from data.diodeLowPass3
-    qwxGenfilter triodeLowPass;            // from data.triodeLowPass
-    std::array<qwxTube, 3> tubes;          // from data.preamp1, data.preamp2 and data.power
-    qwxTonestack tonestack;                // from data.tonestack
-    qwxRectifier rectifier;                // from data.supply
-    qwxGenfilter characterFilter;          // from data.character
-    qwxGenfilter outputEqualiser;          // from data.outputEqualiser
-    qwxTransformer transformer;            // from data.transformer
+    Amp01PresetData data{};        // the preset-data block
+    qwxGenfilter inputFilter;      // from data.inputFilter
+    qwxGenfilter cleanHighPass;    // fixed 75 Hz high pass, first-order step
+    qwxGenfilter diodeHighPass1;   // fixed 175 Hz high pass, first-order step
+    qwxGenfilter diodeLowPass1;    // from data.diodeLowPass1
+    qwxGenfilter diodeHighPass2;   // from data.diodeHighPass2
+    qwxGenfilter diodeLowPass2;    // from data.diodeLowPass2
+    qwxDiode diode;                // from data.diode
+    qwxGenfilter diodeLowPass3;    // from data.diodeLowPass3
+    qwxGenfilter triodeLowPass;    // from data.triodeLowPass
+    std::array<qwxTube, 3> tubes;  // from data.preamp1, data.preamp2 and data.power
+    qwxTonestack tonestack;        // from data.tonestack
+    qwxRectifier rectifier;        // from data.supply
+    qwxGenfilter characterFilter;  // from data.character
+    qwxGenfilter outputEqualiser;  // from data.outputEqualiser
+    qwxTransformer transformer;    // from data.transformer
 
-    float cleanGain = 0.0f;     // 10 x clean gain knob
-    float diodeGain = 0.0f;     // 10 x diode gain knob
-    float triodeGain = 0.0f;    // 0.1 x triode gain knob
-    float cleanWeight = 0.0f;   // (0.1 x clean blend)^2
-    float diodeWeight = 0.0f;   // (0.1 x diode blend)^2
-    float triodeWeight = 0.0f;  // (0.1 x triode blend)^2
-    float driveGain = 1.0f;     // gainFromDb(drive + 32)
-    float outputGain = 1.0f;    // gainFromDb(level - 32)
+    float cleanGain = 0.0f;       // 10 x clean gain knob
+    float diodeGain = 0.0f;       // 10 x diode gain knob
+    float triodeGain = 0.0f;      // 0.1 x triode gain knob
+    float cleanWeight = 0.0f;     // (0.1 x clean blend)^2
+    float diodeWeight = 0.0f;     // (0.1 x diode blend)^2
+    float triodeWeight = 0.0f;    // (0.1 x triode blend)^2
+    float driveGain = 1.0f;       // gainFromDb(drive + 32)
+    float outputGain = 1.0f;      // gainFromDb(level - 32)
     bool pushPullOutput = false;  // the prepared power stage's configuration word is 2
 };

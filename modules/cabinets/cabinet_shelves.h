@@ -10,8 +10,7 @@ inline constexpr float kCabinetTrebleHz = 4150.0f;
 inline constexpr float kCabinetShelfQ = 0.25f;
 
 // Sets one shelf up; the filter writes each value only where it differs, and every write recomputes.
-inline void setupCabinetShelf(qwxGenfilter& shelf, float rate, float hz, int type, float gainDb) noexcept
-{
+inline void setupCabinetShelf(qwxGenfilter& shelf, float rate, float hz, int type, float gainDb) noexcept {
     shelf.setSampleRate(rate);
     shelf.setFrequency(hz);
     shelf.setType(type);
@@ -21,8 +20,7 @@ inline void setupCabinetShelf(qwxGenfilter& shelf, float rate, float hz, int typ
 
 // Sets a bass and a treble shelf up from their gains in dB.
 inline void setupCabinetShelves(qwxGenfilter& bass, qwxGenfilter& treble, float rate, float bassDb,
-                                float trebleDb) noexcept
-{
+                                float trebleDb) noexcept {
     setupCabinetShelf(bass, rate, kCabinetBassHz, qwxGenfilter::kLowShelf, bassDb);
     setupCabinetShelf(treble, rate, kCabinetTrebleHz, qwxGenfilter::kHighShelf, trebleDb);
 }

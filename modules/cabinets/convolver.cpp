@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "dsp/foundation/denormals.h"
-#include "engine/generic_native.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
-#include "engine/state/name_block.h"
-#include "engine/setup/process_folders.h"
+#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "engine/setup/process_folders.h"
+#include "engine/state/name_block.h"
 #include "modules/cabinets/cabinet_shelves.h"
 #include "platform/locks.h"
 
@@ -38,8 +38,7 @@ constexpr std::array<LayoutField, 8> kLayout{
 };
 static_assert(fitsBlock(kLayout, sizeof(Data)));
 
-bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
-{
+bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept {
     for (std::size_t offset = 0; offset + 4 <= bytes; offset += 4) {
         if (field[offset] == 0 && field[offset + 1] == 0 && field[offset + 2] == 0 && field[offset + 3] == 0) {
             return true;
@@ -49,8 +48,7 @@ bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept
 }
 
 // A factory name stays inside the impulses folder: no separator and no parent step.
-bool leavesImpulseFolder(const std::string& name)
-{
+bool leavesImpulseFolder(const std::string& name) {
     return name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos;
 }
 
@@ -58,21 +56,18 @@ bool leavesImpulseFolder(const std::string& name)
 
 convolver::convolver(qwxGenericNative* engine)
     : LayoutModule(engine, "convolver", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {})
-{
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
     finishConstruction();
 }
 
 convolver::~convolver() = default;
 
-void convolver::OnSetPreset(const void* preset, int size)
-{
+void convolver::OnSetPreset(const void* preset, int size) {
     LayoutModule::OnSetPreset(preset, size);
     nameCut = false;
 }
 
-void convolver::OnPrepare()
-{
+void convolver::OnPrepare() {
     TRACE_SCOPE("convolver::OnPrepare");
     halfRate = data.halfRate == kSwitchOn;
     loadImpulse();
@@ -83,13 +78,9 @@ void convolver::OnPrepare()
 
 void convolver::OnUnprepare() { impulse.reset(); }
 
-void convolver::prepareBlocks(float rate)
-{
-    setupCabinetShelves(bass, treble, rate, data.bass, data.treble);
-}
+void convolver::prepareBlocks(float rate) { setupCabinetShelves(bass, treble, rate, data.bass, data.treble); }
 
-bool convolver::OnSetStringParameter(int id, const std::string& text)
-{
+bool convolver::OnSetStringParameter(int id, const std::string& text) {
     if (id != kImpulseId) {
         return false;
     }
@@ -98,14 +89,12 @@ bool convolver::OnSetStringParameter(int id, const std::string& text)
     return true;
 }
 
-bool convolver::storeName(const std::string& text, ConvolverPresetData& block)
-{
+bool convolver::storeName(const std::string& text, ConvolverPresetData& block) {
     stringToUtf32Block(kNameBytes, text, block.impulseName);
     return utf32BlockToString(block.impulseName, kNameBytes) != text;
 }
 
-bool convolver::OnGetStringParameter(int id, std::string& out)
-{
+bool convolver::OnGetStringParameter(int id, std::string& out) {
     if (id != kImpulseId) {
         return false;
     }
@@ -115,8 +104,7 @@ bool convolver::OnGetStringParameter(int id, std::string& out)
 
 // The set's load, read here without the lock: the inputs are taken under the lock with the set's value applied to
 // a copy, the file is read with the lock free, and the result waits for loadImpulse under the lock.
-void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* text)
-{
+void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* text) {
     if (id != kImpulseId && id != kHalfRateId && id != kHighResolutionId) {
         return;
     }
@@ -145,8 +133,7 @@ void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* t
     stagedRequest = std::move(request);
 }
 
-void convolver::applyFloat(int id, float value)
-{
+void convolver::applyFloat(int id, float value) {
     switch (id) {
     case kBassId:
         bass.setGainDb(value);
@@ -165,8 +152,7 @@ void convolver::applyFloat(int id, float value)
     }
 }
 
-void convolver::applySwitch(int id, bool on)
-{
+void convolver::applySwitch(int id, bool on) {
     if (id == kHalfRateId) {
         halfRate = on;
         loadImpulse();
@@ -176,8 +162,7 @@ void convolver::applySwitch(int id, bool on)
 }
 
 convolver::ImpulseRequest convolver::requestFor(const ConvolverPresetData& block, bool halfRate, bool cut,
-                                                float moduleRate)
-{
+                                                float moduleRate) {
     ImpulseRequest request;
     const std::string name = utf32BlockToString(block.impulseName, kNameBytes);
     request.path = block.factoryImpulse == kSwitchOn ? installationFolder() + "/impulses/" + name : name;
@@ -195,8 +180,7 @@ convolver::ImpulseRequest convolver::requestFor(const ConvolverPresetData& block
     return request;
 }
 
-void convolver::loadImpulse()
-{
+void convolver::loadImpulse() {
     impulse.reset();
     const ImpulseRequest request = requestFor(data, halfRate, nameCut, getProcessingRate());
     std::unique_ptr<qwxConvolver> ready = std::move(staged);
@@ -215,8 +199,7 @@ void convolver::loadImpulse()
     }
 }
 
-void convolver::OnProcess(float** channels, int frames, int channelCount) noexcept
-{
+void convolver::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const int count = std::min(channelCount, 2);
     if (count == 2 && lastChannelCount == 1) {
         alignRateChangeChannels();

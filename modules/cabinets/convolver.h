@@ -6,11 +6,11 @@
 #include <string>
 #include <type_traits>
 
-#include "dsp/foundation/genfilter.h"
 #include "dsp/cabinet/speaker_dist.h"
 #include "dsp/cabinet/speaker_settings.h"
-#include "modules/family/layout_module.h"
+#include "dsp/foundation/genfilter.h"
 #include "modules/cabinets/impulse_convolver.h"
+#include "modules/family/layout_module.h"
 
 // The 1132-byte preset-data block of convolver (little-endian).
 struct ConvolverPresetData {
@@ -79,10 +79,10 @@ protected:
 private:
     // What a load reads: the file, the processing rate and the trim; whyNot is set when the name names no file.
     struct ImpulseRequest {
-        std::string path;    // the file
-        float rate = 0.0f;   // processing rate of the impulse, Hz
-        float trimDb = 0.0f; // trim level
-        std::string whyNot;  // empty, or why nothing is loaded
+        std::string path;     // the file
+        float rate = 0.0f;    // processing rate of the impulse, Hz
+        float trimDb = 0.0f;  // trim level
+        std::string whyNot;   // empty, or why nothing is loaded
         bool operator==(const ImpulseRequest&) const = default;
     };
     static ImpulseRequest requestFor(const ConvolverPresetData& block, bool halfRate, bool cut, float moduleRate);

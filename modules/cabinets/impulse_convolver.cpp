@@ -9,36 +9,28 @@
 #include "dsp/cabinet/cabinet_box.h"
 #include "dsp/cabinet/normalise_impulse.h"
 #include "dsp/cabinet/resample.h"
+#include "engine/audio_files/mm_file_handling.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
-#include "engine/audio_files/mm_file_handling.h"
 #include "engine/log/trace_log.h"
 #include "platform/decibels.h"
 
 namespace {
 
 // The pre-filter: the convolution's output shelf at the file's rate.
-void setupPreFilter(qwxGenfilter& filter, float fileRate) noexcept
-{
+void setupPreFilter(qwxGenfilter& filter, float fileRate) noexcept {
     tmn::configureFilter(filter, fileRate, qwxGenfilter::kLowShelf, tmn::DirectConvolution::kShelfHz,
                          tmn::DirectConvolution::kShelfSlope, 0.0f);
 }
 
-float finiteSample(float x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0f;
-}
+float finiteSample(float x) noexcept { return std::isfinite(x) ? x : 0.0f; }
 
-bool usableRate(float hz) noexcept
-{
-    return std::isfinite(hz) && hz > 0.0f;
-}
+bool usableRate(float hz) noexcept { return std::isfinite(hz) && hz > 0.0f; }
 
 // A file rate below this would resample a short file into a very long impulse.
 constexpr float kMinFileRate = 8000.0f;
 
-bool loud(const std::vector<float>& a, const std::vector<float>& b, std::size_t i, float threshold) noexcept
-{
+bool loud(const std::vector<float>& a, const std::vector<float>& b, std::size_t i, float threshold) noexcept {
     return std::fabs(a[i]) > threshold || std::fabs(b[i]) > threshold;
 }
 
@@ -46,8 +38,7 @@ bool loud(const std::vector<float>& a, const std::vector<float>& b, std::size_t 
 
 qwxConvolver::qwxConvolver() = default;
 
-qwxConvolver::qwxConvolver(const std::string& path, float sampleRate, float trimDb, EngineGuiBridge& bridge)
-{
+qwxConvolver::qwxConvolver(const std::string& path, float sampleRate, float trimDb, EngineGuiBridge& bridge) {
     {
         qwxmmFileHandling file(path, false);
         if (file.isOk()) {
@@ -75,8 +66,7 @@ qwxConvolver::qwxConvolver(const std::string& path, float sampleRate, float trim
 }
 
 qwxConvolver::ImpulseResult qwxConvolver::setImpulse(const float* interleaved, std::int64_t frames, int channels,
-                                                     float fileRate, float sampleRate, float trimDb)
-{
+                                                     float fileRate, float sampleRate, float trimDb) {
     prepare(sampleRate, {}, {});
     builtFileRate = fileRate;
     builtSampleRate = sampleRate;

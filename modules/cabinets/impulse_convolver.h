@@ -15,10 +15,10 @@ class qwxConvolver : public tmn::DirectConvolution {
 public:
     // What setImpulse made of the samples.
     enum class ImpulseResult {
-        loaded,    // an impulse is held
-        silent,    // nothing above the threshold, or a single loud sample: no impulse, no message
-        failed,    // unusable rates, a file rate below 8000 Hz or an over-long result: no impulse, the loader reports a
-                   // failure
+        loaded,  // an impulse is held
+        silent,  // nothing above the threshold, or a single loud sample: no impulse, no message
+        failed,  // unusable rates, a file rate below 8000 Hz or an over-long result: no impulse, the loader reports a
+                 // failure
     };
 
     // The bound of a resampled impulse.

@@ -36,15 +36,13 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 speaker_01::speaker_01(qwxGenericNative* engine)
     : LayoutModule(engine, "speaker_01", kLayout, {},
                    std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}),
-      cabinetModel(engine->getGuiBridge())
-{
+      cabinetModel(engine->getGuiBridge()) {
     finishConstruction();
 }
 
 int speaker_01::OnGetDefaultChannels() { return 2; }
 
-void speaker_01::applyFloat(int id, float value)
-{
+void speaker_01::applyFloat(int id, float value) {
     switch (id) {
     case kBassId:
         for (qwxGenfilter& shelf : bassShelves) {
@@ -67,16 +65,14 @@ void speaker_01::applyFloat(int id, float value)
     }
 }
 
-void speaker_01::prepareBlocks(float rate)
-{
+void speaker_01::prepareBlocks(float rate) {
     for (int k = 0; k < 2; ++k) {
         setupCabinetShelves(bassShelves[k], trebleShelves[k], rate, data.bass, data.treble);
     }
     cabinetModel.prepare(rate, data.speaker, data.cabinet, data.microphone, data.stress);
 }
 
-void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexcept
-{
+void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const int count = std::min(channelCount, 2);
     for (int c = 0; c < count; ++c) {
         float* samples = channels[c];

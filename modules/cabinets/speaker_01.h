@@ -5,20 +5,20 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dsp/foundation/genfilter.h"
 #include "dsp/cabinet/speaker_settings.h"
-#include "modules/family/layout_module.h"
+#include "dsp/foundation/genfilter.h"
 #include "modules/cabinets/speaker_model.h"
+#include "modules/family/layout_module.h"
 
 // The 248-byte preset-data block of speaker_01 (little-endian).
 struct Speaker01PresetData {
-    SpeakerSettings speaker;        // model number of the speaker model file
-    CabinetSettings cabinet;        // cabinet size and loudspeaker count
-    MikingSettings microphone;      // microphone placement, use and model
-    float bass;                     // id 150, dB
-    float treble;                   // id 152, dB
-    SpeakerDistSettings stress;     // ids 173 (stress A) and 174 (stress B)
-    std::uint8_t reserved[128];     // zero, kept
+    SpeakerSettings speaker;     // model number of the speaker model file
+    CabinetSettings cabinet;     // cabinet size and loudspeaker count
+    MikingSettings microphone;   // microphone placement, use and model
+    float bass;                  // id 150, dB
+    float treble;                // id 152, dB
+    SpeakerDistSettings stress;  // ids 173 (stress A) and 174 (stress B)
+    std::uint8_t reserved[128];  // zero, kept
 };
 static_assert(std::is_standard_layout_v<Speaker01PresetData>);
 static_assert(sizeof(Speaker01PresetData) == 248);

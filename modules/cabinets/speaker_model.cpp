@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "engine/files/atomic_file.h"
-#include "engine/files/file.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
-#include "engine/setup/process_folders.h"
+#include "engine/files/atomic_file.h"
+#include "engine/files/file.h"
 #include "engine/log/trace_log.h"
+#include "engine/setup/process_folders.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ constexpr const char* kLoadFailureBox =
 speaker_model::speaker_model(EngineGuiBridge& guiBridge) : bridge(guiBridge) {}
 
 void speaker_model::prepare(float sampleRate, const SpeakerSettings& speaker, const CabinetSettings& cabinet,
-                            const MikingSettings& mic, const SpeakerDistSettings& dist)
-{
+                            const MikingSettings& mic, const SpeakerDistSettings& dist) {
     const std::optional<tmn::SpeakerBands> loaded = loadSpeakerModelFile(speaker.modelNumber);
     if (!loaded) {
         bridge.postMessage(tmn::msg::kOk | tmn::msg::kIconHand, kLoadFailureBox);
@@ -30,8 +29,7 @@ void speaker_model::prepare(float sampleRate, const SpeakerSettings& speaker, co
     MikedSpeaker::prepare(sampleRate, loaded ? &*loaded : nullptr, cabinet, mic, dist);
 }
 
-std::optional<tmn::SpeakerBands> speaker_model::loadSpeakerModelFile(std::int32_t modelNumber)
-{
+std::optional<tmn::SpeakerBands> speaker_model::loadSpeakerModelFile(std::int32_t modelNumber) {
     const std::string path = tmn::speakerModelPath(dataFolder(), modelNumber);
     qwxFile file;
     if (!file.open(path, qwxFile::openRead)) {
@@ -59,8 +57,7 @@ std::optional<tmn::SpeakerBands> speaker_model::loadSpeakerModelFile(std::int32_
 
 // The old layout is rewritten once as a current file, by a temporary file renamed over it; when that fails the old
 // file stays as it was and the loaded bands are used all the same.
-void speaker_model::convertOldFile(const std::string& path, std::int32_t modelNumber, const tmn::SpeakerBands& loaded)
-{
+void speaker_model::convertOldFile(const std::string& path, std::int32_t modelNumber, const tmn::SpeakerBands& loaded) {
     const std::vector<uint8_t> converted = tmn::encodeSpeakerModel(loaded);
     if (!tmn::replaceFileAtomically(path, converted)) {
         pbLog(tmn::LogLevel::Warning, "Could not convert speaker model %d to the current format: %s", modelNumber,

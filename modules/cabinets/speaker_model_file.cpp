@@ -7,10 +7,10 @@ namespace tmn {
 namespace {
 
 constexpr std::size_t kOldRecordBytes = 20;
-constexpr std::size_t kEq8TailBytes = kEq8BlockBytes - 2 * 4 * kSpeakerBands - kSpeakerBands * sizeof(GenfilterSettings);
+constexpr std::size_t kEq8TailBytes =
+    kEq8BlockBytes - 2 * 4 * kSpeakerBands - kSpeakerBands * sizeof(GenfilterSettings);
 
-bool readSwitches(ByteReader& reader, std::array<bool, kSpeakerBands>& switches)
-{
+bool readSwitches(ByteReader& reader, std::array<bool, kSpeakerBands>& switches) {
     for (bool& on : switches) {
         std::int32_t word = 0;
         reader.readI32(word);
@@ -20,8 +20,7 @@ bool readSwitches(ByteReader& reader, std::array<bool, kSpeakerBands>& switches)
 }
 
 // The first 20 bytes of a filter record; the rest stays zero.
-bool readRecordHead(ByteReader& reader, GenfilterSettings& record)
-{
+bool readRecordHead(ByteReader& reader, GenfilterSettings& record) {
     record = GenfilterSettings{};
     reader.readF32(record.frequency);
     reader.readF32(record.gain);
@@ -31,8 +30,7 @@ bool readRecordHead(ByteReader& reader, GenfilterSettings& record)
     return !reader.failed();
 }
 
-bool readBands(ByteReader& reader, std::size_t recordBytes, SpeakerBands& bands)
-{
+bool readBands(ByteReader& reader, std::size_t recordBytes, SpeakerBands& bands) {
     if (!readSwitches(reader, bands.enabled) || !readSwitches(reader, bands.secondOrder)) {
         return false;
     }
@@ -51,8 +49,7 @@ bool readBands(ByteReader& reader, std::size_t recordBytes, SpeakerBands& bands)
 
 }  // namespace
 
-std::optional<ParsedSpeakerModel> parseSpeakerModel(std::span<const std::uint8_t> bytes)
-{
+std::optional<ParsedSpeakerModel> parseSpeakerModel(std::span<const std::uint8_t> bytes) {
     ParsedSpeakerModel model{};
     ByteReader reader(bytes);
     if (bytes.size() == kSpeakerModelFileBytes) {
@@ -69,8 +66,7 @@ std::optional<ParsedSpeakerModel> parseSpeakerModel(std::span<const std::uint8_t
     return std::nullopt;
 }
 
-std::vector<std::uint8_t> encodeSpeakerModel(const SpeakerBands& bands)
-{
+std::vector<std::uint8_t> encodeSpeakerModel(const SpeakerBands& bands) {
     ByteWriter writer;
     writer.writeI32(kSwitchOn);
     writer.writeI32(kSwitchOn);
@@ -94,8 +90,7 @@ std::vector<std::uint8_t> encodeSpeakerModel(const SpeakerBands& bands)
     return writer.take();
 }
 
-std::string speakerModelPath(const std::string& dataFolder, std::int32_t modelNumber)
-{
+std::string speakerModelPath(const std::string& dataFolder, std::int32_t modelNumber) {
     return dataFolder + "/speakers/model_" + std::to_string(modelNumber) + ".eq8";
 }
 

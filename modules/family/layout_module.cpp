@@ -18,32 +18,26 @@ LayoutModule::LayoutModule(qwxGenericNative* engine, std::string registryName, P
       layout(layout),
       resendIds(resendIds),
       block(block),
-      tubes(tubes)
-{
-}
+      tubes(tubes) {}
 
-void LayoutModule::finishConstruction()
-{
+void LayoutModule::finishConstruction() {
     OnSetPreset(nullptr, 0);
     defaultImage.assign(block.begin(), block.end());
 }
 
-void LayoutModule::OnPrepare()
-{
+void LayoutModule::OnPrepare() {
     TRACE_SCOPE(prepareScope.c_str());
     resendStored(resendIds);
     prepareBlocks(getProcessingRate());
 }
 
-void LayoutModule::resendStored(std::span<const int> ids)
-{
+void LayoutModule::resendStored(std::span<const int> ids) {
     for (int id : ids) {
         resendOne(id);
     }
 }
 
-void LayoutModule::resendOne(int id)
-{
+void LayoutModule::resendOne(int id) {
     const LayoutField* field = findParameter(layout, id);
     if (!field || field->offset == kNoBytes) {
         return;
@@ -66,20 +60,19 @@ void LayoutModule::resendOne(int id)
 
 void LayoutModule::OnUnprepare() {}
 
-ModulePanel* LayoutModule::OnCreateGUI(MainPanel* owner, PanelPosition position)
-{
+ModulePanel* LayoutModule::OnCreateGUI(MainPanel* owner, PanelPosition position) {
     return PanelFactory::instance().create(name, this, owner, position);
 }
 
-void LayoutModule::OnSetPreset(const void* data, int size)
-{
+void LayoutModule::OnSetPreset(const void* data, int size) {
     if (!data) {
         writeCodedDefaults(layout, block);
         return;
     }
     qwxGenericNative* owner = getEngine();
-    applyStoredBlock(name, layout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); },
-                     block, defaultImage, data, size);
+    applyStoredBlock(
+        name, layout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); }, block,
+        defaultImage, data, size);
 }
 
 bool LayoutModule::OnAcceptsOlderPresets() { return false; }
@@ -92,8 +85,7 @@ std::string LayoutModule::OnGetName() { return name; }
 
 int LayoutModule::OnGetDefaultChannels() { return 1; }
 
-bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switchValue)
-{
+bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switchValue) {
     const LayoutField* field = findParameter(layout, id);
     if (!field) {
         return false;
@@ -132,8 +124,7 @@ bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switch
     return field->setAnswers;
 }
 
-bool LayoutModule::OnGetParameter(int id, float* value, int* intValue, bool* switchValue)
-{
+bool LayoutModule::OnGetParameter(int id, float* value, int* intValue, bool* switchValue) {
     const LayoutField* field = findParameter(layout, id);
     if (!field) {
         return false;
@@ -156,8 +147,7 @@ bool LayoutModule::OnGetParameter(int id, float* value, int* intValue, bool* swi
     return field->getAnswers;
 }
 
-float LayoutModule::floatValue(const LayoutField& field)
-{
+float LayoutModule::floatValue(const LayoutField& field) {
     if (field.type == FieldType::Float64) {
         return static_cast<float>(storedDouble(field.offset));
     }
@@ -179,8 +169,7 @@ float LayoutModule::toStoredWord(int, float value) { return value; }
 
 float LayoutModule::fromStoredWord(int, float word) { return word; }
 
-qwxTube* LayoutModule::liveTube(int recordOffset) noexcept
-{
+qwxTube* LayoutModule::liveTube(int recordOffset) noexcept {
     std::size_t index = 0;
     for (const LayoutField& field : layout) {
         if (field.type != FieldType::Tube) {
@@ -202,8 +191,7 @@ int LayoutModule::liveFilterCount(int) noexcept { return 1; }
 
 LiveObjects LayoutModule::liveLevel(int) noexcept { return {}; }
 
-LiveObjects LayoutModule::liveObjects(int recordOffset) noexcept
-{
+LiveObjects LayoutModule::liveObjects(int recordOffset) noexcept {
     LiveObjects objects;
     if (findRecord(layout, recordOffset, FieldType::Tube)) {
         objects.tubes = liveTube(recordOffset);
@@ -218,44 +206,37 @@ LiveObjects LayoutModule::liveObjects(int recordOffset) noexcept
     return liveLevel(recordOffset);
 }
 
-float LayoutModule::storedFloat(int offset) const noexcept
-{
+float LayoutModule::storedFloat(int offset) const noexcept {
     float value;
     std::memcpy(&value, block.data() + offset, sizeof value);
     return value;
 }
 
-void LayoutModule::storeFloat(int offset, float value) noexcept
-{
+void LayoutModule::storeFloat(int offset, float value) noexcept {
     std::memcpy(block.data() + offset, &value, sizeof value);
 }
 
-std::int32_t LayoutModule::storedInt(int offset) const noexcept
-{
+std::int32_t LayoutModule::storedInt(int offset) const noexcept {
     std::int32_t value;
     std::memcpy(&value, block.data() + offset, sizeof value);
     return value;
 }
 
-void LayoutModule::storeInt(int offset, std::int32_t value) noexcept
-{
+void LayoutModule::storeInt(int offset, std::int32_t value) noexcept {
     std::memcpy(block.data() + offset, &value, sizeof value);
 }
 
-double LayoutModule::storedDouble(int offset) const noexcept
-{
+double LayoutModule::storedDouble(int offset) const noexcept {
     double value;
     std::memcpy(&value, block.data() + offset, sizeof value);
     return value;
 }
 
-void LayoutModule::storeDouble(int offset, double value) noexcept
-{
+void LayoutModule::storeDouble(int offset, double value) noexcept {
     std::memcpy(block.data() + offset, &value, sizeof value);
 }
 
-std::int32_t LayoutModule::cappedLineSize(double samples) const noexcept
-{
+std::int32_t LayoutModule::cappedLineSize(double samples) const noexcept {
     const CappedSize size = cappedSize(samples, delayLineCap(getProcessingRate()));
     if (size.capped) {
         pbLogDeferred(LogLevel::Warning, "delay line capped at %d samples", size.size);
@@ -263,21 +244,18 @@ std::int32_t LayoutModule::cappedLineSize(double samples) const noexcept
     return size.size;
 }
 
-void LayoutModule::resizeLine(qwxDelayline& line, std::int32_t size)
-{
+void LayoutModule::resizeLine(qwxDelayline& line, std::int32_t size) {
     const bool guiThread = getEngine()->getGuiBridge().isGuiThread();
     if (line.resize(size, guiThread) == qwxDelayline::Resized::Clamped) {
         pbLogDeferred(LogLevel::Warning, "delay line clamped to its reserved %d samples", line.size());
     }
 }
 
-void LayoutModule::prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept
-{
+void LayoutModule::prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept {
     filter.applySettingsAt(rate, &settings);
 }
 
-void LayoutModule::prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate)
-{
+void LayoutModule::prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate) {
     tube.prepare(rate, &parameters);
 }
 

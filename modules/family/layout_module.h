@@ -43,8 +43,7 @@ public:
     // The record of the type at the offset inside the block, or null when the layout has none there. The pointer
     // stays valid for the module's life. GUI thread.
     template <class Record>
-    Record* record(int offset) noexcept
-    {
+    Record* record(int offset) noexcept {
         if (!findRecord(layout, offset, recordFieldType<Record>())) {
             return nullptr;
         }
@@ -61,7 +60,7 @@ protected:
     // The block and the valve stages are members of the derived class, constructed after this base; the derived
     // constructor ends with finishConstruction(). resendIds: the parameters OnPrepare re-sends, in order.
     LayoutModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
-                    std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes);
+                 std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes);
     // Writes the coded defaults and keeps the resulting block as the default image.
     void finishConstruction();
 
@@ -114,13 +113,13 @@ private:
     float floatValue(const LayoutField& field);
     void resendOne(int id);
 
-    std::string name;                          // registry name
-    std::string prepareScope;                  // "<name>::OnPrepare"
-    PresetLayout layout;                       // the block's field table
-    std::span<const int> resendIds;            // ids re-sent by OnPrepare, in order
-    std::span<std::uint8_t> block;             // the preset-data block (a member of the derived class)
-    std::span<qwxTube> tubes;                  // the valve stages in record order
-    std::vector<std::uint8_t> defaultImage;    // the block after construction and the coded defaults
+    std::string name;                        // registry name
+    std::string prepareScope;                // "<name>::OnPrepare"
+    PresetLayout layout;                     // the block's field table
+    std::span<const int> resendIds;          // ids re-sent by OnPrepare, in order
+    std::span<std::uint8_t> block;           // the preset-data block (a member of the derived class)
+    std::span<qwxTube> tubes;                // the valve stages in record order
+    std::vector<std::uint8_t> defaultImage;  // the block after construction and the coded defaults
 };
 
 }  // namespace tmn

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "dsp/amp_blocks/diode_settings.h"
-#include "dsp/foundation/genfilter_settings.h"
 #include "dsp/amp_blocks/power_supply_settings.h"
 #include "dsp/amp_blocks/tonestack_settings.h"
 #include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/foundation/genfilter_settings.h"
 #include "dsp/valve/tube.h"
-#include "engine/state/name_block.h"
 #include "engine/log/trace_log.h"
+#include "engine/state/name_block.h"
 
 namespace tmn {
 namespace {
@@ -28,16 +28,16 @@ constexpr std::array<int, 3> kPowerSupplyFloats{offsetof(PowerSupplySettings, dr
                                                 offsetof(PowerSupplySettings, charge),
                                                 offsetof(PowerSupplySettings, capacitor)};
 constexpr std::array<int, 3> kSimpleCompressorFloats{offsetof(SimpleCompressorSettings, threshold),
-                                                      offsetof(SimpleCompressorSettings, curveFactor),
-                                                      offsetof(SimpleCompressorSettings, smoothing)};
+                                                     offsetof(SimpleCompressorSettings, curveFactor),
+                                                     offsetof(SimpleCompressorSettings, smoothing)};
 constexpr std::array<int, 4> kTremoloFloats{offsetof(TremoloSettings, rate), offsetof(TremoloSettings, depth),
                                             offsetof(TremoloSettings, speedA), offsetof(TremoloSettings, speedB)};
 constexpr std::array<int, 3> kModulationFloats{offsetof(ModulationSettings, rate), offsetof(ModulationSettings, depth),
                                                offsetof(ModulationSettings, wear)};
-constexpr std::array<int, 8> kChorusFloats{offsetof(ChorusSettings, rate),         offsetof(ChorusSettings, depth),
-                                           offsetof(ChorusSettings, feedback),     offsetof(ChorusSettings, delay),
-                                           offsetof(ChorusSettings, maximumDelay), offsetof(ChorusSettings, stereoPhase),
-                                           offsetof(ChorusSettings, mix),          offsetof(ChorusSettings, colour)};
+constexpr std::array<int, 8> kChorusFloats{
+    offsetof(ChorusSettings, rate),  offsetof(ChorusSettings, depth),        offsetof(ChorusSettings, feedback),
+    offsetof(ChorusSettings, delay), offsetof(ChorusSettings, maximumDelay), offsetof(ChorusSettings, stereoPhase),
+    offsetof(ChorusSettings, mix),   offsetof(ChorusSettings, colour)};
 constexpr std::array<int, 7> kPhaserFloats{offsetof(PhaserSettings, minimumFrequency),
                                            offsetof(PhaserSettings, maximumFrequency),
                                            offsetof(PhaserSettings, rate),
@@ -52,28 +52,24 @@ constexpr std::array<int, 26> kTubeFloatWords{1,  2,  3,  4,  5,  6,  8,  9,  10
 void putFloat(std::uint8_t* at, float value) { std::memcpy(at, &value, sizeof value); }
 void putInt(std::uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 void putDouble(std::uint8_t* at, double value) { std::memcpy(at, &value, sizeof value); }
-float getFloat(const std::uint8_t* at)
-{
+float getFloat(const std::uint8_t* at) {
     float value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
-double getDouble(const std::uint8_t* at)
-{
+double getDouble(const std::uint8_t* at) {
     double value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
 
 // Offset of the n-th colour filter inside ChorusSettings.
-constexpr int chorusFilterOffset(std::size_t n)
-{
+constexpr int chorusFilterOffset(std::size_t n) {
     return static_cast<int>(offsetof(ChorusSettings, colourFilters) + n * sizeof(GenfilterSettings));
 }
 
 // Bytes of a record that its coded defaults write.
-int defaultBytes(const LayoutField& field)
-{
+int defaultBytes(const LayoutField& field) {
     switch (field.type) {
     case FieldType::Genfilter:
         return static_cast<int>(offsetof(GenfilterSettings, reserved));
@@ -107,8 +103,7 @@ int defaultBytes(const LayoutField& field)
 }
 
 template <std::size_t N>
-void addOffsets(std::vector<int>& out, int base, const std::array<int, N>& offsets)
-{
+void addOffsets(std::vector<int>& out, int base, const std::array<int, N>& offsets) {
     for (int offset : offsets) {
         out.push_back(base + offset);
     }
@@ -121,31 +116,27 @@ struct DefaultWriter {
     void operator()(float value) const { putFloat(at, value); }
     void operator()(double value) const { putDouble(at, value); }
     void operator()(int32_t value) const { putInt(at, value); }
-    void operator()(const GenfilterDefaults& d) const
-    {
+    void operator()(const GenfilterDefaults& d) const {
         putFloat(at + offsetof(GenfilterSettings, frequency), d.frequency);
         putFloat(at + offsetof(GenfilterSettings, gain), d.gain);
         putFloat(at + offsetof(GenfilterSettings, q), d.q);
         putFloat(at + offsetof(GenfilterSettings, level), d.level);
         putInt(at + offsetof(GenfilterSettings, type), d.type);
     }
-    void operator()(const TonestackDefaults& d) const
-    {
+    void operator()(const TonestackDefaults& d) const {
         putFloat(at + offsetof(TonestackSettings, bass), d.bass);
         putFloat(at + offsetof(TonestackSettings, middle), d.middle);
         putFloat(at + offsetof(TonestackSettings, treble), d.treble);
         putFloat(at + offsetof(TonestackSettings, ownerWord), d.ownerWord);
         putInt(at + offsetof(TonestackSettings, model), d.model);
     }
-    void operator()(const DiodeDefaults& d) const
-    {
+    void operator()(const DiodeDefaults& d) const {
         putFloat(at + offsetof(DiodeSettings, threshold), d.threshold);
         putFloat(at + offsetof(DiodeSettings, k), d.k);
         putInt(at + offsetof(DiodeSettings, normalise), d.normalise);
         putInt(at + offsetof(DiodeSettings, type), d.type);
     }
-    void operator()(const TubeDefaults& d) const
-    {
+    void operator()(const TubeDefaults& d) const {
         TubeParameters record;
         qwxTube::loadTypeDefaults(&record, d.type);
         std::memcpy(at, &record, sizeof record);
@@ -165,8 +156,7 @@ struct DefaultWriter {
             }
         }
     }
-    void operator()(const PowerSupplyDefaults& d) const
-    {
+    void operator()(const PowerSupplyDefaults& d) const {
         putInt(at + offsetof(PowerSupplySettings, templateNumber), d.templateNumber);
         putInt(at + offsetof(PowerSupplySettings, switchWord), d.switchWord);
         putFloat(at + offsetof(PowerSupplySettings, drain), d.drain);
@@ -175,14 +165,12 @@ struct DefaultWriter {
     }
     void operator()(const TransformerDefaults& d) const { putInt(at, d.size); }
     void operator()(const NameDefault& d) const { stringToUtf32Block(kNameFieldBytes, d.text, at); }
-    void operator()(const SimpleCompressorDefaults& d) const
-    {
+    void operator()(const SimpleCompressorDefaults& d) const {
         putFloat(at + offsetof(SimpleCompressorSettings, threshold), d.threshold);
         putFloat(at + offsetof(SimpleCompressorSettings, curveFactor), d.curveFactor);
         putFloat(at + offsetof(SimpleCompressorSettings, smoothing), d.smoothing);
     }
-    void operator()(const TremoloDefaults& d) const
-    {
+    void operator()(const TremoloDefaults& d) const {
         putFloat(at + offsetof(TremoloSettings, rate), d.rate);
         putFloat(at + offsetof(TremoloSettings, depth), d.depth);
         putFloat(at + offsetof(TremoloSettings, speedA), d.speedA);
@@ -190,16 +178,14 @@ struct DefaultWriter {
         putInt(at + offsetof(TremoloSettings, shape), d.shape);
         putInt(at + offsetof(TremoloSettings, valveMode), d.valveMode);
     }
-    void operator()(const ModulationDefaults& d) const
-    {
+    void operator()(const ModulationDefaults& d) const {
         putFloat(at + offsetof(ModulationSettings, rate), d.rate);
         putFloat(at + offsetof(ModulationSettings, depth), d.depth);
         putFloat(at + offsetof(ModulationSettings, wear), d.wear);
         putInt(at + offsetof(ModulationSettings, tapeMode), d.tapeMode);
     }
     // The words up to the record's own reserved bytes, the nested records' reserved words as zeros.
-    void operator()(const ChorusDefaults& d) const
-    {
+    void operator()(const ChorusDefaults& d) const {
         std::memset(at, 0, offsetof(ChorusSettings, reserved));
         putFloat(at + offsetof(ChorusSettings, rate), d.rate);
         putFloat(at + offsetof(ChorusSettings, depth), d.depth);
@@ -214,8 +200,7 @@ struct DefaultWriter {
         }
         DefaultWriter{at + offsetof(ChorusSettings, toneStack)}(d.toneStack);
     }
-    void operator()(const PhaserDefaults& d) const
-    {
+    void operator()(const PhaserDefaults& d) const {
         std::memset(at, 0, offsetof(PhaserSettings, reserved));
         putFloat(at + offsetof(PhaserSettings, minimumFrequency), d.minimumFrequency);
         putFloat(at + offsetof(PhaserSettings, maximumFrequency), d.maximumFrequency);
@@ -228,8 +213,7 @@ struct DefaultWriter {
         putFloat(at + offsetof(PhaserSettings, delay), d.delay);
         DefaultWriter{at + offsetof(PhaserSettings, colourFilter)}(d.colourFilter);
     }
-    void operator()(const SpanDefault& d) const
-    {
+    void operator()(const SpanDefault& d) const {
         std::memset(at, 0, static_cast<std::size_t>(spanBytes));
         for (int k = 0; k < d.count && 4 * (k + 1) <= spanBytes; ++k) {
             putInt(at + 4 * k, d.words[k]);
@@ -238,8 +222,7 @@ struct DefaultWriter {
 };
 
 // Logs one warning naming the module and the offsets, when there are any.
-void logOffsets(const std::string& moduleName, const char* what, const char* done, const std::vector<int>& offsets)
-{
+void logOffsets(const std::string& moduleName, const char* what, const char* done, const std::vector<int>& offsets) {
     if (offsets.empty()) {
         return;
     }
@@ -252,14 +235,12 @@ void logOffsets(const std::string& moduleName, const char* what, const char* don
 
 }  // namespace
 
-bool isRecord(FieldType type) noexcept
-{
+bool isRecord(FieldType type) noexcept {
     return type != FieldType::Float && type != FieldType::Float64 && type != FieldType::Int32 &&
            type != FieldType::Switch && type != FieldType::Name && type != FieldType::Span;
 }
 
-const LayoutField* findParameter(PresetLayout layout, int id) noexcept
-{
+const LayoutField* findParameter(PresetLayout layout, int id) noexcept {
     if (id < 0) {
         return nullptr;
     }
@@ -271,8 +252,7 @@ const LayoutField* findParameter(PresetLayout layout, int id) noexcept
     return nullptr;
 }
 
-const LayoutField* findRecord(PresetLayout layout, int offset, FieldType type) noexcept
-{
+const LayoutField* findRecord(PresetLayout layout, int offset, FieldType type) noexcept {
     for (const LayoutField& field : layout) {
         if (field.offset == offset && field.type == type) {
             return &field;
@@ -281,8 +261,7 @@ const LayoutField* findRecord(PresetLayout layout, int offset, FieldType type) n
     return nullptr;
 }
 
-void writeCodedDefaults(PresetLayout layout, std::span<std::uint8_t> block)
-{
+void writeCodedDefaults(PresetLayout layout, std::span<std::uint8_t> block) {
     for (const LayoutField& field : layout) {
         if (field.offset < 0 || field.offset + defaultBytes(field) > static_cast<int>(block.size())) {
             continue;
@@ -291,15 +270,13 @@ void writeCodedDefaults(PresetLayout layout, std::span<std::uint8_t> block)
     }
 }
 
-std::vector<std::uint8_t> makeDefaultImage(PresetLayout layout, int blockBytes)
-{
+std::vector<std::uint8_t> makeDefaultImage(PresetLayout layout, int blockBytes) {
     std::vector<std::uint8_t> image(static_cast<std::size_t>(std::max(blockBytes, 0)), 0);
     writeCodedDefaults(layout, image);
     return image;
 }
 
-std::vector<std::array<int, 2>> codedDefaultRanges(PresetLayout layout)
-{
+std::vector<std::array<int, 2>> codedDefaultRanges(PresetLayout layout) {
     std::vector<std::array<int, 2>> ranges;
     for (const LayoutField& field : layout) {
         if (!std::holds_alternative<NoDefault>(field.codedDefault)) {
@@ -309,8 +286,7 @@ std::vector<std::array<int, 2>> codedDefaultRanges(PresetLayout layout)
     return ranges;
 }
 
-std::vector<int> floatWordOffsets(PresetLayout layout)
-{
+std::vector<int> floatWordOffsets(PresetLayout layout) {
     std::vector<int> offsets;
     for (const LayoutField& field : layout) {
         if (field.offset == kNoBytes) {
@@ -367,8 +343,7 @@ std::vector<int> floatWordOffsets(PresetLayout layout)
     return offsets;
 }
 
-std::vector<CheckedWord> checkedWords(PresetLayout layout)
-{
+std::vector<CheckedWord> checkedWords(PresetLayout layout) {
     std::vector<CheckedWord> words;
     for (int offset : floatWordOffsets(layout)) {
         words.push_back({offset, 4, false});
@@ -385,13 +360,13 @@ std::vector<CheckedWord> checkedWords(PresetLayout layout)
             }
         }
     }
-    std::sort(words.begin(), words.end(), [](const CheckedWord& a, const CheckedWord& b) { return a.offset < b.offset; });
+    std::sort(words.begin(), words.end(),
+              [](const CheckedWord& a, const CheckedWord& b) { return a.offset < b.offset; });
     return words;
 }
 
 std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint8_t> block,
-                                        std::span<const std::uint8_t> defaultImage)
-{
+                                        std::span<const std::uint8_t> defaultImage) {
     std::vector<int> replaced;
     const int usable = static_cast<int>(std::min(block.size(), defaultImage.size()));
     for (const CheckedWord& word : checkedWords(layout)) {
@@ -403,15 +378,15 @@ std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint
         if (std::isfinite(value) || (word.acceptsNegativeInfinity && value < 0.0 && std::isinf(value))) {
             continue;
         }
-        std::memcpy(block.data() + word.offset, defaultImage.data() + word.offset, static_cast<std::size_t>(word.bytes));
+        std::memcpy(block.data() + word.offset, defaultImage.data() + word.offset,
+                    static_cast<std::size_t>(word.bytes));
         replaced.push_back(word.offset);
     }
     return replaced;
 }
 
 std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
-                                        const ParameterRowLookup& rowOf)
-{
+                                        const ParameterRowLookup& rowOf) {
     std::vector<int> limited;
     for (const LayoutField& field : layout) {
         if (field.type != FieldType::Float || field.parameterId < 0 || field.offset < 0 ||
@@ -434,8 +409,7 @@ std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint
 
 void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const ParameterRowLookup& rowOf,
                       std::span<std::uint8_t> block, std::span<const std::uint8_t> defaultImage, const void* data,
-                      int size)
-{
+                      int size) {
     if (size <= 0) {
         return;
     }

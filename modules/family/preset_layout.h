@@ -33,23 +33,23 @@
 namespace tmn {
 
 enum class FieldType : int32_t {
-    Float,        // a 32-bit float
-    Float64,      // a 64-bit float
-    Int32,        // a 32-bit integer
-    Switch,       // an int32 that is on only when it holds kSwitchOn
-    Genfilter,    // GenfilterSettings
-    Tonestack,    // TonestackSettings
-    Diode,        // DiodeSettings
-    Tube,         // TubeParameters
-    PowerSupply,  // PowerSupplySettings in its PowerSupplySlot
-    Transformer,  // TransformerSettings in its TransformerSlot
-    Name,         // a zero-terminated UTF-32 big-endian name in its fixed field
+    Float,             // a 32-bit float
+    Float64,           // a 64-bit float
+    Int32,             // a 32-bit integer
+    Switch,            // an int32 that is on only when it holds kSwitchOn
+    Genfilter,         // GenfilterSettings
+    Tonestack,         // TonestackSettings
+    Diode,             // DiodeSettings
+    Tube,              // TubeParameters
+    PowerSupply,       // PowerSupplySettings in its PowerSupplySlot
+    Transformer,       // TransformerSettings in its TransformerSlot
+    Name,              // a zero-terminated UTF-32 big-endian name in its fixed field
     SimpleCompressor,  // SimpleCompressorSettings
-    Tremolo,      // TremoloSettings
-    Modulation,   // ModulationSettings
-    Chorus,       // ChorusSettings
-    Phaser,       // PhaserSettings
-    Span,         // bytes the module keeps but never reads as values: never checked, defaults zeros or given words
+    Tremolo,           // TremoloSettings
+    Modulation,        // ModulationSettings
+    Chorus,            // ChorusSettings
+    Phaser,            // PhaserSettings
+    Span,              // bytes the module keeps but never reads as values: never checked, defaults zeros or given words
 };
 
 // Bytes of a Name field.
@@ -144,27 +144,49 @@ struct StoredField<FieldType::Phaser> {
 template <class Record>
 constexpr FieldType recordFieldType();
 template <>
-constexpr FieldType recordFieldType<GenfilterSettings>() { return FieldType::Genfilter; }
+constexpr FieldType recordFieldType<GenfilterSettings>() {
+    return FieldType::Genfilter;
+}
 template <>
-constexpr FieldType recordFieldType<TonestackSettings>() { return FieldType::Tonestack; }
+constexpr FieldType recordFieldType<TonestackSettings>() {
+    return FieldType::Tonestack;
+}
 template <>
-constexpr FieldType recordFieldType<DiodeSettings>() { return FieldType::Diode; }
+constexpr FieldType recordFieldType<DiodeSettings>() {
+    return FieldType::Diode;
+}
 template <>
-constexpr FieldType recordFieldType<TubeParameters>() { return FieldType::Tube; }
+constexpr FieldType recordFieldType<TubeParameters>() {
+    return FieldType::Tube;
+}
 template <>
-constexpr FieldType recordFieldType<PowerSupplySettings>() { return FieldType::PowerSupply; }
+constexpr FieldType recordFieldType<PowerSupplySettings>() {
+    return FieldType::PowerSupply;
+}
 template <>
-constexpr FieldType recordFieldType<TransformerSettings>() { return FieldType::Transformer; }
+constexpr FieldType recordFieldType<TransformerSettings>() {
+    return FieldType::Transformer;
+}
 template <>
-constexpr FieldType recordFieldType<SimpleCompressorSettings>() { return FieldType::SimpleCompressor; }
+constexpr FieldType recordFieldType<SimpleCompressorSettings>() {
+    return FieldType::SimpleCompressor;
+}
 template <>
-constexpr FieldType recordFieldType<TremoloSettings>() { return FieldType::Tremolo; }
+constexpr FieldType recordFieldType<TremoloSettings>() {
+    return FieldType::Tremolo;
+}
 template <>
-constexpr FieldType recordFieldType<ModulationSettings>() { return FieldType::Modulation; }
+constexpr FieldType recordFieldType<ModulationSettings>() {
+    return FieldType::Modulation;
+}
 template <>
-constexpr FieldType recordFieldType<ChorusSettings>() { return FieldType::Chorus; }
+constexpr FieldType recordFieldType<ChorusSettings>() {
+    return FieldType::Chorus;
+}
 template <>
-constexpr FieldType recordFieldType<PhaserSettings>() { return FieldType::Phaser; }
+constexpr FieldType recordFieldType<PhaserSettings>() {
+    return FieldType::Phaser;
+}
 
 // A member of a preset-data struct: its type and its offset from the start of the block.
 template <class Member>
@@ -175,13 +197,11 @@ struct FieldAt {
 }  // namespace tmn
 
 // The member of a preset-data struct, e.g. TMN_FIELD(Amp01PresetData, preamp1).
-#define TMN_FIELD(Struct, member)                                                 \
-    ::tmn::FieldAt<decltype(std::declval<Struct&>().member)> {                    \
-        static_cast<int>(offsetof(Struct, member))                                \
-    }
+#define TMN_FIELD(Struct, member) \
+    ::tmn::FieldAt<decltype(std::declval<Struct&>().member)> { static_cast<int>(offsetof(Struct, member)) }
 // A member of a record inside a preset-data struct, e.g. TMN_SUBFIELD(Amp01PresetData, tonestack, bass).
-#define TMN_SUBFIELD(Struct, record, member)                                                                  \
-    ::tmn::FieldAt<decltype(std::declval<Struct&>().record.member)> {                                         \
+#define TMN_SUBFIELD(Struct, record, member)                                                                    \
+    ::tmn::FieldAt<decltype(std::declval<Struct&>().record.member)> {                                           \
         static_cast<int>(offsetof(Struct, record) + offsetof(decltype(std::declval<Struct&>().record), member)) \
     }
 
@@ -193,7 +213,7 @@ struct GenfilterDefaults {
     float frequency;  // Hz
     float gain;       // dB
     float q;
-    float level;      // dB
+    float level;  // dB
 };
 struct TonestackDefaults {
     float bass;
@@ -210,9 +230,9 @@ struct DiodeDefaults {
 };
 // How a TubeWord writes its word.
 enum class TubeWordKind {
-    Float,         // the value as a float
-    Int32,         // the value as an int32
-    AddedToType,   // the value added to the type default's float
+    Float,        // the value as a float
+    Int32,        // the value as an int32
+    AddedToType,  // the value added to the type default's float
 };
 // One word of a TubeParameters record written after the type defaults.
 struct TubeWord {
@@ -222,8 +242,8 @@ struct TubeWord {
 };
 inline constexpr int kMaxTubeWords = 12;
 struct TubeDefaults {
-    int32_t type;                                // written through qwxTube::loadTypeDefaults
-    std::array<TubeWord, kMaxTubeWords> words;   // then these words, the first wordCount of them
+    int32_t type;                               // written through qwxTube::loadTypeDefaults
+    std::array<TubeWord, kMaxTubeWords> words;  // then these words, the first wordCount of them
     int wordCount;
 };
 struct PowerSupplyDefaults {
@@ -310,35 +330,32 @@ struct Resend {
 inline constexpr Resend kResendsLevel{28};
 
 struct LayoutField {
-    int offset;                           // bytes from the start of the block, or kNoBytes
+    int offset;  // bytes from the start of the block, or kNoBytes
     FieldType type;
-    int parameterId;                      // -1 when no parameter reads or writes it
-    CodedDefault codedDefault;            // what OnSetPreset(null) writes
-    Resend resend = {};                   // the parameter the handler re-sends after it ran
-    bool setAnswers = true;               // what a set of the parameter answers (a stored field stores either way)
-    bool getAnswers = true;               // what a get answers (the output is written either way)
-    bool convertsStoredWord = false;      // the stored float is not the value: the module converts both ways
-    bool acceptsNegativeInfinity = false; // a loaded -infinity stays (NaN and +infinity are still replaced)
-    int spanBytes = 0;                    // bytes of a Span
+    int parameterId;                       // -1 when no parameter reads or writes it
+    CodedDefault codedDefault;             // what OnSetPreset(null) writes
+    Resend resend = {};                    // the parameter the handler re-sends after it ran
+    bool setAnswers = true;                // what a set of the parameter answers (a stored field stores either way)
+    bool getAnswers = true;                // what a get answers (the output is written either way)
+    bool convertsStoredWord = false;       // the stored float is not the value: the module converts both ways
+    bool acceptsNegativeInfinity = false;  // a loaded -infinity stays (NaN and +infinity are still replaced)
+    int spanBytes = 0;                     // bytes of a Span
 
     // The same entry with declared answers.
-    constexpr LayoutField answering(bool set, bool get) const
-    {
+    constexpr LayoutField answering(bool set, bool get) const {
         LayoutField field = *this;
         field.setAnswers = set;
         field.getAnswers = get;
         return field;
     }
     // The same entry whose stored word the module converts (LayoutModule::toStoredWord and fromStoredWord).
-    constexpr LayoutField convertingStoredWord() const
-    {
+    constexpr LayoutField convertingStoredWord() const {
         LayoutField field = *this;
         field.convertsStoredWord = true;
         return field;
     }
     // The same entry keeping a loaded -infinity.
-    constexpr LayoutField acceptingNegativeInfinity() const
-    {
+    constexpr LayoutField acceptingNegativeInfinity() const {
         LayoutField field = *this;
         field.acceptsNegativeInfinity = true;
         return field;
@@ -351,98 +368,75 @@ using PresetLayout = std::span<const LayoutField>;
 // kind's slot exactly.
 template <FieldType Kind>
 constexpr LayoutField layoutField(FieldAt<typename StoredField<Kind>::Type> at, int id, CodedDefault codedDefault,
-                                  Resend resend)
-{
+                                  Resend resend) {
     static_assert(sizeof(typename StoredField<Kind>::Type) == StoredField<Kind>::bytes);
     return {at.offset, Kind, id, codedDefault, resend};
 }
 
 // Table-building helpers, so that a layout reads as one line per member.
-constexpr LayoutField floatField(FieldAt<float> at, int id, float codedDefault, Resend resend = {})
-{
+constexpr LayoutField floatField(FieldAt<float> at, int id, float codedDefault, Resend resend = {}) {
     return layoutField<FieldType::Float>(at, id, codedDefault, resend);
 }
-constexpr LayoutField floatView(FieldAt<float> at, int id, Resend resend = {})
-{
+constexpr LayoutField floatView(FieldAt<float> at, int id, Resend resend = {}) {
     return layoutField<FieldType::Float>(at, id, NoDefault{}, resend);
 }
-constexpr LayoutField float64Field(FieldAt<double> at, int id, double codedDefault, Resend resend = {})
-{
+constexpr LayoutField float64Field(FieldAt<double> at, int id, double codedDefault, Resend resend = {}) {
     return layoutField<FieldType::Float64>(at, id, codedDefault, resend);
 }
-constexpr LayoutField switchField(FieldAt<std::int32_t> at, int id, bool on, Resend resend = {})
-{
+constexpr LayoutField switchField(FieldAt<std::int32_t> at, int id, bool on, Resend resend = {}) {
     return layoutField<FieldType::Switch>(at, id, std::int32_t{on ? kSwitchOn : 0}, resend);
 }
-constexpr LayoutField int32Field(FieldAt<std::int32_t> at, int id, std::int32_t codedDefault, Resend resend = {})
-{
+constexpr LayoutField int32Field(FieldAt<std::int32_t> at, int id, std::int32_t codedDefault, Resend resend = {}) {
     return layoutField<FieldType::Int32>(at, id, codedDefault, resend);
 }
 // A parameter without bytes: a reading or a command whose value is a Float, an Int32 or a Switch.
-constexpr LayoutField unstoredParameter(int id, FieldType valueType)
-{
-    return {kNoBytes, valueType, id, NoDefault{}};
-}
+constexpr LayoutField unstoredParameter(int id, FieldType valueType) { return {kNoBytes, valueType, id, NoDefault{}}; }
 // Bytes kept as they are: never checked for non-finite values; the coded default writes zeros, then the words.
 template <class Member>
-constexpr LayoutField uncheckedSpan(FieldAt<Member> at, SpanDefault codedDefault = {})
-{
+constexpr LayoutField uncheckedSpan(FieldAt<Member> at, SpanDefault codedDefault = {}) {
     LayoutField field{at.offset, FieldType::Span, -1, codedDefault};
     field.spanBytes = static_cast<int>(sizeof(Member));
     return field;
 }
-constexpr LayoutField genfilterRecord(FieldAt<GenfilterSettings> at, GenfilterDefaults defaults)
-{
+constexpr LayoutField genfilterRecord(FieldAt<GenfilterSettings> at, GenfilterDefaults defaults) {
     return layoutField<FieldType::Genfilter>(at, -1, defaults, {});
 }
-constexpr LayoutField tonestackRecord(FieldAt<TonestackSettings> at, TonestackDefaults defaults)
-{
+constexpr LayoutField tonestackRecord(FieldAt<TonestackSettings> at, TonestackDefaults defaults) {
     return layoutField<FieldType::Tonestack>(at, -1, defaults, {});
 }
-constexpr LayoutField diodeRecord(FieldAt<DiodeSettings> at, DiodeDefaults defaults)
-{
+constexpr LayoutField diodeRecord(FieldAt<DiodeSettings> at, DiodeDefaults defaults) {
     return layoutField<FieldType::Diode>(at, -1, defaults, {});
 }
-constexpr LayoutField tubeRecord(FieldAt<TubeParameters> at, TubeDefaults defaults)
-{
+constexpr LayoutField tubeRecord(FieldAt<TubeParameters> at, TubeDefaults defaults) {
     return layoutField<FieldType::Tube>(at, -1, defaults, {});
 }
-constexpr LayoutField powerSupplyRecord(FieldAt<PowerSupplySlot> at, PowerSupplyDefaults defaults)
-{
+constexpr LayoutField powerSupplyRecord(FieldAt<PowerSupplySlot> at, PowerSupplyDefaults defaults) {
     return layoutField<FieldType::PowerSupply>(at, -1, defaults, {});
 }
-constexpr LayoutField transformerRecord(FieldAt<TransformerSlot> at, TransformerDefaults defaults)
-{
+constexpr LayoutField transformerRecord(FieldAt<TransformerSlot> at, TransformerDefaults defaults) {
     return layoutField<FieldType::Transformer>(at, -1, defaults, {});
 }
-constexpr LayoutField nameField(FieldAt<std::uint8_t[kNameFieldBytes]> at, int id, const char* codedDefault)
-{
+constexpr LayoutField nameField(FieldAt<std::uint8_t[kNameFieldBytes]> at, int id, const char* codedDefault) {
     return layoutField<FieldType::Name>(at, id, NameDefault{codedDefault}, {});
 }
-constexpr LayoutField simpleCompressorRecord(FieldAt<SimpleCompressorSettings> at, SimpleCompressorDefaults defaults)
-{
+constexpr LayoutField simpleCompressorRecord(FieldAt<SimpleCompressorSettings> at, SimpleCompressorDefaults defaults) {
     return layoutField<FieldType::SimpleCompressor>(at, -1, defaults, {});
 }
-constexpr LayoutField tremoloRecord(FieldAt<TremoloSettings> at, TremoloDefaults defaults)
-{
+constexpr LayoutField tremoloRecord(FieldAt<TremoloSettings> at, TremoloDefaults defaults) {
     return layoutField<FieldType::Tremolo>(at, -1, defaults, {});
 }
-constexpr LayoutField modulationRecord(FieldAt<ModulationSettings> at, ModulationDefaults defaults)
-{
+constexpr LayoutField modulationRecord(FieldAt<ModulationSettings> at, ModulationDefaults defaults) {
     return layoutField<FieldType::Modulation>(at, -1, defaults, {});
 }
-constexpr LayoutField chorusRecord(FieldAt<ChorusSettings> at, ChorusDefaults defaults)
-{
+constexpr LayoutField chorusRecord(FieldAt<ChorusSettings> at, ChorusDefaults defaults) {
     return layoutField<FieldType::Chorus>(at, -1, defaults, {});
 }
-constexpr LayoutField phaserRecord(FieldAt<PhaserSettings> at, PhaserDefaults defaults)
-{
+constexpr LayoutField phaserRecord(FieldAt<PhaserSettings> at, PhaserDefaults defaults) {
     return layoutField<FieldType::Phaser>(at, -1, defaults, {});
 }
 
 // Bytes the field takes in the block (a record's whole slot; none for a parameter without bytes).
-constexpr int fieldBytes(const LayoutField& field) noexcept
-{
+constexpr int fieldBytes(const LayoutField& field) noexcept {
     if (field.offset == kNoBytes) {
         return 0;
     }
@@ -481,15 +475,13 @@ constexpr int fieldBytes(const LayoutField& field) noexcept
 }
 
 // A parameter without bytes holds a plain value.
-constexpr bool isUnstoredValue(const LayoutField& field) noexcept
-{
+constexpr bool isUnstoredValue(const LayoutField& field) noexcept {
     return field.type == FieldType::Float || field.type == FieldType::Int32 || field.type == FieldType::Switch;
 }
 
 // Every field lies inside a block of the given bytes, on a four-byte boundary, and every parameter without bytes
 // holds a plain value. For a static_assert next to a table.
-constexpr bool fitsBlock(PresetLayout layout, std::size_t blockBytes) noexcept
-{
+constexpr bool fitsBlock(PresetLayout layout, std::size_t blockBytes) noexcept {
     for (const LayoutField& field : layout) {
         if (field.offset == kNoBytes) {
             if (field.parameterId < 0 || !isUnstoredValue(field)) {

@@ -8,8 +8,7 @@
 namespace tmn {
 
 // Recovery: s moves towards 1 at the charge rate; s is clamped to [0, 1] afterwards.
-inline float chargeSupply(float s, float chargeRate) noexcept
-{
+inline float chargeSupply(float s, float chargeRate) noexcept {
     s = s + chargeRate * (1.0f - s);
     if (s > 1.0f) {
         s = 1.0f;
@@ -21,8 +20,7 @@ inline float chargeSupply(float s, float chargeRate) noexcept
 }
 
 // Collapse: s falls by the drawn current times s times the drain rate; s is clamped to [0, 1] afterwards.
-inline float drainSupply(float s, float drawn, float drainRate) noexcept
-{
+inline float drainSupply(float s, float drawn, float drainRate) noexcept {
     s = s - drawn * (s * drainRate);
     if (s < 0.0f) {
         s = 0.0f;
@@ -34,16 +32,14 @@ inline float drainSupply(float s, float drawn, float drainRate) noexcept
 }
 
 // One sample's update of the channel's supply value from the output-stage sample: charge, then drain.
-inline void chargeThenDrain(qwxRectifier& supply, int channel, float outputSample) noexcept
-{
+inline void chargeThenDrain(qwxRectifier& supply, int channel, float outputSample) noexcept {
     const float charged = chargeSupply(supply.supply(channel), supply.chargeRate());
     const float drawn = supply.mainFilter().processSample(channel, std::fabs(outputSample));
     supply.supply(channel) = drainSupply(charged, drawn, supply.drainRate());
 }
 
 // The same with the other order: drain, then charge.
-inline void drainThenCharge(qwxRectifier& supply, int channel, float outputSample) noexcept
-{
+inline void drainThenCharge(qwxRectifier& supply, int channel, float outputSample) noexcept {
     const float drawn = supply.mainFilter().processSample(channel, std::fabs(outputSample));
     const float drained = drainSupply(supply.supply(channel), drawn, supply.drainRate());
     supply.supply(channel) = chargeSupply(drained, supply.chargeRate());
@@ -56,8 +52,7 @@ struct SupplyNodes {
     float w2;  // node 2
 };
 
-inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s0) noexcept
-{
+inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s0) noexcept {
     const float w1 = supply.smoothingFilter(1).processFirstOrderUnflushed(channel, s0);
     const float w2 = supply.smoothingFilter(2).processFirstOrderUnflushed(channel, w1);
     supply.node(channel, 0) = w1;

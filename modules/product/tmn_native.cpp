@@ -1,8 +1,8 @@
 #include "modules/product/tmn_native.h"
 
-#include "modules/product/extra_module_rows.h"
 #include "engine/chain/module_registry_table.h"
 #include "engine/log/trace_log.h"
+#include "modules/product/extra_module_rows.h"
 #include "modules/product/module_creators.h"
 #include "platform/locks.h"
 

@@ -6,11 +6,11 @@
 namespace {
 
 struct NamedParameter {
-    int id;               // parameter id
-    const char* name;     // display name
-    float minimum;        // value of MIDI data 0
-    float maximum;        // value of MIDI data 127
-    int32_t kind;         // integer choice 1, continuous 2, switch 4
+    int id;            // parameter id
+    const char* name;  // display name
+    float minimum;     // value of MIDI data 0
+    float maximum;     // value of MIDI data 127
+    int32_t kind;      // integer choice 1, continuous 2, switch 4
 };
 
 // Names repeat on purpose: the same name may mean different values for different modules.

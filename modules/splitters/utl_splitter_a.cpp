@@ -51,8 +51,8 @@ void utl_splitter_a::OnSetPreset(const void* data, int size) {
     }
     qwxGenericNative* owner = getEngine();
     tmn::applyStoredBlock(
-        OnGetName(), kLayout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); },
-        block, tmn::makeDefaultImage(kLayout, sizeof presetData), data, size);
+        OnGetName(), kLayout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); }, block,
+        tmn::makeDefaultImage(kLayout, sizeof presetData), data, size);
 }
 
 tmn::PresetLayout utl_splitter_a::presetLayout() const { return kLayout; }

@@ -20,11 +20,20 @@ int utl_splitter_merge::OnGetSplitterType() { return 3; }
 
 bool utl_splitter_merge::OnSetParameter(int id, float value, int, bool switchValue) {
     switch (id) {
-        case kMixId: presetData.mix = value; break;
-        case kPanAId: presetData.panA = value; break;
-        case kPanBId: presetData.panB = value; break;
-        case kInvertBId: presetData.invertB = switchValue ? tmn::kSwitchOn : 0; break;
-        default: return false;
+    case kMixId:
+        presetData.mix = value;
+        break;
+    case kPanAId:
+        presetData.panA = value;
+        break;
+    case kPanBId:
+        presetData.panB = value;
+        break;
+    case kInvertBId:
+        presetData.invertB = switchValue ? tmn::kSwitchOn : 0;
+        break;
+    default:
+        return false;
     }
     computeGains();
     return true;
@@ -32,11 +41,20 @@ bool utl_splitter_merge::OnSetParameter(int id, float value, int, bool switchVal
 
 bool utl_splitter_merge::OnGetParameter(int id, float* value, int*, bool* switchValue) {
     switch (id) {
-        case kMixId: *value = presetData.mix; return true;
-        case kPanAId: *value = presetData.panA; return true;
-        case kPanBId: *value = presetData.panB; return true;
-        case kInvertBId: *switchValue = presetData.invertB == tmn::kSwitchOn; return true;
-        default: return false;
+    case kMixId:
+        *value = presetData.mix;
+        return true;
+    case kPanAId:
+        *value = presetData.panA;
+        return true;
+    case kPanBId:
+        *value = presetData.panB;
+        return true;
+    case kInvertBId:
+        *switchValue = presetData.invertB == tmn::kSwitchOn;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -26,15 +26,13 @@ constexpr float kMeterFall = 0.9f;
 
 utl_levels::utl_levels(qwxGenericNative* engine)
     : LayoutModule(engine, "utl_levels", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {})
-{
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
     finishConstruction();
 }
 
 int utl_levels::OnGetDefaultChannels() { return 2; }
 
-void utl_levels::applyFloat(int id, float value)
-{
+void utl_levels::applyFloat(int id, float value) {
     if (id == kLevelId) {
         gain.store(gainFromDb(value), std::memory_order_relaxed);
     } else if (id == kResetPeakId) {
@@ -42,8 +40,7 @@ void utl_levels::applyFloat(int id, float value)
     }
 }
 
-float utl_levels::readFloat(int id)
-{
+float utl_levels::readFloat(int id) {
     switch (id) {
     case kMeter0Id:
         return dbFromGain(meters[0].load(std::memory_order_relaxed));
@@ -56,16 +53,14 @@ float utl_levels::readFloat(int id)
     }
 }
 
-void utl_levels::prepareBlocks(float)
-{
+void utl_levels::prepareBlocks(float) {
     applyFloat(kResetPeakId, 0.0f);
     for (auto& meter : meters) {
         meter.store(0.0f, std::memory_order_relaxed);
     }
 }
 
-tmn::LiveObjects utl_levels::liveLevel(int recordOffset) noexcept
-{
+tmn::LiveObjects utl_levels::liveLevel(int recordOffset) noexcept {
     tmn::LiveObjects objects;
     if (recordOffset == static_cast<int>(offsetof(Data, outputLevel))) {
         objects.levelGain = &gain;
@@ -73,8 +68,7 @@ tmn::LiveObjects utl_levels::liveLevel(int recordOffset) noexcept
     return objects;
 }
 
-void utl_levels::OnProcess(float** channels, int frames, int channelCount) noexcept
-{
+void utl_levels::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const float g = gain.load(std::memory_order_relaxed);
     float held = peak.load(std::memory_order_relaxed);
     for (int c = 0; c < std::min(channelCount, 2); ++c) {
@@ -87,8 +81,8 @@ void utl_levels::OnProcess(float** channels, int frames, int channelCount) noexc
             blockPeak = std::max(blockPeak, std::fabs(samples[i]));
         }
         const float meter = meters[static_cast<std::size_t>(c)].load(std::memory_order_relaxed);
-        meters[static_cast<std::size_t>(c)].store(
-            blockPeak > meter ? blockPeak : 0.1f * blockPeak + kMeterFall * meter, std::memory_order_relaxed);
+        meters[static_cast<std::size_t>(c)].store(blockPeak > meter ? blockPeak : 0.1f * blockPeak + kMeterFall * meter,
+                                                  std::memory_order_relaxed);
     }
     peak.store(held, std::memory_order_relaxed);
     if (channelCount == 1) {

@@ -41,7 +41,7 @@ protected:
 
 private:
     UtlLevelsPresetData data{};
-    std::atomic<float> gain{1.0f};                  // linear gain of the stored level; the level editor stores it
-    std::array<std::atomic<float>, 2> meters{};     // per channel, linear
-    std::atomic<float> peak{0.0f};                  // largest signed input sample since the last reset, linear
+    std::atomic<float> gain{1.0f};               // linear gain of the stored level; the level editor stores it
+    std::array<std::atomic<float>, 2> meters{};  // per channel, linear
+    std::atomic<float> peak{0.0f};               // largest signed input sample since the last reset, linear
 };

@@ -12,9 +12,12 @@ inline std::string numberName(double value) {
     std::snprintf(text, sizeof text, "%g", value);
     std::string name;
     for (const char* c = text; *c; ++c) {
-        if (*c == '-') name += "minus";
-        else if (*c == '.') name += 'p';
-        else name += *c;
+        if (*c == '-')
+            name += "minus";
+        else if (*c == '.')
+            name += 'p';
+        else
+            name += *c;
     }
     return name;
 }

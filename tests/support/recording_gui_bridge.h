@@ -64,7 +64,7 @@ public:
     std::atomic<int> postedCount{0};              // postMidiEvent calls
 
 private:
-    Script script;                 // runs inside showModal
+    Script script;                     // runs inside showModal
     std::atomic<bool> waiting{false};  // waits to learn a message
 };
 
@@ -117,18 +117,18 @@ public:
     bool shiftKeyDown = false;
     int scrollbarWidth = 16;
     std::atomic<bool> guiThread{true};
-    std::deque<std::string> chosenFiles;     // chooseFile answers, front first; empty answers ""
-    FakeMidiMapDialog::Script midiMapScript; // run by each fake dialog's showModal
+    std::deque<std::string> chosenFiles;             // chooseFile answers, front first; empty answers ""
+    FakeMidiMapDialog::Script midiMapScript;         // run by each fake dialog's showModal
     FakeMidiMapDialog* lastMidiMapDialog = nullptr;  // the last dialog made (owned by the caller)
     MainPanel* mainPanel() const { return ownedMainPanel.get(); }
 
 private:
     GuiCall& record(GuiCallKind kind);
 
-    std::unique_ptr<GuiCall[]> calls;            // preallocated record
-    std::atomic<std::size_t> used{0};            // cells taken
-    std::atomic<std::size_t> overflow{0};        // calls beyond the capacity
-    std::unique_ptr<MainPanel> ownedMainPanel;   // the fake main panel between create and destroy
-    mutable std::mutex messagesLock;             // guards messages
-    std::vector<Message> messages;               // every posted message box
+    std::unique_ptr<GuiCall[]> calls;           // preallocated record
+    std::atomic<std::size_t> used{0};           // cells taken
+    std::atomic<std::size_t> overflow{0};       // calls beyond the capacity
+    std::unique_ptr<MainPanel> ownedMainPanel;  // the fake main panel between create and destroy
+    mutable std::mutex messagesLock;            // guards messages
+    std::vector<Message> messages;              // every posted message box
 };

@@ -22,9 +22,9 @@ public:
     void useAsProcessFolders() const;
 
 private:
-    std::string folder;             // the temporary installation folder
-    std::string previousVariable;   // the variable's value before
-    bool hadVariable = false;       // the variable was set before
+    std::string folder;            // the temporary installation folder
+    std::string previousVariable;  // the variable's value before
+    bool hadVariable = false;      // the variable was set before
 };
 
 }  // namespace tmn::test

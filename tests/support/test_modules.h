@@ -56,12 +56,12 @@ protected:
     virtual void transform(float** channels, int frames, int channelCount) noexcept;
 
 private:
-    int defaultChannels;                             // 1 mono, 2 stereo
-    std::vector<Call> calls;                         // the calls, capacity reserved
-    std::array<std::vector<float>, 2> inputs;        // per channel: values at the start of the last call
-    int lastFrames = 0;                              // frames of the last call
-    bool flushToZero = false;                        // FTZ was set during the last call
-    bool denormalsAreZero = false;                   // DAZ was set during the last call
+    int defaultChannels;                       // 1 mono, 2 stereo
+    std::vector<Call> calls;                   // the calls, capacity reserved
+    std::array<std::vector<float>, 2> inputs;  // per channel: values at the start of the last call
+    int lastFrames = 0;                        // frames of the last call
+    bool flushToZero = false;                  // FTZ was set during the last call
+    bool denormalsAreZero = false;             // DAZ was set during the last call
 };
 
 // Records and passes two channels through unchanged.
@@ -107,9 +107,9 @@ public:
     bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
     bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue) override;
 
-    int setCalls = 0;         // OnSetParameter calls seen
+    int setCalls = 0;          // OnSetParameter calls seen
     bool switchValue = false;  // the stored switch
-    int intValue = 0;         // the stored int
+    int intValue = 0;          // the stored int
 };
 
 // A pass-through module with a recognisable preset block: byte i holds kFirstByte + i; kept by OnSetPreset.

@@ -11,10 +11,10 @@ using Bytes = std::vector<uint8_t>;
 
 // One chunk of a hand-made RIFF file.
 struct WaveChunk {
-    std::string id;                         // four characters
-    Bytes data;                             // the payload
-    std::optional<uint32_t> declaredSize{}; // size field when it should lie about the payload
-    bool pad = true;                        // add the pad byte after an odd payload
+    std::string id;                          // four characters
+    Bytes data;                              // the payload
+    std::optional<uint32_t> declaredSize{};  // size field when it should lie about the payload
+    bool pad = true;                         // add the pad byte after an odd payload
 };
 
 // A RIFF file of the chunks; the outer size counts what follows it unless one is given.

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/files/atomic_file.h"
-#include "engine/bridge/gui_bridge.h"
 #include "engine/audio_files/mm_file_handling.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/files/atomic_file.h"
 #include "engine/setup/process_folders.h"
 #include "modules/cabinets/speaker_model.h"
 #include "tools/datagen/speaker_responses.h"
@@ -17,8 +17,7 @@ namespace {
 constexpr int kRenderFrames = 100000;  // the most an impulse file may hold
 constexpr int kFlushBlock = 256;
 
-bool writeSpeakerModels(const std::string& folder)
-{
+bool writeSpeakerModels(const std::string& folder) {
     for (int n = 0; n < kSpeakerModels; ++n) {
         const std::string path = speakerModelPath(folder, n);
         if (!replaceFileAtomically(path, encodeSpeakerModel(speakerResponse(n)))) {
@@ -30,8 +29,7 @@ bool writeSpeakerModels(const std::string& folder)
 }
 
 // The response of the model to a unit impulse on both channels, interleaved.
-std::vector<float> render(const FactoryImpulse& spec, EngineGuiBridge& bridge)
-{
+std::vector<float> render(const FactoryImpulse& spec, EngineGuiBridge& bridge) {
     SpeakerSettings speaker{};
     speaker.modelNumber = spec.speakerModel;
     CabinetSettings cabinet{};
@@ -61,8 +59,7 @@ std::vector<float> render(const FactoryImpulse& spec, EngineGuiBridge& bridge)
 }
 
 // Scales to the peak and cuts the tail after the last value above -60 dB of the peak; false for a silent render.
-bool finish(std::vector<float>& samples)
-{
+bool finish(std::vector<float>& samples) {
     float peak = 0.0f;
     for (float v : samples) {
         peak = std::fmax(peak, std::fabs(v));
@@ -82,15 +79,13 @@ bool finish(std::vector<float>& samples)
     return true;
 }
 
-bool writeImpulse(const std::string& path, const std::vector<float>& samples)
-{
+bool writeImpulse(const std::string& path, const std::vector<float>& samples) {
     std::filesystem::remove(path);
     qwxmmFileHandling file(path, true);
     return file.isOk() && file.writeFloatWave(2, kImpulseRate, samples.data(), std::int64_t(samples.size() / 2));
 }
 
-bool writeImpulses(const std::string& folder)
-{
+bool writeImpulses(const std::string& folder) {
     NullGuiBridge bridge;
     storeDataFolder(folder);
     for (const FactoryImpulse& spec : factoryImpulses()) {
@@ -106,8 +101,7 @@ bool writeImpulses(const std::string& folder)
 
 }  // namespace
 
-const std::vector<FactoryImpulse>& factoryImpulses()
-{
+const std::vector<FactoryImpulse>& factoryImpulses() {
     static const std::vector<FactoryImpulse> impulses = {
         {"Default 4x12.ewav", 4, 0.76f, 0.76f, 0.36f, 4, 1, 0.10f, 0.08f},
         {"Vintage 30 4x12.ewav", 5, 0.76f, 0.76f, 0.36f, 4, 0, 0.05f, 0.05f},
@@ -119,8 +113,7 @@ const std::vector<FactoryImpulse>& factoryImpulses()
     return impulses;
 }
 
-bool writeFactoryData(const std::string& folder)
-{
+bool writeFactoryData(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder + "/speakers", error);
     std::filesystem::create_directories(folder + "/impulses", error);

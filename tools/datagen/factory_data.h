@@ -8,14 +8,14 @@ namespace tmn::datagen {
 // A factory impulse: its file name under "impulses/" and how it is rendered.
 struct FactoryImpulse {
     const char* fileName;
-    int speakerModel;     // speaker model file number
-    float height;         // cabinet, metres
+    int speakerModel;  // speaker model file number
+    float height;      // cabinet, metres
     float width;
     float depth;
-    int speakers;         // loudspeakers in the cabinet
-    int micModel;         // microphone model 0 to 19
-    float micDistance;    // from the baffle, metres
-    float micRadius;      // from the axis, metres
+    int speakers;       // loudspeakers in the cabinet
+    int micModel;       // microphone model 0 to 19
+    float micDistance;  // from the baffle, metres
+    float micRadius;    // from the axis, metres
 };
 
 inline constexpr int kImpulseRate = 44100;

@@ -3,8 +3,7 @@
 
 #include "tools/datagen/factory_data.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <data folder>\n", argv[0]);
         return 2;

@@ -37,49 +37,51 @@ void valve(cairo_t* cr, double cx, double top, double height, Colour glow, bool 
 void categoryIcon(cairo_t* cr, int type, const Family& look, bool on) {
     const Colour accent = on ? look.accent : mix(look.accent, {0, 0, 0}, 0.5);
     switch (type) {
-        case 8: valve(cr, 32, 6, 28, accent, on); break;
-        case 9:
-            valve(cr, 24, 6, 28, accent, on);
-            valve(cr, 40, 6, 28, accent, on);
-            break;
-        case 10:
-            grille(cr, 14, 6, 36, 30, look.trim);
-            cairo_arc(cr, 32, 21, 11, 0, 2 * M_PI);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-            cairo_fill(cr);
-            break;
-        case 11:
-            litPlate(cr, 18, 5, 28, 32, 4, mix(look.face, {1, 1, 1}, 0.15), look.faceDark);
-            screw(cr, 32, 28, 5, 0.5);
-            lamp(cr, 32, 12, 2.5, look.accent, on);
-            break;
-        case 12:
-            litPlate(cr, 8, 12, 48, 20, 2, look.face, look.faceDark);
-            setColour(cr, look.trim);
-            cairo_rectangle(cr, 8, 12, 5, 20);
-            cairo_rectangle(cr, 51, 12, 5, 20);
-            cairo_fill(cr);
-            lamp(cr, 20, 22, 2.5, look.accent, on);
-            break;
-        case 13:
-            well(cr, 14, 8, 36, 26, 3, look.face);
-            cairo_set_line_width(cr, 1.5);
-            setColour(cr, accent);
-            cairo_arc(cr, 32, 34, 20, -M_PI * 0.8, -M_PI * 0.2);
-            cairo_stroke(cr);
-            cairo_move_to(cr, 32, 34);
-            cairo_line_to(cr, 40, 14);
-            setColour(cr, look.caption);
-            cairo_stroke(cr);
-            break;
-        default:
-            litPlate(cr, 10, 6, 44, 30, 3, look.face, look.faceDark);
-            grille(cr, 14, 10, 36, 14, look.trim);
-            setColour(cr, {0.82, 0.76, 0.60});
-            cairo_rectangle(cr, 14, 26, 36, 6);
-            cairo_fill(cr);
-            lamp(cr, 46, 29, 2.2, look.accent, on);
-            break;
+    case 8:
+        valve(cr, 32, 6, 28, accent, on);
+        break;
+    case 9:
+        valve(cr, 24, 6, 28, accent, on);
+        valve(cr, 40, 6, 28, accent, on);
+        break;
+    case 10:
+        grille(cr, 14, 6, 36, 30, look.trim);
+        cairo_arc(cr, 32, 21, 11, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+        cairo_fill(cr);
+        break;
+    case 11:
+        litPlate(cr, 18, 5, 28, 32, 4, mix(look.face, {1, 1, 1}, 0.15), look.faceDark);
+        screw(cr, 32, 28, 5, 0.5);
+        lamp(cr, 32, 12, 2.5, look.accent, on);
+        break;
+    case 12:
+        litPlate(cr, 8, 12, 48, 20, 2, look.face, look.faceDark);
+        setColour(cr, look.trim);
+        cairo_rectangle(cr, 8, 12, 5, 20);
+        cairo_rectangle(cr, 51, 12, 5, 20);
+        cairo_fill(cr);
+        lamp(cr, 20, 22, 2.5, look.accent, on);
+        break;
+    case 13:
+        well(cr, 14, 8, 36, 26, 3, look.face);
+        cairo_set_line_width(cr, 1.5);
+        setColour(cr, accent);
+        cairo_arc(cr, 32, 34, 20, -M_PI * 0.8, -M_PI * 0.2);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 32, 34);
+        cairo_line_to(cr, 40, 14);
+        setColour(cr, look.caption);
+        cairo_stroke(cr);
+        break;
+    default:
+        litPlate(cr, 10, 6, 44, 30, 3, look.face, look.faceDark);
+        grille(cr, 14, 10, 36, 14, look.trim);
+        setColour(cr, {0.82, 0.76, 0.60});
+        cairo_rectangle(cr, 14, 26, 36, 6);
+        cairo_fill(cr);
+        lamp(cr, 46, 29, 2.2, look.accent, on);
+        break;
     }
 }
 
@@ -106,53 +108,53 @@ void glyph(cairo_t* cr, int type, double cx, double cy) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     switch (type) {
-        case 15:  // save: a box with a downward tick
-            cairo_rectangle(cr, cx - 5, cy - 5, 10, 10);
-            cairo_stroke(cr);
-            cairo_rectangle(cr, cx - 3, cy - 5, 6, 4);
-            cairo_fill(cr);
-            break;
-        case 16:  // next
-        case 17:  // previous
-        {
-            const double d = type == 16 ? 1 : -1;
-            cairo_move_to(cr, cx - 3 * d, cy - 5);
-            cairo_line_to(cr, cx + 4 * d, cy);
-            cairo_line_to(cr, cx - 3 * d, cy + 5);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-            break;
-        }
-        case 18:  // new
-            cairo_move_to(cr, cx - 5, cy);
-            cairo_line_to(cr, cx + 5, cy);
-            cairo_move_to(cr, cx, cy - 5);
-            cairo_line_to(cr, cx, cy + 5);
-            cairo_stroke(cr);
-            break;
-        case 19:  // export: arrow up out of a tray
-        case 20:  // import: arrow down into a tray
-        {
-            const double d = type == 19 ? -1 : 1;
-            cairo_move_to(cr, cx, cy - 5 * d);
-            cairo_line_to(cr, cx, cy + 2 * d);
-            cairo_move_to(cr, cx - 3, cy + (type == 19 ? -2 : -1) * d);
-            cairo_line_to(cr, cx, cy + (type == 19 ? -5 : 2) * d);
-            cairo_line_to(cr, cx + 3, cy + (type == 19 ? -2 : -1) * d);
-            cairo_move_to(cr, cx - 6, cy + 3);
-            cairo_line_to(cr, cx - 6, cy + 6);
-            cairo_line_to(cr, cx + 6, cy + 6);
-            cairo_line_to(cr, cx + 6, cy + 3);
-            cairo_stroke(cr);
-            break;
-        }
-        default:  // delete
-            cairo_move_to(cr, cx - 4, cy - 4);
-            cairo_line_to(cr, cx + 4, cy + 4);
-            cairo_move_to(cr, cx + 4, cy - 4);
-            cairo_line_to(cr, cx - 4, cy + 4);
-            cairo_stroke(cr);
-            break;
+    case 15:  // save: a box with a downward tick
+        cairo_rectangle(cr, cx - 5, cy - 5, 10, 10);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, cx - 3, cy - 5, 6, 4);
+        cairo_fill(cr);
+        break;
+    case 16:  // next
+    case 17:  // previous
+    {
+        const double d = type == 16 ? 1 : -1;
+        cairo_move_to(cr, cx - 3 * d, cy - 5);
+        cairo_line_to(cr, cx + 4 * d, cy);
+        cairo_line_to(cr, cx - 3 * d, cy + 5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        break;
+    }
+    case 18:  // new
+        cairo_move_to(cr, cx - 5, cy);
+        cairo_line_to(cr, cx + 5, cy);
+        cairo_move_to(cr, cx, cy - 5);
+        cairo_line_to(cr, cx, cy + 5);
+        cairo_stroke(cr);
+        break;
+    case 19:  // export: arrow up out of a tray
+    case 20:  // import: arrow down into a tray
+    {
+        const double d = type == 19 ? -1 : 1;
+        cairo_move_to(cr, cx, cy - 5 * d);
+        cairo_line_to(cr, cx, cy + 2 * d);
+        cairo_move_to(cr, cx - 3, cy + (type == 19 ? -2 : -1) * d);
+        cairo_line_to(cr, cx, cy + (type == 19 ? -5 : 2) * d);
+        cairo_line_to(cr, cx + 3, cy + (type == 19 ? -2 : -1) * d);
+        cairo_move_to(cr, cx - 6, cy + 3);
+        cairo_line_to(cr, cx - 6, cy + 6);
+        cairo_line_to(cr, cx + 6, cy + 6);
+        cairo_line_to(cr, cx + 6, cy + 3);
+        cairo_stroke(cr);
+        break;
+    }
+    default:  // delete
+        cairo_move_to(cr, cx - 4, cy - 4);
+        cairo_line_to(cr, cx + 4, cy + 4);
+        cairo_move_to(cr, cx + 4, cy - 4);
+        cairo_line_to(cr, cx - 4, cy + 4);
+        cairo_stroke(cr);
+        break;
     }
 }
 
@@ -207,56 +209,55 @@ qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
     const double w = size.width;
     const double h = size.height;
     switch (kind.type) {
-        case 23: {  // amp toggle: a chrome bat up when on
-            screw(cr, w / 2, h / 2, w * 0.36, 0);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_width(cr, 4.0);
-            cairo_set_source_rgb(cr, 0.86, 0.86, 0.88);
-            cairo_move_to(cr, w / 2, h / 2);
-            cairo_line_to(cr, w / 2, on ? 3 : h - 3);
-            cairo_stroke(cr);
-            break;
-        }
-        case 24: {  // footswitch
-            cairo_arc(cr, w / 2, h / 2, w * 0.46, 0, 2 * M_PI);
-            cairo_set_source_rgb(cr, 0.30, 0.30, 0.32);
-            cairo_fill(cr);
-            screw(cr, w / 2, h / 2, w * (on ? 0.30 : 0.36), 0.0);
-            break;
-        }
-        case 25: {  // rack button with its LED
-            const Family& look = family(FamilyId::Rack);
-            litPlate(cr, 0.5, 0.5, w - 1, h - 1, 2, mix(look.face, {1, 1, 1}, on ? 0.2 : 0.1), look.faceDark);
-            lamp(cr, 7, h / 2, 2.5, look.accent, on);
-            break;
-        }
-        case 26: {  // tool button
-            const Family& look = family(FamilyId::Tool);
-            litPlate(cr, 0.5, 0.5, w - 1, h - 1, 4, on ? mix(look.face, look.accent, 0.45) : look.face,
-                     look.faceDark);
-            roundedRectangle(cr, 1, 1, w - 2, h - 2, 4);
-            setColour(cr, look.accent);
-            cairo_set_line_width(cr, 1.0);
-            cairo_stroke(cr);
-            break;
-        }
-        case 27: {  // selector: a pointer knob left (off) or right (on)
-            const Family& look = family(FamilyId::Amp);
-            cairo_arc(cr, w / 2, h / 2, w * 0.42, 0, 2 * M_PI);
-            setColour(cr, look.knobCap);
-            cairo_fill(cr);
-            const double a = on ? -M_PI / 4 : -3 * M_PI / 4;
-            cairo_set_line_width(cr, 2.5);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            setColour(cr, look.accent);
-            cairo_move_to(cr, w / 2, h / 2);
-            cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.38, h / 2 + std::sin(a) * w * 0.38);
-            cairo_stroke(cr);
-            break;
-        }
-        default:  // status lamp
-            lamp(cr, w / 2, h / 2, w * 0.32, family(FamilyId::Tool).accent, on);
-            break;
+    case 23: {  // amp toggle: a chrome bat up when on
+        screw(cr, w / 2, h / 2, w * 0.36, 0);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr, 4.0);
+        cairo_set_source_rgb(cr, 0.86, 0.86, 0.88);
+        cairo_move_to(cr, w / 2, h / 2);
+        cairo_line_to(cr, w / 2, on ? 3 : h - 3);
+        cairo_stroke(cr);
+        break;
+    }
+    case 24: {  // footswitch
+        cairo_arc(cr, w / 2, h / 2, w * 0.46, 0, 2 * M_PI);
+        cairo_set_source_rgb(cr, 0.30, 0.30, 0.32);
+        cairo_fill(cr);
+        screw(cr, w / 2, h / 2, w * (on ? 0.30 : 0.36), 0.0);
+        break;
+    }
+    case 25: {  // rack button with its LED
+        const Family& look = family(FamilyId::Rack);
+        litPlate(cr, 0.5, 0.5, w - 1, h - 1, 2, mix(look.face, {1, 1, 1}, on ? 0.2 : 0.1), look.faceDark);
+        lamp(cr, 7, h / 2, 2.5, look.accent, on);
+        break;
+    }
+    case 26: {  // tool button
+        const Family& look = family(FamilyId::Tool);
+        litPlate(cr, 0.5, 0.5, w - 1, h - 1, 4, on ? mix(look.face, look.accent, 0.45) : look.face, look.faceDark);
+        roundedRectangle(cr, 1, 1, w - 2, h - 2, 4);
+        setColour(cr, look.accent);
+        cairo_set_line_width(cr, 1.0);
+        cairo_stroke(cr);
+        break;
+    }
+    case 27: {  // selector: a pointer knob left (off) or right (on)
+        const Family& look = family(FamilyId::Amp);
+        cairo_arc(cr, w / 2, h / 2, w * 0.42, 0, 2 * M_PI);
+        setColour(cr, look.knobCap);
+        cairo_fill(cr);
+        const double a = on ? -M_PI / 4 : -3 * M_PI / 4;
+        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        setColour(cr, look.accent);
+        cairo_move_to(cr, w / 2, h / 2);
+        cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.38, h / 2 + std::sin(a) * w * 0.38);
+        cairo_stroke(cr);
+        break;
+    }
+    default:  // status lamp
+        lamp(cr, w / 2, h / 2, w * 0.32, family(FamilyId::Tool).accent, on);
+        break;
     }
     return canvas.toBitmap();
 }
@@ -290,13 +291,18 @@ qwxBitmap button(const skin::ButtonKind& kind, bool on) {
 FamilyId familyOfButton(int type) {
     if (type >= 8 && type <= 14) return kCategories[type - 8].family;
     switch (type) {
-        case 24: return FamilyId::Stomp;
-        case 25: return FamilyId::Rack;
-        case 26:
-        case 28: return FamilyId::Tool;
-        case 23:
-        case 27: return FamilyId::Amp;
-        default: return FamilyId::Header;
+    case 24:
+        return FamilyId::Stomp;
+    case 25:
+        return FamilyId::Rack;
+    case 26:
+    case 28:
+        return FamilyId::Tool;
+    case 23:
+    case 27:
+        return FamilyId::Amp;
+    default:
+        return FamilyId::Header;
     }
 }
 

@@ -118,8 +118,7 @@ bool writePng(const qwxBitmap& bitmap, const std::string& path) {
     png_set_IHDR(png, info, bitmap.width(), bitmap.height(), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < bitmap.height(); ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(bitmap.row(y)));
+    for (int y = 0; y < bitmap.height(); ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(bitmap.row(y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;

@@ -15,9 +15,9 @@ constexpr int kLabelHeight = 16;
 
 qwxBitmap solid(int w, int h, Colour c) {
     qwxBitmap b(w, h);
-    qwxBitmap::fill(b, {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255),
-                        static_cast<uint8_t>(c.blue * 255)},
-                    true);
+    qwxBitmap::fill(
+        b, {static_cast<uint8_t>(c.red * 255), static_cast<uint8_t>(c.green * 255), static_cast<uint8_t>(c.blue * 255)},
+        true);
     return b;
 }
 
@@ -46,8 +46,8 @@ qwxBitmap tile(const SkinOutput& out, const SheetEntry& entry) {
         for (int i = 0; i < 3; ++i) {
             qwxBitmap knob = solid(w, w, face);
             if (back) qwxBitmap::blendAll(knob, back->image, 0, 0, 1.0f);
-            qwxBitmap::rotateInto(knob, image, overlay ? &overlay->image : nullptr,
-                                  shadow ? &shadow->image : nullptr, 4.71225f * static_cast<float>(i) / 2.0f, 1.0f);
+            qwxBitmap::rotateInto(knob, image, overlay ? &overlay->image : nullptr, shadow ? &shadow->image : nullptr,
+                                  4.71225f * static_cast<float>(i) / 2.0f, 1.0f);
             qwxBitmap::blendAll(row, knob, i * (w + kGap), 0, 1.0f);
         }
         return row;

@@ -15,10 +15,14 @@ constexpr double kTravel = 270.0 * M_PI / 180.0;
 
 FamilyId familyOfKnob(int type) {
     switch (type) {
-        case 3: return FamilyId::Stomp;
-        case 4: return FamilyId::Rack;
-        case 5: return FamilyId::Tool;
-        default: return FamilyId::Amp;
+    case 3:
+        return FamilyId::Stomp;
+    case 4:
+        return FamilyId::Rack;
+    case 5:
+        return FamilyId::Tool;
+    default:
+        return FamilyId::Amp;
     }
 }
 
@@ -79,8 +83,8 @@ qwxBitmap drawOverlay(int size) {
     cairo_t* cr = canvas.cr();
     const double c = size / 2.0;
     const double r = 0.375 * size;
-    cairo_pattern_t* shine = cairo_pattern_create_radial(c - r * 0.45, c - r * 0.45, 0, c - r * 0.2, c - r * 0.2,
-                                                         r * 1.2);
+    cairo_pattern_t* shine =
+        cairo_pattern_create_radial(c - r * 0.45, c - r * 0.45, 0, c - r * 0.2, c - r * 0.2, r * 1.2);
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.45);
     cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0.0);
     cairo_arc(cr, c, c, r - 0.5, 0, 2 * M_PI);
@@ -114,7 +118,8 @@ qwxBitmap drawBack(int type, int size) {
         cairo_set_line_width(cr, major ? 1.6 : 1.1);
         setColour(cr, major ? look.caption : mix(look.caption, look.face, 0.3));
         cairo_move_to(cr, c + std::cos(a) * size * 0.41, c - std::sin(a) * size * 0.41);
-        cairo_line_to(cr, c + std::cos(a) * size * (major ? 0.49 : 0.47), c - std::sin(a) * size * (major ? 0.49 : 0.47));
+        cairo_line_to(cr, c + std::cos(a) * size * (major ? 0.49 : 0.47),
+                      c - std::sin(a) * size * (major ? 0.49 : 0.47));
         cairo_stroke(cr);
     }
     return canvas.toBitmap();

@@ -59,73 +59,73 @@ qwxBitmap logo(const ModuleRegistryRow& row) {
     for (const char* c = row.name; *c; ++c) seed = seed * 31 + static_cast<unsigned char>(*c);
     const std::string& name = moduleText(row.name).displayName;
     switch (id) {
-        case FamilyId::Amp: {  // tolex edge, a cream or metal plate, skirted knobs, a jewel lamp
-            litPlate(cr, 0, 0, w, h, 6, look.trim, {0.02, 0.02, 0.02});
-            texture(cr, 0, 0, w, h, seed, 0.25);
-            const bool cream = row.category == 4;
-            litPlate(cr, 6, 6, w - 12, h - 12, 3, cream ? Colour{0.86, 0.80, 0.64} : look.face,
-                     cream ? Colour{0.72, 0.66, 0.52} : look.faceDark);
-            caption(cr, name, w / 2, 22, w - 20, cream ? Colour{0.08, 0.07, 0.06} : look.caption);
-            for (int i = 0; i < 4; ++i) knobDot(cr, 22 + 20 * i, 52, 6, look, true);
-            lamp(cr, w - 16, 52, 3.5, {0.95, 0.15, 0.10}, true);
-            break;
+    case FamilyId::Amp: {  // tolex edge, a cream or metal plate, skirted knobs, a jewel lamp
+        litPlate(cr, 0, 0, w, h, 6, look.trim, {0.02, 0.02, 0.02});
+        texture(cr, 0, 0, w, h, seed, 0.25);
+        const bool cream = row.category == 4;
+        litPlate(cr, 6, 6, w - 12, h - 12, 3, cream ? Colour{0.86, 0.80, 0.64} : look.face,
+                 cream ? Colour{0.72, 0.66, 0.52} : look.faceDark);
+        caption(cr, name, w / 2, 22, w - 20, cream ? Colour{0.08, 0.07, 0.06} : look.caption);
+        for (int i = 0; i < 4; ++i) knobDot(cr, 22 + 20 * i, 52, 6, look, true);
+        lamp(cr, w - 16, 52, 3.5, {0.95, 0.15, 0.10}, true);
+        break;
+    }
+    case FamilyId::Stomp: {  // enamelled enclosure with screws and a footswitch
+        litPlate(cr, 4, 2, w - 8, h - 4, 8, look.face, look.faceDark);
+        for (double sx : {12.0, w - 12}) {
+            screw(cr, sx, 10, 3, 0.6);
+            screw(cr, sx, h - 10, 3, 0.2);
         }
-        case FamilyId::Stomp: {  // enamelled enclosure with screws and a footswitch
-            litPlate(cr, 4, 2, w - 8, h - 4, 8, look.face, look.faceDark);
-            for (double sx : {12.0, w - 12}) {
-                screw(cr, sx, 10, 3, 0.6);
-                screw(cr, sx, h - 10, 3, 0.2);
-            }
-            caption(cr, name, w / 2, 22, w - 34, look.caption);
-            knobDot(cr, 34, 44, 6, look, false);
-            knobDot(cr, w - 34, 44, 6, look, false);
-            lamp(cr, w / 2, 40, 2.5, look.accent, true);
-            screw(cr, w / 2, 62, 8, 0.0);
-            break;
-        }
-        case FamilyId::Rack: {  // ears, an anodised front, machined knobs, LEDs
-            litPlate(cr, 0, 10, w, h - 20, 2, look.face, look.faceDark);
-            setColour(cr, look.trim);
-            cairo_rectangle(cr, 0, 10, 10, h - 20);
-            cairo_rectangle(cr, w - 10, 10, 10, h - 20);
+        caption(cr, name, w / 2, 22, w - 34, look.caption);
+        knobDot(cr, 34, 44, 6, look, false);
+        knobDot(cr, w - 34, 44, 6, look, false);
+        lamp(cr, w / 2, 40, 2.5, look.accent, true);
+        screw(cr, w / 2, 62, 8, 0.0);
+        break;
+    }
+    case FamilyId::Rack: {  // ears, an anodised front, machined knobs, LEDs
+        litPlate(cr, 0, 10, w, h - 20, 2, look.face, look.faceDark);
+        setColour(cr, look.trim);
+        cairo_rectangle(cr, 0, 10, 10, h - 20);
+        cairo_rectangle(cr, w - 10, 10, 10, h - 20);
+        cairo_fill(cr);
+        for (double ex : {5.0, w - 5}) {
+            cairo_arc(cr, ex, 18, 2.2, 0, 2 * M_PI);
+            cairo_arc(cr, ex, h - 18, 2.2, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
             cairo_fill(cr);
-            for (double ex : {5.0, w - 5}) {
-                cairo_arc(cr, ex, 18, 2.2, 0, 2 * M_PI);
-                cairo_arc(cr, ex, h - 18, 2.2, 0, 2 * M_PI);
-                cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
-                cairo_fill(cr);
-            }
-            caption(cr, name, w / 2, 26, w - 26, look.caption);
-            for (int i = 0; i < 3; ++i) knobDot(cr, 30 + 24 * i, 52, 6, look, false);
-            lamp(cr, w - 22, 52, 2.5, look.accent, true);
-            break;
         }
-        case FamilyId::Speaker: {  // grille cloth in a tolex frame
-            litPlate(cr, 0, 0, w, h, 6, look.face, look.faceDark);
-            grille(cr, 6, 6, w - 12, h - 26, look.trim);
-            setColour(cr, look.faceDark);
-            cairo_rectangle(cr, 0, h - 20, w, 20);
-            cairo_fill(cr);
-            caption(cr, name, w / 2, h - 10, w - 10, look.caption);
-            break;
-        }
-        default: {  // an instrument with a bezelled meter
-            litPlate(cr, 2, 2, w - 4, h - 4, 5, look.face, look.faceDark);
-            roundedRectangle(cr, 12, 24, w - 24, 44, 4);
-            setColour(cr, look.trim);
-            cairo_fill(cr);
-            well(cr, 15, 27, w - 30, 38, 3, look.face);
-            cairo_set_line_width(cr, 1.2);
-            setColour(cr, look.accent);
-            cairo_arc(cr, w / 2, 72, 34, -M_PI * 0.78, -M_PI * 0.22);
-            cairo_stroke(cr);
-            setColour(cr, look.caption);
-            cairo_move_to(cr, w / 2, 66);
-            cairo_line_to(cr, w / 2 + 12, 36);
-            cairo_stroke(cr);
-            caption(cr, name, w / 2, 13, w - 12, look.caption);
-            break;
-        }
+        caption(cr, name, w / 2, 26, w - 26, look.caption);
+        for (int i = 0; i < 3; ++i) knobDot(cr, 30 + 24 * i, 52, 6, look, false);
+        lamp(cr, w - 22, 52, 2.5, look.accent, true);
+        break;
+    }
+    case FamilyId::Speaker: {  // grille cloth in a tolex frame
+        litPlate(cr, 0, 0, w, h, 6, look.face, look.faceDark);
+        grille(cr, 6, 6, w - 12, h - 26, look.trim);
+        setColour(cr, look.faceDark);
+        cairo_rectangle(cr, 0, h - 20, w, 20);
+        cairo_fill(cr);
+        caption(cr, name, w / 2, h - 10, w - 10, look.caption);
+        break;
+    }
+    default: {  // an instrument with a bezelled meter
+        litPlate(cr, 2, 2, w - 4, h - 4, 5, look.face, look.faceDark);
+        roundedRectangle(cr, 12, 24, w - 24, 44, 4);
+        setColour(cr, look.trim);
+        cairo_fill(cr);
+        well(cr, 15, 27, w - 30, 38, 3, look.face);
+        cairo_set_line_width(cr, 1.2);
+        setColour(cr, look.accent);
+        cairo_arc(cr, w / 2, 72, 34, -M_PI * 0.78, -M_PI * 0.22);
+        cairo_stroke(cr);
+        setColour(cr, look.caption);
+        cairo_move_to(cr, w / 2, 66);
+        cairo_line_to(cr, w / 2 + 12, 36);
+        cairo_stroke(cr);
+        caption(cr, name, w / 2, 13, w - 12, look.caption);
+        break;
+    }
     }
     return canvas.toBitmap();
 }
@@ -319,8 +319,12 @@ qwxBitmap tweakIcon(const std::string& name) {
         }
     } else {
         useFace(cr, Face::Bold, 12);
-        const std::string label = has("db") ? "dB" : has("gain") ? "GAIN" : has("taps") ? "TAPS"
-                                : has("tonestack") ? "EQ" : has("cabinet") ? "BOX" : "-";
+        const std::string label = has("db")          ? "dB"
+                                  : has("gain")      ? "GAIN"
+                                  : has("taps")      ? "TAPS"
+                                  : has("tonestack") ? "EQ"
+                                  : has("cabinet")   ? "BOX"
+                                                     : "-";
         drawCentredText(cr, label, 24, 24);
     }
     return canvas.toBitmap();
@@ -359,9 +363,9 @@ void writeChooserFiles(SkinOutput& out) {
     for (const ModuleRegistryRow& row : kModuleRegistryTable) {
         const ModuleText& text = moduleText(row.name);
         out.write(std::string(row.name) + "_logo.jpg", logo(row), familyOfCategory(row.category));
-        out.writeText(std::string(row.name) + ".ini", std::string("Module name=") + text.displayName +
-                                                          "\nDesigner=Brightwater Sound\nDescription=" +
-                                                          text.description + "\n");
+        out.writeText(std::string(row.name) + ".ini",
+                      std::string("Module name=") + text.displayName +
+                          "\nDesigner=Brightwater Sound\nDescription=" + text.description + "\n");
     }
 }
 
@@ -373,7 +377,8 @@ void writeTweakPictures(SkinOutput& out) {
         const std::string name = "tweak_mike_" + std::to_string(model);
         out.write(name + ".png", tweakIcon(name), FamilyId::Tool, SheetKind::Alpha);
     }
-    for (const char* name : skin::kTubeConfigNames) out.write(std::string(name) + ".jpg", tubeConfig(name), FamilyId::Tool);
+    for (const char* name : skin::kTubeConfigNames)
+        out.write(std::string(name) + ".jpg", tubeConfig(name), FamilyId::Tool);
 }
 
 }  // namespace tmn::skingen

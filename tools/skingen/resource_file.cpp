@@ -41,8 +41,8 @@ ResourceObject button(const char* name, const char* position, int type, Attribut
         if (kind.type == type) size = kind.size;
     Attributes ordered = {{"BITMAP_PATH", "skins"}, {"Type", std::to_string(type)}};
     ordered.insert(ordered.end(), attributes.begin(), attributes.end());
-    return {"qwxPushButton", name, position, std::to_string(size.width) + "," + std::to_string(size.height), ordered,
-            {}};
+    return {"qwxPushButton", name, position, std::to_string(size.width) + "," + std::to_string(size.height),
+            ordered,         {}};
 }
 
 // A panel with one knob and button of each behaviour, for the controls' own tests and screenshots.
@@ -53,15 +53,15 @@ ResourceObject testControlsPanel() {
             "750,200",
             {},
             {
-                knob("IDS_TEST_KNOB_MIDI", "30,116", 1,
-                     {{"fMin", "0"}, {"fMax", "10"}, {"fValue", "5"}}, {{"qwxToolTip", "%.1f"}, {"midiAware", "1"}}),
-                knob("IDS_TEST_KNOB_LOG", "104,120", 4,
-                     {{"fLog", "3"}, {"fMin", "0"}, {"fMax", "10"}, {"fValue", "2"}}, {{"qwxToolTip", "%.2f"}}),
+                knob("IDS_TEST_KNOB_MIDI", "30,116", 1, {{"fMin", "0"}, {"fMax", "10"}, {"fValue", "5"}},
+                     {{"qwxToolTip", "%.1f"}, {"midiAware", "1"}}),
+                knob("IDS_TEST_KNOB_LOG", "104,120", 4, {{"fLog", "3"}, {"fMin", "0"}, {"fMax", "10"}, {"fValue", "2"}},
+                     {{"qwxToolTip", "%.2f"}}),
                 knob("IDS_TEST_KNOB_NO_DEFAULT", "170,124", 5, {{"fMin", "0"}, {"fMax", "10"}}, {}),
-                knob("IDS_TEST_KNOB_INVERTED", "228,120", 3,
-                     {{"fMin", "10"}, {"fMax", "0"}, {"fValue", "3"}}, {{"qwxToolTip", "%.1f"}}),
-                knob("IDS_TEST_KNOB_INTEGER", "294,122", 2,
-                     {{"fMin", "0"}, {"fMax", "5"}, {"fValue", "2"}}, {{"INTEGER_LOCKED", "1"}}),
+                knob("IDS_TEST_KNOB_INVERTED", "228,120", 3, {{"fMin", "10"}, {"fMax", "0"}, {"fValue", "3"}},
+                     {{"qwxToolTip", "%.1f"}}),
+                knob("IDS_TEST_KNOB_INTEGER", "294,122", 2, {{"fMin", "0"}, {"fMax", "5"}, {"fValue", "2"}},
+                     {{"INTEGER_LOCKED", "1"}}),
                 knob("IDS_TEST_KNOB_NOT_MIDI", "356,116", 1, {{"fMin", "0"}, {"fMax", "10"}, {"fValue", "5"}}, {}),
                 button("IDS_TEST_BUTTON_STICKY", "440,130", 6, {{"STICKY", "1"}}),
                 button("IDS_TEST_BUTTON_MOMENTARY", "484,126", 7, {{"STICKY", "0"}}),
@@ -85,7 +85,11 @@ std::vector<ResourceObject> resourceTable() {
               "IDS_HARNESS_KNOB",
               "60,8",
               "48,48",
-              {{"fMin", "-32"}, {"fMax", "32"}, {"fValue", "1.5"}, {"BITMAP_PATH", "skins"}, {"Type", "1"},
+              {{"fMin", "-32"},
+               {"fMax", "32"},
+               {"fValue", "1.5"},
+               {"BITMAP_PATH", "skins"},
+               {"Type", "1"},
                {"qwxToolTip", "%.1f dB"}},
               {}},
              {"qwxPushButton",
@@ -109,11 +113,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -133,8 +146,9 @@ void writeObject(std::string& xml, const ResourceObject& object, int depth) {
 }  // namespace
 
 void writeResourceFile(SkinOutput& out) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n";
     for (const ResourceObject& object : resourceTable()) writeObject(xml, object, 1);
     xml += "</resource>\n";
     out.writeText(skin::kResourceFile, xml);

@@ -58,8 +58,8 @@ void lamp(cairo_t* cr, double cx, double cy, double radius, Colour colour, bool 
     cairo_fill(cr);
     const Colour body = lit ? colour : mix(colour, {0, 0, 0}, 0.72);
     const Colour bright = lit ? mix(colour, {1, 1, 1}, 0.6) : mix(colour, {0, 0, 0}, 0.45);
-    cairo_pattern_t* lens = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, radius * 0.1, cx, cy,
-                                                        radius);
+    cairo_pattern_t* lens =
+        cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, radius * 0.1, cx, cy, radius);
     addStop(lens, 0, bright);
     addStop(lens, 1, body);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);

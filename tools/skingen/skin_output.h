@@ -12,9 +12,9 @@ namespace tmn::skingen {
 enum class SheetKind { Plain, KnobSet, Alpha };
 
 struct SheetEntry {
-    std::string file;     // file name in the skin folder
-    qwxBitmap image;      // its pixels
-    FamilyId family;      // the face it sits on
+    std::string file;  // file name in the skin folder
+    qwxBitmap image;   // its pixels
+    FamilyId family;   // the face it sits on
     SheetKind kind;
 };
 

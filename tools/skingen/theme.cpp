@@ -9,25 +9,53 @@ double linear(double channel) {
     return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-double luminance(Colour c) {
-    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
-}
+double luminance(Colour c) { return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue); }
 
 constexpr Colour kOffWhite{0.93, 0.91, 0.86};
 
 const Theme kTheme = {
     {
-        {"amp", {0.16, 0.15, 0.14}, {0.09, 0.085, 0.08}, {0.05, 0.05, 0.05}, {0.96, 0.62, 0.18}, kOffWhite,
+        {"amp",
+         {0.16, 0.15, 0.14},
+         {0.09, 0.085, 0.08},
+         {0.05, 0.05, 0.05},
+         {0.96, 0.62, 0.18},
+         kOffWhite,
          {0.10, 0.10, 0.10}},
-        {"stomp", {0.36, 0.06, 0.06}, {0.22, 0.03, 0.03}, {0.62, 0.62, 0.64}, {0.98, 0.30, 0.22},
-         {0.97, 0.95, 0.92}, {0.08, 0.08, 0.08}},
-        {"rack", {0.17, 0.18, 0.20}, {0.10, 0.11, 0.12}, {0.40, 0.41, 0.43}, {0.35, 0.85, 0.45}, kOffWhite,
+        {"stomp",
+         {0.36, 0.06, 0.06},
+         {0.22, 0.03, 0.03},
+         {0.62, 0.62, 0.64},
+         {0.98, 0.30, 0.22},
+         {0.97, 0.95, 0.92},
+         {0.08, 0.08, 0.08}},
+        {"rack",
+         {0.17, 0.18, 0.20},
+         {0.10, 0.11, 0.12},
+         {0.40, 0.41, 0.43},
+         {0.35, 0.85, 0.45},
+         kOffWhite,
          {0.62, 0.63, 0.65}},
-        {"speaker", {0.12, 0.11, 0.10}, {0.07, 0.065, 0.06}, {0.55, 0.47, 0.33}, {0.85, 0.75, 0.52}, kOffWhite,
+        {"speaker",
+         {0.12, 0.11, 0.10},
+         {0.07, 0.065, 0.06},
+         {0.55, 0.47, 0.33},
+         {0.85, 0.75, 0.52},
+         kOffWhite,
          {0.10, 0.10, 0.10}},
-        {"tool", {0.11, 0.13, 0.15}, {0.06, 0.07, 0.09}, {0.32, 0.34, 0.37}, {0.35, 0.70, 0.98}, kOffWhite,
+        {"tool",
+         {0.11, 0.13, 0.15},
+         {0.06, 0.07, 0.09},
+         {0.32, 0.34, 0.37},
+         {0.35, 0.70, 0.98},
+         kOffWhite,
          {0.16, 0.18, 0.20}},
-        {"header", {0.12, 0.12, 0.13}, {0.07, 0.07, 0.08}, {0.28, 0.28, 0.30}, {0.96, 0.62, 0.18}, kOffWhite,
+        {"header",
+         {0.12, 0.12, 0.13},
+         {0.07, 0.07, 0.08},
+         {0.28, 0.28, 0.30},
+         {0.96, 0.62, 0.18},
+         kOffWhite,
          {0.16, 0.16, 0.17}},
     },
     -0.7071067811865476,
@@ -44,11 +72,16 @@ const Family& family(FamilyId id) { return kTheme.families[static_cast<int>(id)]
 
 FamilyId familyOfCategory(int category) {
     switch (category) {
-        case 1: return FamilyId::Rack;
-        case 3: return FamilyId::Speaker;
-        case 5: return FamilyId::Stomp;
-        case 6: return FamilyId::Tool;
-        default: return FamilyId::Amp;
+    case 1:
+        return FamilyId::Rack;
+    case 3:
+        return FamilyId::Speaker;
+    case 5:
+        return FamilyId::Stomp;
+    case 6:
+        return FamilyId::Tool;
+    default:
+        return FamilyId::Amp;
     }
 }
 

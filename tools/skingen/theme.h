@@ -12,12 +12,12 @@ struct Colour {
 // The look of one family of modules: the face, its shading, the trim, one accent and the caption colour.
 struct Family {
     const char* name;
-    Colour face;       // main plate
-    Colour faceDark;   // lower edge of the plate's gradient
-    Colour trim;       // edge, tolex, ears or bezel
-    Colour accent;     // lamps, pointer lines, one per family
-    Colour caption;    // text on the face
-    Colour knobCap;    // knob cap body
+    Colour face;      // main plate
+    Colour faceDark;  // lower edge of the plate's gradient
+    Colour trim;      // edge, tolex, ears or bezel
+    Colour accent;    // lamps, pointer lines, one per family
+    Colour caption;   // text on the face
+    Colour knobCap;   // knob cap body
 };
 
 enum class FamilyId { Amp, Stomp, Rack, Speaker, Tool, Header };
@@ -25,9 +25,9 @@ enum class FamilyId { Amp, Stomp, Rack, Speaker, Tool, Header };
 // Dark stage theme: charcoal faces, off-white captions, light from the top left.
 struct Theme {
     Family families[6];
-    double lightX, lightY;      // unit vector towards the light (top left)
-    double captionPixels;       // smallest caption size
-    double tickNumberPixels;    // smallest tick-number size
+    double lightX, lightY;    // unit vector towards the light (top left)
+    double captionPixels;     // smallest caption size
+    double tickNumberPixels;  // smallest tick-number size
 };
 
 const Theme& theme();

@@ -21,30 +21,30 @@ void copyHostText(void* ptr, const char* text) {
 intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float) {
     const HostSettings& settings = hostSettings();
     switch (opcode) {
-        case audioMasterVersion:
-            return kVstVersion;
-        case audioMasterGetSampleRate:
-            return static_cast<intptr_t>(settings.sampleRate);
-        case audioMasterGetBlockSize:
-            return settings.blockSize;
-        case audioMasterGetTime:
-            timeInfo.sampleRate = settings.sampleRate;
-            timeInfo.tempo = 120.0;
-            timeInfo.timeSigNumerator = 4;
-            timeInfo.timeSigDenominator = 4;
-            return reinterpret_cast<intptr_t>(&timeInfo);
-        case audioMasterGetVendorString:
-            copyHostText(ptr, "Brightwater Sound");
-            return 1;
-        case audioMasterGetProductString:
-            copyHostText(ptr, "vst2_probe");
-            return 1;
-        case audioMasterGetCurrentProcessLevel:
-            return processLevel;
-        default:
-            std::fprintf(stderr, "host callback: opcode %d index %d value %ld answered 0\n", opcode, index,
-                         static_cast<long>(value));
-            return 0;
+    case audioMasterVersion:
+        return kVstVersion;
+    case audioMasterGetSampleRate:
+        return static_cast<intptr_t>(settings.sampleRate);
+    case audioMasterGetBlockSize:
+        return settings.blockSize;
+    case audioMasterGetTime:
+        timeInfo.sampleRate = settings.sampleRate;
+        timeInfo.tempo = 120.0;
+        timeInfo.timeSigNumerator = 4;
+        timeInfo.timeSigDenominator = 4;
+        return reinterpret_cast<intptr_t>(&timeInfo);
+    case audioMasterGetVendorString:
+        copyHostText(ptr, "Brightwater Sound");
+        return 1;
+    case audioMasterGetProductString:
+        copyHostText(ptr, "vst2_probe");
+        return 1;
+    case audioMasterGetCurrentProcessLevel:
+        return processLevel;
+    default:
+        std::fprintf(stderr, "host callback: opcode %d index %d value %ld answered 0\n", opcode, index,
+                     static_cast<long>(value));
+        return 0;
     }
 }
 

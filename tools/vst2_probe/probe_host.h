@@ -37,9 +37,9 @@ public:
     void process(float** inputs, float** outputs, int32_t frames);
 
 private:
-    SharedLibrary library;     // the plug-in's file
+    SharedLibrary library;      // the plug-in's file
     AEffect* record = nullptr;  // the effect, until stop
-    bool running = false;      // effMainsChanged(1) was sent
+    bool running = false;       // effMainsChanged(1) was sent
 };
 
 }  // namespace tmn::probe

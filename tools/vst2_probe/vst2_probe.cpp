@@ -77,8 +77,8 @@ int runInfo(LoadedEffect& plugin) {
     std::printf("product=%s\n", textAnswer(plugin, effGetProductString).c_str());
     std::printf("programName=%s\n", textAnswer(plugin, effGetProgramName).c_str());
     std::printf("programNameIndexed.0=%s\n", textAnswer(plugin, effGetProgramNameIndexed, 0).c_str());
-    for (const char* capability : {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent",
-                                   "offline", "bypass"}) {
+    for (const char* capability :
+         {"receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent", "offline", "bypass"}) {
         char text[64];
         std::snprintf(text, sizeof text, "%s", capability);
         std::printf("canDo.%s=%ld\n", capability, static_cast<long>(plugin.dispatch(effCanDo, 0, 0, text)));
@@ -173,8 +173,7 @@ void runBlock(LoadedEffect& plugin, Channels& channels, long position, int32_t f
     for (auto& channel : channels.inputs)
         for (int32_t i = 0; i < frames; ++i)
             channel[i] = frequency > 0.0 ? static_cast<float>(0.5 * std::sin(2.0 * kPi * frequency *
-                                                                                 static_cast<double>(position + i) /
-                                                                                 rate))
+                                                                             static_cast<double>(position + i) / rate))
                                          : 0.0f;
     for (auto& channel : channels.outputs) std::fill(channel.begin(), channel.begin() + frames, 0.0f);
     plugin.process(channels.inputPointers.data(), channels.outputPointers.data(), frames);
@@ -294,9 +293,7 @@ bool isCommand(const std::string& word) {
 }
 
 // A name without a folder is a file in the current folder; dlopen would search the library path for it instead.
-std::string pluginPath(const std::string& given) {
-    return given.find('/') == std::string::npos ? "./" + given : given;
-}
+std::string pluginPath(const std::string& given) { return given.find('/') == std::string::npos ? "./" + given : given; }
 
 }  // namespace
 

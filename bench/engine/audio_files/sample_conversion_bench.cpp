@@ -25,9 +25,8 @@ void convert(benchmark::State& state, int32_t source, int32_t destination) {
         benchmark::DoNotOptimize(convertSamples(out.data(), in.data(), kChannels, frames, descriptor));
         benchmark::ClobberMemory();
     }
-    state.counters["per_sample"] = benchmark::Counter(static_cast<double>(samples),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(samples), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Int16ToFloat(benchmark::State& state) { convert(state, tmn::sample_kind::kInt16, tmn::sample_kind::kFloat32); }

@@ -13,8 +13,7 @@ constexpr float kRate = 48000.0f;
 
 class BenchEngine : public tmn::test::HeadlessEngine {
 public:
-    explicit BenchEngine(bool monoModule)
-    {
+    explicit BenchEngine(bool monoModule) {
         setChannels(2);
         setSampleRate(kRate);
         editableChain().push_back(new amp_01(this));
@@ -26,8 +25,7 @@ public:
     }
 };
 
-void engineWithAmp01(benchmark::State& state)
-{
+void engineWithAmp01(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     BenchEngine engine(state.range(1) == 1);
     tmn::bench::runStereoSineBlocks(state, engine, frames, kRate);

@@ -30,8 +30,7 @@ class FactoryFolder {
 public:
     FactoryFolder()
         : folder(std::filesystem::temp_directory_path() /
-                 ("tormalinii-cabinet-bench-" + std::to_string(static_cast<long>(getpid()))))
-    {
+                 ("tormalinii-cabinet-bench-" + std::to_string(static_cast<long>(getpid())))) {
         std::filesystem::create_directories(folder);
         if (!tmn::datagen::writeFactoryData(folder.string())) {
             std::abort();
@@ -39,8 +38,7 @@ public:
         tmn::storeInstallationFolder(folder.string());
         tmn::storeDataFolder(folder.string());
     }
-    ~FactoryFolder()
-    {
+    ~FactoryFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -53,8 +51,7 @@ void installFactoryData() { static const FactoryFolder folder; }
 
 class BenchEngine : public tmn::test::HeadlessEngine {
 public:
-    BenchEngine(Cabinet cabinet, bool defaultModes)
-    {
+    BenchEngine(Cabinet cabinet, bool defaultModes) {
         setChannels(2);
         setSampleRate(kRate);
         editableChain().push_back(new amp_01(this));
@@ -79,8 +76,7 @@ public:
     convolver* held = nullptr;  // the convolver of the chain, if any
 };
 
-void engineWithCabinet(benchmark::State& state)
-{
+void engineWithCabinet(benchmark::State& state) {
     installFactoryData();
     const int frames = static_cast<int>(state.range(0));
     const bool defaultModes = state.range(1) == 0;
@@ -95,8 +91,6 @@ void engineWithCabinet(benchmark::State& state)
     }
 }
 
-BENCHMARK(engineWithCabinet)
-    ->ArgsProduct({{64, 256}, {0, 1}, {0, 1, 2}})
-    ->ArgNames({"frames", "stereo", "cabinet"});
+BENCHMARK(engineWithCabinet)->ArgsProduct({{64, 256}, {0, 1}, {0, 1, 2}})->ArgNames({"frames", "stereo", "cabinet"});
 
 }  // namespace

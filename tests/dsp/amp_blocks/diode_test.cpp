@@ -13,8 +13,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-DiodeSettings settingsOf(float threshold, float k, int32_t normalise = 0)
-{
+DiodeSettings settingsOf(float threshold, float k, int32_t normalise = 0) {
     DiodeSettings s{};
     s.threshold = threshold;
     s.k = k;
@@ -22,8 +21,7 @@ DiodeSettings settingsOf(float threshold, float k, int32_t normalise = 0)
     return s;
 }
 
-TEST(Diode, TypeDefaultsWriteThresholdAndCurveFactor)
-{
+TEST(Diode, TypeDefaultsWriteThresholdAndCurveFactor) {
     const std::pair<float, float> expected[] = {
         {0.48f, 25.0f}, {0.07f, 25.0f}, {2.8f, 10.0f}, {0.1f, 2.5f},  {0.8f, 0.1f},  {0.4f, 0.02f},
         {0.8f, 0.4f},   {1.6f, 25.0f},  {0.5f, 2.5f},  {0.5f, 10.0f}, {1.6f, 25.0f},
@@ -46,8 +44,7 @@ TEST(Diode, TypeDefaultsWriteThresholdAndCurveFactor)
     }
 }
 
-TEST(Diode, TypeFourClipsOneToTheLogarithmicCurve)
-{
+TEST(Diode, TypeFourClipsOneToTheLogarithmicCurve) {
     DiodeSettings s{};
     qwxDiode::setTypeDefaults(4, &s);
     qwxDiode diode;
@@ -62,8 +59,7 @@ TEST(Diode, TypeFourClipsOneToTheLogarithmicCurve)
     EXPECT_EQ(diode.clippingTable().step(), 30.0f / 8192.0f);
 }
 
-TEST(Diode, NormalisedTablesEndAtTenForEveryType)
-{
+TEST(Diode, NormalisedTablesEndAtTenForEveryType) {
     for (int type = 1; type <= 11; ++type) {
         DiodeSettings s{};
         qwxDiode::setTypeDefaults(type, &s);
@@ -78,8 +74,7 @@ TEST(Diode, NormalisedTablesEndAtTenForEveryType)
     }
 }
 
-TEST(Diode, OnlyExactly2006Normalises)
-{
+TEST(Diode, OnlyExactly2006Normalises) {
     for (const int32_t word : {0, 1, 2005, 2007}) {
         DiodeSettings s = settingsOf(0.1f, 2.5f, word);
         qwxDiode diode;
@@ -88,8 +83,7 @@ TEST(Diode, OnlyExactly2006Normalises)
     }
 }
 
-TEST(Diode, CurveFactorZeroHoldsTheOutputAtTheThreshold)
-{
+TEST(Diode, CurveFactorZeroHoldsTheOutputAtTheThreshold) {
     DiodeSettings s = settingsOf(0.5f, 0.0f);
     qwxDiode diode;
     diode.prepare(&s);
@@ -104,8 +98,7 @@ struct HostileDiodeCase {
     bool identity;
 };
 
-TEST(Diode, HostileRecordsBuildFiniteTables)
-{
+TEST(Diode, HostileRecordsBuildFiniteTables) {
     const HostileDiodeCase cases[] = {
         {"k < 0", settingsOf(0.5f, -3.0f), false},
         {"k -inf", settingsOf(0.5f, -kInf), true},
@@ -152,8 +145,7 @@ TEST(Diode, HostileRecordsBuildFiniteTables)
     EXPECT_EQ(std::memcmp(a.clippingTable().entries(), b.clippingTable().entries(), 8192 * sizeof(float)), 0);
 }
 
-TEST(Diode, ClipDoesNotAllocate)
-{
+TEST(Diode, ClipDoesNotAllocate) {
     DiodeSettings s{};
     qwxDiode::setTypeDefaults(1, &s);
     qwxDiode diode;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "dsp/amp_blocks/rectifier.h"
@@ -16,15 +16,13 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-PowerSupplySettings fromTemplate(int number)
-{
+PowerSupplySettings fromTemplate(int number) {
     PowerSupplySettings s{};
     qwxRectifier::applyTemplate(&s, number);
     return s;
 }
 
-TEST(Rectifier, TemplatesWriteTheirRatesAndNames)
-{
+TEST(Rectifier, TemplatesWriteTheirRatesAndNames) {
     struct Case {
         const char* name;
         float drain;
@@ -55,8 +53,7 @@ TEST(Rectifier, TemplatesWriteTheirRatesAndNames)
     EXPECT_TRUE(qwxRectifier::templateName(-1).empty());
 }
 
-TEST(Rectifier, PrepareScalesTheRatesToTheSampleRate)
-{
+TEST(Rectifier, PrepareScalesTheRatesToTheSampleRate) {
     qwxRectifier rectifier;
     PowerSupplySettings s = fromTemplate(1);
     rectifier.prepare(88200.0f, &s);
@@ -70,8 +67,7 @@ TEST(Rectifier, PrepareScalesTheRatesToTheSampleRate)
     }
 }
 
-TEST(Rectifier, SmoothingFiltersSitAtTheCapacitorCorner)
-{
+TEST(Rectifier, SmoothingFiltersSitAtTheCapacitorCorner) {
     for (const float rate : kSampleRates) {
         qwxRectifier rectifier;
         PowerSupplySettings s = fromTemplate(2);
@@ -91,8 +87,7 @@ TEST(Rectifier, SmoothingFiltersSitAtTheCapacitorCorner)
     }
 }
 
-TEST(Rectifier, SmallOrDamagedCapacitorsAreRewrittenToFifteen)
-{
+TEST(Rectifier, SmallOrDamagedCapacitorsAreRewrittenToFifteen) {
     for (const float capacitor : {0.5f, 0.0f, -3.0f, kNaN, kInf, -kInf}) {
         qwxRectifier rectifier;
         PowerSupplySettings s = fromTemplate(1);
@@ -109,8 +104,7 @@ TEST(Rectifier, SmallOrDamagedCapacitorsAreRewrittenToFifteen)
 }
 
 // The module's sag step, as the amplifiers run it.
-float sagStep(qwxRectifier& r, int c, float output)
-{
+float sagStep(qwxRectifier& r, int c, float output) {
     float& s = r.supply(c);
     s = std::clamp(s + r.chargeRate() * (1.0f - s), 0.0f, 1.0f);
     const float d = r.mainFilter().processSample(c, std::fabs(output));
@@ -123,8 +117,7 @@ float sagStep(qwxRectifier& r, int c, float output)
     return node;
 }
 
-TEST(Rectifier, PrepareCollapsesTheSupplyAndClearsTheCurrentFilter)
-{
+TEST(Rectifier, PrepareCollapsesTheSupplyAndClearsTheCurrentFilter) {
     qwxRectifier rectifier;
     PowerSupplySettings s = fromTemplate(1);
     rectifier.prepare(48000.0f, &s);
@@ -154,15 +147,11 @@ struct HostileSupplyCase {
     float capacitor;
 };
 
-TEST(Rectifier, HostileRecordsKeepTheSupplyFinite)
-{
+TEST(Rectifier, HostileRecordsKeepTheSupplyFinite) {
     const HostileSupplyCase cases[] = {
-        {"capacitor NaN", 0.05f, 0.0001f, kNaN},
-        {"capacitor 0", 0.05f, 0.0001f, 0.0f},
-        {"capacitor huge", 0.05f, 0.0001f, 3e38f},
-        {"drain NaN", kNaN, 0.0001f, 15.0f},
-        {"charge inf", 0.05f, kInf, 15.0f},
-        {"charge huge", 0.05f, 3e38f, 15.0f},
+        {"capacitor NaN", 0.05f, 0.0001f, kNaN},   {"capacitor 0", 0.05f, 0.0001f, 0.0f},
+        {"capacitor huge", 0.05f, 0.0001f, 3e38f}, {"drain NaN", kNaN, 0.0001f, 15.0f},
+        {"charge inf", 0.05f, kInf, 15.0f},        {"charge huge", 0.05f, 3e38f, 15.0f},
         {"drain -inf", -kInf, 0.0004f, 15.0f},
     };
     for (const HostileSupplyCase& c : cases) {

@@ -6,8 +6,7 @@
 
 namespace tmn::test {
 
-double measuredGain(const std::function<float(float)>& step, double frequency, double sampleRate, double amplitude)
-{
+double measuredGain(const std::function<float(float)>& step, double frequency, double sampleRate, double amplitude) {
     const double period = sampleRate / frequency;
     const int settle = static_cast<int>(std::max(sampleRate * 0.5, period * 20.0));
     const int measure = static_cast<int>(std::lround(period * 10.0));

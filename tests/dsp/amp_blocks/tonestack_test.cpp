@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/decibels.h"
 #include "dsp/amp_blocks/tonestack.h"
 #include "dsp/amp_blocks/tonestack_models.h"
+#include "platform/decibels.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
 
@@ -20,8 +20,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr double kTwoPi = 6.283185;
 
-TonestackSettings settingsOf(int32_t model, float bass, float middle, float treble)
-{
+TonestackSettings settingsOf(int32_t model, float bass, float middle, float treble) {
     TonestackSettings s{};
     s.bass = bass;
     s.middle = middle;
@@ -30,22 +29,15 @@ TonestackSettings settingsOf(int32_t model, float bass, float middle, float treb
     return s;
 }
 
-double highPassCorner(const RcValues& v)
-{
-    return 1.0 / (kTwoPi * v.r1 * v.c1);
-}
+double highPassCorner(const RcValues& v) { return 1.0 / (kTwoPi * v.r1 * v.c1); }
 
-double lowPassCorner(const RcValues& v)
-{
-    return 1.0 / (kTwoPi * v.r2 * v.c2);
-}
+double lowPassCorner(const RcValues& v) { return 1.0 / (kTwoPi * v.r2 * v.c2); }
 
-TEST(Tonestack, ModelListInOrder)
-{
+TEST(Tonestack, ModelListInOrder) {
     const std::pair<int32_t, std::string_view> expected[] = {
-        {9, "No tonestack"}, {0, "Brittish"},          {1, "Tweed guitar"},     {7, "Tweed bass"},
-        {8, "Foxy"},         {5, "Kitty \"Orange\""},  {6, "Kitty \"Red\""},    {4, "BluesMaker '62"},
-        {2, "Sher'ff"},      {3, "Driver"},            {10, "Jay"},
+        {9, "No tonestack"}, {0, "Brittish"},         {1, "Tweed guitar"},  {7, "Tweed bass"},
+        {8, "Foxy"},         {5, "Kitty \"Orange\""}, {6, "Kitty \"Red\""}, {4, "BluesMaker '62"},
+        {2, "Sher'ff"},      {3, "Driver"},           {10, "Jay"},
     };
     for (int index = 0; index < 11; ++index) {
         int32_t id = -1;
@@ -71,8 +63,7 @@ struct SectionCase {
     double level;
 };
 
-void expectSections(const qwxTonestack& stack, const std::vector<SectionCase>& expected, const char* what)
-{
+void expectSections(const qwxTonestack& stack, const std::vector<SectionCase>& expected, const char* what) {
     ASSERT_EQ(stack.sectionCount(), static_cast<int>(expected.size())) << what;
     for (std::size_t k = 0; k < expected.size(); ++k) {
         const RcValues& v = stack.sectionValues(static_cast<int>(k));
@@ -87,8 +78,7 @@ void expectSections(const qwxTonestack& stack, const std::vector<SectionCase>& e
     }
 }
 
-TEST(Tonestack, ComponentModelsBuildTheirFilterSectionsAndLevels)
-{
+TEST(Tonestack, ComponentModelsBuildTheirFilterSectionsAndLevels) {
     const float minusOneDb = gainFromDb(-1.0f);
     struct Case {
         const char* name;
@@ -98,23 +88,53 @@ TEST(Tonestack, ComponentModelsBuildTheirFilterSectionsAndLevels)
         std::vector<SectionCase> sections;
     };
     const Case cases[] = {
-        {"Brittish 5/5/5", 0, 5, 5, 5, false,
+        {"Brittish 5/5/5",
+         0,
+         5,
+         5,
+         5,
+         false,
          {{220000, 4.7e-10, 0, 0, 0.28061}, {112684, 2.2e-8, 33000, 2.2e-8, 0.56122}, {33000, 2.2e-8, 0, 0, 0.12095}}},
-        {"Foxy 5/5/5", 8, 5, 5, 5, false,
+        {"Foxy 5/5/5",
+         8,
+         5,
+         5,
+         5,
+         false,
          {{899544, 4.7e-11, 0, 0, 0.19283},
           {156000, 4.4e-8, 0, 0, 0.040124},
           {165859, 2.2e-8, 110049, 2.2e-8, 0.43386}}},
-        {"Tweed guitar 0/0/0", 1, 0, 0, 0, false,
+        {"Tweed guitar 0/0/0",
+         1,
+         0,
+         0,
+         0,
+         false,
          {{250000, 2.5e-10, 0, 0, 0.0}, {0, 1e-7, 100000, 4.7e-8, minusOneDb}, {100000, 4.7e-8, 0, 0, 0.0}}},
-        {"Tweed bass", 7, 5, 5, 5, false,
+        {"Tweed bass",
+         7,
+         5,
+         5,
+         5,
+         false,
          {{250000, 5e-10, 0, 0, 0.30082 * minusOneDb},
           {25046, 1e-7, 100000, 4.7e-8, minusOneDb},
           {100000, 4.7e-8, 0, 0, 0.075786 * minusOneDb}}},
-        {"Tweed bass variant", 7, 5, 5, 5, true,
+        {"Tweed bass variant",
+         7,
+         5,
+         5,
+         5,
+         true,
          {{250000, 5e-10, 0, 0, 0.30082 * minusOneDb},
           {25046, 1e-7, 100000, 9.4e-8, minusOneDb},
           {100000, 9.4e-8, 0, 0, 0.019608 * minusOneDb}}},
-        {"Tweed guitar ignores the variant", 1, 0, 0, 0, true,
+        {"Tweed guitar ignores the variant",
+         1,
+         0,
+         0,
+         0,
+         true,
          {{250000, 2.5e-10, 0, 0, 0.0}, {0, 1e-7, 100000, 4.7e-8, minusOneDb}, {100000, 4.7e-8, 0, 0, 0.0}}},
         {"No tonestack", 9, 3, 7, 1, false, {{1000000, 2.2e-8, 0, 0, 1.0}}},
         {"Unknown model 11", 11, 5, 5, 5, false, {}},
@@ -130,8 +150,7 @@ TEST(Tonestack, ComponentModelsBuildTheirFilterSectionsAndLevels)
     }
 }
 
-TEST(Tonestack, SherffSectionsComeFromTheMeasuredCurves)
-{
+TEST(Tonestack, SherffSectionsComeFromTheMeasuredCurves) {
     qwxTonestack stack;
     const TonestackSettings s = settingsOf(2, 5, 5, 5);
     stack.prepare(&s, 44100.0f);
@@ -155,8 +174,7 @@ TEST(Tonestack, SherffSectionsComeFromTheMeasuredCurves)
     }
 }
 
-TEST(Tonestack, PrepareClearsTheVariant)
-{
+TEST(Tonestack, PrepareClearsTheVariant) {
     qwxTonestack stack;
     const TonestackSettings s = settingsOf(7, 5, 5, 5);
     stack.prepare(&s, 48000.0f);
@@ -167,8 +185,7 @@ TEST(Tonestack, PrepareClearsTheVariant)
     EXPECT_NEAR(stack.sectionValues(2).c1, 4.7e-8, 1e-14);
 }
 
-TEST(Tonestack, PassesTheInputBeforeTheFirstPrepareAndSilencesAnUnknownModel)
-{
+TEST(Tonestack, PassesTheInputBeforeTheFirstPrepareAndSilencesAnUnknownModel) {
     qwxTonestack fresh;
     for (const float x : {0.0f, 0.25f, -1.0f, 3.0f}) {
         EXPECT_EQ(fresh.processSample(0, x), x);
@@ -197,8 +214,7 @@ constexpr KnobCase kKnobs[] = {
     {"treble", 5000.0, &qwxTonestack::setTreble},
 };
 
-double gainWithKnob(int32_t model, const KnobCase& knob, float value, float rate)
-{
+double gainWithKnob(int32_t model, const KnobCase& knob, float value, float rate) {
     qwxTonestack stack;
     const TonestackSettings s = settingsOf(model, 5, 5, 5);
     stack.prepare(&s, rate);
@@ -206,8 +222,7 @@ double gainWithKnob(int32_t model, const KnobCase& knob, float value, float rate
     return measuredGain([&stack](float x) { return stack.processSample(0, x); }, knob.frequency, rate);
 }
 
-TEST(Tonestack, EachKnobRaisesItsBandInEveryModel)
-{
+TEST(Tonestack, EachKnobRaisesItsBandInEveryModel) {
     for (const float rate : kSampleRates) {
         for (const TonestackModel& model : kTonestackModels) {
             for (const KnobCase& knob : kKnobs) {
@@ -226,8 +241,7 @@ TEST(Tonestack, EachKnobRaisesItsBandInEveryModel)
     }
 }
 
-TEST(Tonestack, KnobTurnsKeepTheFilterState)
-{
+TEST(Tonestack, KnobTurnsKeepTheFilterState) {
     qwxTonestack stack;
     const TonestackSettings s = settingsOf(0, 5, 5, 5);
     stack.prepare(&s, 44100.0f);
@@ -240,8 +254,7 @@ TEST(Tonestack, KnobTurnsKeepTheFilterState)
     EXPECT_EQ(stack.section(1).lowPass.stateY1(0), before);
 }
 
-TEST(Tonestack, BlocksOfAnySizeMatchOneRunWithoutAllocating)
-{
+TEST(Tonestack, BlocksOfAnySizeMatchOneRunWithoutAllocating) {
     for (const float rate : kSampleRates) {
         std::vector<float> input(static_cast<std::size_t>(rate / 4));
         std::mt19937 random(7);
@@ -280,8 +293,7 @@ struct HostileKnobCase {
     float equivalentKnob;
 };
 
-TEST(Tonestack, HostileKnobsAreHeldInsideTheTapersAndTheRecordCopyIsKept)
-{
+TEST(Tonestack, HostileKnobsAreHeldInsideTheTapersAndTheRecordCopyIsKept) {
     const HostileKnobCase cases[] = {{-5.0f, 0.0f}, {12.0f, 10.0f}, {kNaN, 0.0f}, {kInf, 0.0f}, {-kInf, 0.0f}};
     for (const TonestackModel& model : kTonestackModels) {
         for (const HostileKnobCase& c : cases) {

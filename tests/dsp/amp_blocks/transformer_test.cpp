@@ -17,8 +17,7 @@ struct SizeCase {
     float k;
 };
 
-TEST(Transformer, SizeAndBoostSetTheCoreAndItsTableRange)
-{
+TEST(Transformer, SizeAndBoostSetTheCoreAndItsTableRange) {
     const SizeCase cases[] = {
         {1, false, 1000.0f}, {2, false, 2000.0f}, {3, false, 3000.0f},  {4, false, 4000.0f},
         {5, false, 5000.0f}, {3, true, 60000.0f}, {5, true, 100000.0f},
@@ -37,8 +36,7 @@ TEST(Transformer, SizeAndBoostSetTheCoreAndItsTableRange)
     }
 }
 
-TEST(Transformer, FactorsFollowTheSampleRate)
-{
+TEST(Transformer, FactorsFollowTheSampleRate) {
     qwxTransformer transformer;
     const TransformerSettings s{3};
     transformer.prepare(&s, 88200.0f, false);
@@ -46,23 +44,21 @@ TEST(Transformer, FactorsFollowTheSampleRate)
     EXPECT_FLOAT_EQ(transformer.differentiatorIntegrator().differentiatorScale(), 2.0f);
 }
 
-TEST(Transformer, SmallMidBandSignalsPassAtTheLeakTimesTheDrive)
-{
+TEST(Transformer, SmallMidBandSignalsPassAtTheLeakTimesTheDrive) {
     for (const float rate : kSampleRates) {
         for (const float drive : {0.5f, 1.0f, 2.0f}) {
             qwxTransformer transformer;
             const TransformerSettings s{3};
             transformer.prepare(&s, rate, false);
-            const double gain = measuredGain(
-                [&transformer, drive](float x) { return transformer.processSample(x, 0, drive); }, rate / 48.0, rate,
-                0.01);
+            const double gain =
+                measuredGain([&transformer, drive](float x) { return transformer.processSample(x, 0, drive); },
+                             rate / 48.0, rate, 0.01);
             EXPECT_NEAR(gain, 0.9997 * drive, 2e-4 * drive) << rate << " Hz, drive " << drive;
         }
     }
 }
 
-TEST(Transformer, LargeFluxSwingsAreLimitedByTheCore)
-{
+TEST(Transformer, LargeFluxSwingsAreLimitedByTheCore) {
     qwxTransformer transformer;
     const TransformerSettings s{1};
     transformer.prepare(&s, 48000.0f, false);
@@ -71,8 +67,7 @@ TEST(Transformer, LargeFluxSwingsAreLimitedByTheCore)
     EXPECT_LT(gain, 0.9);
 }
 
-TEST(Transformer, WithoutATransformerOnlyTheTwentyHertzHighPassRuns)
-{
+TEST(Transformer, WithoutATransformerOnlyTheTwentyHertzHighPassRuns) {
     for (const int32_t size : {0, -3, INT_MIN}) {
         for (const float rate : kSampleRates) {
             qwxTransformer transformer;
@@ -95,8 +90,7 @@ TEST(Transformer, WithoutATransformerOnlyTheTwentyHertzHighPassRuns)
     }
 }
 
-TEST(Transformer, PrepareClearsTheFluxAndBlocksMatchOneRun)
-{
+TEST(Transformer, PrepareClearsTheFluxAndBlocksMatchOneRun) {
     for (const float rate : kSampleRates) {
         const TransformerSettings s{2};
         qwxTransformer reference;
@@ -128,8 +122,7 @@ TEST(Transformer, PrepareClearsTheFluxAndBlocksMatchOneRun)
     }
 }
 
-TEST(Transformer, HostileSizesGiveFiniteOutput)
-{
+TEST(Transformer, HostileSizesGiveFiniteOutput) {
     for (const int32_t size : {-3, 0, 6, 1000, INT_MAX}) {
         for (const bool boost : {false, true}) {
             qwxTransformer transformer;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/decibels.h"
 #include "dsp/amp_blocks/tremolo.h"
+#include "platform/decibels.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
 
@@ -15,8 +15,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TremoloSettings settingsOf(float rate, float depth, float speedA = 0.0f, float speedB = 0.0f, int32_t shape = 0,
-                           int32_t valveMode = 0)
-{
+                           int32_t valveMode = 0) {
     TremoloSettings s{};
     s.rate = rate;
     s.depth = depth;
@@ -27,8 +26,7 @@ TremoloSettings settingsOf(float rate, float depth, float speedA = 0.0f, float s
     return s;
 }
 
-TEST(Tremolo, PrepareSetsStepFactorsAndModeFromTheRecord)
-{
+TEST(Tremolo, PrepareSetsStepFactorsAndModeFromTheRecord) {
     qwxTremolo tremolo;
     const TremoloSettings s = settingsOf(5.0f, 10.0f, 2.0f, 0.5f, 0, 2006);
     tremolo.prepare(&s, 44100.0f);
@@ -52,12 +50,11 @@ struct GainEntryCase {
     float expected;
 };
 
-TEST(Tremolo, GainTableFollowsDepthAndShape)
-{
+TEST(Tremolo, GainTableFollowsDepthAndShape) {
     const GainEntryCase cases[] = {
-        {10.0f, 0, 192, 0.0f},  {10.0f, 0, 64, 1.0f},   {10.0f, 0, 0, 0.5f},   {10.0f, 0, 128, 0.5f},
-        {5.0f, 1, 192, 0.5f},   {5.0f, 1, 128, 0.875f}, {5.0f, 1, 64, 1.0f},   {5.0f, 2, 128, 0.75f},
-        {0.0f, 0, 192, 1.0f},   {0.0f, 1, 100, 1.0f},   {kNaN, 0, 192, 1.0f},  {kInf, 1, 192, 1.0f},
+        {10.0f, 0, 192, 0.0f}, {10.0f, 0, 64, 1.0f},   {10.0f, 0, 0, 0.5f},  {10.0f, 0, 128, 0.5f},
+        {5.0f, 1, 192, 0.5f},  {5.0f, 1, 128, 0.875f}, {5.0f, 1, 64, 1.0f},  {5.0f, 2, 128, 0.75f},
+        {0.0f, 0, 192, 1.0f},  {0.0f, 1, 100, 1.0f},   {kNaN, 0, 192, 1.0f}, {kInf, 1, 192, 1.0f},
     };
     for (const GainEntryCase& c : cases) {
         qwxTremolo tremolo;
@@ -68,8 +65,7 @@ TEST(Tremolo, GainTableFollowsDepthAndShape)
     }
 }
 
-TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases)
-{
+TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases) {
     qwxTremolo tremolo;
     const TremoloSettings s = settingsOf(5.0f, 0.0f);
     tremolo.prepare(&s, 44100.0f);
@@ -84,8 +80,7 @@ TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases)
 
 // With one table step per sample and both factors 1.1, the warped phase crosses each half of the table in
 // 128 / 1.1 = 116.4 of the 128 main-phase steps of that half, then holds at the half's end.
-TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds)
-{
+TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds) {
     qwxTremolo tremolo;
     const float rate = 44100.0f;
     const TremoloSettings s = settingsOf(rate / 256.0f, 10.0f);
@@ -111,8 +106,7 @@ TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds)
     EXPECT_NEAR(advancesOutside, 128.0 / 1.1, 1.0);
 }
 
-TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase)
-{
+TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase) {
     qwxTremolo tremolo;
     const TremoloSettings s = settingsOf(44100.0f / 256.0f, 10.0f, 50.0f, 50.0f);
     tremolo.prepare(&s, 44100.0f);
@@ -124,8 +118,7 @@ TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase)
     EXPECT_NEAR(tremolo.plainGain(1), tremolo.gainTable().entries()[65], 1e-6f);
 }
 
-TEST(Tremolo, SyncChannelsCopiesChannelZeroWhenTheKeyChanges)
-{
+TEST(Tremolo, SyncChannelsCopiesChannelZeroWhenTheKeyChanges) {
     qwxTremolo tremolo;
     const TremoloSettings s = settingsOf(3.0f, 10.0f, 1.0f, 2.0f);
     tremolo.prepare(&s, 48000.0f);
@@ -152,8 +145,7 @@ TEST(Tremolo, SyncChannelsCopiesChannelZeroWhenTheKeyChanges)
     EXPECT_EQ(tremolo.warpedPhase(1), tremolo.warpedPhase(0));
 }
 
-TEST(Tremolo, RateZeroFreezesTheGainAndThePhases)
-{
+TEST(Tremolo, RateZeroFreezesTheGainAndThePhases) {
     qwxTremolo tremolo;
     const TremoloSettings s = settingsOf(4.0f, 10.0f, 0.5f, 0.5f);
     tremolo.prepare(&s, 44100.0f);
@@ -174,8 +166,7 @@ TEST(Tremolo, RateZeroFreezesTheGainAndThePhases)
     EXPECT_EQ(tremolo.warpedPhase(0), warped);
 }
 
-TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing)
-{
+TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing) {
     for (const float rate : kSampleRates) {
         for (const int block : kBlockSizes) {
             qwxTremolo tremolo;
@@ -208,8 +199,7 @@ TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing)
     }
 }
 
-TEST(Tremolo, ValveStageIsTheTypeOneTriodeWithTheTremoloWords)
-{
+TEST(Tremolo, ValveStageIsTheTypeOneTriodeWithTheTremoloWords) {
     qwxTremolo tremolo;
     const TremoloSettings s = settingsOf(5.0f, 5.0f, 0.0f, 0.0f, 0, 2006);
     tremolo.prepare(&s, 48000.0f);
@@ -229,8 +219,7 @@ TEST(Tremolo, ValveStageIsTheTypeOneTriodeWithTheTremoloWords)
 }
 
 // Valve mode feeds the stage x + (g - 1) x 4 with g from the plain gain step; at depth 0 the input is unshifted.
-TEST(Tremolo, ValveModeShiftsTheStageInputByTheGainDip)
-{
+TEST(Tremolo, ValveModeShiftsTheStageInputByTheGainDip) {
     for (const float depth : {0.0f, 10.0f}) {
         for (const float rate : kSampleRates) {
             for (const int block : kBlockSizes) {
@@ -275,8 +264,7 @@ struct HostileTremoloCase {
     float speedB;
 };
 
-TEST(Tremolo, HostileRecordsGiveFiniteGainsAndEveryCallReturns)
-{
+TEST(Tremolo, HostileRecordsGiveFiniteGainsAndEveryCallReturns) {
     const HostileTremoloCase cases[] = {
         {"rate 1e30", 1e30f, 10.0f, 0.0f, 0.0f},
         {"rate -1e30", -1e30f, 10.0f, 0.0f, 0.0f},

@@ -15,8 +15,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // The angle runs in single precision (step 2 pi / N rounded to float, each sum rounded), so the table follows that
 // angle exactly and the ideal sine within the drift it accumulates.
 template <int N>
-void expectSineTable(float amplitude, float offset)
-{
+void expectSineTable(float amplitude, float offset) {
     qwxZine<N> zine;
     zine.fill(amplitude, offset);
     const float step = static_cast<float>(2.0 * std::numbers::pi / N);
@@ -30,16 +29,14 @@ void expectSineTable(float amplitude, float offset)
     }
 }
 
-TEST(Zine, FillHoldsOnePeriodScaledAndOffset)
-{
+TEST(Zine, FillHoldsOnePeriodScaledAndOffset) {
     expectSineTable<256>(1.0f, 0.0f);
     expectSineTable<256>(0.5f, 0.5f);
     expectSineTable<512>(1.0f, 0.0f);
     expectSineTable<512>(-2.0f, 3.0f);
 }
 
-TEST(Zine, ConstructedTableIsAPlainSine)
-{
+TEST(Zine, ConstructedTableIsAPlainSine) {
     const qwxZine<256> zine;
     EXPECT_EQ(zine.entries()[0], 0.0f);
     EXPECT_NEAR(zine.entries()[64], 1.0f, 1e-6f);
@@ -51,8 +48,7 @@ struct WrapCase {
     float expected;
 };
 
-TEST(Zine, WrapPhaseFollowsTheStepLoopsAndStaysBounded)
-{
+TEST(Zine, WrapPhaseFollowsTheStepLoopsAndStaysBounded) {
     const WrapCase cases[] = {
         {0.0f, 0.0f},
         {255.5f, 255.5f},
@@ -89,20 +85,15 @@ struct LookupCase {
     float wrapped;
 };
 
-TEST(Zine, LookupInterpolatesFromThePhaseBeforeTheWrap)
-{
+TEST(Zine, LookupInterpolatesFromThePhaseBeforeTheWrap) {
     qwxZine<256> zine;
     zine.fill(1.0f, 0.0f);
     const auto& t = zine.entries();
     const LookupCase cases[] = {
-        {255.5f, 255, 0, 0.5f, 255.5f},
-        {-0.25f, 255, 0, 0.75f, 255.75f},
-        {64.0f, 64, 65, 0.0f, 64.0f},
-        {300.25f, 44, 45, 0.25f, 44.25f},
-        {-300.5f, 211, 212, 0.5f, 211.5f},
-        {1e12f, 0, 1, 0.0f, std::fmod(1e12f, 256.0f)},
-        {kInf, 0, 1, 0.0f, 0.0f},
-        {kNaN, 0, 1, 0.0f, 0.0f},
+        {255.5f, 255, 0, 0.5f, 255.5f},    {-0.25f, 255, 0, 0.75f, 255.75f},
+        {64.0f, 64, 65, 0.0f, 64.0f},      {300.25f, 44, 45, 0.25f, 44.25f},
+        {-300.5f, 211, 212, 0.5f, 211.5f}, {1e12f, 0, 1, 0.0f, std::fmod(1e12f, 256.0f)},
+        {kInf, 0, 1, 0.0f, 0.0f},          {kNaN, 0, 1, 0.0f, 0.0f},
     };
     for (const LookupCase& c : cases) {
         float phase = c.phase;
@@ -113,8 +104,7 @@ TEST(Zine, LookupInterpolatesFromThePhaseBeforeTheWrap)
     }
 }
 
-TEST(Zine, LookupOfAHugePhaseTakesTheIndexFromTheReducedPhase)
-{
+TEST(Zine, LookupOfAHugePhaseTakesTheIndexFromTheReducedPhase) {
     qwxZine<256> zine;
     zine.fill(1.0f, 0.0f);
     for (const float huge : {70000.75f, 1e9f + 64.0f, -1e20f, 3.4e38f, -3.4e38f}) {

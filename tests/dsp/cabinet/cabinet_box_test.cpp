@@ -12,8 +12,7 @@
 namespace tmn::test {
 namespace {
 
-CabinetSettings cabinet(float h, float w, float d, int32_t n)
-{
+CabinetSettings cabinet(float h, float w, float d, int32_t n) {
     CabinetSettings s{};
     s.height = h;
     s.width = w;
@@ -29,8 +28,7 @@ struct LengthCase {
 
 class CabinetLengths : public ::testing::TestWithParam<LengthCase> {};
 
-TEST_P(CabinetLengths, DelayLengthsAndRoomFiltersAt44100)
-{
+TEST_P(CabinetLengths, DelayLengthsAndRoomFiltersAt44100) {
     const LengthCase& c = GetParam();
     cabinetBox box;
     box.setup(44100.0f, cabinet(0.55f, 0.4f, 0.22f, c.speakers));
@@ -53,25 +51,21 @@ TEST_P(CabinetLengths, DelayLengthsAndRoomFiltersAt44100)
 
 // Any count other than 1 uses the halved and widened reflections.
 INSTANTIATE_TEST_SUITE_P(Speakers, CabinetLengths,
-                         ::testing::Values(LengthCase{1, {58, 54, 56, 77, 78}},
-                                           LengthCase{4, {58, 27, 84, 38, 117}},
-                                           LengthCase{2, {58, 27, 84, 38, 117}},
-                                           LengthCase{3, {58, 27, 84, 38, 117}}),
+                         ::testing::Values(LengthCase{1, {58, 54, 56, 77, 78}}, LengthCase{4, {58, 27, 84, 38, 117}},
+                                           LengthCase{2, {58, 27, 84, 38, 117}}, LengthCase{3, {58, 27, 84, 38, 117}}),
                          [](const ::testing::TestParamInfo<LengthCase>& info) {
                              const auto& c = info.param;
                              return std::to_string(c.speakers) + "speakers";
                          });
 
-TEST(CabinetBox, DelaysScaleWithTheRate)
-{
+TEST(CabinetBox, DelaysScaleWithTheRate) {
     cabinetBox box;
     box.setup(88200.0f, cabinet(0.55f, 0.4f, 0.22f, 1));
     EXPECT_NEAR(box.delayLength(0), 117, 1);
     EXPECT_NEAR(box.delayLength(4), 157, 1);
 }
 
-TEST(CabinetBox, ImpulseShowsTheDepthEcho)
-{
+TEST(CabinetBox, ImpulseShowsTheDepthEcho) {
     cabinetBox box;
     box.setup(44100.0f, cabinet(0.55f, 0.4f, 0.22f, 1));
     std::vector<float> out(256);
@@ -93,8 +87,7 @@ struct HostileCase {
 
 class CabinetHostile : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(CabinetHostile, BoundedDelaysStableFiltersFiniteOutput)
-{
+TEST_P(CabinetHostile, BoundedDelaysStableFiltersFiniteOutput) {
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         cabinetBox box;
         box.setup(rate, GetParam().settings);
@@ -122,19 +115,17 @@ TEST_P(CabinetHostile, BoundedDelaysStableFiltersFiniteOutput)
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, CabinetHostile,
-    ::testing::Values(HostileCase{"nan", cabinet(kNaN, kNaN, kNaN, 1)},
-                      HostileCase{"infinite", cabinet(kInf, -kInf, kInf, 4)},
-                      HostileCase{"negative", cabinet(-0.55f, -0.4f, -0.22f, 2)},
-                      HostileCase{"huge", cabinet(1e30f, 1e30f, 1e30f, 4)},
-                      HostileCase{"zero", cabinet(0.0f, 0.0f, 0.0f, 1)},
-                      HostileCase{"countZero", cabinet(0.55f, 0.4f, 0.22f, 0)},
-                      HostileCase{"countNegative", cabinet(0.55f, 0.4f, 0.22f, -1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, CabinetHostile,
+                         ::testing::Values(HostileCase{"nan", cabinet(kNaN, kNaN, kNaN, 1)},
+                                           HostileCase{"infinite", cabinet(kInf, -kInf, kInf, 4)},
+                                           HostileCase{"negative", cabinet(-0.55f, -0.4f, -0.22f, 2)},
+                                           HostileCase{"huge", cabinet(1e30f, 1e30f, 1e30f, 4)},
+                                           HostileCase{"zero", cabinet(0.0f, 0.0f, 0.0f, 1)},
+                                           HostileCase{"countZero", cabinet(0.55f, 0.4f, 0.22f, 0)},
+                                           HostileCase{"countNegative", cabinet(0.55f, 0.4f, 0.22f, -1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CabinetBox, NegativeDimensionsCountAsZero)
-{
+TEST(CabinetBox, NegativeDimensionsCountAsZero) {
     cabinetBox negative;
     negative.setup(44100.0f, cabinet(-0.55f, -0.4f, -0.22f, 1));
     cabinetBox zero;
@@ -146,8 +137,7 @@ TEST(CabinetBox, NegativeDimensionsCountAsZero)
     EXPECT_EQ(negative.delayLength(1), 1);  // the 0.01 m margin
 }
 
-TEST(CabinetBox, ProcessingAllocatesNothing)
-{
+TEST(CabinetBox, ProcessingAllocatesNothing) {
     cabinetBox box;
     box.setup(48000.0f, cabinet(0.55f, 0.4f, 0.22f, 4));
     float sum = 0.0f;
@@ -160,8 +150,7 @@ TEST(CabinetBox, ProcessingAllocatesNothing)
     EXPECT_TRUE(std::isfinite(sum));
 }
 
-TEST(CabinetHelpers, DelaySamplesClampsToOneSecond)
-{
+TEST(CabinetHelpers, DelaySamplesClampsToOneSecond) {
     EXPECT_EQ(delaySamples(-5.0f, 44100.0f), 0);
     EXPECT_EQ(delaySamples(kNaN, 44100.0f), 0);
     EXPECT_EQ(delaySamples(57.99f, 44100.0f), 57);

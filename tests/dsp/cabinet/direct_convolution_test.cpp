@@ -7,8 +7,7 @@
 namespace tmn::test {
 namespace {
 
-TEST(DirectConvolution, HoldsAnImpulseOnlyForTwoEqualNonEmptyChannels)
-{
+TEST(DirectConvolution, HoldsAnImpulseOnlyForTwoEqualNonEmptyChannels) {
     struct Case {
         const char* name;
         std::vector<float> left;
@@ -39,8 +38,7 @@ TEST(DirectConvolution, HoldsAnImpulseOnlyForTwoEqualNonEmptyChannels)
     }
 }
 
-TEST(DirectConvolution, PreparingAgainStartsFromSilence)
-{
+TEST(DirectConvolution, PreparingAgainStartsFromSilence) {
     const std::vector<float> impulse = {1.0f, 0.5f};
     DirectConvolution convolution;
     convolution.prepare(44100.0f, impulse, impulse);

@@ -10,8 +10,7 @@ namespace tmn::test {
 namespace {
 
 // Both forms against a plain loop, for every remainder of their unrolled steps and a long run.
-TEST(DotProduct, BothFormsMatchAPlainDoubleSum)
-{
+TEST(DotProduct, BothFormsMatchAPlainDoubleSum) {
     std::mt19937 engine(17);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     std::vector<float> a(4099);

@@ -14,8 +14,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-CabinetSettings cabinet(int32_t n)
-{
+CabinetSettings cabinet(int32_t n) {
     CabinetSettings s{};
     s.height = 0.55f;
     s.width = 0.4f;
@@ -24,8 +23,7 @@ CabinetSettings cabinet(int32_t n)
     return s;
 }
 
-MikingSettings mic(float distance, float radius, float angle, int32_t model, int32_t inUse = 1)
-{
+MikingSettings mic(float distance, float radius, float angle, int32_t model, int32_t inUse = 1) {
     MikingSettings s{};
     s.distance = distance;
     s.radius = radius;
@@ -35,8 +33,7 @@ MikingSettings mic(float distance, float radius, float angle, int32_t model, int
     return s;
 }
 
-TEST(Miking, MicrophoneInFrontOfOneSpeakerGivesOneTapPerChannel)
-{
+TEST(Miking, MicrophoneInFrontOfOneSpeakerGivesOneTapPerChannel) {
     miking m;
     m.setup(44100.0f, mic(0.15f, 0.05f, 0.0f, 0), cabinet(1));
     ASSERT_FALSE(m.bypassed());
@@ -47,8 +44,7 @@ TEST(Miking, MicrophoneInFrontOfOneSpeakerGivesOneTapPerChannel)
     EXPECT_FLOAT_EQ(m.tapGain(0, 1), 1.0f);
 }
 
-TEST(Miking, FourSpeakersGainsAddUpToOneAndFavourTheNearest)
-{
+TEST(Miking, FourSpeakersGainsAddUpToOneAndFavourTheNearest) {
     miking m;
     m.setup(44100.0f, mic(0.05f, 0.1f, 0.0f, 0), cabinet(4));
     ASSERT_EQ(m.tapCount(), 4);
@@ -65,8 +61,7 @@ TEST(Miking, FourSpeakersGainsAddUpToOneAndFavourTheNearest)
     EXPECT_GT(m.tapGain(1, 1), m.tapGain(0, 1));
 }
 
-TEST(Miking, NotInUsePassesItsInputUnchanged)
-{
+TEST(Miking, NotInUsePassesItsInputUnchanged) {
     miking m;
     m.setup(44100.0f, mic(0.15f, 0.05f, 0.0f, 0, 0), cabinet(1));
     EXPECT_TRUE(m.bypassed());
@@ -84,8 +79,7 @@ struct CountCase {
 
 class MikingSpeakerCount : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(MikingSpeakerCount, TapsFollowTheLoudspeakers)
-{
+TEST_P(MikingSpeakerCount, TapsFollowTheLoudspeakers) {
     miking m;
     m.setup(48000.0f, mic(0.1f, 0.0f, 0.0f, 0), cabinet(GetParam().speakers));
     EXPECT_EQ(m.tapCount(), GetParam().taps);
@@ -115,8 +109,7 @@ struct ModelCase {
 
 class MikingModels : public ::testing::TestWithParam<ModelCase> {};
 
-TEST_P(MikingModels, ActiveFiltersOfTheTable)
-{
+TEST_P(MikingModels, ActiveFiltersOfTheTable) {
     const ModelCase& c = GetParam();
     miking m;
     m.setup(44100.0f, mic(0.15f, 0.05f, 0.0f, c.model), cabinet(1));
@@ -142,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MikingModels,
                              return "model" + numberName(c.model);
                          });
 
-TEST(Miking, BassCutModelsSetTheirShelf)
-{
+TEST(Miking, BassCutModelsSetTheirShelf) {
     const float expected[] = {-6.0f, -9.0f, -12.0f, -18.0f};
     for (int i = 0; i < 4; ++i) {
         miking m;
@@ -154,8 +146,7 @@ TEST(Miking, BassCutModelsSetTheirShelf)
     }
 }
 
-TEST(Miking, WithoutFiltersTheTapIsAPureDelay)
-{
+TEST(Miking, WithoutFiltersTheTapIsAPureDelay) {
     miking m;
     m.setup(44100.0f, mic(0.15f, 0.05f, 0.0f, 20), cabinet(1));
     for (int i = 0; i < 40; ++i) {
@@ -171,8 +162,7 @@ struct HostileMic {
 
 class MikingHostile : public ::testing::TestWithParam<HostileMic> {};
 
-TEST_P(MikingHostile, BoundedTapsAndFiniteOutput)
-{
+TEST_P(MikingHostile, BoundedTapsAndFiniteOutput) {
     for (float rate : {44100.0f, 96000.0f}) {
         miking m;
         m.setup(rate, GetParam().settings, cabinet(4));
@@ -197,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Records, MikingHostile,
                                            HostileMic{"model20", mic(0.15f, 0.05f, 0.0f, 20)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Miking, ProcessingAllocatesNothing)
-{
+TEST(Miking, ProcessingAllocatesNothing) {
     miking m;
     m.setup(96000.0f, mic(0.15f, 0.05f, 0.3f, 19), cabinet(4));
     float sum = 0.0f;

@@ -10,16 +10,14 @@
 namespace tmn::test {
 namespace {
 
-SpeakerDistSettings stress(float a, float b)
-{
+SpeakerDistSettings stress(float a, float b) {
     SpeakerDistSettings s{};
     s.stressA = a;
     s.stressB = b;
     return s;
 }
 
-TEST(SpeakerDist, StressBelowThresholdMakesIdentityTables)
-{
+TEST(SpeakerDist, StressBelowThresholdMakesIdentityTables) {
     speaker_dist dist;
     dist.setupLogCurve(stress(0.029f, 0.0f), 44100.0f);
     dist.setupAtanCurve(stress(0.0f, 0.02f), 44100.0f);
@@ -33,8 +31,7 @@ TEST(SpeakerDist, StressBelowThresholdMakesIdentityTables)
     }
 }
 
-TEST(SpeakerDist, CurvesFollowTheirFormulas)
-{
+TEST(SpeakerDist, CurvesFollowTheirFormulas) {
     speaker_dist dist;
     dist.setupLogCurve(stress(2.0f, 0.0f), 44100.0f);
     dist.setupAtanCurve(stress(0.0f, 4.0f), 44100.0f);
@@ -54,8 +51,7 @@ TEST(SpeakerDist, CurvesFollowTheirFormulas)
     }
 }
 
-TEST(SpeakerDist, SetupsAreIndependent)
-{
+TEST(SpeakerDist, SetupsAreIndependent) {
     speaker_dist dist;
     dist.setupLogCurve(stress(5.0f, 0.0f), 44100.0f);
     dist.setupAtanCurve(stress(5.0f, 0.0f), 44100.0f);
@@ -69,8 +65,7 @@ TEST(SpeakerDist, SetupsAreIndependent)
 }
 
 // With both curves bypassed the chain is a band-limited unity path: a low sine keeps most of its level.
-TEST(SpeakerDist, BypassedChainPassesMidFrequencies)
-{
+TEST(SpeakerDist, BypassedChainPassesMidFrequencies) {
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         speaker_dist dist;
         dist.setupLogCurve(stress(0.0f, 0.0f), rate);
@@ -92,12 +87,11 @@ TEST(SpeakerDist, BypassedChainPassesMidFrequencies)
     }
 }
 
-TEST(SpeakerDist, HostileStressKeepsOutputFinite)
-{
+TEST(SpeakerDist, HostileStressKeepsOutputFinite) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (SpeakerDistSettings s : {stress(nan, nan), stress(inf, -inf), stress(1e30f, 1e30f), stress(-5.0f, -5.0f),
-                                  stress(10.0f, 10.0f)}) {
+    for (SpeakerDistSettings s :
+         {stress(nan, nan), stress(inf, -inf), stress(1e30f, 1e30f), stress(-5.0f, -5.0f), stress(10.0f, 10.0f)}) {
         speaker_dist dist;
         dist.setupLogCurve(s, 44100.0f);
         dist.setupAtanCurve(s, 44100.0f);
@@ -108,8 +102,7 @@ TEST(SpeakerDist, HostileStressKeepsOutputFinite)
     }
 }
 
-TEST(SpeakerDist, ProcessingAllocatesNothing)
-{
+TEST(SpeakerDist, ProcessingAllocatesNothing) {
     speaker_dist dist;
     dist.setupLogCurve(stress(3.0f, 3.0f), 48000.0f);
     dist.setupAtanCurve(stress(3.0f, 3.0f), 48000.0f);

@@ -10,8 +10,7 @@
 namespace tmn::test {
 namespace {
 
-TEST(AnalysisWindow, Hann1024)
-{
+TEST(AnalysisWindow, Hann1024) {
     AnalysisWindow w;
     w.create(1024);
     EXPECT_EQ(w.count(), 1024);
@@ -29,14 +28,14 @@ TEST(AnalysisWindow, Hann1024)
     EXPECT_FLOAT_EQ(w.window()[256], float(0.5 - 0.5 * std::cos(6.283185307179586 * 256.0 / 1023.0)));
 }
 
-TEST(AnalysisWindow, SmallAndEmptyCounts)
-{
+TEST(AnalysisWindow, SmallAndEmptyCounts) {
     struct Case {
         int count;
         int size;
         float gain;
     };
-    const Case cases[] = {{1, 1, 1.0f}, {0, 0, 1.0f}, {-5, 0, 1.0f}, {2, 2, 1.0f}, {3, 3, 3.0f}};  // two points sum to 0: gain 1
+    const Case cases[] = {
+        {1, 1, 1.0f}, {0, 0, 1.0f}, {-5, 0, 1.0f}, {2, 2, 1.0f}, {3, 3, 3.0f}};  // two points sum to 0: gain 1
     for (const Case& c : cases) {
         AnalysisWindow w;
         w.create(c.count);
@@ -56,8 +55,7 @@ TEST(AnalysisWindow, SmallAndEmptyCounts)
     EXPECT_EQ(two.window()[1], 0.0f);
 }
 
-TEST(AnalysisWindow, ApplyInPlaceAndReleaseAndRebuild)
-{
+TEST(AnalysisWindow, ApplyInPlaceAndReleaseAndRebuild) {
     AnalysisWindow w;
     w.create(8192);
     std::vector<float> data(8192, 2.0f);

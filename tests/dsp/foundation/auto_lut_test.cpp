@@ -26,8 +26,7 @@ private:
 
 const Curve kIdentity([](float x) { return x; });
 
-TEST(AutoLut, IdentityTableInterpolatesAndExtrapolates)
-{
+TEST(AutoLut, IdentityTableInterpolatesAndExtrapolates) {
     qwxAutoLut<2048> lut;
     lut.build(0.0f, 20.0f, kIdentity);
     EXPECT_EQ(lut.step(), 0.009765625f);
@@ -44,8 +43,7 @@ TEST(AutoLut, IdentityTableInterpolatesAndExtrapolates)
     EXPECT_NEAR(lut.entries()[2047], 20.0f - lut.step(), 1e-4f);
 }
 
-TEST(AutoLut, ScaleByOneKeepsEntriesAndResetsSlopes)
-{
+TEST(AutoLut, ScaleByOneKeepsEntriesAndResetsSlopes) {
     const Curve square([](float x) { return x * x; });
     qwxAutoLut<2048> lut;
     lut.build(0.0f, 2.0f, square);
@@ -59,8 +57,7 @@ TEST(AutoLut, ScaleByOneKeepsEntriesAndResetsSlopes)
     EXPECT_EQ(lut.upperSlope(), lut.entries()[2047] - lut.entries()[2046]);
 }
 
-TEST(AutoLut, CurvePastSaturationContinuesAsStraightLine)
-{
+TEST(AutoLut, CurvePastSaturationContinuesAsStraightLine) {
     // Over [0, 2048) the step is 1, so entry i holds the curve at i; it passes 190000 at entry 100.
     const Curve steep([](float x) { return x < 99.5f ? x * x : 1e6f; });
     qwxAutoLut<2048> lut;
@@ -74,8 +71,7 @@ TEST(AutoLut, CurvePastSaturationContinuesAsStraightLine)
     }
 }
 
-TEST(AutoLut, CurveSaturatedAtStartStaysAtLimit)
-{
+TEST(AutoLut, CurveSaturatedAtStartStaysAtLimit) {
     const Curve huge([](float) { return 1e7f; });
     qwxAutoLut<2048> lut;
     lut.build(0.0f, 1.0f, huge);
@@ -83,8 +79,7 @@ TEST(AutoLut, CurveSaturatedAtStartStaysAtLimit)
     EXPECT_EQ(lut.entries()[2047], 190000.0f);
 }
 
-TEST(AutoLut, TwoRowTableSharesEndSlopes)
-{
+TEST(AutoLut, TwoRowTableSharesEndSlopes) {
     const Curve twice([](float x) { return 2.0f * x; });
     qwxAutoLut<4096> lut;
     lut.build(0, 0.0f, 4.0f, kIdentity);
@@ -102,8 +97,7 @@ TEST(AutoLut, TwoRowTableSharesEndSlopes)
     EXPECT_FLOAT_EQ(lut.lookup(-1.0f, 0), -2.0f);
 }
 
-TEST(AutoLut, Inverse)
-{
+TEST(AutoLut, Inverse) {
     qwxAutoLut<4096> lut;
     const Curve falling([](float x) { return -x; });
     lut.build(0, 0.0f, 1.0f, falling);
@@ -116,8 +110,7 @@ TEST(AutoLut, Inverse)
     }
 }
 
-TEST(AutoLut, FixedRangeTablesUseStoredConstants)
-{
+TEST(AutoLut, FixedRangeTablesUseStoredConstants) {
     const Curve sine([](float x) { return std::sin(x); });
     qwxAutoLut<1024> big;
     big.build(sine);
@@ -133,16 +126,14 @@ TEST(AutoLut, FixedRangeTablesUseStoredConstants)
     EXPECT_NEAR(small.lookup(2.0f), std::sin(2.0f), 1e-3f);
 }
 
-TEST(AutoLut, NormalisedBuildEndsAtTen)
-{
+TEST(AutoLut, NormalisedBuildEndsAtTen) {
     qwxAutoLut<8192> lut;
     lut.build(0.0f, 30.0f, kIdentity, true);
     EXPECT_FLOAT_EQ(lut.entries()[8191], 10.0f);
     EXPECT_FLOAT_EQ(lut.lowerSlope(), lut.entries()[1] - lut.entries()[0]);
 }
 
-TEST(AutoLut, SmoothingAveragesAndStraightensTheEnd)
-{
+TEST(AutoLut, SmoothingAveragesAndStraightensTheEnd) {
     const Curve square([](float x) { return x * x; });
     qwxAutoLut<8192> lut;
     lut.build(0.0f, 30.0f, square, false);
@@ -168,8 +159,7 @@ TEST(AutoLut, SmoothingAveragesAndStraightensTheEnd)
     EXPECT_EQ(lut.upperSlope(), s[8191] - s[8190]);
 }
 
-TEST(AutoLut, DegenerateRangeGivesConstantTable)
-{
+TEST(AutoLut, DegenerateRangeGivesConstantTable) {
     const Curve offset([](float x) { return std::isfinite(x) ? x + 3.0f : 3.0f; });
     const float ranges[][2] = {{2.0f, 2.0f}, {5.0f, 1.0f}, {0.0f, kInf}, {0.0f, kNaN}, {-kInf, 1.0f}};
     for (const auto& r : ranges) {
@@ -185,8 +175,7 @@ TEST(AutoLut, DegenerateRangeGivesConstantTable)
     }
 }
 
-TEST(AutoLut, HostileLookupsStayDefined)
-{
+TEST(AutoLut, HostileLookupsStayDefined) {
     qwxAutoLut<4096> lut;
     lut.build(0, -1.0f, 1.0f, kIdentity);
     lut.scale(0, 1.0f);
@@ -200,8 +189,7 @@ TEST(AutoLut, HostileLookupsStayDefined)
     EXPECT_EQ(lut.lookup(kInf, 0), kInf);
 }
 
-TEST(AutoLut, LookupsDoNotAllocate)
-{
+TEST(AutoLut, LookupsDoNotAllocate) {
     qwxAutoLut<4096> two;
     two.build(0, 0.0f, 1.0f, kIdentity);
     two.build(1, 0.0f, 1.0f, kIdentity);
@@ -217,8 +205,7 @@ TEST(AutoLut, LookupsDoNotAllocate)
     EXPECT_TRUE(std::isfinite(sum));
 }
 
-TEST(AutoLut, FreeTablesEmptiesTheTable)
-{
+TEST(AutoLut, FreeTablesEmptiesTheTable) {
     qwxAutoLut<4096> lut;
     lut.build(0, 0.0f, 1.0f, kIdentity);
     lut.build(1, 0.0f, 1.0f, kIdentity);

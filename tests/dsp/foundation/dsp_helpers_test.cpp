@@ -12,8 +12,7 @@
 namespace tmn::test {
 namespace {
 
-TEST(Decibels, SystemConstants)
-{
+TEST(Decibels, SystemConstants) {
     EXPECT_EQ(gainFromDb(-3.4028235e38f), 0.0f);
     EXPECT_EQ(dbFromGain(0.0f), -3.4028235e38f);
     EXPECT_EQ(dbFromGain(-1.0f), -3.4028235e38f);
@@ -25,14 +24,18 @@ TEST(Decibels, SystemConstants)
 
 class Denormals : public ::testing::TestWithParam<bool> {};
 
-TEST_P(Denormals, FlushZeroesExactlyTheZeroExponentFloats)
-{
+TEST_P(Denormals, FlushZeroesExactlyTheZeroExponentFloats) {
     ScopedFpuFlushMode mode(GetParam());
-    float buffer[] = {-0.0f, 1e-30f, std::bit_cast<float>(0x00000001u), -std::bit_cast<float>(0x007fffffu),
-                      1.0f, -2.5f, std::numeric_limits<float>::infinity(), std::bit_cast<float>(0x00800000u)};
-    const std::uint32_t expected[] = {0u, std::bit_cast<std::uint32_t>(1e-30f), 0u, 0u,
-                                      std::bit_cast<std::uint32_t>(1.0f), std::bit_cast<std::uint32_t>(-2.5f),
-                                      0x7f800000u, 0x00800000u};
+    float buffer[] = {-0.0f, 1e-30f, std::bit_cast<float>(0x00000001u),      -std::bit_cast<float>(0x007fffffu),
+                      1.0f,  -2.5f,  std::numeric_limits<float>::infinity(), std::bit_cast<float>(0x00800000u)};
+    const std::uint32_t expected[] = {0u,
+                                      std::bit_cast<std::uint32_t>(1e-30f),
+                                      0u,
+                                      0u,
+                                      std::bit_cast<std::uint32_t>(1.0f),
+                                      std::bit_cast<std::uint32_t>(-2.5f),
+                                      0x7f800000u,
+                                      0x00800000u};
     flushDenormals(8, buffer);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(buffer[i]), expected[i]) << i;
@@ -45,8 +48,7 @@ TEST_P(Denormals, FlushZeroesExactlyTheZeroExponentFloats)
 
 INSTANTIATE_TEST_SUITE_P(FlushMode, Denormals, ::testing::Bool());
 
-TEST(Tapers, FixedPoints)
-{
+TEST(Tapers, FixedPoints) {
     EXPECT_FLOAT_EQ(reverseLogTaper(1.0f), 1.0f);
     EXPECT_NEAR(reverseLogTaper(0.0f), 0.0f, 1e-6f);
     EXPECT_NEAR(reverseLogTaper(0.5f), 1.0f - std::log(501.0f) / std::log(1001.0f), 1e-6f);
@@ -58,8 +60,7 @@ TEST(Tapers, FixedPoints)
     EXPECT_NEAR(centreLogTaper(0.75f), 1.0f - centreLogTaper(0.25f), 1e-6f);
 }
 
-TEST(Tapers, Exponential)
-{
+TEST(Tapers, Exponential) {
     EXPECT_EQ(exponentialTaper(0.5f, -1.0f), 0.5f);
     EXPECT_EQ(exponentialTaper(3.0f, -1.0f), 3.0f);
     EXPECT_FLOAT_EQ(exponentialTaper(0.0f, 4.0f), 0.0f);
@@ -72,10 +73,9 @@ TEST(Tapers, Exponential)
     EXPECT_EQ(exponentialTaper(-0.2f, 0.0f), 0.0f);
 }
 
-TEST(InterpolatePoints, AscendingAndDescendingTables)
-{
-    const CurvePoint ascending[] = {{0.0f, 10.0f}, {1.0f, 20.0f}, {2.0f, 0.0f}, {4.0f, 4.0f}, {5.0f, 5.0f},
-                                    {6.0f, 6.0f}};
+TEST(InterpolatePoints, AscendingAndDescendingTables) {
+    const CurvePoint ascending[] = {{0.0f, 10.0f}, {1.0f, 20.0f}, {2.0f, 0.0f},
+                                    {4.0f, 4.0f},  {5.0f, 5.0f},  {6.0f, 6.0f}};
     const CurvePoint descending[] = {{5.0f, 1.0f}, {3.0f, 2.0f}, {1.0f, 3.0f}};
     struct Case {
         const CurvePoint* points;
@@ -97,8 +97,7 @@ TEST(InterpolatePoints, AscendingAndDescendingTables)
     EXPECT_TRUE(std::isfinite(interpolatePoints(6, ascending, std::numeric_limits<float>::quiet_NaN())));
 }
 
-TEST(RcFilterPair, CornersGiveSections)
-{
+TEST(RcFilterPair, CornersGiveSections) {
     RcValues values{};
     rcValuesFromCorners(0.0f, 350.0f, 0.7f, &values);
     EXPECT_EQ(values.c1, 0.0f);

@@ -7,8 +7,7 @@ namespace tmn::test {
 // Sets or clears the SSE flush-to-zero and denormals-are-zero bits for its lifetime.
 class ScopedFpuFlushMode {
 public:
-    explicit ScopedFpuFlushMode(bool flushToZero) noexcept : saved(_mm_getcsr())
-    {
+    explicit ScopedFpuFlushMode(bool flushToZero) noexcept : saved(_mm_getcsr()) {
         constexpr unsigned kFlushBits = 0x8040u;  // FTZ | DAZ
         _mm_setcsr(flushToZero ? (saved | kFlushBits) : (saved & ~kFlushBits));
     }

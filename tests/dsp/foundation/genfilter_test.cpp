@@ -19,26 +19,23 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Magnitude of the normalised biquad at angular frequency w (radians per sample).
-double biquadMagnitude(const qwxGenfilter& f, double w)
-{
+double biquadMagnitude(const qwxGenfilter& f, double w) {
     const std::complex<double> z1 = std::polar(1.0, -w);
     const std::complex<double> z2 = z1 * z1;
-    const std::complex<double> num = double(f.nb0Coefficient()) + double(f.nb1Coefficient()) * z1 +
-                                     double(f.nb2Coefficient()) * z2;
+    const std::complex<double> num =
+        double(f.nb0Coefficient()) + double(f.nb1Coefficient()) * z1 + double(f.nb2Coefficient()) * z2;
     const std::complex<double> den = 1.0 + double(f.na1Coefficient()) * z1 + double(f.na2Coefficient()) * z2;
     return std::abs(num / den);
 }
 
 // Magnitude of the first-order companion at angular frequency w.
-double firstOrderMagnitude(const qwxGenfilter& f, double w)
-{
+double firstOrderMagnitude(const qwxGenfilter& f, double w) {
     const std::complex<double> z1 = std::polar(1.0, -w);
     return std::abs((double(f.firstOrderB0()) + double(f.firstOrderB1()) * z1) /
                     (1.0 - double(f.firstOrderPole()) * z1));
 }
 
-GenfilterSettings record(float hz, float gainDb, float q, float levelDb, int type)
-{
+GenfilterSettings record(float hz, float gainDb, float q, float levelDb, int type) {
     GenfilterSettings s{};
     s.frequency = hz;
     s.gain = gainDb;
@@ -48,8 +45,7 @@ GenfilterSettings record(float hz, float gainDb, float q, float levelDb, int typ
     return s;
 }
 
-TEST(Genfilter, FreshFilterPassesInputUnchanged)
-{
+TEST(Genfilter, FreshFilterPassesInputUnchanged) {
     qwxGenfilter f;
     EXPECT_TRUE(f.coefficientsValid());
     EXPECT_EQ(f.type(), 1);
@@ -61,8 +57,7 @@ TEST(Genfilter, FreshFilterPassesInputUnchanged)
     }
 }
 
-TEST(Genfilter, FrequencyAboveLimitIsComputedAtLimitButStoredAsSet)
-{
+TEST(Genfilter, FrequencyAboveLimitIsComputedAtLimitButStoredAsSet) {
     qwxGenfilter f;
     f.setFrequency(30000.0f);
     EXPECT_EQ(f.frequency(), 30000.0f);
@@ -71,8 +66,7 @@ TEST(Genfilter, FrequencyAboveLimitIsComputedAtLimitButStoredAsSet)
     EXPECT_EQ(f.frequency(), 30000.0f);
 }
 
-TEST(Genfilter, QIsRaisedToMinimumAndStoredSo)
-{
+TEST(Genfilter, QIsRaisedToMinimumAndStoredSo) {
     qwxGenfilter f;
     f.setQ(0.01f);
     EXPECT_EQ(f.q(), 0.05f);
@@ -81,8 +75,7 @@ TEST(Genfilter, QIsRaisedToMinimumAndStoredSo)
     EXPECT_EQ(f.q(), 0.05f);
 }
 
-TEST(Genfilter, ShelfClampsQeAndStoresClampedSlope)
-{
+TEST(Genfilter, ShelfClampsQeAndStoresClampedSlope) {
     qwxGenfilter f;
     f.setLowShelf(44100.0f, 500.0f, 6.0f, 3.0f);
     EXPECT_EQ(f.shelfSlope(), 1.9f);
@@ -90,8 +83,7 @@ TEST(Genfilter, ShelfClampsQeAndStoresClampedSlope)
     EXPECT_FLOAT_EQ(f.alpha(), f.sinW0() / (2.0f * 1.9f));
 }
 
-TEST(Genfilter, HugeGainGivesZeroDbBiquadButShelfCompanionSeesRawGain)
-{
+TEST(Genfilter, HugeGainGivesZeroDbBiquadButShelfCompanionSeesRawGain) {
     qwxGenfilter flat;
     flat.setPeaking(48000.0f, 1000.0f, 0.0f, 0.7f);
     qwxGenfilter huge;
@@ -112,8 +104,7 @@ TEST(Genfilter, HugeGainGivesZeroDbBiquadButShelfCompanionSeesRawGain)
     }
 }
 
-TEST(Genfilter, TypeZeroRecordGivesUnityLowShelfAt44100)
-{
+TEST(Genfilter, TypeZeroRecordGivesUnityLowShelfAt44100) {
     qwxGenfilter f;
     f.setSampleRate(96000.0f);
     const GenfilterSettings s = record(5000.0f, 12.0f, 3.0f, -10.0f, 0);
@@ -128,8 +119,7 @@ TEST(Genfilter, TypeZeroRecordGivesUnityLowShelfAt44100)
     }
 }
 
-TEST(Genfilter, RecordOfNonZeroTypeKeepsSampleRate)
-{
+TEST(Genfilter, RecordOfNonZeroTypeKeepsSampleRate) {
     qwxGenfilter f;
     const GenfilterSettings s = record(2000.0f, 3.0f, 0.9f, -6.0f, 5);
     f.applySettingsAt(96000.0f, &s);
@@ -141,8 +131,7 @@ TEST(Genfilter, RecordOfNonZeroTypeKeepsSampleRate)
     EXPECT_FLOAT_EQ(f.level(), gainFromDb(-6.0f));
 }
 
-TEST(Genfilter, UnknownTypeKeepsPreviousResponseAndPassesFirstOrder)
-{
+TEST(Genfilter, UnknownTypeKeepsPreviousResponseAndPassesFirstOrder) {
     qwxGenfilter f;
     f.setLowPass(44100.0f, 1000.0f, 0.7f);
     const float nb0 = f.nb0Coefficient();
@@ -158,8 +147,7 @@ TEST(Genfilter, UnknownTypeKeepsPreviousResponseAndPassesFirstOrder)
     }
 }
 
-TEST(Genfilter, LowShelfAtZeroDbHasLevelScaledPassThroughCompanion)
-{
+TEST(Genfilter, LowShelfAtZeroDbHasLevelScaledPassThroughCompanion) {
     for (float hz : {0.0f, 100.0f, 1000.0f}) {
         qwxGenfilter f;
         f.setLowShelf(44100.0f, hz, 0.0f, 0.7f);
@@ -170,17 +158,15 @@ TEST(Genfilter, LowShelfAtZeroDbHasLevelScaledPassThroughCompanion)
     }
 }
 
-TEST(Genfilter, TypeNames)
-{
-    const char* names[] = {"Error", "Equalizer", "Low shelf", "High shelf", "Low pass", "High pass", "Notch",
-                           "Band pass", "Error"};
+TEST(Genfilter, TypeNames) {
+    const char* names[] = {"Error",     "Equalizer", "Low shelf", "High shelf", "Low pass",
+                           "High pass", "Notch",     "Band pass", "Error"};
     for (int type = 0; type <= 8; ++type) {
         EXPECT_EQ(qwxGenfilter::typeName(type), names[type]);
     }
 }
 
-TEST(Genfilter, ConvenienceSetUps)
-{
+TEST(Genfilter, ConvenienceSetUps) {
     qwxGenfilter f;
     f.reset(true);
     EXPECT_EQ(f.type(), 2);
@@ -201,8 +187,7 @@ TEST(Genfilter, ConvenienceSetUps)
     EXPECT_EQ(f.shelfSlope(), 0.8f);
 }
 
-TEST(Genfilter, AssignCopiesStateAndCoefficients)
-{
+TEST(Genfilter, AssignCopiesStateAndCoefficients) {
     qwxGenfilter a;
     a.setLowPass(48000.0f, 800.0f, 0.9f);
     for (float x : whiteNoise(17)) {
@@ -228,18 +213,14 @@ struct ResponseCase {
 
 class GenfilterResponse : public ::testing::TestWithParam<float> {};
 
-TEST_P(GenfilterResponse, MatchesAnalyticMagnitudes)
-{
+TEST_P(GenfilterResponse, MatchesAnalyticMagnitudes) {
     const float rate = GetParam();
     const double a2 = std::pow(10.0, 6.0 / 20.0);  // 6 dB
     const double a = std::sqrt(a2);
     const ResponseCase cases[] = {
-        {1, 1000.0f, 6.0f, 0.7f, 1.0, a2, 1.0},
-        {2, 1000.0f, 6.0f, 0.7f, a2, a, 1.0},
-        {3, 1000.0f, 6.0f, 0.7f, 1.0, a, a2},
-        {4, 1000.0f, 0.0f, 0.7f, 1.0, 0.7, 0.0},
-        {5, 1000.0f, 0.0f, 2.0f, 0.0, 2.0, 1.0},
-        {6, 1000.0f, 0.0f, 0.7f, 1.0, 0.0, 1.0},
+        {1, 1000.0f, 6.0f, 0.7f, 1.0, a2, 1.0},  {2, 1000.0f, 6.0f, 0.7f, a2, a, 1.0},
+        {3, 1000.0f, 6.0f, 0.7f, 1.0, a, a2},    {4, 1000.0f, 0.0f, 0.7f, 1.0, 0.7, 0.0},
+        {5, 1000.0f, 0.0f, 2.0f, 0.0, 2.0, 1.0}, {6, 1000.0f, 0.0f, 0.7f, 1.0, 0.0, 1.0},
         {7, 1000.0f, 0.0f, 3.0f, 0.0, 1.0, 0.0},
     };
     for (const ResponseCase& c : cases) {
@@ -256,8 +237,7 @@ TEST_P(GenfilterResponse, MatchesAnalyticMagnitudes)
     }
 }
 
-TEST_P(GenfilterResponse, CompanionGains)
-{
+TEST_P(GenfilterResponse, CompanionGains) {
     const float rate = GetParam();
     const float level = 0.8f;
     // type, gain dB, DC gain, gain at Nyquist (about, for the shelves), relative tolerance of the latter
@@ -292,8 +272,7 @@ TEST_P(GenfilterResponse, CompanionGains)
     }
 }
 
-TEST_P(GenfilterResponse, NoiseRunMatchesReferenceRecursion)
-{
+TEST_P(GenfilterResponse, NoiseRunMatchesReferenceRecursion) {
     const float rate = GetParam();
     qwxGenfilter f;
     f.setPeaking(rate, 2500.0f, -9.0f, 1.3f);
@@ -312,8 +291,7 @@ TEST_P(GenfilterResponse, NoiseRunMatchesReferenceRecursion)
 
 INSTANTIATE_TEST_SUITE_P(Rates, GenfilterResponse, ::testing::Values(44100.0f, 48000.0f, 96000.0f));
 
-TEST(Genfilter, FirstOrderStepFollowsItsRecursion)
-{
+TEST(Genfilter, FirstOrderStepFollowsItsRecursion) {
     qwxGenfilter f;
     f.setHighPass(48000.0f, 120.0f, 0.5f);
     const float p = f.firstOrderPole(), b0 = f.firstOrderB0(), b1 = f.firstOrderB1();
@@ -330,8 +308,7 @@ TEST(Genfilter, FirstOrderStepFollowsItsRecursion)
 // Subnormal results become +0 in the flushed steps whatever the FPU's flush mode.
 class GenfilterDenormals : public ::testing::TestWithParam<bool> {};
 
-TEST_P(GenfilterDenormals, FlushedStepsZeroSubnormalResults)
-{
+TEST_P(GenfilterDenormals, FlushedStepsZeroSubnormalResults) {
     ScopedFpuFlushMode mode(GetParam());
     const float tiny = std::bit_cast<float>(0x00012345u);
     const float negativeTiny = -tiny;
@@ -355,8 +332,7 @@ TEST_P(GenfilterDenormals, FlushedStepsZeroSubnormalResults)
     }
 }
 
-TEST(GenfilterDenormalsUnflushed, UnflushedStepsKeepSubnormals)
-{
+TEST(GenfilterDenormalsUnflushed, UnflushedStepsKeepSubnormals) {
     ScopedFpuFlushMode mode(false);
     const float tiny = std::bit_cast<float>(0x00012345u);
     qwxGenfilter f;
@@ -367,8 +343,7 @@ TEST(GenfilterDenormalsUnflushed, UnflushedStepsKeepSubnormals)
 INSTANTIATE_TEST_SUITE_P(FlushMode, GenfilterDenormals, ::testing::Bool());
 
 // A recompute never installs a non-finite coefficient, and NaN parameters take their safe values.
-TEST(Genfilter, HostileRecordsKeepFiniteResponse)
-{
+TEST(Genfilter, HostileRecordsKeepFiniteResponse) {
     const float bad[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, 0.0f, -5.0f};
     const GenfilterSettings base = record(1000.0f, 3.0f, 0.7f, 0.0f, 1);
     const auto noise = whiteNoise(48000);
@@ -404,8 +379,7 @@ TEST(Genfilter, HostileRecordsKeepFiniteResponse)
 }
 
 // A frequency of 0 or below (or NaN) never makes the filter run away: noise stays finite for every type.
-TEST(Genfilter, FrequencyAtOrBelowZeroStaysStable)
-{
+TEST(Genfilter, FrequencyAtOrBelowZeroStaysStable) {
     const auto noise = whiteNoise(96000);
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         for (int type = 1; type <= 7; ++type) {
@@ -433,8 +407,7 @@ TEST(Genfilter, FrequencyAtOrBelowZeroStaysStable)
     }
 }
 
-TEST(Genfilter, FrequencyAtOrBelowZeroIsComputedAtLowestButStoredAsSet)
-{
+TEST(Genfilter, FrequencyAtOrBelowZeroIsComputedAtLowestButStoredAsSet) {
     qwxGenfilter atLowest;
     atLowest.setLowPass(48000.0f, 10.0f, 0.7f);
     for (float hz : {-1e30f, -5.0f, -0.0f, 0.0f}) {
@@ -448,8 +421,7 @@ TEST(Genfilter, FrequencyAtOrBelowZeroIsComputedAtLowestButStoredAsSet)
     }
 }
 
-TEST(Genfilter, NaNParametersTakeSafeValues)
-{
+TEST(Genfilter, NaNParametersTakeSafeValues) {
     qwxGenfilter f;
     f.setLowPass(48000.0f, 1000.0f, kNaN);
     EXPECT_EQ(f.q(), 0.05f);
@@ -465,8 +437,7 @@ TEST(Genfilter, NaNParametersTakeSafeValues)
     EXPECT_TRUE(f.coefficientsValid());
 }
 
-TEST(Genfilter, NonFiniteRecordFieldsTakeConstructorDefaults)
-{
+TEST(Genfilter, NonFiniteRecordFieldsTakeConstructorDefaults) {
     qwxGenfilter f;
     const GenfilterSettings s = record(kNaN, kInf, -kInf, kNaN, 5);
     f.applySettings(&s);
@@ -477,8 +448,7 @@ TEST(Genfilter, NonFiniteRecordFieldsTakeConstructorDefaults)
     EXPECT_TRUE(f.coefficientsValid());
 }
 
-TEST(Genfilter, NonFiniteLevelKeepsPreviousCoefficients)
-{
+TEST(Genfilter, NonFiniteLevelKeepsPreviousCoefficients) {
     qwxGenfilter f;
     f.setLowPass(48000.0f, 1000.0f, 0.7f);
     const float nb0 = f.nb0Coefficient();
@@ -490,8 +460,7 @@ TEST(Genfilter, NonFiniteLevelKeepsPreviousCoefficients)
     EXPECT_TRUE(f.coefficientsValid());
 }
 
-TEST(Genfilter, PerSampleStepsDoNotAllocate)
-{
+TEST(Genfilter, PerSampleStepsDoNotAllocate) {
     qwxGenfilter f;
     f.setLowPass(48000.0f, 1000.0f, 0.7f);
     float sum = 0.0f;

@@ -16,10 +16,10 @@ TEST(IntegerConversions, HostileValuesConvertDefined) {
     ASSERT_EQ(cap, 441000);
     const struct {
         double value;
-        std::int32_t integer;     // integerPart, full range
-        std::int32_t floor;       // floorToInt, full range
-        std::int32_t row;         // tableRow of 16 rows
-        std::int32_t size;        // cappedSize(value, cap)
+        std::int32_t integer;  // integerPart, full range
+        std::int32_t floor;    // floorToInt, full range
+        std::int32_t row;      // tableRow of 16 rows
+        std::int32_t size;     // cappedSize(value, cap)
         bool capped;
     } rows[] = {
         {std::nan(""), 0, 0, 0, 0, false},

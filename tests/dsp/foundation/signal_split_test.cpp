@@ -25,15 +25,14 @@ struct SplitCase {
     float capacitance;
     float setupPosition;
     float position;
-    float corner;        // expected filter frequency, or < 0 when not checked
-    float ratio;         // expected divider ratio
-    float lowPass;       // expected low-pass weight (low-pass form)
-    float direct;        // expected direct weight (low-pass form)
+    float corner;   // expected filter frequency, or < 0 when not checked
+    float ratio;    // expected divider ratio
+    float lowPass;  // expected low-pass weight (low-pass form)
+    float direct;   // expected direct weight (low-pass form)
     bool muted;
 };
 
-TEST(SignalSplit, CornerRatioWeightsAndMuteOfEachMode)
-{
+TEST(SignalSplit, CornerRatioWeightsAndMuteOfEachMode) {
     const SplitCase cases[] = {
         {"bright pot, taper on", 0, true, 1e6f, -1.0f, 1e-9f, 0.5f, 0.5f, 756.7f, 0.3008f, 0, 0, false},
         {"bright pot, taper off", 0, false, 1e6f, -1.0f, 1e-9f, 0.5f, 0.5f, 636.6f, 0.5f, 0, 0, false},
@@ -66,8 +65,7 @@ TEST(SignalSplit, CornerRatioWeightsAndMuteOfEachMode)
     }
 }
 
-TEST(SignalSplit, HighPassFormLevelStandsInAboveCornerLimit)
-{
+TEST(SignalSplit, HighPassFormLevelStandsInAboveCornerLimit) {
     qwxSignalSplit split;
     split.setup(0, false, 44100.0f, 1e6f, 1e-9f, 0.0f, -1.0f);
     EXPECT_NEAR(split.networkFilter().frequency(), 159.2e6f, 0.1e6f);
@@ -75,8 +73,7 @@ TEST(SignalSplit, HighPassFormLevelStandsInAboveCornerLimit)
     EXPECT_EQ(split.networkFilter().type(), 5);
 }
 
-TEST(SignalSplit, PositionOneWithoutLoadPassesInput)
-{
+TEST(SignalSplit, PositionOneWithoutLoadPassesInput) {
     qwxSignalSplit split;
     split.setup(0, false, 48000.0f, 1e6f, 1e-9f, 1.0f, -1.0f);
     for (float x : whiteNoise(512)) {
@@ -84,8 +81,7 @@ TEST(SignalSplit, PositionOneWithoutLoadPassesInput)
     }
 }
 
-TEST(SignalSplit, KnobTenEqualsPositionOne)
-{
+TEST(SignalSplit, KnobTenEqualsPositionOne) {
     qwxSignalSplit a;
     qwxSignalSplit b;
     a.setup(0, true, 48000.0f, 250000.0f, 470e-12f, 0.3f, 100000.0f);
@@ -96,8 +92,7 @@ TEST(SignalSplit, KnobTenEqualsPositionOne)
     EXPECT_EQ(a.networkFilter().frequency(), b.networkFilter().frequency());
 }
 
-TEST(SignalSplit, NoFilterModeOnlyChangesMutedFlag)
-{
+TEST(SignalSplit, NoFilterModeOnlyChangesMutedFlag) {
     qwxSignalSplit split;
     split.setup(2, false, 48000.0f, 1e6f, 1e-9f, 0.7f, -1.0f);
     split.setPosition(0.2f);
@@ -106,8 +101,7 @@ TEST(SignalSplit, NoFilterModeOnlyChangesMutedFlag)
     EXPECT_FALSE(split.isMuted());
 }
 
-TEST(SignalSplit, MixesFollowTheirFormulas)
-{
+TEST(SignalSplit, MixesFollowTheirFormulas) {
     qwxSignalSplit split;
     split.setup(1, false, 48000.0f, 25000.0f, 100e-9f, 0.5f, 4700.0f);
     qwxGenfilter reference;
@@ -123,8 +117,7 @@ TEST(SignalSplit, MixesFollowTheirFormulas)
     EXPECT_EQ(split.plainDivider(0.8f), 0.4f);
 }
 
-TEST(SignalSplit, UnsetNetworkDoesNoHarm)
-{
+TEST(SignalSplit, UnsetNetworkDoesNoHarm) {
     qwxSignalSplit split;
     EXPECT_EQ(split.mode(), 2);
     EXPECT_EQ(split.ratio(), 1.0f);
@@ -138,8 +131,7 @@ TEST(SignalSplit, UnsetNetworkDoesNoHarm)
     EXPECT_EQ(split.weightedMix(0, 0.5f), 0.0f);
 }
 
-TEST(SignalSplit, ZeroDenominatorsGiveZeroWeights)
-{
+TEST(SignalSplit, ZeroDenominatorsGiveZeroWeights) {
     // A negative load equal to -Rup makes H = Rup + RL exactly 0; one equal to -R makes H + Rlow 0.
     qwxSignalSplit split;
     split.setup(1, false, 48000.0f, 1000.0f, 1e-9f, 0.5f, -500.0f);
@@ -151,8 +143,7 @@ TEST(SignalSplit, ZeroDenominatorsGiveZeroWeights)
 }
 
 // Hostile positions: the network's outputs stay finite over a second of noise.
-TEST(SignalSplit, HostilePositionsStayFinite)
-{
+TEST(SignalSplit, HostilePositionsStayFinite) {
     const float positions[] = {kNaN, 1e30f, -1e30f, kInf, -kInf};
     const auto noise = whiteNoise(48000);
     for (int mode : {0, 1, 2}) {
@@ -177,8 +168,7 @@ TEST(SignalSplit, HostilePositionsStayFinite)
     }
 }
 
-TEST(SignalSplit, PerSampleMixesDoNotAllocate)
-{
+TEST(SignalSplit, PerSampleMixesDoNotAllocate) {
     qwxSignalSplit split;
     split.setup(0, true, 48000.0f, 1e6f, 1e-9f, 0.5f, -1.0f);
     float sum = 0.0f;
@@ -192,15 +182,14 @@ TEST(SignalSplit, PerSampleMixesDoNotAllocate)
     EXPECT_TRUE(std::isfinite(sum));
 }
 
-TEST(Diffint, FactorsAndFilters)
-{
+TEST(Diffint, FactorsAndFilters) {
     struct Case {
         float rate;
         float differentiator;
         float integrator;
     };
-    const Case cases[] = {{44100.0f, 1.0f, 1.0f}, {88200.0f, 2.0f, 0.5f}, {48000.0f, 48000.0f / 44100.0f,
-                                                                             44100.0f / 48000.0f}};
+    const Case cases[] = {
+        {44100.0f, 1.0f, 1.0f}, {88200.0f, 2.0f, 0.5f}, {48000.0f, 48000.0f / 44100.0f, 44100.0f / 48000.0f}};
     for (const Case& c : cases) {
         qwxDiffint d;
         d.setup(c.rate, 30.0f, 8000.0f);
@@ -215,8 +204,7 @@ TEST(Diffint, FactorsAndFilters)
     }
 }
 
-TEST(Diffint, StepsAndMemoryReset)
-{
+TEST(Diffint, StepsAndMemoryReset) {
     qwxDiffint d;
     d.setup(88200.0f, 30.0f, 8000.0f);
     EXPECT_EQ(d.differentiate(0, 0.5f), 1.0f);

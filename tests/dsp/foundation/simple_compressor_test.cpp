@@ -15,8 +15,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-SimpleCompressorSettings settings(float thresholdDb, float k, float smoothing)
-{
+SimpleCompressorSettings settings(float thresholdDb, float k, float smoothing) {
     SimpleCompressorSettings s{};
     s.threshold = thresholdDb;
     s.curveFactor = k;
@@ -24,8 +23,7 @@ SimpleCompressorSettings settings(float thresholdDb, float k, float smoothing)
     return s;
 }
 
-TEST(SimpleCompressor, KneeAtZeroDb)
-{
+TEST(SimpleCompressor, KneeAtZeroDb) {
     qwxSimpleCompressor comp;
     const SimpleCompressorSettings s = settings(0.0f, 15.0f, 0.0005f);
     comp.prepare(&s, 44100.0f, true);
@@ -45,8 +43,7 @@ TEST(SimpleCompressor, KneeAtZeroDb)
     EXPECT_FLOAT_EQ(comp.transfer(2.0f), 1.0f + std::log(16.0f) / 15.0f);
 }
 
-TEST(SimpleCompressor, EnvelopeCoefficientIsRateIndependent)
-{
+TEST(SimpleCompressor, EnvelopeCoefficientIsRateIndependent) {
     struct Case {
         float smoothing;
         float rate;
@@ -76,8 +73,7 @@ TEST(SimpleCompressor, EnvelopeCoefficientIsRateIndependent)
     EXPECT_EQ(comp.smoothingCoefficient(), 0.0005f);
 }
 
-TEST(SimpleCompressor, EnvelopeTimeConstantMatchesAcrossRates)
-{
+TEST(SimpleCompressor, EnvelopeTimeConstantMatchesAcrossRates) {
     // The envelope reaches about 63 % of a step after the same time at every rate.
     double seconds[3];
     const float rates[] = {44100.0f, 88200.0f, 96000.0f};
@@ -96,8 +92,7 @@ TEST(SimpleCompressor, EnvelopeTimeConstantMatchesAcrossRates)
     EXPECT_NEAR(seconds[2], seconds[0], 0.001 * seconds[0] + 2.0 / 44100.0);
 }
 
-TEST(SimpleCompressor, GainReductionAndEnvelopeReset)
-{
+TEST(SimpleCompressor, GainReductionAndEnvelopeReset) {
     qwxSimpleCompressor comp;
     const SimpleCompressorSettings s = settings(0.0f, 15.0f, 0.5f);
     comp.prepare(&s, 44100.0f, true);
@@ -110,8 +105,7 @@ TEST(SimpleCompressor, GainReductionAndEnvelopeReset)
     EXPECT_EQ(comp.envelope, 0.0f);
 }
 
-TEST(SimpleCompressor, SilenceThresholdAndZeroCurveFactor)
-{
+TEST(SimpleCompressor, SilenceThresholdAndZeroCurveFactor) {
     qwxSimpleCompressor comp;
     SimpleCompressorSettings s = settings(-3.4028235e38f, 0.0f, 0.5f);
     comp.prepare(&s, 44100.0f, true);
@@ -123,8 +117,7 @@ TEST(SimpleCompressor, SilenceThresholdAndZeroCurveFactor)
 }
 
 // Hostile stored records: after prepare, a second of noise stays finite.
-TEST(SimpleCompressor, HostileRecordsStayFinite)
-{
+TEST(SimpleCompressor, HostileRecordsStayFinite) {
     const float bad[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, 0.0f, -5.0f};
     const auto noise = whiteNoise(48000);
     for (int field = 0; field < 3; ++field) {
@@ -148,8 +141,7 @@ TEST(SimpleCompressor, HostileRecordsStayFinite)
     }
 }
 
-TEST(SimpleCompressor, PerSampleStepDoesNotAllocate)
-{
+TEST(SimpleCompressor, PerSampleStepDoesNotAllocate) {
     qwxSimpleCompressor comp;
     const SimpleCompressorSettings s = settings(-20.0f, 15.0f, 0.01f);
     comp.prepare(&s, 48000.0f, true);

@@ -6,8 +6,7 @@
 namespace tmn::test {
 
 // Deterministic white noise in [-1, 1).
-inline std::vector<float> whiteNoise(std::size_t count, std::uint32_t seed = 12345u)
-{
+inline std::vector<float> whiteNoise(std::size_t count, std::uint32_t seed = 12345u) {
     std::vector<float> out(count);
     std::uint32_t s = seed;
     for (float& v : out) {

@@ -10,8 +10,7 @@
 namespace tmn::test {
 namespace {
 
-TEST(Allpass, ConstructedReadsLieTheLengthBehind)
-{
+TEST(Allpass, ConstructedReadsLieTheLengthBehind) {
     for (int n : {0, 1, 30, 1146}) {
         qwxAllpass element(n);
         EXPECT_EQ(element.size(), n + 10);
@@ -23,8 +22,7 @@ TEST(Allpass, ConstructedReadsLieTheLengthBehind)
     EXPECT_EQ(negative.size(), 10);
 }
 
-TEST(Allpass, CombImpulseRepeatsEveryDelayScaledByG)
-{
+TEST(Allpass, CombImpulseRepeatsEveryDelayScaledByG) {
     constexpr int kDelay = 7;
     qwxAllpass comb(40);
     comb.setDelay(kDelay);
@@ -41,8 +39,7 @@ TEST(Allpass, CombImpulseRepeatsEveryDelayScaledByG)
     }
 }
 
-TEST(Allpass, AllpassImpulseFollowsItsRecursion)
-{
+TEST(Allpass, AllpassImpulseFollowsItsRecursion) {
     // y[n] = (1 - g^2)(x[n-L] + g y[n-L]) - g x[n]: -g at 0, then (1 - g^2)^2 at L, then (1 - g^2) g y[n-L].
     constexpr int kDelay = 23;
     for (float g : {0.05f, 0.5f, 0.9f}) {
@@ -65,8 +62,7 @@ TEST(Allpass, AllpassImpulseFollowsItsRecursion)
     }
 }
 
-TEST(Allpass, DelayIsClampedIntoTheBuffer)
-{
+TEST(Allpass, DelayIsClampedIntoTheBuffer) {
     struct Case {
         int requested;
         int delay;
@@ -79,8 +75,7 @@ TEST(Allpass, DelayIsClampedIntoTheBuffer)
     }
 }
 
-TEST(Allpass, FeedbackTailEndsInZeroNotSubnormals)
-{
+TEST(Allpass, FeedbackTailEndsInZeroNotSubnormals) {
     qwxAllpass comb(10);
     comb.setDelay(3);
     comb.setFeedback(0.5f);

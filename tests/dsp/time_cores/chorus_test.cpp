@@ -16,8 +16,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-ChorusSettings chorusSettings()
-{
+ChorusSettings chorusSettings() {
     ChorusSettings s;
     qwxChorus::initSettings(&s);
     s.rate = 1.0f;
@@ -41,15 +40,13 @@ ChorusSettings chorusSettings()
     return s;
 }
 
-std::unique_ptr<qwxChorus> preparedChorus(const ChorusSettings& s, float rate, bool second)
-{
+std::unique_ptr<qwxChorus> preparedChorus(const ChorusSettings& s, float rate, bool second) {
     auto chorus = std::make_unique<qwxChorus>();
     chorus->prepare(&s, rate, second);
     return chorus;
 }
 
-TEST(Chorus, PrepareFigures)
-{
+TEST(Chorus, PrepareFigures) {
     ChorusSettings s = chorusSettings();
     s.feedback = 10.0f;
     const auto chorus = preparedChorus(s, 44100.0f, false);
@@ -64,8 +61,7 @@ TEST(Chorus, PrepareFigures)
     EXPECT_EQ(at48k->length(), 960);
 }
 
-TEST(Chorus, DepthFillsTheOscillatorFromZeroToTenTimesTheKnob)
-{
+TEST(Chorus, DepthFillsTheOscillatorFromZeroToTenTimesTheKnob) {
     auto chorus = preparedChorus(chorusSettings(), 44100.0f, false);
     const auto [low, high] = std::minmax_element(chorus->oscillator().begin(), chorus->oscillator().end());
     EXPECT_NEAR(*low, 0.0f, 1e-5f);
@@ -74,8 +70,7 @@ TEST(Chorus, DepthFillsTheOscillatorFromZeroToTenTimesTheKnob)
     EXPECT_TRUE(std::all_of(chorus->oscillator().begin(), chorus->oscillator().end(), [](float v) { return v == 0; }));
 }
 
-TEST(Chorus, DepthZeroDelaysByDelayPlusOne)
-{
+TEST(Chorus, DepthZeroDelaysByDelayPlusOne) {
     ChorusSettings s = chorusSettings();
     s.depth = 0.0f;
     s.feedback = 0.0f;
@@ -90,8 +85,7 @@ TEST(Chorus, DepthZeroDelaysByDelayPlusOne)
     }
 }
 
-TEST(Chorus, MixSelectsWetOrDry)
-{
+TEST(Chorus, MixSelectsWetOrDry) {
     for (float mix : {0.0f, 200.0f}) {
         ChorusSettings s = chorusSettings();
         s.mix = mix;
@@ -114,8 +108,7 @@ TEST(Chorus, MixSelectsWetOrDry)
     }
 }
 
-TEST(Chorus, StereoPhaseActsOnlyOnTheSecondChannel)
-{
+TEST(Chorus, StereoPhaseActsOnlyOnTheSecondChannel) {
     const ChorusSettings s = chorusSettings();
     EXPECT_EQ(preparedChorus(s, 44100.0f, false)->phase(), 0.0f);
     auto second = preparedChorus(s, 44100.0f, true);
@@ -124,8 +117,7 @@ TEST(Chorus, StereoPhaseActsOnlyOnTheSecondChannel)
     EXPECT_FLOAT_EQ(second->phase(), 128.0f);
 }
 
-TEST(Chorus, FeedbackSubtracts)
-{
+TEST(Chorus, FeedbackSubtracts) {
     ChorusSettings s = chorusSettings();
     s.depth = 0.0f;
     s.feedback = 10.0f;
@@ -139,8 +131,7 @@ TEST(Chorus, FeedbackSubtracts)
     EXPECT_FLOAT_EQ(chorus->processSample(0.0f), 0.9025f);
 }
 
-TEST(Chorus, NoBufferPassesTheInput)
-{
+TEST(Chorus, NoBufferPassesTheInput) {
     for (float maximum : {0.0f, 0.02f, -5.0f, kNaN}) {
         ChorusSettings s = chorusSettings();
         s.maximumDelay = maximum;
@@ -153,8 +144,7 @@ TEST(Chorus, NoBufferPassesTheInput)
     EXPECT_EQ(unprepared.processSample(0.5f), 0.5f);
 }
 
-TEST(Chorus, HostileSettingsStayFiniteAndInsideTheBuffer)
-{
+TEST(Chorus, HostileSettingsStayFiniteAndInsideTheBuffer) {
     struct Case {
         const char* name;
         float delay, maximum, rate, stereo, depth;
@@ -197,8 +187,7 @@ TEST(Chorus, HostileSettingsStayFiniteAndInsideTheBuffer)
 
 template <typename EndBlock>
 void runChorus(qwxChorus& chorus, bool flanger, const std::vector<float>& input, std::vector<float>& out, int block,
-               EndBlock endBlock)
-{
+               EndBlock endBlock) {
     runInBlocks(
         input, out, block, [](int) {},
         [&](float x, size_t) { return flanger ? chorus.processFlanger(x) : chorus.processSample(x); },
@@ -208,8 +197,7 @@ void runChorus(qwxChorus& chorus, bool flanger, const std::vector<float>& input,
         });
 }
 
-TEST(Chorus, BlockSizeDoesNotChangeTheOutput)
-{
+TEST(Chorus, BlockSizeDoesNotChangeTheOutput) {
     DenormalModesOff modes;
     for (float rate : kSampleRates) {
         const std::vector<float> input = decayingBurst(rate, 0.5f);
@@ -229,21 +217,17 @@ TEST(Chorus, BlockSizeDoesNotChangeTheOutput)
     }
 }
 
-int subnormalValues(const qwxChorus& chorus)
-{
+int subnormalValues(const qwxChorus& chorus) {
     int count = 0;
-    for (float v : chorus.buffer())
-        count += isSubnormal(v);
+    for (float v : chorus.buffer()) count += isSubnormal(v);
     for (int k = 0; k < 3; ++k) {
         const qwxGenfilter& f = chorus.colourFilter(k);
-        for (float v : {f.stateX1(0), f.stateX2(0), f.stateY1(0), f.stateY2(0)})
-            count += isSubnormal(v);
+        for (float v : {f.stateX1(0), f.stateX2(0), f.stateY1(0), f.stateY2(0)}) count += isSubnormal(v);
     }
     return count;
 }
 
-TEST(Chorus, SilenceTailLeavesNoSubnormalState)
-{
+TEST(Chorus, SilenceTailLeavesNoSubnormalState) {
     DenormalModesOff modes;
     const std::vector<float> input = decayingBurst(44100.0f, 2.0f);
     for (bool flanger : {false, true}) {

@@ -10,15 +10,14 @@
 namespace tmn::test {
 namespace {
 
-double gainDbAfterSettling(qwxCompressorRMS& comp, double amplitude, double frequency, double seconds)
-{
+double gainDbAfterSettling(qwxCompressorRMS& comp, double amplitude, double frequency, double seconds) {
     const double rate = comp.sampleRate();
     const int frames = static_cast<int>(seconds * rate);
     double inEnergy = 0.0;
     double outEnergy = 0.0;
     for (int i = 0; i < frames; ++i) {
-        const double x = frequency > 0.0 ? amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / rate)
-                                         : amplitude;
+        const double x =
+            frequency > 0.0 ? amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / rate) : amplitude;
         double a = x;
         double b = x;
         comp.processPair(a, b);
@@ -30,8 +29,7 @@ double gainDbAfterSettling(qwxCompressorRMS& comp, double amplitude, double freq
     return 10.0 * std::log10(outEnergy / inEnergy);
 }
 
-TEST(CompressorRms, ThresholdZeroRatioOneLeavesEveryLevelAlone)
-{
+TEST(CompressorRms, ThresholdZeroRatioOneLeavesEveryLevelAlone) {
     for (double level : {1e-6, 0.1, 1.0, 10.0}) {
         qwxCompressorRMS comp;
         comp.setThreshold(0.0);
@@ -40,8 +38,7 @@ TEST(CompressorRms, ThresholdZeroRatioOneLeavesEveryLevelAlone)
     }
 }
 
-TEST(CompressorRms, KeyTenDecibelsOverAFourToOneThresholdGivesMinusSevenAndAHalf)
-{
+TEST(CompressorRms, KeyTenDecibelsOverAFourToOneThresholdGivesMinusSevenAndAHalf) {
     struct Case {
         double amplitude;  // key -10 dB: mono mean square of 2 x^2 equals 0.1
         double frequency;
@@ -60,8 +57,7 @@ TEST(CompressorRms, KeyTenDecibelsOverAFourToOneThresholdGivesMinusSevenAndAHalf
     }
 }
 
-TEST(CompressorRms, SilenceKeepsTheKeyAtMinus250Decibels)
-{
+TEST(CompressorRms, SilenceKeepsTheKeyAtMinus250Decibels) {
     qwxCompressorRMS comp;
     comp.setThreshold(-240.0);
     comp.setRatioValue(100.0);
@@ -76,8 +72,7 @@ TEST(CompressorRms, SilenceKeepsTheKeyAtMinus250Decibels)
     EXPECT_NEAR(8.685889638065037 * std::log(std::sqrt(1e-25) + 1e-25), -250.0, 1e-9);
 }
 
-TEST(CompressorRms, RatioValuesAtOrBelowTheFloorCountAsOneHundredthOfOne)
-{
+TEST(CompressorRms, RatioValuesAtOrBelowTheFloorCountAsOneHundredthOfOne) {
     struct Case {
         double value;
         double stored;
@@ -90,8 +85,7 @@ TEST(CompressorRms, RatioValuesAtOrBelowTheFloorCountAsOneHundredthOfOne)
     }
 }
 
-TEST(CompressorRms, SampleRateAndWindowReachTheAveragingDetector)
-{
+TEST(CompressorRms, SampleRateAndWindowReachTheAveragingDetector) {
     qwxCompressorRMS comp;
     EXPECT_DOUBLE_EQ(comp.window(), 5.0);
     EXPECT_NEAR(comp.averagingDetector().coefficient(), 0.995475, 5e-7);
@@ -102,8 +96,7 @@ TEST(CompressorRms, SampleRateAndWindowReachTheAveragingDetector)
     EXPECT_DOUBLE_EQ(comp.window(), 20.0);
 }
 
-TEST(CompressorRms, ResetStateRestartsBothFollowers)
-{
+TEST(CompressorRms, ResetStateRestartsBothFollowers) {
     qwxCompressorRMS comp;
     comp.setThreshold(-40.0);
     double a = 1.0;

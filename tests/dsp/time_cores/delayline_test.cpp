@@ -10,17 +10,14 @@ namespace tmn::test {
 namespace {
 
 // Index of the first nonzero output after an impulse at sample 0.
-int measuredDelay(qwxDelayline& line, int limit)
-{
+int measuredDelay(qwxDelayline& line, int limit) {
     for (int i = 0; i < limit; ++i) {
-        if (line.process(i == 0 ? 1.0f : 0.0f) != 0.0f)
-            return i;
+        if (line.process(i == 0 ? 1.0f : 0.0f) != 0.0f) return i;
     }
     return -1;
 }
 
-TEST(Delayline, ResizeTakesTheMagnitudeAndKeepsFourFloatsAtLeast)
-{
+TEST(Delayline, ResizeTakesTheMagnitudeAndKeepsFourFloatsAtLeast) {
     struct Case {
         int requested;
         int size;
@@ -36,28 +33,25 @@ TEST(Delayline, ResizeTakesTheMagnitudeAndKeepsFourFloatsAtLeast)
     }
 }
 
-TEST(Delayline, SetDelayClampsToOneToSize)
-{
+TEST(Delayline, SetDelayClampsToOneToSize) {
     struct Case {
         int size;
         int delay;
         int samples;
     };
     const Case cases[] = {
-        {100, 0, 1}, {100, 1, 1}, {100, 37, 37}, {100, 100, 100}, {100, 105, 100}, {100, -7, 1},
-        {2, 0, 1}, {2, 2, 2}, {2, 9, 2}, {1, 0, 1},
+        {100, 0, 1},  {100, 1, 1}, {100, 37, 37}, {100, 100, 100}, {100, 105, 100},
+        {100, -7, 1}, {2, 0, 1},   {2, 2, 2},     {2, 9, 2},       {1, 0, 1},
     };
     for (const Case& c : cases) {
         qwxDelayline line(c.size);
-        for (int i = 0; i < 13; ++i)
-            line.process(0.0f);
+        for (int i = 0; i < 13; ++i) line.process(0.0f);
         line.setDelay(c.delay);
         EXPECT_EQ(measuredDelay(line, 3 * c.size + 3), c.samples) << c.size << " / " << c.delay;
     }
 }
 
-TEST(Delayline, EmptyLinePassesItsInputAndIgnoresSetDelay)
-{
+TEST(Delayline, EmptyLinePassesItsInputAndIgnoresSetDelay) {
     qwxDelayline line;
     line.setDelay(5);
     EXPECT_EQ(line.readPosition(), 0);
@@ -67,22 +61,18 @@ TEST(Delayline, EmptyLinePassesItsInputAndIgnoresSetDelay)
     EXPECT_EQ(line.process(-0.25f), -0.25f);
 }
 
-TEST(Delayline, SetDelayKeepsTheContent)
-{
+TEST(Delayline, SetDelayKeepsTheContent) {
     qwxDelayline line(8);
     line.setDelay(4);
-    for (int i = 1; i <= 8; ++i)
-        line.process(static_cast<float>(i));
+    for (int i = 1; i <= 8; ++i) line.process(static_cast<float>(i));
     line.setDelay(2);
     EXPECT_EQ(line.process(0.0f), 7.0f);
 }
 
-TEST(Delayline, ReadRecentGoesBackwardsFromTheReadPosition)
-{
+TEST(Delayline, ReadRecentGoesBackwardsFromTheReadPosition) {
     qwxDelayline line(4);
     line.setDelay(4);
-    for (int i = 1; i <= 6; ++i)
-        line.process(static_cast<float>(i));
+    for (int i = 1; i <= 6; ++i) line.process(static_cast<float>(i));
     // Content by position: 5 6 3 4; read and write both at 2.
     float out[8] = {};
     int count = 8;
@@ -95,8 +85,7 @@ TEST(Delayline, ReadRecentGoesBackwardsFromTheReadPosition)
     EXPECT_EQ(none, 0);
 }
 
-TEST(Delayline, ProcessingDoesNotAllocate)
-{
+TEST(Delayline, ProcessingDoesNotAllocate) {
     qwxDelayline line(1000);
     line.setDelay(333);
     float sum = 0.0f;
@@ -105,8 +94,7 @@ TEST(Delayline, ProcessingDoesNotAllocate)
 }
 
 // The reserved capacity: a resize within it allocates nothing; beyond it the line reallocates only when allowed.
-TEST(Delayline, ResizesWithinTheReserveAllocateNothing)
-{
+TEST(Delayline, ResizesWithinTheReserveAllocateNothing) {
     qwxDelayline line(100);
     line.reserve(1000);
     EXPECT_GE(line.capacity(), 1000);
@@ -120,8 +108,7 @@ TEST(Delayline, ResizesWithinTheReserveAllocateNothing)
     }
 }
 
-TEST(Delayline, GrowingBeyondTheReserve)
-{
+TEST(Delayline, GrowingBeyondTheReserve) {
     const struct {
         bool mayReallocate;
         qwxDelayline::Resized outcome;

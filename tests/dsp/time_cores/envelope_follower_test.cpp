@@ -11,16 +11,18 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST(EnvelopeDetector, CoefficientIsExpOfMinusOneOverTimeConstantInSamples)
-{
+TEST(EnvelopeDetector, CoefficientIsExpOfMinusOneOverTimeConstantInSamples) {
     struct Case {
         double ms;
         double rate;
         double coefficient;
     };
     const Case cases[] = {
-        {10.0, 44100.0, 0.997735}, {100.0, 44100.0, 0.999773}, {5.0, 44100.0, 0.995475},
-        {10.0, 88200.0, 0.998867}, {1.0, 48000.0, std::exp(-1000.0 / 48000.0)},
+        {10.0, 44100.0, 0.997735},
+        {100.0, 44100.0, 0.999773},
+        {5.0, 44100.0, 0.995475},
+        {10.0, 88200.0, 0.998867},
+        {1.0, 48000.0, std::exp(-1000.0 / 48000.0)},
     };
     for (const Case& c : cases) {
         EnvelopeDetector detector(c.ms);
@@ -31,8 +33,7 @@ TEST(EnvelopeDetector, CoefficientIsExpOfMinusOneOverTimeConstantInSamples)
     }
 }
 
-TEST(EnvelopeDetector, HostileTimeConstantsCountAsTheFloor)
-{
+TEST(EnvelopeDetector, HostileTimeConstantsCountAsTheFloor) {
     for (double ms : {-1.0, -1e30, kNaN, -kInf}) {
         EnvelopeDetector detector(10.0);
         detector.setTimeConstant(ms);
@@ -42,8 +43,7 @@ TEST(EnvelopeDetector, HostileTimeConstantsCountAsTheFloor)
     }
 }
 
-TEST(EnvelopeDetector, RatesThatAreNotPositiveFiniteAreIgnored)
-{
+TEST(EnvelopeDetector, RatesThatAreNotPositiveFiniteAreIgnored) {
     for (double hz : {0.0, -44100.0, kNaN, kInf, -kInf}) {
         EnvelopeDetector detector(10.0);
         detector.setSampleRate(48000.0);
@@ -54,8 +54,7 @@ TEST(EnvelopeDetector, RatesThatAreNotPositiveFiniteAreIgnored)
     }
 }
 
-TEST(EnvelopeDetector, FollowMovesOneTimeConstantTowardsTheInput)
-{
+TEST(EnvelopeDetector, FollowMovesOneTimeConstantTowardsTheInput) {
     EnvelopeDetector detector(1.0);
     detector.setSampleRate(1000.0);  // one sample per time constant
     double state = 0.0;
@@ -63,8 +62,7 @@ TEST(EnvelopeDetector, FollowMovesOneTimeConstantTowardsTheInput)
     EXPECT_NEAR(state, 1.0 - std::exp(-1.0), 1e-15);
 }
 
-TEST(AttRelEnvelope, AttackWhileRisingReleaseWhileFalling)
-{
+TEST(AttRelEnvelope, AttackWhileRisingReleaseWhileFalling) {
     AttRelEnvelope envelope;
     EXPECT_DOUBLE_EQ(envelope.attack(), 10.0);
     EXPECT_DOUBLE_EQ(envelope.release(), 100.0);
@@ -76,8 +74,7 @@ TEST(AttRelEnvelope, AttackWhileRisingReleaseWhileFalling)
     EXPECT_NEAR(state, peak * envelope.releaseDetector().coefficient(), 1e-15);
 }
 
-TEST(AttRelEnvelope, TimesBelowTheFloorAreRaised)
-{
+TEST(AttRelEnvelope, TimesBelowTheFloorAreRaised) {
     for (double ms : {0.0, 0.05, -5.0, kNaN}) {
         AttRelEnvelope envelope;
         envelope.setAttack(ms);
@@ -87,8 +84,7 @@ TEST(AttRelEnvelope, TimesBelowTheFloorAreRaised)
     }
 }
 
-TEST(AttRelEnvelope, SampleRateReachesBothDetectors)
-{
+TEST(AttRelEnvelope, SampleRateReachesBothDetectors) {
     AttRelEnvelope envelope;
     envelope.setSampleRate(96000.0);
     EXPECT_DOUBLE_EQ(envelope.sampleRate(), 96000.0);

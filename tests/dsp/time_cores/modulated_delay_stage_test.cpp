@@ -15,8 +15,7 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-ModulationSettings settingsOf(float rate, float depth, float wear, bool tape)
-{
+ModulationSettings settingsOf(float rate, float depth, float wear, bool tape) {
     ModulationSettings s{};
     s.rate = rate;
     s.depth = depth;
@@ -25,15 +24,13 @@ ModulationSettings settingsOf(float rate, float depth, float wear, bool tape)
     return s;
 }
 
-std::unique_ptr<ModulatedDelayStage> preparedStage(float sampleRate, const ModulationSettings& s)
-{
+std::unique_ptr<ModulatedDelayStage> preparedStage(float sampleRate, const ModulationSettings& s) {
     auto stage = std::make_unique<ModulatedDelayStage>();
     stage->prepare(sampleRate, &s);
     return stage;
 }
 
-TEST(ModulatedDelayStage, LineLengthIsTwentyFiveMilliseconds)
-{
+TEST(ModulatedDelayStage, LineLengthIsTwentyFiveMilliseconds) {
     struct Case {
         float rate;
         int32_t length;
@@ -47,8 +44,7 @@ TEST(ModulatedDelayStage, LineLengthIsTwentyFiveMilliseconds)
     }
 }
 
-TEST(ModulatedDelayStage, RateAndDepthFigures)
-{
+TEST(ModulatedDelayStage, RateAndDepthFigures) {
     const auto plain = preparedStage(44100.0f, settingsOf(2.0f, 5.0f, 5.0f, false));
     EXPECT_NEAR(plain->phaseStep(), 0.01161f, 1e-5f);
     EXPECT_FLOAT_EQ(plain->depth(), 0.15f);
@@ -61,8 +57,7 @@ TEST(ModulatedDelayStage, RateAndDepthFigures)
     EXPECT_NEAR(doubled->recoveryRate(), std::pow(1.0001, 6.0 * 0.25), 1e-6);
 }
 
-TEST(ModulatedDelayStage, DepthZeroIsTheInputThroughBothFiltersWithoutDelay)
-{
+TEST(ModulatedDelayStage, DepthZeroIsTheInputThroughBothFiltersWithoutDelay) {
     auto stage = preparedStage(48000.0f, settingsOf(3.0f, 0.0f, 5.0f, false));
     qwxGenfilter in;
     qwxGenfilter out;
@@ -75,8 +70,7 @@ TEST(ModulatedDelayStage, DepthZeroIsTheInputThroughBothFiltersWithoutDelay)
     }
 }
 
-TEST(ModulatedDelayStage, ResetActsOnlyWhenTheChannelCountChanges)
-{
+TEST(ModulatedDelayStage, ResetActsOnlyWhenTheChannelCountChanges) {
     auto stage = preparedStage(44100.0f, settingsOf(2.0f, 5.0f, 5.0f, false));
     stage->reset(2, 1.0f);
     EXPECT_EQ(stage->phase(0), 0.0f);
@@ -94,8 +88,7 @@ TEST(ModulatedDelayStage, ResetActsOnlyWhenTheChannelCountChanges)
     EXPECT_TRUE(std::all_of(stage->buffer(0).begin(), stage->buffer(0).end(), [](float v) { return v == 0.0f; }));
 }
 
-TEST(ModulatedDelayStage, RampSpeed)
-{
+TEST(ModulatedDelayStage, RampSpeed) {
     struct Case {
         float rate, speed;
         bool trigger;
@@ -103,12 +96,12 @@ TEST(ModulatedDelayStage, RampSpeed)
         float rateAfter, speedAfter;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, true, 1.01f, 0.9f, 0.9f, 0.9f},            // an attack starts the slow-down
-        {0.9f, 0.001f, false, 1.01f, 0.9f, 1.01f, 0.001f},      // bottomed out: recover
-        {1.01f, 0.5f, false, 1.01f, 0.9f, 1.01f, 0.505f},       // recovering
-        {1.01f, 0.999f, false, 1.01f, 0.9f, 1.0f, 1.0f},        // full speed again
-        {1.0f, 0.001f, false, 1.01f, 0.9f, 1.0f, 0.001f},       // after prepare: stays slow until an attack
-        {1.0f, kNaN, false, 1.01f, 0.9f, 1.0f, 0.001f},         // a NaN speed is the slowest
+        {1.0f, 1.0f, true, 1.01f, 0.9f, 0.9f, 0.9f},        // an attack starts the slow-down
+        {0.9f, 0.001f, false, 1.01f, 0.9f, 1.01f, 0.001f},  // bottomed out: recover
+        {1.01f, 0.5f, false, 1.01f, 0.9f, 1.01f, 0.505f},   // recovering
+        {1.01f, 0.999f, false, 1.01f, 0.9f, 1.0f, 1.0f},    // full speed again
+        {1.0f, 0.001f, false, 1.01f, 0.9f, 1.0f, 0.001f},   // after prepare: stays slow until an attack
+        {1.0f, kNaN, false, 1.01f, 0.9f, 1.0f, 0.001f},     // a NaN speed is the slowest
     };
     for (const Case& c : cases) {
         float rate = c.rate;
@@ -119,8 +112,7 @@ TEST(ModulatedDelayStage, RampSpeed)
     }
 }
 
-TEST(ModulatedDelayStage, WearBelowOneHundredthRunsTheVibratoAtFullSpeed)
-{
+TEST(ModulatedDelayStage, WearBelowOneHundredthRunsTheVibratoAtFullSpeed) {
     auto stage = preparedStage(44100.0f, settingsOf(2.0f, 5.0f, 0.005f, false));
     EXPECT_TRUE(stage->wearOff());
     stage->reset(1, 0.0f);
@@ -132,22 +124,18 @@ TEST(ModulatedDelayStage, WearBelowOneHundredthRunsTheVibratoAtFullSpeed)
     EXPECT_EQ(worn->speed(0), 0.001f);
 }
 
-TEST(ModulatedDelayStage, AnAttackSlowsTheVibrato)
-{
+TEST(ModulatedDelayStage, AnAttackSlowsTheVibrato) {
     auto stage = preparedStage(44100.0f, settingsOf(5.0f, 5.0f, 5.0f, false));
     stage->reset(1, 0.0f);
-    for (int i = 0; i < 4410; ++i)
-        stage->processSampleVibrato(0.0f, 0);
+    for (int i = 0; i < 4410; ++i) stage->processSampleVibrato(0.0f, 0);
     EXPECT_EQ(stage->speed(0), 0.001f);
     EXPECT_EQ(stage->speedRate(0), 1.0f);
-    for (int i = 0; i < 200; ++i)
-        stage->processSampleVibrato(0.8f * std::sin(0.3f * i), 0);
+    for (int i = 0; i < 200; ++i) stage->processSampleVibrato(0.8f * std::sin(0.3f * i), 0);
     // The attack set the attack rate; once the speed bottomed out the rate turned to recovery.
     EXPECT_EQ(stage->speedRate(0), stage->recoveryRate());
 }
 
-TEST(ModulatedDelayStage, TapeWaveformIsAOneSidedPulse)
-{
+TEST(ModulatedDelayStage, TapeWaveformIsAOneSidedPulse) {
     auto stage = preparedStage(44100.0f, settingsOf(2.0f, 5.0f, 5.0f, true));
     const std::array<float, 256>& w = stage->waveform();
     EXPECT_EQ(w[0], 0.0f);
@@ -161,22 +149,19 @@ TEST(ModulatedDelayStage, TapeWaveformIsAOneSidedPulse)
     EXPECT_NEAR(stage->waveform()[64], 1.0f, 1e-6f);
 }
 
-TEST(ModulatedDelayStage, RacingTapeDelayDropsTheDirectSound)
-{
+TEST(ModulatedDelayStage, RacingTapeDelayDropsTheDirectSound) {
     // A fast sweep moves m by more than 0.2 samples per sample: B = 0 and only the tape filter's memory remains.
     auto stage = preparedStage(44100.0f, settingsOf(300.0f, 10.0f, 5.0f, true));
     stage->reset(1, 0.0f);
     float quietest = 1.0f;
     for (int i = 0; i < 4410; ++i) {
         const float y = stage->processSample(0.5f, 0);
-        if (i > 2000)
-            quietest = std::min(quietest, std::fabs(y));
+        if (i > 2000) quietest = std::min(quietest, std::fabs(y));
     }
     EXPECT_LT(quietest, 0.5f * 0.2f);
 }
 
-TEST(ModulatedDelayStage, WithoutABufferTheInputPasses)
-{
+TEST(ModulatedDelayStage, WithoutABufferTheInputPasses) {
     ModulatedDelayStage unprepared;
     EXPECT_EQ(unprepared.processSample(0.25f, 0), 0.25f);
     EXPECT_EQ(unprepared.processSampleVibrato(-0.5f, 1), -0.5f);
@@ -185,16 +170,15 @@ TEST(ModulatedDelayStage, WithoutABufferTheInputPasses)
     EXPECT_EQ(slow->processSample(0.75f, 1), 0.75f);
 }
 
-TEST(ModulatedDelayStage, HostileSettingsStayFiniteAndInsideTheBuffer)
-{
+TEST(ModulatedDelayStage, HostileSettingsStayFiniteAndInsideTheBuffer) {
     struct Case {
         const char* name;
         float rate, depth, wear;
     };
     const Case cases[] = {
-        {"depth 1e6", 1.0f, 1e6f, 5.0f},     {"rate -2", -2.0f, 5.0f, 5.0f},   {"rate NaN", kNaN, 5.0f, 5.0f},
-        {"wear 1e9", 1.0f, 5.0f, 1e9f},      {"wear -1e9", 1.0f, 5.0f, -1e9f}, {"wear NaN", 1.0f, 5.0f, kNaN},
-        {"depth NaN", 1.0f, kNaN, 5.0f},     {"rate 1e30", 1e30f, 5.0f, 5.0f}, {"rate near 0", 1e-6f, 10.0f, 5.0f},
+        {"depth 1e6", 1.0f, 1e6f, 5.0f},        {"rate -2", -2.0f, 5.0f, 5.0f},   {"rate NaN", kNaN, 5.0f, 5.0f},
+        {"wear 1e9", 1.0f, 5.0f, 1e9f},         {"wear -1e9", 1.0f, 5.0f, -1e9f}, {"wear NaN", 1.0f, 5.0f, kNaN},
+        {"depth NaN", 1.0f, kNaN, 5.0f},        {"rate 1e30", 1e30f, 5.0f, 5.0f}, {"rate near 0", 1e-6f, 10.0f, 5.0f},
         {"negative depth", 1.0f, -50.0f, 5.0f},
     };
     for (const Case& c : cases) {
@@ -215,8 +199,7 @@ TEST(ModulatedDelayStage, HostileSettingsStayFiniteAndInsideTheBuffer)
 
 template <typename EndBlock>
 void runStage(ModulatedDelayStage& stage, bool vibrato, const std::vector<float>& input, std::vector<float>& out,
-              int block, EndBlock endBlock)
-{
+              int block, EndBlock endBlock) {
     const size_t half = input.size();
     runInBlocks(
         input, out, block, [&](int) { stage.reset(2, 0.25f); },
@@ -231,13 +214,11 @@ void runStage(ModulatedDelayStage& stage, bool vibrato, const std::vector<float>
 }
 
 void runStage(ModulatedDelayStage& stage, bool vibrato, const std::vector<float>& input, std::vector<float>& out,
-              int block)
-{
+              int block) {
     runStage(stage, vibrato, input, out, block, [] {});
 }
 
-TEST(ModulatedDelayStage, BlockSizeDoesNotChangeTheOutput)
-{
+TEST(ModulatedDelayStage, BlockSizeDoesNotChangeTheOutput) {
     DenormalModesOff modes;
     for (float rate : kSampleRates) {
         const std::vector<float> input = decayingBurst(rate, 0.5f);
@@ -259,23 +240,19 @@ TEST(ModulatedDelayStage, BlockSizeDoesNotChangeTheOutput)
     }
 }
 
-int subnormalValues(const ModulatedDelayStage& stage)
-{
+int subnormalValues(const ModulatedDelayStage& stage) {
     int count = 0;
     for (int ch = 0; ch < 2; ++ch) {
-        for (float v : stage.buffer(ch))
-            count += isSubnormal(v);
-        for (const qwxGenfilter* f : {&stage.inputFilter(), &stage.outputFilter(), &stage.tapeFilter(),
-                                      &stage.attackDetector().highPass}) {
-            for (float v : {f->stateX1(ch), f->stateX2(ch), f->stateY1(ch), f->stateY2(ch)})
-                count += isSubnormal(v);
+        for (float v : stage.buffer(ch)) count += isSubnormal(v);
+        for (const qwxGenfilter* f :
+             {&stage.inputFilter(), &stage.outputFilter(), &stage.tapeFilter(), &stage.attackDetector().highPass}) {
+            for (float v : {f->stateX1(ch), f->stateX2(ch), f->stateY1(ch), f->stateY2(ch)}) count += isSubnormal(v);
         }
     }
     return count;
 }
 
-TEST(ModulatedDelayStage, SilenceTailLeavesNoSubnormalState)
-{
+TEST(ModulatedDelayStage, SilenceTailLeavesNoSubnormalState) {
     DenormalModesOff modes;
     const std::vector<float> input = decayingBurst(44100.0f, 2.0f);
     for (bool vibrato : {false, true}) {

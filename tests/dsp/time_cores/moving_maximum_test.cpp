@@ -19,8 +19,7 @@ class RescanningMaximum {
 public:
     explicit RescanningMaximum(int n) : window(static_cast<size_t>(n), 0.0f) {}
 
-    float processSample(float x)
-    {
+    float processSample(float x) {
         const float v = std::fabs(x);
         window[position] = v;
         if (v >= maximum) {
@@ -52,13 +51,11 @@ struct Signal {
     std::function<float(int)> sample;
 };
 
-std::vector<Signal> signals()
-{
+std::vector<Signal> signals() {
     auto noise = std::make_shared<std::vector<float>>();
     std::mt19937 engine(1234);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    for (int i = 0; i < 4000; ++i)
-        noise->push_back(uniform(engine));
+    for (int i = 0; i < 4000; ++i) noise->push_back(uniform(engine));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     return {
         {"random", [noise](int i) { return (*noise)[static_cast<size_t>(i)]; }},
@@ -72,8 +69,7 @@ std::vector<Signal> signals()
     };
 }
 
-TEST(MovingMaximum, SameOutputsAsTheRescanningFollower)
-{
+TEST(MovingMaximum, SameOutputsAsTheRescanningFollower) {
     for (int n : {1, 2, 4, 441}) {
         for (const Signal& signal : signals()) {
             qwxMovingMaximum queue;
@@ -89,18 +85,15 @@ TEST(MovingMaximum, SameOutputsAsTheRescanningFollower)
     }
 }
 
-TEST(MovingMaximum, FourSampleWindowHoldsAPeakForFourSamples)
-{
+TEST(MovingMaximum, FourSampleWindowHoldsAPeakForFourSamples) {
     qwxMovingMaximum maximum;
     maximum.resize(4);
     const float input[] = {1, 0, 0, 0, 0};
     const float expected[] = {1, 1, 1, 1, 0};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(maximum.processSample(input[i]), expected[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(maximum.processSample(input[i]), expected[i]) << i;
 }
 
-TEST(MovingMaximum, WithoutAWindowItReturnsTheMagnitude)
-{
+TEST(MovingMaximum, WithoutAWindowItReturnsTheMagnitude) {
     for (int n : {-1, 0}) {
         qwxMovingMaximum maximum;
         maximum.resize(n);
@@ -112,8 +105,7 @@ TEST(MovingMaximum, WithoutAWindowItReturnsTheMagnitude)
     EXPECT_EQ(fresh.processSample(-2.0f), 2.0f);
 }
 
-TEST(MovingMaximum, ResizeClearsTheWindow)
-{
+TEST(MovingMaximum, ResizeClearsTheWindow) {
     qwxMovingMaximum maximum;
     maximum.resize(8);
     maximum.processSample(3.0f);
@@ -122,8 +114,7 @@ TEST(MovingMaximum, ResizeClearsTheWindow)
     EXPECT_EQ(maximum.processSample(0.125f), 0.125f);
 }
 
-TEST(MovingMaximum, ProcessingDoesNotAllocate)
-{
+TEST(MovingMaximum, ProcessingDoesNotAllocate) {
     qwxMovingMaximum maximum;
     maximum.resize(4410);
     float last = 0.0f;

@@ -14,21 +14,19 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-PhaserSettings defaults(int set)
-{
+PhaserSettings defaults(int set) {
     PhaserSettings s{};
     qwxPhaser::setDefaults(&s, set);
     return s;
 }
 
-TEST(Phaser, DefaultSets)
-{
+TEST(Phaser, DefaultSets) {
     struct Case {
         int set;
         float minimum, maximum, feedback, mix, stereo;
     };
-    const Case cases[] = {{0, 100, 1000, 1, 1, 0.5f}, {2, 150, 1500, 5, 7, 5}, {1, 100, 1000, 1, 1, 0.5f},
-                          {-4, 100, 1000, 1, 1, 0.5f}};
+    const Case cases[] = {
+        {0, 100, 1000, 1, 1, 0.5f}, {2, 150, 1500, 5, 7, 5}, {1, 100, 1000, 1, 1, 0.5f}, {-4, 100, 1000, 1, 1, 0.5f}};
     for (const Case& c : cases) {
         PhaserSettings s;
         std::memset(&s, 0xab, sizeof s);
@@ -49,13 +47,11 @@ TEST(Phaser, DefaultSets)
         EXPECT_EQ(s.colourFilter.type, 3);
         // Bytes 56 on are left as they were.
         const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
-        for (size_t i = 56; i < sizeof s; ++i)
-            EXPECT_EQ(bytes[i], 0xab) << i;
+        for (size_t i = 56; i < sizeof s; ++i) EXPECT_EQ(bytes[i], 0xab) << i;
     }
 }
 
-TEST(Phaser, SetZeroSweepsBetweenItsMinimumAndMaximumDelays)
-{
+TEST(Phaser, SetZeroSweepsBetweenItsMinimumAndMaximumDelays) {
     qwxPhaser phaser;
     const PhaserSettings s = defaults(0);
     phaser.prepare(&s, 44100.0f);
@@ -68,15 +64,14 @@ TEST(Phaser, SetZeroSweepsBetweenItsMinimumAndMaximumDelays)
     EXPECT_NEAR(phaser.phaseStep(), 6.283185f / 44100.0f, 1e-9f);
 }
 
-TEST(Phaser, SweepLawsOfTheTable)
-{
+TEST(Phaser, SweepLawsOfTheTable) {
     struct Case {
         int32_t waveform;
         int32_t linear;
         float x;
         float c;  // the sweep position before the law
     };
-    const Case cases[] = {{0, 2006, 0.0f, 0.5f}, {0, 0, 0.0f, 0.25f}, {1, 2006, 3.1415925f, 0.5f},
+    const Case cases[] = {{0, 2006, 0.0f, 0.5f},     {0, 0, 0.0f, 0.25f},   {1, 2006, 3.1415925f, 0.5f},
                           {1, 0, 3.1415925f, 0.25f}, {7, 2006, 0.5f, 0.5f}, {7, 0, 0.5f, 0.25f}};
     for (const Case& c : cases) {
         PhaserSettings s = defaults(0);
@@ -89,8 +84,7 @@ TEST(Phaser, SweepLawsOfTheTable)
     }
 }
 
-TEST(Phaser, SettersAndPrepareFigures)
-{
+TEST(Phaser, SettersAndPrepareFigures) {
     struct Case {
         float feedback;
         float factor;
@@ -112,14 +106,13 @@ TEST(Phaser, SettersAndPrepareFigures)
     EXPECT_EQ(phaser.settings().stereoPhase, 0.0f);
 }
 
-TEST(Phaser, DelayLinesOfOneSecond)
-{
+TEST(Phaser, DelayLinesOfOneSecond) {
     struct Case {
         float ms;
         bool present;
         int delay;
     };
-    const Case cases[] = {{0.0f, false, 0}, {-5.0f, false, 0}, {kNaN, false, 0}, {500.0f, true, 22050},
+    const Case cases[] = {{0.0f, false, 0},       {-5.0f, false, 0},      {kNaN, false, 0},     {500.0f, true, 22050},
                           {1000.0f, true, 44100}, {1500.0f, true, 44100}, {1e30f, true, 44100}, {0.01f, true, 1}};
     for (const Case& c : cases) {
         PhaserSettings s = defaults(0);
@@ -128,8 +121,7 @@ TEST(Phaser, DelayLinesOfOneSecond)
         phaser.prepare(&s, 44100.0f);
         ASSERT_EQ(phaser.delayLine(0) != nullptr, c.present) << c.ms;
         ASSERT_EQ(phaser.delayLine(1) != nullptr, c.present) << c.ms;
-        if (!c.present)
-            continue;
+        if (!c.present) continue;
         const qwxDelayline& line = *phaser.delayLine(0);
         EXPECT_EQ(line.size(), 44100);
         const int delay = (line.writePosition() - line.readPosition() + line.size()) % line.size();
@@ -137,8 +129,7 @@ TEST(Phaser, DelayLinesOfOneSecond)
     }
 }
 
-TEST(Phaser, DelayZeroRemovesExistingLines)
-{
+TEST(Phaser, DelayZeroRemovesExistingLines) {
     PhaserSettings s = defaults(0);
     s.delay = 10.0f;
     qwxPhaser phaser;
@@ -149,8 +140,7 @@ TEST(Phaser, DelayZeroRemovesExistingLines)
     EXPECT_EQ(phaser.delayLine(1), nullptr);
 }
 
-TEST(Phaser, LinesKeepTheirSizeWhenTheRateRises)
-{
+TEST(Phaser, LinesKeepTheirSizeWhenTheRateRises) {
     PhaserSettings s = defaults(0);
     s.delay = 10.0f;
     qwxPhaser phaser;
@@ -159,8 +149,7 @@ TEST(Phaser, LinesKeepTheirSizeWhenTheRateRises)
     EXPECT_EQ(phaser.delayLine(0)->size(), 44100);
 }
 
-TEST(Phaser, MixTenIsWetOnlyAndZeroIsDryOnlyWithTheCascadeRunning)
-{
+TEST(Phaser, MixTenIsWetOnlyAndZeroIsDryOnlyWithTheCascadeRunning) {
     for (float mix : {0.0f, 10.0f}) {
         PhaserSettings s = defaults(0);
         s.mix = mix;
@@ -181,8 +170,7 @@ TEST(Phaser, MixTenIsWetOnlyAndZeroIsDryOnlyWithTheCascadeRunning)
     }
 }
 
-TEST(Phaser, FixedVariantIgnoresRateAndStereoPhase)
-{
+TEST(Phaser, FixedVariantIgnoresRateAndStereoPhase) {
     PhaserSettings a = defaults(0);
     PhaserSettings b = defaults(0);
     b.rate = 7.0f;
@@ -198,8 +186,7 @@ TEST(Phaser, FixedVariantIgnoresRateAndStereoPhase)
     }
 }
 
-TEST(Phaser, AllPassStageOfTheCascade)
-{
+TEST(Phaser, AllPassStageOfTheCascade) {
     // One sample through six stages with A fixed: the first output of each stage is -A u, so -A^6... alternating.
     PhaserSettings s = defaults(0);
     s.mix = 10.0f;
@@ -213,16 +200,14 @@ TEST(Phaser, AllPassStageOfTheCascade)
     EXPECT_NEAR(phaser.stageState(0, 0), 1.0f - a * a, 1e-6f);
 }
 
-TEST(Phaser, UnpreparedPassesTheInput)
-{
+TEST(Phaser, UnpreparedPassesTheInput) {
     qwxPhaser phaser;
     EXPECT_EQ(phaser.processSample(0.5f, 0), 0.5f);
     EXPECT_EQ(phaser.processSampleStereo(0.25f, 1), 0.25f);
     EXPECT_EQ(phaser.processSampleSimple(-0.5f, 0), -0.5f);
 }
 
-TEST(Phaser, HostileSettingsStayFinite)
-{
+TEST(Phaser, HostileSettingsStayFinite) {
     struct Case {
         const char* name;
         float minimum, maximum, delay, rate, stereo;
@@ -270,8 +255,7 @@ constexpr Variant kVariants[] = {&qwxPhaser::processSample, &qwxPhaser::processS
 // runs after the block's flushState.
 template <typename EndBlock>
 void runPhaser(qwxPhaser& phaser, Variant variant, const std::vector<float>& input, std::vector<float>& out, int block,
-               EndBlock endBlock)
-{
+               EndBlock endBlock) {
     out.resize(input.size() * 2);
     const size_t half = input.size();
     runInBlocks(
@@ -286,31 +270,26 @@ void runPhaser(qwxPhaser& phaser, Variant variant, const std::vector<float>& inp
         });
 }
 
-void runPhaser(qwxPhaser& phaser, Variant variant, const std::vector<float>& input, std::vector<float>& out, int block)
-{
+void runPhaser(qwxPhaser& phaser, Variant variant, const std::vector<float>& input, std::vector<float>& out,
+               int block) {
     runPhaser(phaser, variant, input, out, block, [] {});
 }
 
-int subnormalValues(const qwxPhaser& phaser)
-{
+int subnormalValues(const qwxPhaser& phaser) {
     int count = 0;
     for (int ch = 0; ch < 2; ++ch) {
         count += isSubnormal(phaser.loopMemory(ch));
-        for (int k = 0; k < qwxPhaser::kStages; ++k)
-            count += isSubnormal(phaser.stageState(ch, k));
+        for (int k = 0; k < qwxPhaser::kStages; ++k) count += isSubnormal(phaser.stageState(ch, k));
         const qwxGenfilter& f = phaser.colourFilter();
-        for (float v : {f.stateX1(ch), f.stateX2(ch), f.stateY1(ch), f.stateY2(ch)})
-            count += isSubnormal(v);
+        for (float v : {f.stateX1(ch), f.stateX2(ch), f.stateY1(ch), f.stateY2(ch)}) count += isSubnormal(v);
         if (phaser.delayLine(ch) != nullptr) {
-            for (float v : phaser.delayLine(ch)->contents())
-                count += isSubnormal(v);
+            for (float v : phaser.delayLine(ch)->contents()) count += isSubnormal(v);
         }
     }
     return count;
 }
 
-TEST(Phaser, BlockSizeDoesNotChangeTheOutput)
-{
+TEST(Phaser, BlockSizeDoesNotChangeTheOutput) {
     DenormalModesOff modes;
     for (float rate : kSampleRates) {
         const std::vector<float> input = decayingBurst(rate, 0.5f);
@@ -334,8 +313,7 @@ TEST(Phaser, BlockSizeDoesNotChangeTheOutput)
     }
 }
 
-TEST(Phaser, SilenceTailLeavesNoSubnormalState)
-{
+TEST(Phaser, SilenceTailLeavesNoSubnormalState) {
     DenormalModesOff modes;
     const std::vector<float> input = decayingBurst(44100.0f, 2.0f);
     for (Variant variant : kVariants) {

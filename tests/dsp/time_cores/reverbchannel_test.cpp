@@ -12,15 +12,13 @@
 namespace tmn::test {
 namespace {
 
-std::unique_ptr<qwxReverbchannel> preparedChannel(float rate, float decay, float spreadFactor)
-{
+std::unique_ptr<qwxReverbchannel> preparedChannel(float rate, float decay, float spreadFactor) {
     auto channel = std::make_unique<qwxReverbchannel>();
     channel->prepare(rate, decay, spreadFactor);
     return channel;
 }
 
-TEST(Reverbchannel, TuningsScaleWithTheRate)
-{
+TEST(Reverbchannel, TuningsScaleWithTheRate) {
     const auto channel = preparedChannel(88200.0f, 2.0f, 0.0f);
     EXPECT_NEAR(channel->combLength(0), 2232.0f, 1e-3f);
     EXPECT_EQ(channel->comb(0)->size(), 2262 + 10);
@@ -36,14 +34,13 @@ TEST(Reverbchannel, TuningsScaleWithTheRate)
         EXPECT_NEAR(base->allpassLength(k), allpasses[k], 1e-3f) << k;
 }
 
-TEST(Reverbchannel, DecayIsClampedAndReachesEveryElement)
-{
+TEST(Reverbchannel, DecayIsClampedAndReachesEveryElement) {
     struct Case {
         float knob;
         float decay;
     };
-    for (const Case& c : {Case{10.0f, 0.95f}, Case{0.0f, 0.05f}, Case{2.0f, 0.6f}, Case{-3.0f, 0.05f},
-                          Case{std::nanf(""), 0.05f}}) {
+    for (const Case& c :
+         {Case{10.0f, 0.95f}, Case{0.0f, 0.05f}, Case{2.0f, 0.6f}, Case{-3.0f, 0.05f}, Case{std::nanf(""), 0.05f}}) {
         auto channel = preparedChannel(44100.0f, 1.0f, 0.0f);
         channel->setDecay(c.knob);
         EXPECT_FLOAT_EQ(channel->decay(), c.decay) << c.knob;
@@ -56,8 +53,7 @@ TEST(Reverbchannel, DecayIsClampedAndReachesEveryElement)
     }
 }
 
-TEST(Reverbchannel, SpreadAlternatesFromTheCombsIntoTheAllpasses)
-{
+TEST(Reverbchannel, SpreadAlternatesFromTheCombsIntoTheAllpasses) {
     const auto channel = preparedChannel(44100.0f, 2.0f, 1.0f);
     EXPECT_EQ(channel->spread(), 20.0f);
     int sign = 1;
@@ -70,8 +66,7 @@ TEST(Reverbchannel, SpreadAlternatesFromTheCombsIntoTheAllpasses)
     EXPECT_EQ(channel->allpass(1)->delay(), 421);
 }
 
-TEST(Reverbchannel, LowRatesClampShortElementsInsideTheirBuffers)
-{
+TEST(Reverbchannel, LowRatesClampShortElementsInsideTheirBuffers) {
     // At 2000 Hz all-pass 4 is 10.2 samples long, below the 20-sample spread.
     auto channel = preparedChannel(2000.0f, 3.0f, 1.0f);
     EXPECT_EQ(channel->allpass(3)->delay(), 0);
@@ -83,8 +78,7 @@ TEST(Reverbchannel, LowRatesClampShortElementsInsideTheirBuffers)
     }
 }
 
-TEST(Reverbchannel, FullBeforeSetModulationBypassesThePreStage)
-{
+TEST(Reverbchannel, FullBeforeSetModulationBypassesThePreStage) {
     auto channel = preparedChannel(44100.0f, 2.0f, 0.0f);
     EXPECT_FALSE(channel->preStage().isPrepared());
     float energy = 0.0f;
@@ -96,8 +90,7 @@ TEST(Reverbchannel, FullBeforeSetModulationBypassesThePreStage)
     EXPECT_GT(energy, 0.0f);
 }
 
-TEST(Reverbchannel, FirstSetModulationPreparesThePreStageLaterOnesSetTheDepth)
-{
+TEST(Reverbchannel, FirstSetModulationPreparesThePreStageLaterOnesSetTheDepth) {
     auto channel = preparedChannel(48000.0f, 2.0f, 0.0f);
     channel->setModulation(4.0f);
     ASSERT_TRUE(channel->preStage().isPrepared());
@@ -108,21 +101,18 @@ TEST(Reverbchannel, FirstSetModulationPreparesThePreStageLaterOnesSetTheDepth)
     EXPECT_FLOAT_EQ(channel->preStage().depth(), 2.0f * 0.5f * 0.03f);
 }
 
-TEST(Reverbchannel, CompactImpulseArrivesAfterTheShortestComb)
-{
+TEST(Reverbchannel, CompactImpulseArrivesAfterTheShortestComb) {
     auto channel = preparedChannel(44100.0f, 2.0f, 0.0f);
     int first = -1;
     for (int i = 0; i < 3000 && first < 0; ++i) {
-        if (channel->processCompact(i == 0 ? 1.0f : 0.0f) != 0.0f && i > 0)
-            first = i;
+        if (channel->processCompact(i == 0 ? 1.0f : 0.0f) != 0.0f && i > 0) first = i;
     }
     // The input filter's low pass answers at once, but nothing reaches the all-passes before the shortest comb.
     EXPECT_EQ(first, channel->comb(0)->delay());
     EXPECT_EQ(first, 1116);
 }
 
-TEST(Reverbchannel, UnpreparedIsSilent)
-{
+TEST(Reverbchannel, UnpreparedIsSilent) {
     qwxReverbchannel channel;
     EXPECT_EQ(channel.processCompact(1.0f), 0.0f);
     EXPECT_EQ(channel.processFull(1.0f), 0.0f);
@@ -132,8 +122,7 @@ TEST(Reverbchannel, UnpreparedIsSilent)
 
 template <typename EndBlock>
 void runChannel(qwxReverbchannel& channel, bool full, const std::vector<float>& input, std::vector<float>& out,
-                int block, EndBlock endBlock)
-{
+                int block, EndBlock endBlock) {
     runInBlocks(
         input, out, block, [](int) {},
         [&](float x, size_t) { return full ? channel.processFull(x) : channel.processCompact(x); },
@@ -143,13 +132,12 @@ void runChannel(qwxReverbchannel& channel, bool full, const std::vector<float>& 
         });
 }
 
-void runChannel(qwxReverbchannel& channel, bool full, const std::vector<float>& input, std::vector<float>& out, int block)
-{
+void runChannel(qwxReverbchannel& channel, bool full, const std::vector<float>& input, std::vector<float>& out,
+                int block) {
     runChannel(channel, full, input, out, block, [] {});
 }
 
-TEST(Reverbchannel, BlockSizeDoesNotChangeTheOutput)
-{
+TEST(Reverbchannel, BlockSizeDoesNotChangeTheOutput) {
     DenormalModesOff modes;
     for (float rate : kSampleRates) {
         const std::vector<float> input = decayingBurst(rate, 0.5f);
@@ -170,31 +158,23 @@ TEST(Reverbchannel, BlockSizeDoesNotChangeTheOutput)
     }
 }
 
-int subnormalValues(const qwxReverbchannel& channel)
-{
+int subnormalValues(const qwxReverbchannel& channel) {
     int count = 0;
     auto element = [&](const qwxAllpass& e) {
-        for (float v : e.inputBuffer())
-            count += isSubnormal(v);
-        for (float v : e.outputBuffer())
-            count += isSubnormal(v);
+        for (float v : e.inputBuffer()) count += isSubnormal(v);
+        for (float v : e.outputBuffer()) count += isSubnormal(v);
     };
-    for (int k = 0; k < qwxReverbchannel::kCombs; ++k)
-        element(*channel.comb(k));
-    for (int k = 0; k < qwxReverbchannel::kAllpasses; ++k)
-        element(*channel.allpass(k));
+    for (int k = 0; k < qwxReverbchannel::kCombs; ++k) element(*channel.comb(k));
+    for (int k = 0; k < qwxReverbchannel::kAllpasses; ++k) element(*channel.allpass(k));
     const ModulatedDelayStage& pre = channel.preStage();
     for (const qwxGenfilter* f : {&channel.inputFilter(), &pre.inputFilter(), &pre.outputFilter(), &pre.tapeFilter()}) {
-        for (float v : {f->stateX1(0), f->stateX2(0), f->stateY1(0), f->stateY2(0)})
-            count += isSubnormal(v);
+        for (float v : {f->stateX1(0), f->stateX2(0), f->stateY1(0), f->stateY2(0)}) count += isSubnormal(v);
     }
-    for (float v : pre.buffer(0))
-        count += isSubnormal(v);
+    for (float v : pre.buffer(0)) count += isSubnormal(v);
     return count;
 }
 
-TEST(Reverbchannel, SilenceTailLeavesNoSubnormalState)
-{
+TEST(Reverbchannel, SilenceTailLeavesNoSubnormalState) {
     DenormalModesOff modes;
     const std::vector<float> input = decayingBurst(44100.0f, 2.0f);
     for (bool full : {false, true}) {

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/decibels.h"
 #include "dsp/valve/tube.h"
+#include "platform/decibels.h"
 
 namespace tmn::test {
 namespace {
 
-constexpr float kNeutral = -1.0f;   // the Miller filters were reset
-constexpr float kNoCathode = -1.0f; // the cathode low passes were reset muted
+constexpr float kNeutral = -1.0f;    // the Miller filters were reset
+constexpr float kNoCathode = -1.0f;  // the cathode low passes were reset muted
 
 struct ReferenceRow {
     int32_t type;
@@ -93,7 +93,6 @@ TEST(TubePrepare, ReproducesTheReferenceTableOfEveryType) {
         }
     }
 }
-
 
 std::unique_ptr<qwxTube> preparedStage(const TubeParameters& record, float rate = 44100.0f) {
     auto stage = std::make_unique<qwxTube>();
@@ -229,12 +228,9 @@ struct CharacterCase {
 };
 
 constexpr CharacterCase kCharacters[] = {
-    {0, 1, 2300, -4, 0.3f, 1, 2300, 4, 0.3f},
-    {1, 3, 2500, 3, 0.2f, 3, 2500, -8, 0.2f},
-    {5, 1, 100, 0, 0.7f, 1, 1000, 0, 0.7f},
-    {12, 1, 700, 8, 0.5f, 1, 1400, -8, 0.75f},
-    {13, 3, 4000, 18, 0.5f, 4, 4000, 0, 0.7f},
-    {15, 3, 1400, 12, 0.5f, 4, 2900, 0, 1},
+    {0, 1, 2300, -4, 0.3f, 1, 2300, 4, 0.3f},  {1, 3, 2500, 3, 0.2f, 3, 2500, -8, 0.2f},
+    {5, 1, 100, 0, 0.7f, 1, 1000, 0, 0.7f},    {12, 1, 700, 8, 0.5f, 1, 1400, -8, 0.75f},
+    {13, 3, 4000, 18, 0.5f, 4, 4000, 0, 0.7f}, {15, 3, 1400, 12, 0.5f, 4, 2900, 0, 1},
 };
 
 TEST(TubeCharacter, PresetsSetBothCharacterFilters) {
@@ -308,8 +304,7 @@ TEST(TubePrepare, BiasOffsetShiftsTheScalingPointButNotTheTangent) {
     expectRelative(slope, 61.538f, 2e-3f, "table slope at the shifted bias");
     const int i = static_cast<int>((b - shifted->xMin()) * table.inverseStep());
     EXPECT_EQ(shifted->tangentSlope(0), table.entries(0)[i + 1] - table.entries(0)[i]);
-    EXPECT_EQ(shifted->tangentIntercept(0),
-              table.entries(0)[i] - static_cast<float>(i) * shifted->tangentSlope(0));
+    EXPECT_EQ(shifted->tangentIntercept(0), table.entries(0)[i] - static_cast<float>(i) * shifted->tangentSlope(0));
 }
 
 TEST(TubePrepare, LinearSwitchGivesTheIdentityTableAndNeutralFilters) {

@@ -115,8 +115,8 @@ TEST(TubeProcess, ScreenSagRespondsToHeavyDrive) {
     float difference = 0.0f;
     for (int i = 0; i < 4410; ++i) {
         const float x = 60.0f * std::sin(6.2831853f * 100.0f * static_cast<float>(i) / 44100.0f);
-        difference = std::max(difference, std::fabs(withSag->processScreenSag(x, 1.0f, 0) -
-                                                    withoutSag->processScreenSag(x, 1.0f, 0)));
+        difference = std::max(
+            difference, std::fabs(withSag->processScreenSag(x, 1.0f, 0) - withoutSag->processScreenSag(x, 1.0f, 0)));
     }
     EXPECT_GT(difference, 1e-3f);
 }
@@ -186,10 +186,17 @@ TEST(TubeTestBlock, RunsTheStepOfTheConfiguration) {
             const float x = noise[i];
             float expected = x;
             switch (c.configuration) {
-            case 0: expected = reference->processOversampled(0, x, 1.0f); break;
-            case 2: expected = reference->processPushPull(x, -x, 1.0f, 0); break;
-            case 3: expected = highPass.processSampleFlushed(0, reference->processTriode(x, 0)); break;
-            default: break;
+            case 0:
+                expected = reference->processOversampled(0, x, 1.0f);
+                break;
+            case 2:
+                expected = reference->processPushPull(x, -x, 1.0f, 0);
+                break;
+            case 3:
+                expected = highPass.processSampleFlushed(0, reference->processTriode(x, 0));
+                break;
+            default:
+                break;
             }
             ASSERT_EQ(block[i], expected) << i;
         }

@@ -13,8 +13,8 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The float words of the record.
-constexpr int kFloatWords[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                               28, 29, 32};
+constexpr int kFloatWords[] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 13, 14, 16, 17,
+                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32};
 
 void setWord(TubeParameters& record, int word, float value) {
     std::memcpy(reinterpret_cast<unsigned char*>(&record) + 4 * word, &value, sizeof value);
@@ -171,9 +171,9 @@ TEST(TubeStability, FullScaleSineThenSilenceStaysFiniteAndBounded) {
             record.configuration = c.configuration;
             record.millerSwitch = c.millerSwitch;
             for (TubeStep step : kAllTubeSteps) {
-                SCOPED_TRACE(testing::Message() << qwxTube::typeName(c.type) << " config " << c.configuration
-                                                << " Miller " << c.millerSwitch << " at " << rate << " "
-                                                << tubeStepName(step));
+                SCOPED_TRACE(testing::Message()
+                             << qwxTube::typeName(c.type) << " config " << c.configuration << " Miller "
+                             << c.millerSwitch << " at " << rate << " " << tubeStepName(step));
                 auto stage = preparedTube(record, rate);
                 ASSERT_FALSE(stage->usesLinearFallback());
                 const int frames = static_cast<int>(rate);
@@ -181,8 +181,7 @@ TEST(TubeStability, FullScaleSineThenSilenceStaysFiniteAndBounded) {
                 float tailLow = std::numeric_limits<float>::max();
                 float tailHigh = -tailLow;
                 for (int i = 0; i < 2 * frames; ++i) {
-                    const float x =
-                        i < frames ? std::sin(6.2831853f * 100.0f * static_cast<float>(i) / rate) : 0.0f;
+                    const float x = i < frames ? std::sin(6.2831853f * 100.0f * static_cast<float>(i) / rate) : 0.0f;
                     const float y = runTubeStep(*stage, step, x, 0.8f, 0);
                     ASSERT_TRUE(std::isfinite(y)) << "sample " << i;
                     loudPeak = std::max(loudPeak, std::fabs(y));

@@ -40,24 +40,36 @@ inline constexpr TubeStep kAllTubeSteps[] = {TubeStep::Triode,    TubeStep::Trio
 
 inline const char* tubeStepName(TubeStep step) {
     switch (step) {
-    case TubeStep::Triode: return "processTriode";
-    case TubeStep::TriodeSag: return "processTriodeSag";
-    case TubeStep::SingleEnded: return "processSingleEnded";
-    case TubeStep::ScreenSag: return "processScreenSag";
-    case TubeStep::PushPull: return "processPushPull";
-    case TubeStep::Oversampled: return "processOversampled";
+    case TubeStep::Triode:
+        return "processTriode";
+    case TubeStep::TriodeSag:
+        return "processTriodeSag";
+    case TubeStep::SingleEnded:
+        return "processSingleEnded";
+    case TubeStep::ScreenSag:
+        return "processScreenSag";
+    case TubeStep::PushPull:
+        return "processPushPull";
+    case TubeStep::Oversampled:
+        return "processOversampled";
     }
     return "";
 }
 
 inline float runTubeStep(qwxTube& stage, TubeStep step, float x, float w, int c) noexcept {
     switch (step) {
-    case TubeStep::Triode: return stage.processTriode(x, c);
-    case TubeStep::TriodeSag: return stage.processTriodeSag(x, w, c);
-    case TubeStep::SingleEnded: return stage.processSingleEnded(x, w, c);
-    case TubeStep::ScreenSag: return stage.processScreenSag(x, w, c);
-    case TubeStep::PushPull: return stage.processPushPull(x, -x, w, c);
-    case TubeStep::Oversampled: return stage.processOversampled(c, x, w);
+    case TubeStep::Triode:
+        return stage.processTriode(x, c);
+    case TubeStep::TriodeSag:
+        return stage.processTriodeSag(x, w, c);
+    case TubeStep::SingleEnded:
+        return stage.processSingleEnded(x, w, c);
+    case TubeStep::ScreenSag:
+        return stage.processScreenSag(x, w, c);
+    case TubeStep::PushPull:
+        return stage.processPushPull(x, -x, w, c);
+    case TubeStep::Oversampled:
+        return stage.processOversampled(c, x, w);
     }
     return 0.0f;
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
 #include "tests/engine/audio/audio_helpers.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/test_modules.h"
 
 namespace tmn::test {

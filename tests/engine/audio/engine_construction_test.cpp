@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "engine/bridge/message.h"
-#include "engine/setup/process_folders.h"
 #include "engine/log/trace_log.h"
+#include "engine/setup/process_folders.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/temp_installation.h"
 
@@ -98,7 +98,7 @@ TEST(EngineConstruction, LoggingQuestion) {
 }
 
 TEST(EngineLog, SkipLinesAndTheDeferredChunkSizeLine) {
-    TestEngine engine;  // switches the log off: capture after it
+    TestEngine engine;            // switches the log off: capture after it
     engine.serviceGuiRequests();  // rows other tests queued
     LogCapture capture;
     engine.doSkipProcessing();

@@ -18,17 +18,18 @@ enum class Chain { Empty, TenPassThrough, Split };
 // Places the modules of a chain.
 void buildChain(TestEngine& engine, Chain chain) {
     switch (chain) {
-        case Chain::Empty: break;
-        case Chain::TenPassThrough:
-            for (int i = 0; i < 10; ++i) engine.insertModule(new StereoPassThrough(&engine));
-            break;
-        case Chain::Split:
-            engine.insertModule(new utl_splitter_a(&engine));
-            engine.insertModule(new GainModule(&engine, 0.5f));
-            engine.insertModule(new utl_splitter_b(&engine));
-            engine.insertModule(new GainModule(&engine, 2.0f));
-            engine.insertModule(new utl_splitter_merge(&engine));
-            break;
+    case Chain::Empty:
+        break;
+    case Chain::TenPassThrough:
+        for (int i = 0; i < 10; ++i) engine.insertModule(new StereoPassThrough(&engine));
+        break;
+    case Chain::Split:
+        engine.insertModule(new utl_splitter_a(&engine));
+        engine.insertModule(new GainModule(&engine, 0.5f));
+        engine.insertModule(new utl_splitter_b(&engine));
+        engine.insertModule(new GainModule(&engine, 2.0f));
+        engine.insertModule(new utl_splitter_merge(&engine));
+        break;
     }
 }
 
@@ -59,9 +60,12 @@ TEST_P(PassThroughSweep, OutputEqualsTheExpectedValueAfterTheFades) {
 
 std::string chainName(Chain chain) {
     switch (chain) {
-        case Chain::Empty: return "Empty";
-        case Chain::TenPassThrough: return "TenPassThrough";
-        case Chain::Split: return "Split";
+    case Chain::Empty:
+        return "Empty";
+    case Chain::TenPassThrough:
+        return "TenPassThrough";
+    case Chain::Split:
+        return "Split";
     }
     return "";
 }
@@ -72,11 +76,11 @@ std::string sweepName(const ::testing::TestParamInfo<SweepParam>& info) {
            "Hz_" + std::to_string(channels) + "ch";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sweep, PassThroughSweep,
-    ::testing::Combine(::testing::Values(1, 7, 64, 256, 4096), ::testing::Values(44100.0f, 48000.0f, 96000.0f),
-                       ::testing::Values(1, 2), ::testing::Values(Chain::Empty, Chain::TenPassThrough, Chain::Split)),
-    sweepName);
+INSTANTIATE_TEST_SUITE_P(Sweep, PassThroughSweep,
+                         ::testing::Combine(::testing::Values(1, 7, 64, 256, 4096),
+                                            ::testing::Values(44100.0f, 48000.0f, 96000.0f), ::testing::Values(1, 2),
+                                            ::testing::Values(Chain::Empty, Chain::TenPassThrough, Chain::Split)),
+                         sweepName);
 
 }  // namespace
 }  // namespace tmn::test

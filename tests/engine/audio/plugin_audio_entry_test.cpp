@@ -13,9 +13,9 @@
 #include "platform/locks.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/param_names.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
@@ -125,8 +125,11 @@ TEST(PluginEntry, ChannelCountCountsLeadingChannelsWithInputAndOutput) {
         bool input0, input1, output0, output1;
         int processed;  // channels written
     };
-    const Case cases[] = {{true, true, true, true, 2},  {true, false, true, true, 1}, {true, true, true, false, 1},
-                          {false, true, true, true, 0}, {true, true, false, true, 0}};
+    const Case cases[] = {{true, true, true, true, 2},
+                          {true, false, true, true, 1},
+                          {true, true, true, false, 1},
+                          {false, true, true, true, 0},
+                          {true, true, false, true, 0}};
     for (const Case& c : cases) {
         TestEngine engine;
         HostBuffers host(16, 0.5f);
@@ -201,7 +204,8 @@ TEST(PluginEntry, LongBlocksAreProcessedInFullWithoutAllocation) {
         TestEngine engine;
         engine.insertModule(new StereoPassThrough(&engine));
         std::vector<HostBuffers> blocks;
-        for (int done = 0; done < total; done += blockFrames) blocks.emplace_back(std::min(blockFrames, total - done), 0.3f);
+        for (int done = 0; done < total; done += blockFrames)
+            blocks.emplace_back(std::min(blockFrames, total - done), 0.3f);
         {
             AllocationGuard guard;
             for (HostBuffers& host : blocks)

@@ -5,13 +5,13 @@
 #include <xmmintrin.h>
 
 #include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/test_modules.h"
 
 namespace tmn::test {

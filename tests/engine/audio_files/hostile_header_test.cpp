@@ -3,8 +3,8 @@
 
 #include "engine/audio_files/mm_file_handling.h"
 
-#include "tests/support/wave_bytes.h"
 #include "tests/support/temp_installation.h"
+#include "tests/support/wave_bytes.h"
 
 #include <gtest/gtest.h>
 

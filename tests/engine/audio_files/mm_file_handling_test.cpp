@@ -1,8 +1,8 @@
 #include "engine/audio_files/mm_file_handling.h"
 
-#include "tests/support/wave_bytes.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"
+#include "tests/support/wave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +137,17 @@ TEST_F(AudioFile, ChunkLayoutsThatStillRead) {
          riffFile({{"fmt ", fmt}, {"LIST", {1, 2, 3}}, {"data", kFourSamples}}),
          {"File pointer is not aligned. Jumping forward 1 bytes"}},
         {"extra chunks before and after data",
-         riffFile({{"fact", {4, 0, 0, 0}}, {"fmt ", fmt}, {"bext", Bytes(10, 7)}, {"data", kFourSamples},
-                   {"LIST", Bytes(6, 1)}, {"    ", {}}}),
+         riffFile({{"fact", {4, 0, 0, 0}},
+                   {"fmt ", fmt},
+                   {"bext", Bytes(10, 7)},
+                   {"data", kFourSamples},
+                   {"LIST", Bytes(6, 1)},
+                   {"    ", {}}}),
          {}},
         {"ids in lower case", riffFile({{"FMT ", fmt}, {"DATA", kFourSamples}}, std::nullopt, "riff"), {}},
         {"outer id in lower case", lowerRiff, {}},
-        {"outer size beyond the file", outerTooBig,
+        {"outer size beyond the file",
+         outerTooBig,
          {"Riff chunk is 'bigger' than total size of file. File is definitly corrupt! Patching internal data to "
           "match"}},
     };
@@ -250,8 +255,8 @@ TEST_F(AudioFile, RefusedKindsSayWhyInTheLog) {
 }
 
 TEST_F(AudioFile, ChunkWalkerEntersEachChunkAndStopsAtTheEnd) {
-    const std::string path = store("walk.wav", riffFile({{"fmt ", formatData(1, 1, 8000, 16)}, {"odd1", {9}},
-                                                         {"data", kFourSamples}}));
+    const std::string path =
+        store("walk.wav", riffFile({{"fmt ", formatData(1, 1, 8000, 16)}, {"odd1", {9}}, {"data", kFourSamples}}));
     LogCapture log;
     qwxmmFileHandling file(path, false);
     ASSERT_TRUE(file.isOk());
@@ -360,8 +365,8 @@ TEST_F(AudioFile, DataEncodingChunk) {
         {"size of 4 GiB", {'4', '2'}, 0xFFFFFFFFu, 42, ""},
     };
     for (const EncodingCase& c : cases) {
-        const Bytes file = riffFile({{"fmt ", formatData(1, 1, 8000, 16)}, {"qwxe", c.text, c.declaredSize},
-                                     {"data", kFourSamples}});
+        const Bytes file =
+            riffFile({{"fmt ", formatData(1, 1, 8000, 16)}, {"qwxe", c.text, c.declaredSize}, {"data", kFourSamples}});
         LogCapture log;
         qwxmmFileHandling reader(store("encoded.wav", file), false);
         int32_t index = -1;
@@ -369,8 +374,8 @@ TEST_F(AudioFile, DataEncodingChunk) {
         EXPECT_TRUE(reader.readDataEncoding(index, text)) << c.name;
         EXPECT_EQ(index, c.keyIndex) << c.name;
         EXPECT_EQ(text, c.keyText) << c.name;
-        const std::string logged = "The file is using qwx data encoding: Integer = " + std::to_string(c.keyIndex) +
-                                   ", String = " + c.keyText;
+        const std::string logged =
+            "The file is using qwx data encoding: Integer = " + std::to_string(c.keyIndex) + ", String = " + c.keyText;
         EXPECT_TRUE(log.containsText(logged)) << c.name;
     }
 }

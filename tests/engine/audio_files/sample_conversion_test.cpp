@@ -52,7 +52,8 @@ protected:
 
 TEST(SampleKindBytes, WidthOfEveryKind) {
     const std::array<int, 22> expected{1, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8, 1};
-    for (int kind = 0; kind <= 21; ++kind) EXPECT_EQ(sampleKindBytes(kind), expected[static_cast<size_t>(kind)]) << kind;
+    for (int kind = 0; kind <= 21; ++kind)
+        EXPECT_EQ(sampleKindBytes(kind), expected[static_cast<size_t>(kind)]) << kind;
     EXPECT_EQ(sampleKindBytes(-3), 1);
 }
 
@@ -158,7 +159,8 @@ TEST_F(SampleConversion, SixteenBitFullScaleValues) {
 TEST_F(SampleConversion, DitherOfAConstantQuarter) {
     std::vector<float> in(8, 0.25f);
     std::vector<int16_t> out(in.size());
-    ASSERT_TRUE(convertSamples(out.data(), in.data(), 1, 8, qwxDitherSamples(sample_kind::kFloat32, sample_kind::kInt16)));
+    ASSERT_TRUE(
+        convertSamples(out.data(), in.data(), 1, 8, qwxDitherSamples(sample_kind::kFloat32, sample_kind::kInt16)));
     EXPECT_EQ(out, (std::vector<int16_t>{8191, 8192, 8192, 8192, 8191, 8192, 8192, 8192}));
     EXPECT_DOUBLE_EQ((out[0] + out[1] + out[2] + out[3]) / 4.0, 8191.75);
 }
@@ -226,11 +228,18 @@ TEST_F(SampleConversion, NonFiniteInputsGiveZeroOrTheLimitsAndLeaveTheChannelCle
         Bytes expected;
     };
     const Case cases[] = {
-        {1, kNaN, {127}},   {1, kInf, {255}},   {1, -kInf, {0}},
-        {2, kNaN, {0}},     {2, kInf, {127}},   {2, -kInf, {0x81}},
-        {3, kNaN, bytesOf<int16_t>(0)},         {3, kInf, bytesOf<int16_t>(32766)},
-        {3, -kInf, bytesOf<int16_t>(-32766)},   {9, kNaN, {0, 0, 0}},
-        {9, kInf, {0x54, 0xB7, 0x7E}},          {11, kNaN, bytesOf<int32_t>(0)},
+        {1, kNaN, {127}},
+        {1, kInf, {255}},
+        {1, -kInf, {0}},
+        {2, kNaN, {0}},
+        {2, kInf, {127}},
+        {2, -kInf, {0x81}},
+        {3, kNaN, bytesOf<int16_t>(0)},
+        {3, kInf, bytesOf<int16_t>(32766)},
+        {3, -kInf, bytesOf<int16_t>(-32766)},
+        {9, kNaN, {0, 0, 0}},
+        {9, kInf, {0x54, 0xB7, 0x7E}},
+        {11, kNaN, bytesOf<int32_t>(0)},
         {11, -kInf, bytesOf<int32_t>(-2125943951)},
     };
     for (const Case& c : cases) {
@@ -266,7 +275,9 @@ TEST_F(SampleConversion, ThirtyTwoBitRoundTripWithinTheClipKeepsFloatResolution)
         int32_t back = 0;
         ASSERT_TRUE(convertSamples(&x, &in, 1, 1, read));
         ASSERT_TRUE(convertSamples(&back, &x, 1, 1, write));
-        ASSERT_LE(std::abs(static_cast<double>(back) - static_cast<double>(in)), std::abs(static_cast<double>(in)) * 0x1p-23 + 16.0) << in;
+        ASSERT_LE(std::abs(static_cast<double>(back) - static_cast<double>(in)),
+                  std::abs(static_cast<double>(in)) * 0x1p-23 + 16.0)
+            << in;
     }
 }
 
@@ -276,7 +287,8 @@ TEST_F(SampleConversion, SixteenBitRoundTripWithinOneUnderTheDither) {
     std::vector<float> floats(in.size());
     std::vector<int16_t> back(in.size());
     ASSERT_TRUE(convertSamples(floats.data(), in.data(), 1, static_cast<int64_t>(in.size()), qwxDitherSamples(3, 13)));
-    ASSERT_TRUE(convertSamples(back.data(), floats.data(), 1, static_cast<int64_t>(in.size()), qwxDitherSamples(13, 3)));
+    ASSERT_TRUE(
+        convertSamples(back.data(), floats.data(), 1, static_cast<int64_t>(in.size()), qwxDitherSamples(13, 3)));
     for (size_t i = 0; i < in.size(); ++i) ASSERT_LE(std::abs(back[i] - in[i]), 1) << in[i];
 }
 
@@ -291,7 +303,8 @@ TEST(SwapSampleBytes, ReversesEachSampleByWidth) {
         {3, {1, 2, 3, 4}, {2, 1, 4, 3}},
         {9, {1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
         {11, {1, 2, 3, 4, 5, 6, 7, 8}, {4, 3, 2, 1, 8, 7, 6, 5}},
-        {19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+        {19,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
          {8, 7, 6, 5, 4, 3, 2, 1, 16, 15, 14, 13, 12, 11, 10, 9}},
     };
     for (const Case& c : cases) {

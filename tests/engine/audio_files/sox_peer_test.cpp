@@ -3,8 +3,8 @@
 
 #include "engine/audio_files/mm_file_handling.h"
 
-#include "tests/support/wave_bytes.h"
 #include "tests/support/temp_installation.h"
+#include "tests/support/wave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,25 +93,25 @@ Bytes knownRaw(const SoxFormat& format, std::size_t count) {
 std::vector<float> expectedFromKnown(const SoxFormat& format, const Bytes& raw) {
     std::vector<float> out;
     switch (format.bits) {
-        case 8:
-            for (uint8_t u : raw) out.push_back(static_cast<float>(int{u} - 127) * 0.0078125f);
-            break;
-        case 16:
-            for (int16_t v : valuesOf<int16_t>(raw)) out.push_back(static_cast<float>(v) * kScale16);
-            break;
-        case 24:
-            for (std::size_t i = 0; i + 2 < raw.size(); i += 3) {
-                const auto word = (uint32_t{raw[i + 2]} << 24) | (uint32_t{raw[i + 1]} << 16) | (uint32_t{raw[i]} << 8);
-                out.push_back(static_cast<float>(static_cast<int32_t>(word)) * kScale32);
-            }
-            break;
-        case 32:
-            if (format.encoding == Encoding::floatingPoint) return valuesOf<float>(raw);
-            for (int32_t v : valuesOf<int32_t>(raw)) out.push_back(static_cast<float>(v) * kScale32);
-            break;
-        case 64:
-            for (double d : valuesOf<double>(raw)) out.push_back(static_cast<float>(d));
-            break;
+    case 8:
+        for (uint8_t u : raw) out.push_back(static_cast<float>(int{u} - 127) * 0.0078125f);
+        break;
+    case 16:
+        for (int16_t v : valuesOf<int16_t>(raw)) out.push_back(static_cast<float>(v) * kScale16);
+        break;
+    case 24:
+        for (std::size_t i = 0; i + 2 < raw.size(); i += 3) {
+            const auto word = (uint32_t{raw[i + 2]} << 24) | (uint32_t{raw[i + 1]} << 16) | (uint32_t{raw[i]} << 8);
+            out.push_back(static_cast<float>(static_cast<int32_t>(word)) * kScale32);
+        }
+        break;
+    case 32:
+        if (format.encoding == Encoding::floatingPoint) return valuesOf<float>(raw);
+        for (int32_t v : valuesOf<int32_t>(raw)) out.push_back(static_cast<float>(v) * kScale32);
+        break;
+    case 64:
+        for (double d : valuesOf<double>(raw)) out.push_back(static_cast<float>(d));
+        break;
     }
     return out;
 }
@@ -126,9 +126,15 @@ std::vector<float> expectedFromSox(const SoxFormat& format, const std::string& w
     EXPECT_TRUE(run("sox " + quoted(wave) + " -t raw -e signed-integer -b 32 " + quoted(decoded)));
     for (int32_t s : valuesOf<int32_t>(readBytes(decoded))) {
         switch (format.bits) {
-            case 8: out.push_back(static_cast<float>(s) * 0x1p-31f + 0.0078125f); break;
-            case 16: out.push_back(static_cast<float>(s >> 16) * kScale16); break;
-            default: out.push_back(static_cast<float>(s) * kScale32); break;
+        case 8:
+            out.push_back(static_cast<float>(s) * 0x1p-31f + 0.0078125f);
+            break;
+        case 16:
+            out.push_back(static_cast<float>(s >> 16) * kScale16);
+            break;
+        default:
+            out.push_back(static_cast<float>(s) * kScale32);
+            break;
         }
     }
     return out;
@@ -168,8 +174,10 @@ TEST_F(SoxPeer, ExtensibleAndWave64FilesAreNotRead) {
     writeBytes(rawPath, Bytes(600, 0x21));
     const std::string extensible = folder.file("extensible.wav");
     const std::string wave64 = folder.file("file.w64");
-    ASSERT_TRUE(run("sox -D -t raw -r 48000 -c 1 -e signed-integer -b 24 " + quoted(rawPath) + " " + quoted(extensible)));
-    ASSERT_TRUE(run("sox -D -t raw -r 48000 -c 1 -e signed-integer -b 16 " + quoted(rawPath) + " -t w64 " + quoted(wave64)));
+    ASSERT_TRUE(
+        run("sox -D -t raw -r 48000 -c 1 -e signed-integer -b 24 " + quoted(rawPath) + " " + quoted(extensible)));
+    ASSERT_TRUE(
+        run("sox -D -t raw -r 48000 -c 1 -e signed-integer -b 16 " + quoted(rawPath) + " -t w64 " + quoted(wave64)));
     ASSERT_EQ(readBytes(extensible).at(20), 0xFE);
     for (const std::string& path : {extensible, wave64}) {
         int64_t frames = -1;

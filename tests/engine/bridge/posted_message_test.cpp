@@ -14,8 +14,7 @@ public:
     int requests = 0;
 };
 
-TEST(PostedMessage, ShownInOrderOnlyWhenTheGuiThreadDrainsThem)
-{
+TEST(PostedMessage, ShownInOrderOnlyWhenTheGuiThreadDrainsThem) {
     ScriptedMessagePresenter presenter;
     CountingBridge bridge;
     bridge.postMessage(msg::kOk | msg::kIconHand, "first");
@@ -33,8 +32,7 @@ TEST(PostedMessage, ShownInOrderOnlyWhenTheGuiThreadDrainsThem)
     EXPECT_EQ(presenter.shown.size(), 2u);
 }
 
-TEST(PostedMessage, TheRecordingBridgeKeepsTheWholeText)
-{
+TEST(PostedMessage, TheRecordingBridgeKeepsTheWholeText) {
     ScriptedMessagePresenter presenter;
     RecordingGuiBridge bridge;
     const std::string longText(300, 'x');

@@ -9,13 +9,13 @@ namespace tmn::test {
 namespace {
 
 // A record of every field kind: u8, u16, i32, f32, f64, u32 big-endian, 3 raw bytes = 26 bytes.
-const std::vector<uint8_t> kRecord = {0x7F,                                            // u8
-                                      0x34, 0x12,                                      // u16 0x1234
-                                      0xFE, 0xFF, 0xFF, 0xFF,                          // i32 -2
-                                      0x00, 0x00, 0xC0, 0x3F,                          // f32 1.5
-                                      0, 0, 0, 0, 0, 0, 0x04, 0xC0,                    // f64 -2.5
-                                      'R', 'I', 'F', 'F',                              // u32 BE
-                                      1, 2, 3};
+const std::vector<uint8_t> kRecord = {0x7F,                                      // u8
+                                      0x34, 0x12,                                // u16 0x1234
+                                      0xFE, 0xFF, 0xFF, 0xFF,                    // i32 -2
+                                      0x00, 0x00, 0xC0, 0x3F,                    // f32 1.5
+                                      0,    0,    0,    0,    0, 0, 0x04, 0xC0,  // f64 -2.5
+                                      'R',  'I',  'F',  'F',                     // u32 BE
+                                      1,    2,    3};
 
 struct Fields {
     uint8_t u8 = 0;
@@ -68,12 +68,32 @@ TEST(ByteReader, HostileLengthsAndPositionsFail) {
     const Case cases[] = {
         {"skip beyond", [](ByteReader& r) { return r.skip(5); }},
         {"skip huge", [](ByteReader& r) { return r.skip(SIZE_MAX); }},
-        {"view beyond", [](ByteReader& r) { std::span<const uint8_t> v; return r.viewBytes(5, v); }},
-        {"view huge", [](ByteReader& r) { std::span<const uint8_t> v; return r.viewBytes(SIZE_MAX, v); }},
+        {"view beyond",
+         [](ByteReader& r) {
+             std::span<const uint8_t> v;
+             return r.viewBytes(5, v);
+         }},
+        {"view huge",
+         [](ByteReader& r) {
+             std::span<const uint8_t> v;
+             return r.viewBytes(SIZE_MAX, v);
+         }},
         {"seek beyond", [](ByteReader& r) { return r.seek(5); }},
-        {"u64 from four", [](ByteReader& r) { uint64_t v; return r.readU64(v); }},
-        {"i64 from four", [](ByteReader& r) { int64_t v; return r.readI64(v); }},
-        {"after three", [](ByteReader& r) { uint16_t v; return r.skip(3) && r.readU16(v); }},
+        {"u64 from four",
+         [](ByteReader& r) {
+             uint64_t v;
+             return r.readU64(v);
+         }},
+        {"i64 from four",
+         [](ByteReader& r) {
+             int64_t v;
+             return r.readI64(v);
+         }},
+        {"after three",
+         [](ByteReader& r) {
+             uint16_t v;
+             return r.skip(3) && r.readU16(v);
+         }},
     };
     for (const Case& c : cases) {
         ByteReader reader(four);

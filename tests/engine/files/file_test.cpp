@@ -25,7 +25,7 @@ TEST(QwxFile, CreatingConstructorOpensForReadingAndWriting) {
         EXPECT_EQ(std::string(word, 5), "world");
         EXPECT_TRUE(file.eof());
     }
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     mode_t mask = umask(0);
     umask(mask);
@@ -83,7 +83,7 @@ TEST(QwxFile, OpensOnlyRegularFiles) {
             EXPECT_EQ(file.descriptor(), -1);
         }
     }
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "a refused write leaves the FIFO as it was";
     EXPECT_FALSE(qwxFile::exists(installation.path()));

@@ -77,7 +77,8 @@ TEST(InstallationFolder, CandidatesInOrder) {
         std::string configText;
         if (c.config == Config::WithKey) configText = "InstallationDir=" + c.configValue + "\n";
         if (c.config == Config::WithoutKey) configText = "Other=/x\n";
-        if (c.config == Config::WithBlanks) configText = "# made by hand\n  InstallationDir  =  " + c.configValue + "  \n";
+        if (c.config == Config::WithBlanks)
+            configText = "# made by hand\n  InstallationDir  =  " + c.configValue + "  \n";
         if (c.config != Config::Missing) writeBytes(configFolder + "/TormalinII.conf", bytesOf(configText));
 
         ScopedVariable variable("TORMALINII_INSTALLATION_DIR", c.variable);

@@ -102,8 +102,8 @@ TEST(TextFileSections, SetSectionValueLeavesOneLineForTheKeyRightAfterTheHeader)
     qwxTextFile file(path);
     ASSERT_TRUE(file.open());
     EXPECT_TRUE(file.setSectionValue("Paths", "0", "x", false));
-    EXPECT_EQ(linesOf(file), (std::vector<std::string>{"[Other]", "0 = keep", "[paths]", "0 = x", "1 = a", "[Last]",
-                                                       "0 = last"}));
+    EXPECT_EQ(linesOf(file),
+              (std::vector<std::string>{"[Other]", "0 = keep", "[paths]", "0 = x", "1 = a", "[Last]", "0 = last"}));
     qwxTextFile again(path);
     ASSERT_TRUE(again.open());
     EXPECT_EQ(linesOf(again), linesOf(file));

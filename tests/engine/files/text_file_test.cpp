@@ -1,5 +1,5 @@
-#include "engine/files/text_encoding.h"
 #include "engine/files/text_file.h"
+#include "engine/files/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ std::vector<std::pair<std::string, LineType>> linesOf(const qwxTextFile& file) {
 }
 
 TEST(TextFileRoundTrip, EveryEncodingWithEveryLineEnd) {
-    const std::vector<std::string> unicodeLines = {"[Paths]", "0 = \"/home/j\xC3\xBCrgen/\xE2\x82\xAC/\xF0\x9D\x84\x9E.so\"",
-                                                   "", "name = Tormalin"};
+    const std::vector<std::string> unicodeLines = {
+        "[Paths]", "0 = \"/home/j\xC3\xBCrgen/\xE2\x82\xAC/\xF0\x9D\x84\x9E.so\"", "", "name = Tormalin"};
     const std::vector<std::string> latinLines = {"[Paths]", "0 = \"/home/j\xC3\xBCrgen/caf\xC3\xA9.so\"", "",
                                                  "name = Tormalin"};
     TempInstallation installation;
@@ -53,8 +53,8 @@ TEST(TextFileRoundTrip, EveryEncodingWithEveryLineEnd) {
 
 TEST(TextFileRoundTrip, SequencesStraddlingTheOldPieceBoundariesSurvive) {
     TempInstallation installation;
-    const std::string euro = "\xE2\x82\xAC";        // three bytes in UTF-8, one unit in UTF-16
-    const std::string clef = "\xF0\x9D\x84\x9E";    // four bytes in UTF-8, a surrogate pair in UTF-16
+    const std::string euro = "\xE2\x82\xAC";      // three bytes in UTF-8, one unit in UTF-16
+    const std::string clef = "\xF0\x9D\x84\x9E";  // four bytes in UTF-8, a surrogate pair in UTF-16
 
     // UTF-8: mark (3) + 1020 ASCII puts the euro sign on bytes 1023-1025; the clef lands on 2046-2049.
     std::string utf8Text = std::string(1020, 'a') + euro + std::string(1020, 'b') + clef + std::string(1000, 'c');
@@ -108,7 +108,8 @@ TEST(TextFileAnsi, SwitchesToUtf8WithMarkWhenACharacterDoesNotFit) {
     ASSERT_TRUE(file.write());
     EXPECT_EQ(file.getEncodingKind(), TextEncoding::Utf8);
     EXPECT_TRUE(log.containsText("File " + path + " does not fit ANSI, writing it as UTF8"));
-    EXPECT_EQ(fileBytes(path), bytesOf("\xEF\xBB\xBF" "caf\xC3\xA9 = 1\r\nprice = 5 \xE2\x82\xAC\r\n"));
+    EXPECT_EQ(fileBytes(path), bytesOf("\xEF\xBB\xBF"
+                                       "caf\xC3\xA9 = 1\r\nprice = 5 \xE2\x82\xAC\r\n"));
     qwxTextFile again(path);
     ASSERT_TRUE(again.open());
     EXPECT_EQ(again.getLine(1), "price = 5 \xE2\x82\xAC");

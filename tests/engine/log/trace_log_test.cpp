@@ -25,9 +25,7 @@ TEST(TraceLog, ScopesLogEntryAndExitAtTheSameDepth) {
     {
         TRACE_SCOPE("Outer::run");
         pbLog(LogLevel::Info, "inside %s", "outer");
-        {
-            TRACE_SCOPE("");
-        }
+        { TRACE_SCOPE(""); }
     }
     std::vector<std::string> expected = {"-> Entering scope \"Outer::run\"", "inside outer", "-> Entering scope",
                                          "<- Leaving scope", "<- Leaving scope \"Outer::run\""};

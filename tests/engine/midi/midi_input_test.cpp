@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/bridge/panel_factory.h"
 #include "engine/chain/mappable_parameter.h"
 #include "engine/module/module_core.h"
-#include "engine/bridge/panel_factory.h"
 #include "platform/locks.h"
 #include "tests/engine/state/fake_engine_clock.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/temp_installation.h"
 
@@ -200,7 +200,8 @@ TEST_F(MidiTest, LearnFromTheMidiThreadThroughTheDialog) {
         EXPECT_EQ(dialog.postedCount.load(), 1);
         EXPECT_EQ(dialog.postedType.load(), 176);
         EXPECT_EQ(dialog.postedData1.load(), 21);
-        engine->setMidiMapping(dialog.populatedModule, dialog.populatedParameter, dialog.postedType, dialog.postedData1);
+        engine->setMidiMapping(dialog.populatedModule, dialog.populatedParameter, dialog.postedType,
+                               dialog.postedData1);
     };
     EXPECT_TRUE(engine->showMidiMapDialog(nullptr, 1, 0));
     EXPECT_EQ(bridge().count(GuiCallKind::createMidiMapDialog), 1u);
@@ -263,7 +264,8 @@ TEST_F(MidiTest, ThreadsStress) {
         while (!stop.load()) engine->processInterleaved(block.data(), 64, 2);
     });
     std::thread midi([&] {
-        for (int i = 0; i < 2000; ++i) engine->processMidiMessage(i % 50 == 0 ? 192 : 176, i % 50 == 0 ? 0 : 7, i % 128);
+        for (int i = 0; i < 2000; ++i)
+            engine->processMidiMessage(i % 50 == 0 ? 192 : 176, i % 50 == 0 ? 0 : 7, i % 128);
     });
     std::vector<uint8_t> chunk;
     for (int i = 0; i < 30; ++i) {

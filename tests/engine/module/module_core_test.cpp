@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "engine/audio/halfband_pair.h"
+#include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
 
@@ -164,11 +164,10 @@ struct ReferenceDownsampler {
 void ModuleBaseTest::downsamplerPairsFollowThePendingSample() {
     struct Case {
         const char* name;
-        std::vector<std::vector<float>> blocks;           // high-rate blocks in order
+        std::vector<std::vector<float>> blocks;                   // high-rate blocks in order
         std::vector<std::vector<std::pair<float, float>>> pairs;  // expected input pairs per block
     };
-    const float a = 0.1f, b = -0.2f, c = 0.3f, d = 0.4f, e = -0.5f, f = 0.6f, g = 0.7f, h = -0.8f, i = 0.9f,
-                j = 0.25f;
+    const float a = 0.1f, b = -0.2f, c = 0.3f, d = 0.4f, e = -0.5f, f = 0.6f, g = 0.7f, h = -0.8f, i = 0.9f, j = 0.25f;
     const Case cases[] = {
         {"fresh: (0, a), (b, c), d kept", {{a, b, c, d}, {e}}, {{{0.0f, a}, {b, c}}, {{d, e}}}},
         {"not pending: (a, b), (c, d), e kept; then (e, f), (g, h), (i, j)",

@@ -52,8 +52,8 @@ TEST(SampleRepetition, SizesThatDoNotFitAreRefusedUntouched) {
         int m, n;
         bool pending;
     };
-    const Case cases[] = {{2, 5, false}, {2, 3, true}, {2, 6, false}, {2, 2, true}, {1, 4, true},
-                          {0, 1, false}, {0, 2, true},  {3, -1, false}, {-1, 1, true}};
+    const Case cases[] = {{2, 5, false}, {2, 3, true}, {2, 6, false},  {2, 2, true}, {1, 4, true},
+                          {0, 1, false}, {0, 2, true}, {3, -1, false}, {-1, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "m " << c.m << " n " << c.n << " pending " << c.pending);
         CarriedSample carried{7.0f, c.pending};

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/state/bank_file.h"
 #include "engine/files/byte_writer.h"
+#include "engine/state/bank_file.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/allocation_guard.h"
 
@@ -47,7 +47,8 @@ TEST(BankFileTest, UsedSlotsBecomeConsecutiveRecordsWithTheirIds) {
         EXPECT_EQ(loaded.slot(i).id, ids[i]);
         EXPECT_EQ(utf32BlockToString(loaded.slot(i).name.data(), kNameBlockSize), names[i]);
         EXPECT_EQ(loaded.slot(i).size(), sizes[i]);
-        EXPECT_EQ(*loaded.slot(i).data, patternBytes(static_cast<std::size_t>(sizes[i]), static_cast<uint8_t>(ids[i] * 16)));
+        EXPECT_EQ(*loaded.slot(i).data,
+                  patternBytes(static_cast<std::size_t>(sizes[i]), static_cast<uint8_t>(ids[i] * 16)));
     }
     for (int i = 3; i < kProgramSlotCount; ++i) EXPECT_FALSE(loaded.slot(i).used()) << i;
     EXPECT_EQ(loaded.findProgramSlot(5), 2);

@@ -21,9 +21,20 @@ std::vector<uint8_t> bankBytes(const std::string& name, int32_t version = kBankF
 
 TEST(BankScanTest, FileNamesReadAsPercentD) {
     const std::vector<std::pair<std::string, std::optional<int32_t>>> cases = {
-        {"7", 7}, {"7abc", 7}, {" 8", 8}, {"+9", 9}, {"-1", -1}, {"-5x", -5}, {"x", std::nullopt},
-        {"", std::nullopt}, {"-", std::nullopt}, {".7", std::nullopt}, {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"7", 7},
+        {"7abc", 7},
+        {" 8", 8},
+        {"+9", 9},
+        {"-1", -1},
+        {"-5x", -5},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".7", std::nullopt},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto& [name, number] : cases) EXPECT_EQ(bankNumberOfFileName(name), number) << name;
 }

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "modules/product/extra_module_rows.h"
 #include "engine/module/module_core.h"
 #include "modules/product/create_native.h"
+#include "modules/product/extra_module_rows.h"
 #include "tests/engine/audio/audio_helpers.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/engine/state/thread_aware_bridge.h"

@@ -40,7 +40,9 @@ std::vector<uint8_t> presetBlock(int32_t enabledWord, int32_t monoWord, const st
     return writer.take();
 }
 
-std::vector<uint8_t> defaultData() { return patternBytes(PresetBlockModule::kPresetBytes, PresetBlockModule::kFirstByte); }
+std::vector<uint8_t> defaultData() {
+    return patternBytes(PresetBlockModule::kPresetBytes, PresetBlockModule::kFirstByte);
+}
 
 TEST(ModulePresetBlockTest, BuildWritesStatusWordsAndData) {
     TestEngine engine;
@@ -84,12 +86,30 @@ TEST(ModulePresetBlockTest, ApplyFollowsTheLengthRules) {
         {"seven bytes", std::vector<uint8_t>(7, 0), false, true, 2, {-1}, defaultData(), nullptr},
         {"own size", presetBlock(2006, 2006, own), false, true, 1, {24}, own, nullptr},
         {"enabled word 1, mono word 1", presetBlock(1, 1, own), false, false, 2, {24}, own, nullptr},
-        {"shorter, refused", presetBlock(2006, 2006, shorter), false, true, 1, {-1}, defaultData(),
+        {"shorter, refused",
+         presetBlock(2006, 2006, shorter),
+         false,
+         true,
+         1,
+         {-1},
+         defaultData(),
          "Module does not accept older version presets"},
-        {"shorter, accepted", presetBlock(0, 0, shorter), true, false, 2, {-1, 10}, withHead(shorter, defaultData()),
+        {"shorter, accepted",
+         presetBlock(0, 0, shorter),
+         true,
+         false,
+         2,
+         {-1, 10},
+         withHead(shorter, defaultData()),
          differs},
-        {"longer: the module gets its own size only", presetBlock(2006, 0, longer), false, true, 2, {-1, 24},
-         std::vector<uint8_t>(longer.begin(), longer.begin() + 24), differs},
+        {"longer: the module gets its own size only",
+         presetBlock(2006, 0, longer),
+         false,
+         true,
+         2,
+         {-1, 24},
+         std::vector<uint8_t>(longer.begin(), longer.begin() + 24),
+         differs},
         {"status words only", presetBlock(2006, 0, {}), true, true, 2, {-1, 0}, defaultData(), differs},
     };
     for (const ApplyCase& c : cases) {
@@ -110,7 +130,8 @@ TEST(ModulePresetBlockTest, ApplyFollowsTheLengthRules) {
         if (c.logText) {
             EXPECT_TRUE(log.containsText(c.logText));
         }
-        if (c.block) storeFuzzSeed("module_preset_block", std::string("case_") + std::to_string(&c - cases.data()), *c.block);
+        if (c.block)
+            storeFuzzSeed("module_preset_block", std::string("case_") + std::to_string(&c - cases.data()), *c.block);
     }
 }
 

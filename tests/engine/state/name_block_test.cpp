@@ -33,11 +33,14 @@ TEST(NameBlockTest, WritesCodePointsBigEndianAndReadsThemBack) {
         {"200 characters keep 127", std::string(200, 'x'), 512, repeated(U'x', 127), std::string(127, 'x')},
         {"two-byte characters", "Grüße", 512, U"Grüße", "Grüße"},
         {"three and four bytes", "♫ 𝄞", 512, U"♫ 𝄞", "♫ 𝄞"},
-        {"multi-byte text longer than the block", [] {
+        {"multi-byte text longer than the block",
+         [] {
              std::string text;
              for (int i = 0; i < 130; ++i) text += "é";
              return text;
-         }(), 512, repeated(U'é', 127), [] {
+         }(),
+         512, repeated(U'é', 127),
+         [] {
              std::string text;
              for (int i = 0; i < 127; ++i) text += "é";
              return text;
@@ -45,7 +48,10 @@ TEST(NameBlockTest, WritesCodePointsBigEndianAndReadsThemBack) {
         {"eight-byte block holds one", "ab", 8, U"a", "a"},
         {"four-byte block holds none", "ab", 4, U"", ""},
         {"block size not a multiple of four", "abc", 10, U"a", "a"},
-        {"invalid UTF-8 becomes U+FFFD", "a\xff" "b", 512, U"a\uFFFDb", "a\uFFFDb"},
+        {"invalid UTF-8 becomes U+FFFD",
+         "a\xff"
+         "b",
+         512, U"a\uFFFDb", "a\uFFFDb"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.label);

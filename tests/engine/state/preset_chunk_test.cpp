@@ -144,7 +144,7 @@ struct CorruptCase {
     unsigned status;
     std::vector<int> firstBytes;  // byte 0 of each loaded module's block (0xA0: defaults)
     std::vector<std::string> boxes;
-    float inputLevel;             // -99: the previous level (2.0) kept
+    float inputLevel;  // -99: the previous level (2.0) kept
 };
 
 TEST(PresetChunkTest, CorruptChunksEndInTheStatesOfTheFailureTable) {
@@ -164,34 +164,64 @@ TEST(PresetChunkTest, CorruptChunksEndInTheStatesOfTheFailureTable) {
     };
     const std::vector<CorruptCase> cases = {
         {"valid", valid, ChunkRead::kOk, {1, 2, 3}, {}, 0.0f},
-        {"negative stored size", modified([&](auto& c) { setWordAt(c, recordOffset(c, 1) + 36, -40); }),
-         ChunkRead::kRecordPastEnd, {1, 0xA0}, {pastEnd2}, 0.0f},
-        {"n negative", modified([&](auto& c) {
+        {"negative stored size",
+         modified([&](auto& c) { setWordAt(c, recordOffset(c, 1) + 36, -40); }),
+         ChunkRead::kRecordPastEnd,
+         {1, 0xA0},
+         {pastEnd2},
+         0.0f},
+        {"n negative",
+         modified([&](auto& c) {
              setWordAt(c, 72, -1);
              c.erase(c.begin() + 76, c.begin() + 76 + 16 * wordAt(valid, 72));
-         }), ChunkRead::kOk, {1, 2, 3}, {}, 0.0f},
+         }),
+         ChunkRead::kOk,
+         {1, 2, 3},
+         {},
+         0.0f},
         {"n huge", modified([&](auto& c) { setWordAt(c, 72, 0x7FFFFFFF); }), ChunkRead::kOk, {}, {}, 0.0f},
         {"wrong product code", modified([](auto& c) { c[0] = 'X'; }), ChunkRead::kFormatChanged, {}, {format}, -99.0f},
         {"version 9", modified([](auto& c) { setWordAt(c, 4, 9); }), ChunkRead::kFormatChanged, {}, {format}, -99.0f},
-        {"version 11", modified([](auto& c) { setWordAt(c, 4, 11); }), ChunkRead::kFormatChanged, {}, {format},
-         -99.0f},
-        {"block size field larger than the module's", modified([&](auto& c) {
-             setWordAt(c, recordOffset(c, 1) + 32, 33);
-         }), ChunkRead::kNewerBlock, {1, 0xA0, 3}, {newer2}, 0.0f},
-        {"stored size larger than its block size field", modified([&](auto& c) {
+        {"version 11", modified([](auto& c) { setWordAt(c, 4, 11); }), ChunkRead::kFormatChanged, {}, {format}, -99.0f},
+        {"block size field larger than the module's",
+         modified([&](auto& c) { setWordAt(c, recordOffset(c, 1) + 32, 33); }),
+         ChunkRead::kNewerBlock,
+         {1, 0xA0, 3},
+         {newer2},
+         0.0f},
+        {"stored size larger than its block size field",
+         modified([&](auto& c) {
              setWordAt(c, recordOffset(c, 2) + 36, 36);
              c.insert(c.end(), 4, 0xEE);
-         }), ChunkRead::kOk, {1, 2, 3}, {}, 0.0f},
-        {"32-byte name without a zero byte", modified([&](auto& c) {
-             std::memset(c.data() + recordOffset(c, 1), 'n', 32);
-         }), ChunkRead::kModuleSkipped, {1, 3}, {}, 0.0f},
-        {"unknown name", modified([&](auto& c) { std::memcpy(c.data() + recordOffset(c, 0), "no_such", 8); }),
-         ChunkRead::kModuleSkipped, {2, 3}, {}, 0.0f},
+         }),
+         ChunkRead::kOk,
+         {1, 2, 3},
+         {},
+         0.0f},
+        {"32-byte name without a zero byte",
+         modified([&](auto& c) { std::memset(c.data() + recordOffset(c, 1), 'n', 32); }),
+         ChunkRead::kModuleSkipped,
+         {1, 3},
+         {},
+         0.0f},
+        {"unknown name",
+         modified([&](auto& c) { std::memcpy(c.data() + recordOffset(c, 0), "no_such", 8); }),
+         ChunkRead::kModuleSkipped,
+         {2, 3},
+         {},
+         0.0f},
         {"second of three unknown",
-         modified([&](auto& c) { std::memcpy(c.data() + recordOffset(c, 1), "no_such", 8); }), ChunkRead::kModuleSkipped, {1, 3}, {}, 0.0f},
-        {"cut in the middle of the last module's block", modified([&](auto& c) {
-             c.resize(recordOffset(c, 2) + 40 + 8 + PresetBlockModule::kPresetBytes / 2);
-         }), ChunkRead::kRecordPastEnd, {1, 2, 0xA0}, {pastEnd3}, 0.0f},
+         modified([&](auto& c) { std::memcpy(c.data() + recordOffset(c, 1), "no_such", 8); }),
+         ChunkRead::kModuleSkipped,
+         {1, 3},
+         {},
+         0.0f},
+        {"cut in the middle of the last module's block",
+         modified([&](auto& c) { c.resize(recordOffset(c, 2) + 40 + 8 + PresetBlockModule::kPresetBytes / 2); }),
+         ChunkRead::kRecordPastEnd,
+         {1, 2, 0xA0},
+         {pastEnd3},
+         0.0f},
     };
     for (const CorruptCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/state/bank_file.h"
 #include "engine/files/byte_writer.h"
 #include "engine/module/module_core.h"
+#include "engine/state/bank_file.h"
 #include "engine/state/program_file.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/engine/state/state_bytes.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/product/test_product_engine.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/temp_installation.h"
 

@@ -7,8 +7,8 @@ ControlsPanelTest::ControlsPanelTest() {
     wxWindow* panel = window->panel;
     panel->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& event) {
         auto* knob = dynamic_cast<qwxKnob*>(event.GetEventObject());
-        events.scrolls.push_back({event.GetId(), event.GetPosition(), event.GetEventObject(),
-                                  knob ? knob->getValue() : -1.0f});
+        events.scrolls.push_back(
+            {event.GetId(), event.GetPosition(), event.GetEventObject(), knob ? knob->getValue() : -1.0f});
         if (events.onScroll) events.onScroll(events.scrolls.back());
     });
     panel->Bind(wxEVT_BUTTON, [this, panel](wxCommandEvent& event) {

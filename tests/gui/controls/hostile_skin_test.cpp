@@ -22,16 +22,17 @@ struct HostileObject {
 };
 
 std::string hostileResource(const std::vector<HostileObject>& objects) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
-                      "<object class=\"wxPanel\" name=\"IDS_HOSTILE_PANEL\"><size>750,400</size>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
+        "<object class=\"wxPanel\" name=\"IDS_HOSTILE_PANEL\"><size>750,400</size>\n";
     int index = 0;
     for (const HostileObject& object : objects) {
         const int x = 10 + (index % 10) * 70;
         const int y = 10 + (index / 10) * 70;
-        xml += "<object class=\"" + std::string(object.className) + "\" name=\"IDS_HOSTILE_" +
-               std::to_string(index++) + "\"><pos>" + std::to_string(x) + "," + std::to_string(y) +
-               "</pos><size>48,48</size>" + object.attributes + "</object>\n";
+        xml += "<object class=\"" + std::string(object.className) + "\" name=\"IDS_HOSTILE_" + std::to_string(index++) +
+               "\"><pos>" + std::to_string(x) + "," + std::to_string(y) + "</pos><size>48,48</size>" +
+               object.attributes + "</object>\n";
     }
     return xml + "</object>\n</resource>\n";
 }
@@ -56,8 +57,8 @@ TEST(HostileSkin, EveryControlIsCreatedAndPaintedAndBadTipsShowLiterally) {
     }
     objects.push_back({"qwxKnob", skin(1) + "<HSL_MODIFIERS>nan inf</HSL_MODIFIERS>"});
     objects.push_back({"qwxPushButton", skin(6) + "<HSL_MODIFIERS>nan inf</HSL_MODIFIERS><Group>2</Group>"});
-    objects.push_back({"qwxKnob", "<fMin>0</fMin><fMax>10</fMax>" + skin(1) + "<qwxToolTip>" + longTip +
-                                      "</qwxToolTip>"});
+    objects.push_back(
+        {"qwxKnob", "<fMin>0</fMin><fMax>10</fMax>" + skin(1) + "<qwxToolTip>" + longTip + "</qwxToolTip>"});
     const size_t percentN = objects.size();
     objects.push_back({"qwxKnob", "<fMin>0</fMin><fMax>10</fMax>" + skin(1) + "<qwxToolTip>%n</qwxToolTip>"});
     const size_t percentS = objects.size();

@@ -62,8 +62,8 @@ TEST_F(KnobPanel, RendersTheSkinAtMinimumMiddleAndMaximum) {
         k->setValue(c.value);
         waitForPaint(*k);
         const qwxBitmap expected = expectedKnob(*k, *window->panel->pixelBuffer(), c.type, c.p, c.curve, 1.0f);
-        EXPECT_TRUE(samePixels(std::string("knob_") + c.name + "_" + std::to_string(c.value), expected,
-                               *k->pixelBuffer()));
+        EXPECT_TRUE(
+            samePixels(std::string("knob_") + c.name + "_" + std::to_string(c.value), expected, *k->pixelBuffer()));
     }
     EXPECT_TRUE(knob("IDS_TEST_KNOB_LOG")->hasPointerPair());
 }

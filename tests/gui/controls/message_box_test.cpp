@@ -14,8 +14,8 @@ namespace tmn::test {
 namespace {
 
 TEST(MessageBox, InformationIconIsAddedOnlyWithoutAnIcon) {
-    const std::pair<int, int> styles[] = {{0x4, 0x804}, {0xA, 0x80A}, {0x104, 0x104}, {0x204, 0x204},
-                                          {0x804, 0x804}, {0x404, 0x404}};
+    const std::pair<int, int> styles[] = {{0x4, 0x804},   {0xA, 0x80A},   {0x104, 0x104},
+                                          {0x204, 0x204}, {0x804, 0x804}, {0x404, 0x404}};
     MessageAnswers answers;
     for (auto [given, shown] : styles) qwxMessageText(given, "styled");
     ASSERT_EQ(answers.calls.size(), std::size(styles));
@@ -40,10 +40,8 @@ TEST(MessageBox, DialogResultsAreMappedAndLogged) {
         int answer;
         const char* line;
     } cases[] = {
-        {wxID_OK, msg::kOk, "(User clicks OK)"},
-        {wxID_CANCEL, msg::kCancel, "(User clicks CANCEL)"},
-        {wxID_YES, msg::kYes, "(User clicks YES)"},
-        {wxID_NO, msg::kNo, "(User clicks NO)"},
+        {wxID_OK, msg::kOk, "(User clicks OK)"},    {wxID_CANCEL, msg::kCancel, "(User clicks CANCEL)"},
+        {wxID_YES, msg::kYes, "(User clicks YES)"}, {wxID_NO, msg::kNo, "(User clicks NO)"},
         {7, 0, "(Return zero. Not possible)"},
     };
     for (const Case& c : cases) {

@@ -68,9 +68,7 @@ TEST_F(ButtonPanel, MomentaryButtonLosingTheCaptureGoesOffSilently) {
 TEST_F(ButtonPanel, GroupKeepsOneOnAndAllowsAllOff) {
     qwxPushButton* group[] = {button("IDS_TEST_BUTTON_GROUP_1"), button("IDS_TEST_BUTTON_GROUP_2"),
                               button("IDS_TEST_BUTTON_GROUP_3")};
-    auto states = [&group] {
-        return std::vector<bool>{group[0]->state(), group[1]->state(), group[2]->state()};
-    };
+    auto states = [&group] { return std::vector<bool>{group[0]->state(), group[1]->state(), group[2]->state()}; };
     mouseClickAt(centreOf(*group[0]));
     EXPECT_EQ(states(), (std::vector<bool>{true, false, false}));
     mouseClickAt(centreOf(*group[2]));

@@ -87,9 +87,9 @@ TEST_F(ImageLoading, MissingOversizedAndBrokenFilesGiveEmptyBitmaps) {
     const std::string huge = file("huge.png");
     {
         std::ofstream out(huge, std::ios::binary);
-        const unsigned char header[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
-                                        'R',  0,    1,    0x86, 0xA0, 0,    1,    0x86, 0xA0, 8, 6, 0, 0, 0, 0, 0,
-                                        0,    0,    0,    0,    0,    'I',  'E',  'N',  'D',  0, 0, 0, 0};
+        const unsigned char header[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0,   0, 13, 'I', 'H', 'D',
+                                        'R',  0,   1,   0x86, 0xA0, 0,    1,    0x86, 0xA0, 8,   6, 0,  0,   0,   0,
+                                        0,    0,   0,   0,    0,    0,    'I',  'E',  'N',  'D', 0, 0,  0,   0};
         out.write(reinterpret_cast<const char*>(header), sizeof header);
     }
     EXPECT_FALSE(loadBitmap(huge).hasPixelData()) << "100000 x 100000 is refused from its header";

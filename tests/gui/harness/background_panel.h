@@ -25,9 +25,9 @@ public:
 private:
     void onPaint(wxPaintEvent& event);
 
-    qwxBitmap background_;                           // the panel's image
+    qwxBitmap background_;                               // the panel's image
     const qwxBitmap* backgroundPointer_ = &background_;  // what the controls read
-    wxBitmap drawable_;                              // background_ converted once
+    wxBitmap drawable_;                                  // background_ converted once
 };
 
 // The empty module panel's background (empty_below.jpg) made `height` rows tall: its top and bottom halves with a

@@ -46,7 +46,6 @@ std::string outputFolder() {
     return folder;
 }
 
-
 }  // namespace
 
 bool pumpUntilIdle(std::chrono::milliseconds deadline) {

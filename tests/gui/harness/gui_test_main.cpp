@@ -53,8 +53,8 @@ protected:
 
 void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message) {
-    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assert in " << function.utf8_str() << ": "
-                                          << condition.utf8_str() << " " << message.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assert in " << function.utf8_str() << ": " << condition.utf8_str() << " " << message.utf8_str();
 }
 
 void failOnCritical(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
@@ -63,8 +63,8 @@ void failOnCritical(const gchar* domain, GLogLevelFlags, const gchar* message, g
 
 void routeCriticals() {
     for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject", "GLib-GIO", "GdkPixbuf", "Pango"})
-        g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL),
-                          failOnCritical, nullptr);
+        g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FLAG_FATAL), failOnCritical,
+                          nullptr);
 }
 
 // Ends the process when one test runs longer than the limit, naming it.
@@ -105,14 +105,14 @@ private:
         }
     }
 
-    std::chrono::seconds limit_;                       // longest a test may run
-    std::mutex mutex_;                                 // guards the fields below
-    std::condition_variable wake_;                     // ends the wait early on stop
-    std::string name_;                                 // test running now
-    std::chrono::steady_clock::time_point started_;    // when it started
-    bool running_ = false;                             // a test is running
-    bool stopping_ = false;                            // the process is ending
-    std::thread thread_;                               // the watching thread (last: starts after the fields)
+    std::chrono::seconds limit_;                     // longest a test may run
+    std::mutex mutex_;                               // guards the fields below
+    std::condition_variable wake_;                   // ends the wait early on stop
+    std::string name_;                               // test running now
+    std::chrono::steady_clock::time_point started_;  // when it started
+    bool running_ = false;                           // a test is running
+    bool stopping_ = false;                          // the process is ending
+    std::thread thread_;                             // the watching thread (last: starts after the fields)
 };
 
 std::chrono::seconds watchdogLimit() {

@@ -22,10 +22,18 @@ struct Step {
 
 void apply(ControlValue& model, const Step& step) {
     switch (step.kind) {
-        case Step::Min: model.setMin(step.number); break;
-        case Step::Max: model.setMax(step.number); break;
-        case Step::Value: model.setValue(step.number); break;
-        case Step::Curve: model.setCurve(step.number); break;
+    case Step::Min:
+        model.setMin(step.number);
+        break;
+    case Step::Max:
+        model.setMax(step.number);
+        break;
+    case Step::Value:
+        model.setValue(step.number);
+        break;
+    case Step::Curve:
+        model.setCurve(step.number);
+        break;
     }
 }
 
@@ -58,38 +66,84 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ControlValueRules,
     ::testing::Values(
         ValueCase{"UnclampedBeforeBothEnds", {{S::Max, 10}, {S::Value, 20}}, 0, 10, 20, 20, 20, false},
-        ValueCase{"ClampedAfterBothEnds", {{S::Max, 10}, {S::Value, 20}, {S::Min, 0}, {S::Value, 20}}, 0, 10, 10,
-                  10, 10, false},
+        ValueCase{"ClampedAfterBothEnds",
+                  {{S::Max, 10}, {S::Value, 20}, {S::Min, 0}, {S::Value, 20}},
+                  0,
+                  10,
+                  10,
+                  10,
+                  10,
+                  false},
         ValueCase{"ClampedBelow", {{S::Min, 0}, {S::Max, 10}, {S::Value, -3}}, 0, 10, 0, 0, 0, false},
         ValueCase{"EndsDoNotTouchTheValue", {{S::Value, 20}, {S::Min, 0}, {S::Max, 10}}, 0, 10, 20, 20, 20, false},
         ValueCase{"ReversedRangeInverts", {{S::Min, 10}, {S::Max, 0}, {S::Value, 2}}, 0, 10, 8, 2, 2, true},
-        ValueCase{"InvertedClampsInCallerOrientation", {{S::Min, 10}, {S::Max, 0}, {S::Value, 12}}, 0, 10, 0, 10,
-                  10, true},
-        ValueCase{"LaterEndsKeepTheInversion", {{S::Min, 10}, {S::Max, 0}, {S::Max, 20}, {S::Value, 5}}, 0, 20, 15,
-                  5, 5, true},
+        ValueCase{
+            "InvertedClampsInCallerOrientation", {{S::Min, 10}, {S::Max, 0}, {S::Value, 12}}, 0, 10, 0, 10, 10, true},
+        ValueCase{"LaterEndsKeepTheInversion",
+                  {{S::Min, 10}, {S::Max, 0}, {S::Max, 20}, {S::Value, 5}},
+                  0,
+                  20,
+                  15,
+                  5,
+                  5,
+                  true},
         ValueCase{"HalfRoundsDown", {{S::Min, 0}, {S::Max, 10}, {S::Value, 2.5}}, 0, 10, 2.5, 2.5, 2, false},
-        ValueCase{"AboveHalfRoundsUp", {{S::Min, 0}, {S::Max, 10}, {S::Value, 2.51}}, 0, 10, 2.51f, 2.51f, 3,
-                  false},
-        ValueCase{"NegativeHalfRoundsDown", {{S::Min, -10}, {S::Max, 10}, {S::Value, -2.5}}, -10, 10, -2.5, -2.5,
-                  -3, false},
+        ValueCase{"AboveHalfRoundsUp", {{S::Min, 0}, {S::Max, 10}, {S::Value, 2.51}}, 0, 10, 2.51f, 2.51f, 3, false},
+        ValueCase{
+            "NegativeHalfRoundsDown", {{S::Min, -10}, {S::Max, 10}, {S::Value, -2.5}}, -10, 10, -2.5, -2.5, -3, false},
         ValueCase{"ZeroWidthRange", {{S::Min, 5}, {S::Max, 5}, {S::Value, 7}}, 5, 5, 5, 5, 5, false},
-        ValueCase{"ZeroWidthInverted", {{S::Min, 5}, {S::Max, 4}, {S::Max, 4}, {S::Value, 9}}, 4, 4, 4,
-                  4, 4, true},
-        ValueCase{"NaNValueIgnored", {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kNaN}}, 0, 10, 3, 3, 3,
+        ValueCase{"ZeroWidthInverted", {{S::Min, 5}, {S::Max, 4}, {S::Max, 4}, {S::Value, 9}}, 4, 4, 4, 4, 4, true},
+        ValueCase{
+            "NaNValueIgnored", {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kNaN}}, 0, 10, 3, 3, 3, false},
+        ValueCase{"InfiniteValuesIgnored",
+                  {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kInf}, {S::Value, -kInf}},
+                  0,
+                  10,
+                  3,
+                  3,
+                  3,
                   false},
-        ValueCase{"InfiniteValuesIgnored", {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kInf},
-                                            {S::Value, -kInf}}, 0, 10, 3, 3, 3, false},
-        ValueCase{"ValueBeyondFloatIgnored", {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, 1e40},
-                                              {S::Value, -1e40}}, 0, 10, 3, 3, 3, false},
+        ValueCase{"ValueBeyondFloatIgnored",
+                  {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, 1e40}, {S::Value, -1e40}},
+                  0,
+                  10,
+                  3,
+                  3,
+                  3,
+                  false},
         ValueCase{"NaNEndsIgnored", {{S::Min, kNaN}, {S::Max, kNaN}, {S::Value, 7}}, 0, 1, 7, 7, 7, false},
-        ValueCase{"InfiniteEndsIgnored", {{S::Min, 0}, {S::Max, 10}, {S::Min, -kInf}, {S::Max, kInf},
-                                          {S::Value, 4}}, 0, 10, 4, 4, 4, false},
-        ValueCase{"EndsBeyondFloatIgnored", {{S::Min, -1e40}, {S::Max, 1e40}, {S::Min, 0}, {S::Max, 10},
-                                             {S::Value, 11}}, 0, 10, 10, 10, 10, false},
-        ValueCase{"WidestRangeStaysFinite", {{S::Min, -3e38}, {S::Max, 3e38}, {S::Value, 1e38}}, -3e38f, 3e38f,
-                  1e38f, 1e38f, std::numeric_limits<int>::max(), false},
-        ValueCase{"NaNCurveIgnored", {{S::Curve, 3}, {S::Curve, kNaN}, {S::Min, 0}, {S::Max, 1}, {S::Value, 0.5}},
-                  0, 1, 0.5, 0.5, 0, false}),
+        ValueCase{"InfiniteEndsIgnored",
+                  {{S::Min, 0}, {S::Max, 10}, {S::Min, -kInf}, {S::Max, kInf}, {S::Value, 4}},
+                  0,
+                  10,
+                  4,
+                  4,
+                  4,
+                  false},
+        ValueCase{"EndsBeyondFloatIgnored",
+                  {{S::Min, -1e40}, {S::Max, 1e40}, {S::Min, 0}, {S::Max, 10}, {S::Value, 11}},
+                  0,
+                  10,
+                  10,
+                  10,
+                  10,
+                  false},
+        ValueCase{"WidestRangeStaysFinite",
+                  {{S::Min, -3e38}, {S::Max, 3e38}, {S::Value, 1e38}},
+                  -3e38f,
+                  3e38f,
+                  1e38f,
+                  1e38f,
+                  std::numeric_limits<int>::max(),
+                  false},
+        ValueCase{"NaNCurveIgnored",
+                  {{S::Curve, 3}, {S::Curve, kNaN}, {S::Min, 0}, {S::Max, 1}, {S::Value, 0.5}},
+                  0,
+                  1,
+                  0.5,
+                  0.5,
+                  0,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControlValue, SetValueReportsChangesAndWhenTheRulesApply) {

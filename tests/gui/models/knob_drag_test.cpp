@@ -15,7 +15,7 @@ struct KnobSetup {
     double first, second;  // the ends as the skin gives them
     double curve;
     bool locked;
-    double start;          // caller's value
+    double start;  // caller's value
 };
 
 ControlValue makeKnob(const KnobSetup& setup) {
@@ -69,16 +69,26 @@ const double kLog3From0By10 = 10.0 * std::expm1(0.3) / std::expm1(3.0);
 INSTANTIATE_TEST_SUITE_P(
     Cases, KnobDrag,
     ::testing::Values(
-        DragCase{"HundredPixelsUpIsTheWholeRange", {0, 10, -1, false, 0}, 10, -10, false, 10,
+        DragCase{"HundredPixelsUpIsTheWholeRange",
+                 {0, 10, -1, false, 0},
+                 10,
+                 -10,
+                 false,
+                 10,
                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        DragCase{"ClampedButEventsCarryTheUnclampedValue", {0, 10, -1, false, 5}, 10, -10, false, 10,
+        DragCase{"ClampedButEventsCarryTheUnclampedValue",
+                 {0, 10, -1, false, 5},
+                 10,
+                 -10,
+                 false,
+                 10,
                  {6, 7, 8, 9, 10, 11, 11, 11, 11, 11}},
         DragCase{"ShiftIsATenth", {0, 10, -1, false, 5}, 10, -10, true, 6, {}},
         DragCase{"IntegerLockIsDouble", {0, 10, -1, true, 0}, 3, -10, false, 6, {2, 4, 6}},
         DragCase{"IntegerLockAndShift", {0, 10, -1, true, 0}, 10, -10, true, 2, {}},
         DragCase{"DownwardsToTheMinimum", {0, 10, -1, false, 5}, 10, 10, false, 0, {}},
-        DragCase{"LogTaperFromTheMinimum", {0, 10, 3, false, 0}, 1, -10, false, static_cast<float>(kLog3From0By10),
-                 {0}},
+        DragCase{
+            "LogTaperFromTheMinimum", {0, 10, 3, false, 0}, 1, -10, false, static_cast<float>(kLog3From0By10), {0}},
         DragCase{"LogTaperClampsAtTheTop", {0, 10, 3, false, 5}, 10, -10, false, 10, {}},
         DragCase{"LogTaperClampsAtTheBottom", {0, 10, 3, false, 5}, 10, 10, false, 0, {}},
         DragCase{"InvertedUpLowersTheCallersValue", {10, 0, -1, false, 2}, 1, -10, false, 1, {1}},
@@ -99,9 +109,9 @@ TEST(KnobDrag, AngleFollowsTheTaperAndTheIntegerLock) {
         KnobSetup setup;
         double p;  // expected untapered position
     };
-    for (const Case& c : {Case{{0, 10, -1, false, 5}, 0.5}, Case{{0, 5, -1, true, 2.5}, 0.4},
-                          Case{{0, 5, -1, true, 2.6}, 0.6}, Case{{0, 10, 3, false, 5}, 0.5},
-                          Case{{0, 10, -1, false, 0}, 0.0}, Case{{3, 3, -1, false, 3}, 0.0}}) {
+    for (const Case& c :
+         {Case{{0, 10, -1, false, 5}, 0.5}, Case{{0, 5, -1, true, 2.5}, 0.4}, Case{{0, 5, -1, true, 2.6}, 0.6},
+          Case{{0, 10, 3, false, 5}, 0.5}, Case{{0, 10, -1, false, 0}, 0.0}, Case{{3, 3, -1, false, 3}, 0.0}}) {
         const ControlValue model = makeKnob(c.setup);
         EXPECT_NEAR(knobDrawingAngle(model), knobAngle(c.p, c.setup.curve), 1e-9) << c.setup.start;
     }

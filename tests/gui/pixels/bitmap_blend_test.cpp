@@ -51,8 +51,8 @@ TEST(BitmapBlend, EmptyBitmapsReturnFalse) {
 struct RegionCase {
     const char* name;
     int x, y, w, h, srcX, srcY;
-    Rect changed;      // destination pixels that get source pixels
-    int offX, offY;    // source pixel = destination pixel - offset
+    Rect changed;    // destination pixels that get source pixels
+    int offX, offY;  // source pixel = destination pixel - offset
 };
 
 const RegionCase kRegionCases[] = {
@@ -69,8 +69,7 @@ const RegionCase kRegionCases[] = {
     {"extreme size", 0, 0, INT_MAX, INT_MAX, INT_MAX, 0, {0, 0, 0, 0}, 0, 0},
 };
 
-void expectCopiedRegion(const qwxBitmap& before, const qwxBitmap& after, const qwxBitmap& src,
-                        const RegionCase& c) {
+void expectCopiedRegion(const qwxBitmap& before, const qwxBitmap& after, const qwxBitmap& src, const RegionCase& c) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(onlyChangedInside(before, after, c.changed));
     for (int y = c.changed.y0; y < c.changed.y1; ++y)

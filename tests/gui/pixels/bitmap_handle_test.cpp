@@ -14,9 +14,17 @@ TEST(BlendHandle, OverhangingPositionsStayInsideTheBuffer) {
         Rect drawn;  // the part of the buffer the pointer covers
     };
     const Case cases[] = {
-        {-3, 3, {0, 3, 3, 9}},     {9, 3, {9, 3, 12, 9}},   {3, -4, {3, 0, 9, 2}},      {3, 10, {3, 10, 9, 12}},
-        {-5, -5, {0, 0, 1, 1}},    {11, 11, {11, 11, 12, 12}}, {-6, 3, {0, 0, 0, 0}},   {12, 3, {0, 0, 0, 0}},
-        {INT_MIN, INT_MAX, {0, 0, 0, 0}}, {INT_MAX, INT_MIN, {0, 0, 0, 0}}, {3, 3, {3, 3, 9, 9}},
+        {-3, 3, {0, 3, 3, 9}},
+        {9, 3, {9, 3, 12, 9}},
+        {3, -4, {3, 0, 9, 2}},
+        {3, 10, {3, 10, 9, 12}},
+        {-5, -5, {0, 0, 1, 1}},
+        {11, 11, {11, 11, 12, 12}},
+        {-6, 3, {0, 0, 0, 0}},
+        {12, 3, {0, 0, 0, 0}},
+        {INT_MIN, INT_MAX, {0, 0, 0, 0}},
+        {INT_MAX, INT_MIN, {0, 0, 0, 0}},
+        {3, 3, {3, 3, 9, 9}},
     };
     for (const Case& c : cases) {
         const qwxBitmap before = solidBitmap(12, 12, {10, 20, 30, 255});
@@ -34,8 +42,8 @@ TEST(BlendHandle, UnequalOrEmptyImagesDrawNothing) {
     const qwxBitmap wide = solidBitmap(7, 6, {250, 0, 0, 255});
     const qwxBitmap tall = solidBitmap(6, 40, {250, 0, 0, 255});
     const qwxBitmap empty;
-    const std::pair<const qwxBitmap*, const qwxBitmap*> pairs[] = {
-        {&six, &wide}, {&wide, &six}, {&six, &tall}, {&tall, &six}, {&six, &empty}, {&empty, &six}};
+    const std::pair<const qwxBitmap*, const qwxBitmap*> pairs[] = {{&six, &wide}, {&wide, &six},  {&six, &tall},
+                                                                   {&tall, &six}, {&six, &empty}, {&empty, &six}};
     for (auto [high, low] : pairs) {
         qwxBitmap dest = before;
         EXPECT_FALSE(qwxBitmap::blendHandle(dest, *high, *low, 3, 3, 0.5f, 1.0f));
@@ -62,8 +70,8 @@ TEST(BlendHandle, MixesColourAndCoverageThenTheControlAlpha) {
     };
     for (const Case& c : cases) {
         qwxBitmap dest = solidBitmap(1, 1, background);
-        EXPECT_TRUE(qwxBitmap::blendHandle(dest, solidBitmap(1, 1, c.high), solidBitmap(1, 1, c.low), 0, 0, c.mix,
-                                           c.alpha));
+        EXPECT_TRUE(
+            qwxBitmap::blendHandle(dest, solidBitmap(1, 1, c.high), solidBitmap(1, 1, c.low), 0, 0, c.mix, c.alpha));
         EXPECT_EQ(dest.at(0, 0), c.expected) << c.mix << " " << c.alpha;
     }
 }

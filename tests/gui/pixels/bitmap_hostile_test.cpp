@@ -63,7 +63,7 @@ TEST(BitmapHostile, ExtremeCoordinatesAndSizesStayInside) {
 
 TEST(BitmapHostile, DrawShadedPartlyOutsideClipsItsSpans) {
     const std::array<int, 4> frames[] = {{-3, -3, 6, 6}, {5, 5, 10, 10}, {-10, 2, 30, 3}, {2, -10, 3, 30},
-                                         {0, 0, 1, 1},   {3, 7, 2, 1},   {0, 0, 0, 5}, {0, 0, 5, -2}};
+                                         {0, 0, 1, 1},   {3, 7, 2, 1},   {0, 0, 0, 5},    {0, 0, 5, -2}};
     for (const auto& f : frames) {
         qwxBitmap dest = solidBitmap(8, 8, {1, 1, 1, 255});
         qwxBitmap::drawShaded(f[0], f[1], f[2], f[3], dest, false, {100, 100, 100});
@@ -79,8 +79,8 @@ TEST(BitmapHostile, NonFiniteAndHugeLinesReturnAtOnce) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const qwxBitmap before = solidBitmap(16, 16, {1, 1, 1, 255});
-    const float targets[][2] = {{nan, 5}, {5, nan}, {inf, 5}, {-inf, -inf}, {1e30f, 1e30f}, {-3.4e38f, 5},
-                                {3.4e38f, -3.4e38f}};
+    const float targets[][2] = {{nan, 5},       {5, nan},      {inf, 5},           {-inf, -inf},
+                                {1e30f, 1e30f}, {-3.4e38f, 5}, {3.4e38f, -3.4e38f}};
     for (const auto& t : targets) {
         qwxBitmap dest = before;
         qwxBitmap::drawLine(dest, 5, 5, t[0], t[1], 1.0f, {255, 255, 255});

@@ -26,8 +26,8 @@ TEST(ImageHeader, ReadsPngSizeAndAlpha) {
 }
 
 TEST(ImageHeader, ReadsJpegFrameHeaderAfterOtherSegments) {
-    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 'J', 'F',  // application segment
-                                       0xFF, 0xC0, 0, 11, 8, 0x01, 0x90, 0x02, 0x00, 3, 0, 0, 0};
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4,    'J',  'F',  // application segment
+                                       0xFF, 0xC0, 0,    11,   8, 0x01, 0x90, 0x02, 0x00, 3, 0, 0, 0};
     const auto header = readImageHeader(jpeg);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->format, ImageHeader::Format::Jpeg);
@@ -44,10 +44,10 @@ TEST(ImageHeader, HostileContentGivesNothing) {
         {0x89, 'P', 'N'},
         truncatedPng,
         {0xFF, 0xD8, 0xFF},
-        {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xFF},            // segment length past the end
-        {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0xFF, 0xC0},      // length below 2
-        {0xFF, 0xD8, 0xFF, 0xDA, 0, 4, 0, 0},            // scan before any frame header
-        {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0},           // frame header cut short
+        {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xFF},        // segment length past the end
+        {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0xFF, 0xC0},  // length below 2
+        {0xFF, 0xD8, 0xFF, 0xDA, 0, 4, 0, 0},        // scan before any frame header
+        {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0},       // frame header cut short
         {'G', 'I', 'F', '8', '9', 'a'},
     };
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_FALSE(readImageHeader(cases[i])) << i;

@@ -38,12 +38,8 @@ TEST(TipFormat, ValueFormatsMayAddOneStringAfterTheNumber) {
         bool valid;
         const char* shown;  // for 0.5 and "ms"
     } cases[] = {
-        {"%.02f %s", true, "0.50 ms"},
-        {"%.1f", true, "0.5"},
-        {"%s %f", false, "%s %f"},
-        {"%.1f %s %s", false, "%.1f %s %s"},
-        {"%.1f %5s", false, "%.1f %5s"},
-        {"no number", false, "no number"},
+        {"%.02f %s", true, "0.50 ms"},       {"%.1f", true, "0.5"},           {"%s %f", false, "%s %f"},
+        {"%.1f %s %s", false, "%.1f %s %s"}, {"%.1f %5s", false, "%.1f %5s"}, {"no number", false, "no number"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isTipFormat(c.format, TipFormatKind::Value), c.valid) << c.format;

@@ -35,8 +35,7 @@ TEST_F(ControlsPanelScreenshot, RestChangedAndDisabled) {
     std::vector<wxRect> changed;
     for (qwxControl* control : controls()) {
         if (auto* knob = dynamic_cast<qwxKnob*>(control)) {
-            knob->setValue(knob->valueModel().inverted() ? knob->valueModel().minimum()
-                                                         : knob->valueModel().maximum());
+            knob->setValue(knob->valueModel().inverted() ? knob->valueModel().minimum() : knob->valueModel().maximum());
             changed.push_back(knob->GetRect());
         }
     }

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <memory>
+#include <gtest/gtest.h>
 
 #include <wx/frame.h>
 
@@ -18,8 +18,8 @@ class HarnessPanelScreenshot : public ::testing::Test {
 protected:
     HarnessPanelScreenshot() {
         registerStandInTextHandler();
-        window = std::make_unique<PanelWindow>("IDS_HARNESS_PANEL",
-                                               loadBitmap(dataFolder() + "/skins/empty_below.jpg"), wxPoint(0, 0));
+        window = std::make_unique<PanelWindow>("IDS_HARNESS_PANEL", loadBitmap(dataFolder() + "/skins/empty_below.jpg"),
+                                               wxPoint(0, 0));
         panel = window->panel;
     }
 

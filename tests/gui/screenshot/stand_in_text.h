@@ -21,11 +21,11 @@ public:
 private:
     void onPaint(wxPaintEvent& event);
 
-    wxString label_;       // the text shown
-    qwxFontBunch fonts_;   // its font
-    qwxBitmap buffer_;     // the last render
-    wxBitmap drawable_;    // buffer_ converted once per render
-    bool dirty_ = true;    // render before the next paint
+    wxString label_;      // the text shown
+    qwxFontBunch fonts_;  // its font
+    qwxBitmap buffer_;    // the last render
+    wxBitmap drawable_;   // buffer_ converted once per render
+    bool dirty_ = true;   // render before the next paint
 };
 
 // Adds the stand-in's resource handler, once.

@@ -12,7 +12,6 @@
 namespace tmn::test {
 namespace {
 
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/decibels.h"
 #include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_01.h"
 #include "modules/product/module_creators.h"
+#include "platform/decibels.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -16,8 +16,7 @@ namespace {
 
 class Amp01 : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         amp = new amp_01(&engine);
         engine.insertModule(amp);  // prepares at 44100 Hz
     }
@@ -49,12 +48,12 @@ TEST_F(Amp01, GainTypesDriveAndDiodeSetTheirFiltersAndFactors) {
         float tolerance;
     };
     const Row rows[] = {
-        {"fresh diode path low pass 1", [](amp_01&) {},
-         [](amp_01& m) { return m.diodeLowPass1Filter().frequency(); }, 6200.0f, 0.0f},
-        {"fresh triode path low pass", [](amp_01&) {},
-         [](amp_01& m) { return m.triodeLowPassFilter().frequency(); }, 5500.0f, 0.0f},
-        {"fresh output equaliser", [](amp_01&) {}, [](amp_01& m) { return m.outputEqualiserFilter().gainDb(); },
-         -16.0f, 0.0f},
+        {"fresh diode path low pass 1", [](amp_01&) {}, [](amp_01& m) { return m.diodeLowPass1Filter().frequency(); },
+         6200.0f, 0.0f},
+        {"fresh triode path low pass", [](amp_01&) {}, [](amp_01& m) { return m.triodeLowPassFilter().frequency(); },
+         5500.0f, 0.0f},
+        {"fresh output equaliser", [](amp_01&) {}, [](amp_01& m) { return m.outputEqualiserFilter().gainDb(); }, -16.0f,
+         0.0f},
         {"gain type 3 at 0 sets the equaliser live", [](amp_01& m) { m.setParameter(108, 0.0f); },
          [](amp_01& m) { return m.outputEqualiserFilter().gainDb(); }, 0.0f, 0.0f},
         {"a later preparation restores the record's gain",
@@ -86,8 +85,8 @@ TEST_F(Amp01, GainTypesDriveAndDiodeSetTheirFiltersAndFactors) {
          gainFromDb(42.0f), 0.0f},
         {"drive 10 is about 128", [](amp_01& m) { m.setParameter(23, 10.0f); },
          [](amp_01& m) { return m.driveGainFactor(); }, 128.0f, 0.5f},
-        {"diode sign at a negative input",
-         [](amp_01&) {}, [](amp_01& m) { return m.clipDiode(-0.5f) + m.clipDiode(0.5f); }, 0.0f, 0.0f},
+        {"diode sign at a negative input", [](amp_01&) {},
+         [](amp_01& m) { return m.clipDiode(-0.5f) + m.clipDiode(0.5f); }, 0.0f, 0.0f},
         {"diode magnitude at a negative input", [](amp_01&) {},
          [](amp_01& m) { return m.clipDiode(-0.5f) > 0.0f ? 1.0f : 0.0f; }, 0.0f, 0.0f},
         {"diode sign +1 at exactly 0", [](amp_01&) {},

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/decibels.h"
 #include "dsp/amp_blocks/rectifier.h"
 #include "modules/amps/amp_01.h"
+#include "platform/decibels.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -28,8 +28,7 @@ struct Setting {
 
 class AmpUnderTest {
 public:
-    explicit AmpUnderTest(std::initializer_list<Setting> settings, void (*edit)(amp_01&) = nullptr)
-    {
+    explicit AmpUnderTest(std::initializer_list<Setting> settings, void (*edit)(amp_01&) = nullptr) {
         amp = new amp_01(&engine);
         for (const Setting& s : settings) {
             amp->setParameter(s.id, s.value);
@@ -42,8 +41,7 @@ public:
     void warmUp() { renderModuleMono(*amp, std::vector<float>(kWarmUp, 0.0f), kBlock); }
     std::vector<float> render(const std::vector<float>& x) { return renderModuleMono(*amp, x, kBlock); }
     // Output of a warmed-up module for a tone, without its first quarter second.
-    std::vector<float> steadyTone(float hz, float amplitude)
-    {
+    std::vector<float> steadyTone(float hz, float amplitude) {
         warmUp();
         const std::vector<float> out = render(sine(hz, kRate, 44100, amplitude));
         return {out.begin() + 11025, out.end()};
@@ -52,14 +50,12 @@ public:
     amp_01* amp = nullptr;
 };
 
-double thdAt(std::initializer_list<Setting> settings, float amplitude)
-{
+double thdAt(std::initializer_list<Setting> settings, float amplitude) {
     AmpUnderTest t(settings);
     return totalHarmonicDistortion(t.steadyTone(kTestHz, amplitude), kTestHz, kRate, 8);
 }
 
-void expectRising(const std::vector<double>& values, const char* what)
-{
+void expectRising(const std::vector<double>& values, const char* what) {
     for (std::size_t k = 1; k < values.size(); ++k) {
         EXPECT_GT(values[k], values[k - 1]) << what << " step " << k;
     }
@@ -84,8 +80,7 @@ TEST(Amp01Structure, HarmonicContentRisesWithGain) {
 }
 
 // Output magnitude at the test tone for an input amplitude.
-double toneOut(float amplitude, std::initializer_list<Setting> settings)
-{
+double toneOut(float amplitude, std::initializer_list<Setting> settings) {
     AmpUnderTest t(settings);
     return measureTone(t.steadyTone(kTestHz, amplitude), kTestHz, kRate).magnitude;
 }
@@ -100,8 +95,7 @@ TEST(Amp01Structure, SmallSignalsAreLinearLargeOnesAreNot) {
     EXPECT_LT(largeDoubled / large, 1.8) << "a large input is compressed";
 }
 
-double cleanResponseDb(float hz, int id, float value)
-{
+double cleanResponseDb(float hz, int id, float value) {
     AmpUnderTest t({{122, 10.0f}, {123, 0.0f}, {124, 0.0f}, {106, 1.0f}, {id, value}});
     const double magnitude = measureTone(t.steadyTone(hz, 1e-3f), hz, kRate).magnitude;
     return 20.0 * std::log10(magnitude);
@@ -133,12 +127,11 @@ constexpr int kGap = 4410;           // output-filter tails after the burst are 
 constexpr int kRecoveryWindows = 20;
 
 struct SagRun {
-    double before;                  // probe RMS before the burst
-    std::vector<double> recovery;   // probe RMS windows after the burst
+    double before;                 // probe RMS before the burst
+    std::vector<double> recovery;  // probe RMS windows after the burst
 };
 
-SagRun runBurst(void (*edit)(amp_01&))
-{
+SagRun runBurst(void (*edit)(amp_01&)) {
     AmpUnderTest t({}, edit);
     t.warmUp();
     t.warmUp();
@@ -154,8 +147,7 @@ SagRun runBurst(void (*edit)(amp_01&))
     return {before.back(), rmsWindows(std::span<const float>(after).subspan(kGap), kWindow)};
 }
 
-double summedDeviation(const SagRun& run)
-{
+double summedDeviation(const SagRun& run) {
     double sum = 0.0;
     for (double w : run.recovery) {
         sum += std::fabs(w - run.before);
@@ -168,12 +160,14 @@ TEST(Amp01Structure, SupplySagsAfterABurstAndRecovers) {
     ASSERT_EQ(sag.recovery.size(), std::size_t(kRecoveryWindows));
     EXPECT_GT(std::fabs(sag.recovery.front() - sag.before), 0.02 * sag.before) << "the probe level moved";
     for (std::size_t k = 1; k < sag.recovery.size(); ++k) {
-        EXPECT_LE(std::fabs(sag.recovery[k] - sag.before), std::fabs(sag.recovery[k - 1] - sag.before) + 1e-4 * sag.before)
+        EXPECT_LE(std::fabs(sag.recovery[k] - sag.before),
+                  std::fabs(sag.recovery[k - 1] - sag.before) + 1e-4 * sag.before)
             << "window " << k;
     }
     EXPECT_LT(std::fabs(sag.recovery.back() - sag.before), 0.1 * std::fabs(sag.recovery.front() - sag.before));
 
-    const SagRun stiff = runBurst([](amp_01& m) { qwxRectifier::applyTemplate(m.record<PowerSupplySettings>(1088), 0); });
+    const SagRun stiff =
+        runBurst([](amp_01& m) { qwxRectifier::applyTemplate(m.record<PowerSupplySettings>(1088), 0); });
     EXPECT_GT(summedDeviation(sag), 2.0 * summedDeviation(stiff));
 }
 

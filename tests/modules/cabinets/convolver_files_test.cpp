@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "modules/cabinets/impulse_convolver.h"
-#include "tests/support/wave_bytes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/temp_installation.h"
+#include "tests/support/wave_bytes.h"
 
 namespace tmn::test {
 namespace {
 
 // A decaying two-tone burst: a plausible impulse with a loud body and a quiet tail.
-std::vector<float> decayingBurst(std::size_t frames, int channels, float rate)
-{
+std::vector<float> decayingBurst(std::size_t frames, int channels, float rate) {
     std::vector<float> out(frames * std::size_t(channels));
     for (std::size_t i = 0; i < frames; ++i) {
         const float t = float(i) / rate;
@@ -41,8 +40,7 @@ protected:
     RecordingGuiBridge bridge;
 };
 
-TEST_F(ConvolverFile, MonoFileAtHalfRateGivesEqualChannelImpulses)
-{
+TEST_F(ConvolverFile, MonoFileAtHalfRateGivesEqualChannelImpulses) {
     writeFloatWav(path("mono.wav"), 1, 44100, decayingBurst(2000, 1, 44100.0f));
     qwxConvolver full(path("mono.wav"), 44100.0f, -48.0f, bridge);
     qwxConvolver half(path("mono.wav"), 22050.0f, -48.0f, bridge);
@@ -56,8 +54,7 @@ TEST_F(ConvolverFile, MonoFileAtHalfRateGivesEqualChannelImpulses)
     EXPECT_TRUE(loggedText("Triming impulse file to " + std::to_string(full.length()) + " samples"));
 }
 
-TEST_F(ConvolverFile, StereoFileInAMonoModuleUsesTheLeftImpulse)
-{
+TEST_F(ConvolverFile, StereoFileInAMonoModuleUsesTheLeftImpulse) {
     writeFloatWav(path("stereo.wav"), 2, 48000, decayingBurst(1000, 2, 48000.0f));
     qwxConvolver convolver(path("stereo.wav"), 48000.0f, -48.0f, bridge);
     ASSERT_GT(convolver.length(), 0);
@@ -72,17 +69,18 @@ TEST_F(ConvolverFile, StereoFileInAMonoModuleUsesTheLeftImpulse)
 }
 
 // Files written by sox: the same impulse at 24-bit mono and 16-bit stereo loads close to the float original.
-TEST_F(ConvolverFile, SoxWrittenIntegerFiles)
-{
+TEST_F(ConvolverFile, SoxWrittenIntegerFiles) {
     if (std::system("command -v sox >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "sox is not installed";
     }
     writeFloatWav(path("mono.wav"), 1, 44100, decayingBurst(3000, 1, 44100.0f));
     writeFloatWav(path("stereo.wav"), 2, 44100, decayingBurst(3000, 2, 44100.0f));
     const std::string sox = "sox -q -V1 -D ";
-    ASSERT_EQ(std::system((sox + path("mono.wav") + " -b 24 -e signed-integer -t wavpcm " + path("mono24.wav")).c_str()), 0);
-    ASSERT_EQ(std::system((sox + path("stereo.wav") + " -b 16 -e signed-integer -t wavpcm " + path("stereo16.wav")).c_str()),
-              0);
+    ASSERT_EQ(
+        std::system((sox + path("mono.wav") + " -b 24 -e signed-integer -t wavpcm " + path("mono24.wav")).c_str()), 0);
+    ASSERT_EQ(
+        std::system((sox + path("stereo.wav") + " -b 16 -e signed-integer -t wavpcm " + path("stereo16.wav")).c_str()),
+        0);
     struct Pair {
         const char* original;
         const char* converted;
@@ -111,15 +109,14 @@ struct HostileFile {
     int channels;
     int rate;
     std::vector<float> samples;
-    bool box;        // the failure box is posted
-    bool noSamples;  // "No impulse file loaded." is logged
+    bool box;           // the failure box is posted
+    bool noSamples;     // "No impulse file loaded." is logged
     std::string why{};  // when set, a log row holds "File <path>" and this text
 };
 
 class ConvolverHostileFile : public ConvolverFile, public ::testing::WithParamInterface<HostileFile> {};
 
-TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndAFailureBoxOrLogLine)
-{
+TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndAFailureBoxOrLogLine) {
     const HostileFile& f = GetParam();
     writeFloatWav(path("hostile.wav"), f.channels, f.rate, f.samples);
     qwxConvolver convolver(path("hostile.wav"), 44100.0f, -48.0f, bridge);
@@ -150,8 +147,7 @@ TEST_P(ConvolverHostileFile, NoCrashFiniteOutputAndAFailureBoxOrLogLine)
     }
 }
 
-std::vector<float> withNaN()
-{
+std::vector<float> withNaN() {
     std::vector<float> v = decayingBurst(500, 1, 44100.0f);
     v[10] = std::numeric_limits<float>::quiet_NaN();
     v[20] = std::numeric_limits<float>::infinity();
@@ -169,16 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileFile{"belowThreshold", 2, 44100, std::vector<float>(400, 0.001f), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConvolverFile, MissingFilePostsTheBoxOnly)
-{
+TEST_F(ConvolverFile, MissingFilePostsTheBoxOnly) {
     qwxConvolver convolver(path("absent.wav"), 44100.0f, -32.0f, bridge);
     ASSERT_EQ(bridge.postedMessages().size(), 1u);
     EXPECT_EQ(bridge.postedMessages()[0].text, "Could not load file " + path("absent.wav"));
     EXPECT_FALSE(loggedText("No impulse file loaded."));
 }
 
-TEST_F(ConvolverFile, LongFilesAreCutToTheirFirst100000Frames)
-{
+TEST_F(ConvolverFile, LongFilesAreCutToTheirFirst100000Frames) {
     std::vector<float> samples(100001, 0.0f);
     samples[0] = 0.5f;
     samples[99999] = 0.5f;
@@ -192,8 +186,7 @@ TEST_F(ConvolverFile, LongFilesAreCutToTheirFirst100000Frames)
 
 // Low file rates: below 8000 Hz the file is refused with a log row and the box; above it the resampled impulse is
 // cut to the frame limit, as a long file is.
-TEST_F(ConvolverFile, LowRatesAreRefusedAndResampledImpulsesKeepTheFrameLimit)
-{
+TEST_F(ConvolverFile, LowRatesAreRefusedAndResampledImpulsesKeepTheFrameLimit) {
     Bytes eightBit(4000);
     for (std::size_t i = 0; i < eightBit.size(); ++i) {
         eightBit[i] = i % 2 == 0 ? 0xF0 : 0x10;

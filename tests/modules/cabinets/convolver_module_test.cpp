@@ -20,10 +20,10 @@
 #include "engine/state/name_block.h"
 #include "platform/locks.h"
 #include "tests/modules/cabinets/cabinet_fixture.h"
-#include "tests/support/recording_gui_bridge.h"
-#include "tests/support/wave_bytes.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/render_measure.h"
+#include "tests/support/wave_bytes.h"
 #include "tools/datagen/factory_data.h"
 
 namespace tmn::test {
@@ -32,8 +32,7 @@ namespace {
 const float kTrim48 = std::exp(-48.0f * 0.1155268f);
 
 // A decaying burst: a plausible impulse with a loud body and a quiet tail.
-std::vector<float> decayingBurst(std::size_t frames, int channels, float scale1 = 0.5f)
-{
+std::vector<float> decayingBurst(std::size_t frames, int channels, float scale1 = 0.5f) {
     std::vector<float> out(frames * std::size_t(channels));
     for (std::size_t i = 0; i < frames; ++i) {
         const float t = float(i) / 44100.0f;
@@ -48,20 +47,17 @@ std::vector<float> decayingBurst(std::size_t frames, int channels, float scale1 
 
 class Convolver : public CabinetModuleFixture {
 protected:
-    Convolver()
-    {
+    Convolver() {
         EXPECT_TRUE(datagen::writeFactoryData(installation.path()));
         writeFloatWav(installation.file("user.wav"), 1, 44100, decayingBurst(600, 1));
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         module = new convolver(&engine);
         engine.insertModule(module);  // mono, prepared at 44100 Hz
     }
 
-    std::vector<std::uint8_t> blockWith(const std::function<void(ConvolverPresetData&)>& edit)
-    {
+    std::vector<std::uint8_t> blockWith(const std::function<void(ConvolverPresetData&)>& edit) {
         std::vector<std::uint8_t> block = module->OnGetPreset();
         ConvolverPresetData d;
         std::memcpy(&d, block.data(), sizeof d);
@@ -70,15 +66,13 @@ protected:
         return block;
     }
 
-    void applyAndPrepare(const std::vector<std::uint8_t>& block)
-    {
+    void applyAndPrepare(const std::vector<std::uint8_t>& block) {
         module->unprepare();
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
         module->prepare();
     }
 
-    void useUserFile(const std::string& path)
-    {
+    void useUserFile(const std::string& path) {
         module->setSwitchParameter(convolver::kFactoryId, false);
         module->setStringParameter(path);
     }
@@ -86,8 +80,7 @@ protected:
     convolver* module = nullptr;
 };
 
-TEST_F(Convolver, RegistryFactsAndCodedDefaults)
-{
+TEST_F(Convolver, RegistryFactsAndCodedDefaults) {
     EXPECT_EQ(module->OnGetName(), "convolver");
     EXPECT_EQ(module->OnGetDefaultChannels(), 1);
     EXPECT_EQ(module->getChannelMode(), 1);
@@ -114,8 +107,7 @@ TEST_F(Convolver, RegistryFactsAndCodedDefaults)
 }
 
 // A new module at 44100 Hz loads the factory impulse at 22050 Hz, trim -48 dB, stress curves from 1.2 and 2.4.
-TEST_F(Convolver, FreshModuleLoadsTheDefaultImpulseAtHalfRate)
-{
+TEST_F(Convolver, FreshModuleLoadsTheDefaultImpulseAtHalfRate) {
     const qwxConvolver* held = module->heldConvolver();
     ASSERT_NE(held, nullptr);
     EXPECT_GT(held->length(), 0);
@@ -129,8 +121,7 @@ TEST_F(Convolver, FreshModuleLoadsTheDefaultImpulseAtHalfRate)
     EXPECT_TRUE(modalBoxes.shown.empty());
 }
 
-TEST_F(Convolver, FactorySwitchAloneDoesNotReload)
-{
+TEST_F(Convolver, FactorySwitchAloneDoesNotReload) {
     const int32_t factoryLength = module->heldConvolver()->length();
     module->setSwitchParameter(convolver::kFactoryId, false);
     EXPECT_FALSE(log.containsText("Loading impulse file with 600 impulses.")) << "no load";
@@ -142,8 +133,7 @@ TEST_F(Convolver, FactorySwitchAloneDoesNotReload)
     EXPECT_TRUE(bridge().postedMessages().empty());
 }
 
-TEST_F(Convolver, HalfRateSwitchReloadsAtTheOtherRate)
-{
+TEST_F(Convolver, HalfRateSwitchReloadsAtTheOtherRate) {
     const std::vector<float> tone = sine(1000.0f, 44100.0f, 1024, 0.5f);
     renderModuleMono(*module, tone, 64);
     module->setSwitchParameter(convolver::kHalfRateId, false);
@@ -157,8 +147,7 @@ TEST_F(Convolver, HalfRateSwitchReloadsAtTheOtherRate)
 }
 
 // A preset with another file and 118 off loads that path once prepared; applied alone the old impulse plays on.
-TEST_F(Convolver, PresetTakesEffectAtPreparation)
-{
+TEST_F(Convolver, PresetTakesEffectAtPreparation) {
     const std::string user = installation.file("user.wav");
     const auto block = blockWith([&](ConvolverPresetData& d) {
         stringToUtf32Block(1024, user, d.impulseName);
@@ -176,8 +165,7 @@ TEST_F(Convolver, PresetTakesEffectAtPreparation)
     EXPECT_NE(module->heldConvolver()->length(), factoryLength);
 }
 
-TEST_F(Convolver, ChannelsKeepSeparateState)
-{
+TEST_F(Convolver, ChannelsKeepSeparateState) {
     const std::vector<float> tone = sine(500.0f, 44100.0f, 2048, 0.5f);
     Channels mono{tone, tone};
     float* pointers[2] = {mono[0].data(), mono[1].data()};
@@ -194,8 +182,7 @@ TEST_F(Convolver, ChannelsKeepSeparateState)
 }
 
 // 300 characters are stored and read back as the first 255; the cut path is not loaded.
-TEST_F(Convolver, OverlongTextIsStoredCutAndNotLoaded)
-{
+TEST_F(Convolver, OverlongTextIsStoredCutAndNotLoaded) {
     const std::string text(300, 'a');
     module->setSwitchParameter(convolver::kFactoryId, false);
     module->setStringParameter(text);
@@ -209,8 +196,7 @@ TEST_F(Convolver, OverlongTextIsStoredCutAndNotLoaded)
 }
 
 // A stereo impulse in a mono module: the output is that of its left channel alone.
-TEST_F(Convolver, StereoFileInAMonoModuleUsesTheLeftImpulse)
-{
+TEST_F(Convolver, StereoFileInAMonoModuleUsesTheLeftImpulse) {
     const std::vector<float> stereo = decayingBurst(600, 2, 0.9f);
     std::vector<float> left(600);
     for (std::size_t i = 0; i < 600; ++i) {
@@ -235,8 +221,7 @@ TEST_F(Convolver, StereoFileInAMonoModuleUsesTheLeftImpulse)
 }
 
 // After mono blocks of odd sizes, stereo blocks of odd and even sizes: once settled both channels agree.
-TEST_F(Convolver, ChannelsAlignAfterGoingStereo)
-{
+TEST_F(Convolver, ChannelsAlignAfterGoingStereo) {
     useUserFile(installation.file("user.wav"));  // a mono impulse: the same on both channels
     const int total = 44100;
     const std::vector<float> tone = sine(440.0f, 44100.0f, total, 0.5f);
@@ -265,8 +250,7 @@ TEST_F(Convolver, ChannelsAlignAfterGoingStereo)
 
 // With an impulse that passes high frequencies, a sine above a quarter of the module rate passes at full rate and
 // is strongly cut at half rate; a low sine passes in both modes.
-TEST_F(Convolver, HalfRateCutsTheTopOctave)
-{
+TEST_F(Convolver, HalfRateCutsTheTopOctave) {
     std::vector<float> shortImpulse(64, 0.0f);
     shortImpulse[0] = 1.0f;
     shortImpulse[1] = 0.05f;
@@ -290,8 +274,7 @@ TEST_F(Convolver, HalfRateCutsTheTopOctave)
     EXPECT_NEAR(lowHalf / lowFull, 1.0, 0.2);
 }
 
-TEST_F(Convolver, ShelvesAndStressProperties)
-{
+TEST_F(Convolver, ShelvesAndStressProperties) {
     module->setSwitchParameter(convolver::kHalfRateId, false);
     auto gain = [&](float hz) {
         const std::vector<float> tone = sine(hz, 44100.0f, 22050, 0.05f);
@@ -326,8 +309,7 @@ TEST_F(Convolver, ShelvesAndStressProperties)
 // Hostile impulses through the text of 116 and through preset blocks: every case returns promptly; a failed load
 // holds no impulse, posts the deferred message (no modal box under the lock), logs, and audio still passes the
 // distortion and the shelves.
-TEST_F(Convolver, HostileImpulses)
-{
+TEST_F(Convolver, HostileImpulses) {
     const std::string fifo = installation.file("pipe.wav");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     writeFloatWav(installation.file("three.wav"), 3, 44100, decayingBurst(600, 3));
@@ -458,8 +440,7 @@ bool released = false;
 std::atomic<int> userFileOpens{0};
 std::atomic<int> opensUnderLock{0};
 
-void parkImpulseRead(const std::string& path)
-{
+void parkImpulseRead(const std::string& path) {
     if (path.find("user.wav") == std::string::npos) {
         return;
     }
@@ -480,8 +461,7 @@ void parkImpulseRead(const std::string& path)
     parkSignal.wait_for(lock, std::chrono::seconds(20), [] { return released; });
 }
 
-TEST_F(Convolver, AudioNeverWaitsOnALoad)
-{
+TEST_F(Convolver, AudioNeverWaitsOnALoad) {
     module->setSwitchParameter(convolver::kFactoryId, false);
     const int32_t factoryLength = module->heldConvolver()->length();
     qwxFile::setOpenHook(parkImpulseRead);
@@ -523,8 +503,7 @@ TEST_F(Convolver, AudioNeverWaitsOnALoad)
 
 // A failed load started by each of 116, 117 and 119, and one inside a preparation, posts the deferred message and
 // shows no modal box.
-TEST_F(Convolver, FailedLoadsPostDeferredMessagesOnly)
-{
+TEST_F(Convolver, FailedLoadsPostDeferredMessagesOnly) {
     const std::string missing = installation.file("missing.wav");
     module->setSwitchParameter(convolver::kFactoryId, false);
     module->setStringParameter(missing);
@@ -545,8 +524,7 @@ TEST_F(Convolver, FailedLoadsPostDeferredMessagesOnly)
     EXPECT_EQ(stored, missing) << "a failed load keeps the name for the next try";
 }
 
-TEST_F(Convolver, ProcessingNeverAllocatesAndSurvivesUnprepare)
-{
+TEST_F(Convolver, ProcessingNeverAllocatesAndSurvivesUnprepare) {
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         prepareAt(engine, *module, rate);
         for (int frames : {1, 7, 64, 256, 4096}) {
@@ -570,16 +548,14 @@ TEST_F(Convolver, ProcessingNeverAllocatesAndSurvivesUnprepare)
     module->OnProcess(p, 64, 1);
 }
 
-TEST_F(Convolver, NoOffsetHasLiveObjects)
-{
+TEST_F(Convolver, NoOffsetHasLiveObjects) {
     for (int offset = 0; offset < module->OnGetPresetSize(); offset += 4) {
         ASSERT_TRUE(module->liveObjects(offset).empty()) << offset;
     }
 }
 
 // A MIDI-mapped set arrives on the plug-in host's audio thread: rebuilding the stress curves writes into their rows.
-TEST_F(Convolver, MappedStressSetsAllocateNothing)
-{
+TEST_F(Convolver, MappedStressSetsAllocateNothing) {
     for (float value : {0.0f, 5.0f, 10.0f}) {
         ASSERT_NO_ALLOCATION(module->setParameter(convolver::kStressAId, value));
         ASSERT_NO_ALLOCATION(module->setParameter(convolver::kStressBId, value));

@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "modules/cabinets/impulse_convolver.h"
-#include "tests/support/wave_bytes.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/temp_installation.h"
+#include "tests/support/wave_bytes.h"
 
 namespace tmn::test {
 namespace {
 
 // The real-time contract of the convolver's owner: the audio thread takes the lock only to process a block; a new
 // convolver is built from its file outside the lock and moved in under it, in constant time.
-TEST(ConvolverSwap, BuildingOutsideTheLockAndMovingInUnderItIsRaceFree)
-{
+TEST(ConvolverSwap, BuildingOutsideTheLockAndMovingInUnderItIsRaceFree) {
     TempInstallation installation;
     const std::string path = installation.file("long.wav");
     std::vector<float> samples(100000);

@@ -15,8 +15,7 @@ namespace {
 
 using Result = qwxConvolver::ImpulseResult;
 
-std::vector<float> randomSignal(std::size_t count, unsigned seed)
-{
+std::vector<float> randomSignal(std::size_t count, unsigned seed) {
     std::mt19937 generator(seed);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     std::vector<float> out(count);
@@ -24,8 +23,7 @@ std::vector<float> randomSignal(std::size_t count, unsigned seed)
     return out;
 }
 
-TEST(ConvolverImpulse, SetImpulseTrimsQuietEndsZeroesNonFiniteSamplesAndReversesTheTaps)
-{
+TEST(ConvolverImpulse, SetImpulseTrimsQuietEndsZeroesNonFiniteSamplesAndReversesTheTaps) {
     struct Case {
         const char* name;
         std::vector<float> samples;
@@ -38,8 +36,10 @@ TEST(ConvolverImpulse, SetImpulseTrimsQuietEndsZeroesNonFiniteSamplesAndReverses
         {"trimmed ends", {0.001f, 0.5f, 0.0f, -0.5f, 0.5f, 0.002f}, Result::loaded, {0.5f, -0.5f, 0.0f, 0.5f}},
         {"all quiet", {0.01f, -0.02f, 0.0f}, Result::silent, {}},
         {"empty", {}, Result::silent, {}},
-        {"not finite", {std::numeric_limits<float>::quiet_NaN(), 1.0f, std::numeric_limits<float>::infinity(), 1.0f},
-         Result::loaded, {0.5f, 0.0f, 0.5f}},
+        {"not finite",
+         {std::numeric_limits<float>::quiet_NaN(), 1.0f, std::numeric_limits<float>::infinity(), 1.0f},
+         Result::loaded,
+         {0.5f, 0.0f, 0.5f}},
     };
     for (const Case& c : cases) {
         qwxConvolver convolver;
@@ -55,8 +55,7 @@ TEST(ConvolverImpulse, SetImpulseTrimsQuietEndsZeroesNonFiniteSamplesAndReverses
     }
 }
 
-TEST(ConvolverImpulse, ThresholdsOfTheTrimLevels)
-{
+TEST(ConvolverImpulse, ThresholdsOfTheTrimLevels) {
     const float pair[] = {1.0f, 1.0f};
     for (auto [db, expected] : {std::pair{-32.0f, 0.0248f}, {-48.0f, 0.0039f}, {-3.4028235e38f, 0.0f}}) {
         qwxConvolver convolver;
@@ -65,8 +64,7 @@ TEST(ConvolverImpulse, ThresholdsOfTheTrimLevels)
     }
 }
 
-TEST(ConvolverImpulse, StereoChannelsKeepTheirOwnImpulse)
-{
+TEST(ConvolverImpulse, StereoChannelsKeepTheirOwnImpulse) {
     // Left 1, 1, 0; right 0, 1, 1: the loud region spans all three frames.
     const float samples[] = {1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
     qwxConvolver convolver;
@@ -80,8 +78,7 @@ TEST(ConvolverImpulse, StereoChannelsKeepTheirOwnImpulse)
     }
 }
 
-TEST(ConvolverImpulse, HalfRateHalvesTheTrimmedLength)
-{
+TEST(ConvolverImpulse, HalfRateHalvesTheTrimmedLength) {
     std::vector<float> samples = randomSignal(1001, 3);
     samples[0] = samples[1000] = 0.9f;
     qwxConvolver convolver;
@@ -91,19 +88,19 @@ TEST(ConvolverImpulse, HalfRateHalvesTheTrimmedLength)
     EXPECT_FLOAT_EQ(convolver.fileRate(), 44100.0f);
 }
 
-TEST(ConvolverImpulse, UnusableRatesFail)
-{
+TEST(ConvolverImpulse, UnusableRatesFail) {
     const float pair[] = {1.0f, 1.0f};
-    for (auto [file, rate] : {std::pair{0.0f, 44100.0f}, {44100.0f, -1.0f},
-                              {std::numeric_limits<float>::quiet_NaN(), 44100.0f}, {1.0f, 1e9f}}) {
+    for (auto [file, rate] : {std::pair{0.0f, 44100.0f},
+                              {44100.0f, -1.0f},
+                              {std::numeric_limits<float>::quiet_NaN(), 44100.0f},
+                              {1.0f, 1e9f}}) {
         qwxConvolver convolver;
         EXPECT_EQ(convolver.setImpulse(pair, 2, 1, file, rate, -48.0f), Result::failed) << file << " " << rate;
         EXPECT_EQ(convolver.length(), 0);
     }
 }
 
-TEST(ConvolverProcess, WithoutImpulseAudioPassesUnchanged)
-{
+TEST(ConvolverProcess, WithoutImpulseAudioPassesUnchanged) {
     qwxConvolver convolver;
     std::vector<float> left = randomSignal(64, 1);
     std::vector<float> right = randomSignal(64, 2);
@@ -121,8 +118,7 @@ struct SweepCase {
 
 class ConvolverReference : public ::testing::TestWithParam<SweepCase> {};
 
-TEST_P(ConvolverReference, MatchesDirectConvolutionForEveryBlockSize)
-{
+TEST_P(ConvolverReference, MatchesDirectConvolutionForEveryBlockSize) {
     const SweepCase& p = GetParam();
     constexpr std::size_t kTaps = 301;
     constexpr std::size_t kFrames = 8192;
@@ -182,16 +178,14 @@ TEST_P(ConvolverReference, MatchesDirectConvolutionForEveryBlockSize)
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ConvolverReference,
                          ::testing::Values(SweepCase{44100.0f, 1}, SweepCase{44100.0f, 2}, SweepCase{48000.0f, 1},
-                                           SweepCase{48000.0f, 2}, SweepCase{96000.0f, 1},
-                                           SweepCase{96000.0f, 2}),
+                                           SweepCase{48000.0f, 2}, SweepCase{96000.0f, 1}, SweepCase{96000.0f, 2}),
                          [](const ::testing::TestParamInfo<SweepCase>& info) {
                              const auto& c = info.param;
                              using tmn::test::numberName;
                              return numberName(c.rate) + "Hz_" + std::to_string(c.channels) + "ch";
                          });
 
-TEST(ConvolverProcess, SubnormalInputsEnterTheHistoryAsZero)
-{
+TEST(ConvolverProcess, SubnormalInputsEnterTheHistoryAsZero) {
     const float pair[] = {1.0f, 1.0f};
     qwxConvolver convolver;
     convolver.setImpulse(pair, 2, 1, 44100.0f, 44100.0f, -48.0f);
@@ -202,8 +196,7 @@ TEST(ConvolverProcess, SubnormalInputsEnterTheHistoryAsZero)
     EXPECT_EQ(block[0], 0.0f);
 }
 
-TEST(ConvolverProcess, MovingKeepsTheImpulseAndState)
-{
+TEST(ConvolverProcess, MovingKeepsTheImpulseAndState) {
     const float pair[] = {1.0f, 1.0f};
     qwxConvolver built;
     built.setImpulse(pair, 2, 1, 44100.0f, 44100.0f, -48.0f);

@@ -13,8 +13,7 @@
 namespace tmn::test {
 namespace {
 
-std::vector<float> sine(double hz, double rate, std::size_t count, double amplitude = 0.5)
-{
+std::vector<float> sine(double hz, double rate, std::size_t count, double amplitude = 0.5) {
     std::vector<float> out(count);
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate));
@@ -28,8 +27,7 @@ struct Tone {
     double residual;  // RMS of what the fitted sine does not explain
 };
 
-Tone fit(const std::vector<float>& y, double hz, double rate)
-{
+Tone fit(const std::vector<float>& y, double hz, double rate) {
     const std::size_t from = y.size() / 8;
     const std::size_t to = y.size() - y.size() / 8;
     double s = 0.0;
@@ -59,8 +57,7 @@ struct RateCase {
 
 class ResampleSine : public ::testing::TestWithParam<RateCase> {};
 
-TEST_P(ResampleSine, KeepsFrequencyAndLevel)
-{
+TEST_P(ResampleSine, KeepsFrequencyAndLevel) {
     const RateCase& c = GetParam();
     const std::size_t count = 44100;
     const qwxResample resampler(c.from, c.to);
@@ -82,16 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResampleSine,
                              return numberName(c.from) + "to" + numberName(c.to) + "Hz_" + numberName(c.hz) + "Hz";
                          });
 
-TEST(Resample, EqualRatesCopy)
-{
+TEST(Resample, EqualRatesCopy) {
     const std::vector<float> in = {0.1f, -0.5f, 1.0f, 0.25f};
     const auto out = qwxResample(48000.0f, 48000.0f).resample(in);
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, in);
 }
 
-TEST(Resample, HalvingKeepsEveryOtherSample)
-{
+TEST(Resample, HalvingKeepsEveryOtherSample) {
     // At a step of exactly 2 the fraction is 0, so every output is an input sample.
     std::vector<float> in(64);
     for (std::size_t i = 0; i < in.size(); ++i) in[i] = std::sin(0.3f * float(i));
@@ -101,8 +96,7 @@ TEST(Resample, HalvingKeepsEveryOtherSample)
     for (std::size_t i = 0; i < out->size(); ++i) EXPECT_FLOAT_EQ((*out)[i], in[2 * i]) << i;
 }
 
-TEST(Resample, EndsAreClamped)
-{
+TEST(Resample, EndsAreClamped) {
     // A constant stays constant right to both ends.
     const auto out = qwxResample(44100.0f, 96000.0f).resample(std::vector<float>(10, 0.75f));
     ASSERT_TRUE(out);
@@ -110,13 +104,17 @@ TEST(Resample, EndsAreClamped)
     for (float v : *out) EXPECT_NEAR(v, 0.75f, 1e-6f);
 }
 
-TEST(Resample, UnusableRatesAndHugeResultsFail)
-{
+TEST(Resample, UnusableRatesAndHugeResultsFail) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> in(1000, 0.5f);
-    for (auto [from, to] : {std::pair{0.0f, 44100.0f}, {44100.0f, 0.0f}, {-44100.0f, 44100.0f}, {nan, 44100.0f},
-                            {44100.0f, inf}, {1e-30f, 44100.0f}, {1.0f, 1e9f}}) {
+    for (auto [from, to] : {std::pair{0.0f, 44100.0f},
+                            {44100.0f, 0.0f},
+                            {-44100.0f, 44100.0f},
+                            {nan, 44100.0f},
+                            {44100.0f, inf},
+                            {1e-30f, 44100.0f},
+                            {1.0f, 1e9f}}) {
         EXPECT_FALSE(qwxResample(from, to).resample(in)) << from << " -> " << to;
     }
     // Just inside the bound.
@@ -125,8 +123,7 @@ TEST(Resample, UnusableRatesAndHugeResultsFail)
     EXPECT_EQ(out->size(), 4194000u);
 }
 
-TEST(NormaliseImpulse, ScalesToUnitSumOrAnAbsoluteSumOfTwo)
-{
+TEST(NormaliseImpulse, ScalesToUnitSumOrAnAbsoluteSumOfTwo) {
     struct Case {
         std::vector<float> in;
         std::vector<float> out;

@@ -16,15 +16,13 @@ namespace {
 
 class Speaker01 : public CabinetModuleFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         module = new speaker_01(&engine);
         engine.insertModule(module);  // stereo, prepared at 44100 Hz
     }
 
     // The block with one float replaced, applied without a preparation.
-    void storeFloatWithoutPreparing(int offset, float value)
-    {
+    void storeFloatWithoutPreparing(int offset, float value) {
         std::vector<std::uint8_t> block = module->OnGetPreset();
         std::memcpy(block.data() + offset, &value, sizeof value);
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
@@ -33,8 +31,7 @@ protected:
     speaker_01* module = nullptr;
 };
 
-int firstAbove(const std::vector<float>& signal, float threshold)
-{
+int firstAbove(const std::vector<float>& signal, float threshold) {
     for (std::size_t i = 0; i < signal.size(); ++i) {
         if (std::fabs(signal[i]) > threshold) {
             return static_cast<int>(i);
@@ -43,8 +40,7 @@ int firstAbove(const std::vector<float>& signal, float threshold)
     return -1;
 }
 
-TEST_F(Speaker01, RegistryFactsAndCodedDefaults)
-{
+TEST_F(Speaker01, RegistryFactsAndCodedDefaults) {
     EXPECT_EQ(module->OnGetName(), "speaker_01");
     EXPECT_EQ(module->OnGetDefaultChannels(), 2);
     EXPECT_EQ(module->getChannelMode(), 2);
@@ -78,8 +74,7 @@ TEST_F(Speaker01, RegistryFactsAndCodedDefaults)
 
 // A new module, prepared: model file 4, the 55 x 40 x 22 cm cabinet with one loudspeaker, the microphone at 0.15 m
 // and 0.05 m off axis, the shelves at their corners.
-TEST_F(Speaker01, PreparationLoadsTheDefaultCabinet)
-{
+TEST_F(Speaker01, PreparationLoadsTheDefaultCabinet) {
     const SpeakerBands expected = shapedBands();
     for (int k = 0; k < kSpeakerBands; ++k) {
         EXPECT_EQ(module->model().bandEnabled(k), expected.enabled[k]) << k;
@@ -109,8 +104,7 @@ TEST_F(Speaker01, PreparationLoadsTheDefaultCabinet)
 }
 
 // At 44100 Hz the right channel's onset lags the left's by the difference of the two microphone taps (29 - 21).
-TEST_F(Speaker01, RightChannelOnsetLagsByTheTapDifference)
-{
+TEST_F(Speaker01, RightChannelOnsetLagsByTheTapDifference) {
     const std::vector<float> click = impulse(512, 0, 1.0f);
     const Channels out = renderModule(*module, {click, click}, 64);
     const int left = firstAbove(out[0], 1e-6f);
@@ -121,8 +115,7 @@ TEST_F(Speaker01, RightChannelOnsetLagsByTheTapDifference)
 }
 
 // A bass set reaches both channel copies; a signal on the left leaves the right channel's state untouched.
-TEST_F(Speaker01, BassSetReachesBothCopiesWithSeparateState)
-{
+TEST_F(Speaker01, BassSetReachesBothCopiesWithSeparateState) {
     module->setParameter(speaker_01::kBassId, 6.0f);
     module->setParameter(speaker_01::kTrebleId, -3.0f);
     for (int c = 0; c < 2; ++c) {
@@ -137,8 +130,7 @@ TEST_F(Speaker01, BassSetReachesBothCopiesWithSeparateState)
 
 // 173 rebuilds only the log curve, 174 only the atan curve: a stress value changed behind the module's back shows
 // only in the curve that a set rebuilds.
-TEST_F(Speaker01, StressSetsRebuildOnlyTheirOwnCurve)
-{
+TEST_F(Speaker01, StressSetsRebuildOnlyTheirOwnCurve) {
     storeFloatWithoutPreparing(100, 8.0f);
     module->setParameter(speaker_01::kStressAId, 5.0f);
     EXPECT_FLOAT_EQ(module->model().cone().logCurve().drive, 15.0f);
@@ -150,8 +142,7 @@ TEST_F(Speaker01, StressSetsRebuildOnlyTheirOwnCurve)
     EXPECT_FLOAT_EQ(module->model().cone().logCurve().drive, 15.0f);
 }
 
-TEST_F(Speaker01, UnloadableModelStillAppliesTheShelves)
-{
+TEST_F(Speaker01, UnloadableModelStillAppliesTheShelves) {
     module->speakerSettings().modelNumber = 9;
     module->unprepare();
     module->prepare();
@@ -172,8 +163,7 @@ TEST_F(Speaker01, UnloadableModelStillAppliesTheShelves)
 }
 
 // Type 0 ("None") loads the flat model quietly: every band off, no message.
-TEST_F(Speaker01, SpeakerTypeNoneIsFlatAndQuiet)
-{
+TEST_F(Speaker01, SpeakerTypeNoneIsFlatAndQuiet) {
     module->speakerSettings().modelNumber = 0;
     module->unprepare();
     module->prepare();
@@ -184,16 +174,14 @@ TEST_F(Speaker01, SpeakerTypeNoneIsFlatAndQuiet)
     EXPECT_TRUE(modalBoxes.shown.empty());
 }
 
-double toneGain(speaker_01& m, qwxGenericNative& engine, float hz)
-{
+double toneGain(speaker_01& m, qwxGenericNative& engine, float hz) {
     prepareAt(engine, m, 44100.0f);
     const std::vector<float> tone = sine(hz, 44100.0f, 22050, 0.1f);
     const std::vector<float> out = renderModule(m, {tone, tone}, 256)[0];
     return measureToneWindowed(std::span(out).subspan(4410), hz, 44100.0f).magnitude;
 }
 
-TEST_F(Speaker01, ShelvesRaiseTheirOwnBand)
-{
+TEST_F(Speaker01, ShelvesRaiseTheirOwnBand) {
     struct Row {
         int id;
         float lowerBoostOverUpper;  // sign of (low-band rise - high-band rise)
@@ -210,8 +198,7 @@ TEST_F(Speaker01, ShelvesRaiseTheirOwnBand)
     }
 }
 
-TEST_F(Speaker01, StressRaisesDistortion)
-{
+TEST_F(Speaker01, StressRaisesDistortion) {
     for (int id : {speaker_01::kStressAId, speaker_01::kStressBId}) {
         module->setParameter(speaker_01::kStressAId, 0.0f);
         module->setParameter(speaker_01::kStressBId, 0.0f);
@@ -228,8 +215,7 @@ TEST_F(Speaker01, StressRaisesDistortion)
     }
 }
 
-TEST_F(Speaker01, MicrophoneOffChangesTheResponseButTheCabinetRuns)
-{
+TEST_F(Speaker01, MicrophoneOffChangesTheResponseButTheCabinetRuns) {
     const std::vector<float> tone = noise(7, 8192, 0.5f);
     prepareAt(engine, *module, 44100.0f);
     const std::vector<float> miked = renderModule(*module, {tone, tone}, 256)[0];
@@ -244,8 +230,7 @@ TEST_F(Speaker01, MicrophoneOffChangesTheResponseButTheCabinetRuns)
 
 // At every rate, any block split of a fresh module gives the same output as one large block, and processing never
 // allocates.
-TEST_F(Speaker01, BlockSizesAndRatesAgree)
-{
+TEST_F(Speaker01, BlockSizesAndRatesAgree) {
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         const std::vector<float> tone = sine(330.0f, rate, 4096, 0.7f);
         auto render = [&](int frames) {
@@ -271,16 +256,14 @@ TEST_F(Speaker01, BlockSizesAndRatesAgree)
     }
 }
 
-TEST_F(Speaker01, NoOffsetHasLiveObjects)
-{
+TEST_F(Speaker01, NoOffsetHasLiveObjects) {
     for (int offset = 0; offset < module->OnGetPresetSize(); offset += 4) {
         ASSERT_TRUE(module->liveObjects(offset).empty()) << offset;
     }
 }
 
 // A MIDI-mapped set arrives on the plug-in host's audio thread: rebuilding the stress curves writes into their rows.
-TEST_F(Speaker01, MappedStressSetsAllocateNothing)
-{
+TEST_F(Speaker01, MappedStressSetsAllocateNothing) {
     for (float value : {0.0f, 5.0f, 10.0f}) {
         ASSERT_NO_ALLOCATION(module->setParameter(speaker_01::kStressAId, value));
         ASSERT_NO_ALLOCATION(module->setParameter(speaker_01::kStressBId, value));

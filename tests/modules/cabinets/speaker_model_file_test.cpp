@@ -8,8 +8,7 @@
 namespace tmn::test {
 namespace {
 
-TEST(SpeakerModelFile, EncodesTheCurrentLayout)
-{
+TEST(SpeakerModelFile, EncodesTheCurrentLayout) {
     const SpeakerBands bands = SpeakerModelFixture::sampleBands();
     const std::vector<uint8_t> bytes = encodeSpeakerModel(bands);
     ASSERT_EQ(bytes.size(), kSpeakerModelFileBytes);
@@ -32,8 +31,7 @@ TEST(SpeakerModelFile, EncodesTheCurrentLayout)
     }
 }
 
-TEST(SpeakerModelFile, BothLayoutsParseToTheSameBands)
-{
+TEST(SpeakerModelFile, BothLayoutsParseToTheSameBands) {
     const SpeakerBands bands = SpeakerModelFixture::sampleBands();
     const auto current = parseSpeakerModel(encodeSpeakerModel(bands));
     const auto old = parseSpeakerModel(SpeakerModelFixture::oldLayout(bands));
@@ -49,8 +47,7 @@ TEST(SpeakerModelFile, BothLayoutsParseToTheSameBands)
     }
 }
 
-TEST(SpeakerModelFile, OnlyTheTwoLengthsParse)
-{
+TEST(SpeakerModelFile, OnlyTheTwoLengthsParse) {
     for (std::size_t size : {0u, 1u, 227u, 229u, 383u, 385u, 1000u}) {
         const std::vector<uint8_t> bytes(size, 0x7f);
         EXPECT_FALSE(parseSpeakerModel(bytes)) << size;

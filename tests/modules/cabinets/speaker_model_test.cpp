@@ -23,15 +23,13 @@ namespace {
 constexpr const char* kFailureBox =
     "The speaker model you selected could not be loaded.\nA file is either out of date or corrupt.";
 
-SpeakerSettings speaker(int32_t n)
-{
+SpeakerSettings speaker(int32_t n) {
     SpeakerSettings s{};
     s.modelNumber = n;
     return s;
 }
 
-CabinetSettings cabinet412()
-{
+CabinetSettings cabinet412() {
     CabinetSettings s{};
     s.height = 0.55f;
     s.width = 0.4f;
@@ -40,8 +38,7 @@ CabinetSettings cabinet412()
     return s;
 }
 
-MikingSettings sm57()
-{
+MikingSettings sm57() {
     MikingSettings s{};
     s.distance = 0.15f;
     s.radius = 0.05f;
@@ -50,8 +47,7 @@ MikingSettings sm57()
     return s;
 }
 
-SpeakerDistSettings stress(float a, float b)
-{
+SpeakerDistSettings stress(float a, float b) {
     SpeakerDistSettings s{};
     s.stressA = a;
     s.stressB = b;
@@ -60,8 +56,7 @@ SpeakerDistSettings stress(float a, float b)
 
 using SpeakerModel = SpeakerModelFixture;
 
-bool logged(const LogCapture& log, uint32_t level, const std::string& text)
-{
+bool logged(const LogCapture& log, uint32_t level, const std::string& text) {
     for (const auto& row : log.rows()) {
         if (row.level == level && row.text.find(text) != std::string::npos) {
             return true;
@@ -71,8 +66,7 @@ bool logged(const LogCapture& log, uint32_t level, const std::string& text)
 }
 
 // Runs a block through the model and answers whether all outputs were finite.
-bool processFinite(speaker_model& model, int frames, int channels, float level = 0.5f)
-{
+bool processFinite(speaker_model& model, int frames, int channels, float level = 0.5f) {
     bool finite = true;
     for (int i = 0; i < frames; ++i) {
         const float x = level * std::sin(0.03f * float(i)) + (i == 0 ? level : 0.0f);
@@ -84,8 +78,7 @@ bool processFinite(speaker_model& model, int frames, int channels, float level =
     return finite;
 }
 
-TEST_F(SpeakerModel, MissingModelPostsTheBoxLogsAndDisablesEveryBand)
-{
+TEST_F(SpeakerModel, MissingModelPostsTheBoxLogsAndDisablesEveryBand) {
     writeFile(3, encodeSpeakerModel(sampleBands()));
     speaker_model model(bridge);
     model.prepare(44100.0f, speaker(3), cabinet412(), sm57(), stress(0, 0));
@@ -111,8 +104,7 @@ TEST_F(SpeakerModel, MissingModelPostsTheBoxLogsAndDisablesEveryBand)
     EXPECT_EQ(bridge.postedMessages().size(), 2u);
 }
 
-TEST_F(SpeakerModel, TheErrorLineCarriesTheNumber)
-{
+TEST_F(SpeakerModel, TheErrorLineCarriesTheNumber) {
     speaker_model model(bridge);
     model.prepare(48000.0f, speaker(-7), cabinet412(), sm57(), stress(0, 0));
     bool found = false;
@@ -122,8 +114,7 @@ TEST_F(SpeakerModel, TheErrorLineCarriesTheNumber)
     EXPECT_TRUE(found);
 }
 
-TEST_F(SpeakerModel, LoadsBandsAndFixedOutputFilters)
-{
+TEST_F(SpeakerModel, LoadsBandsAndFixedOutputFilters) {
     const SpeakerBands bands = sampleBands();
     writeFile(2, encodeSpeakerModel(bands));
     speaker_model model(bridge);
@@ -145,8 +136,7 @@ TEST_F(SpeakerModel, LoadsBandsAndFixedOutputFilters)
     EXPECT_EQ(model.cabinet().delayLength(1), 29);  // 48 kHz, four loudspeakers
 }
 
-TEST_F(SpeakerModel, OldLayoutIsConvertedInPlaceAndLoadsIdentically)
-{
+TEST_F(SpeakerModel, OldLayoutIsConvertedInPlaceAndLoadsIdentically) {
     const SpeakerBands bands = sampleBands();
     writeFile(1, oldLayout(bands));
     speaker_model converted(bridge);
@@ -170,11 +160,9 @@ TEST_F(SpeakerModel, OldLayoutIsConvertedInPlaceAndLoadsIdentically)
 // Ways to make writing beside the model file fail.
 enum class WriteBlocker { readOnlyFolder, fullDisk };
 
-class SpeakerModelConversionFailure : public SpeakerModelFixture,
-                                      public ::testing::WithParamInterface<WriteBlocker> {};
+class SpeakerModelConversionFailure : public SpeakerModelFixture, public ::testing::WithParamInterface<WriteBlocker> {};
 
-TEST_P(SpeakerModelConversionFailure, OldFileStaysIdenticalAndBandsAreUsed)
-{
+TEST_P(SpeakerModelConversionFailure, OldFileStaysIdenticalAndBandsAreUsed) {
     const std::string folder = installation.file("speakers");
     const SpeakerBands bands = sampleBands();
     const std::vector<uint8_t> old = oldLayout(bands);
@@ -225,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Blockers, SpeakerModelConversionFailure,
 
 class SpeakerModelBadLength : public SpeakerModelFixture, public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_P(SpeakerModelBadLength, FailsWithTheBoxAndTheLogLine)
-{
+TEST_P(SpeakerModelBadLength, FailsWithTheBoxAndTheLogLine) {
     writeFile(6, std::vector<uint8_t>(GetParam(), 0x20));
     speaker_model model(bridge);
     model.prepare(44100.0f, speaker(6), cabinet412(), sm57(), stress(0, 0));
@@ -242,8 +229,7 @@ TEST_P(SpeakerModelBadLength, FailsWithTheBoxAndTheLogLine)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SpeakerModelBadLength, ::testing::Values(0, 1, 227, 229, 383, 385));
 
-TEST_F(SpeakerModel, AFolderInPlaceOfTheFileIsAFailure)
-{
+TEST_F(SpeakerModel, AFolderInPlaceOfTheFileIsAFailure) {
     std::filesystem::create_directory(modelPath(7));
     speaker_model model(bridge);
     model.prepare(44100.0f, speaker(7), cabinet412(), sm57(), stress(0, 0));
@@ -257,8 +243,7 @@ struct HostileBand {
 
 class SpeakerModelHostileBands : public SpeakerModelFixture, public ::testing::WithParamInterface<HostileBand> {};
 
-TEST_P(SpeakerModelHostileBands, LoadsAndKeepsOutputFinite)
-{
+TEST_P(SpeakerModelHostileBands, LoadsAndKeepsOutputFinite) {
     SpeakerBands bands = sampleBands();
     for (int k = 0; k < kSpeakerBands; ++k) {
         bands.enabled[k] = true;
@@ -277,18 +262,17 @@ TEST_P(SpeakerModelHostileBands, LoadsAndKeepsOutputFinite)
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, SpeakerModelHostileBands,
-    ::testing::Values(HostileBand{"nan", {kNaN, kNaN, kNaN, kNaN, 1, {}}},
-                      HostileBand{"infinite", {kInf, -kInf, kInf, kInf, 4, {}}},
-                      HostileBand{"hugeFrequency", {1e30f, 3.0f, 0.7f, 0.0f, 1, {}}},
-                      HostileBand{"hugeGain", {1000.0f, 1e30f, 0.7f, 0.0f, 2, {}}},
-                      HostileBand{"hugeQ", {1000.0f, 0.0f, 1e30f, 0.0f, 5, {}}},
-                      HostileBand{"hugeLevel", {1000.0f, 0.0f, 0.7f, 1e30f, 1, {}}},
-                      HostileBand{"type0", {1000.0f, 3.0f, 0.7f, 0.0f, 0, {}}},
-                      HostileBand{"type9", {1000.0f, 3.0f, 0.7f, 0.0f, 9, {}}},
-                      HostileBand{"typeNegative", {1000.0f, 3.0f, 0.7f, 0.0f, -1, {}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, SpeakerModelHostileBands,
+                         ::testing::Values(HostileBand{"nan", {kNaN, kNaN, kNaN, kNaN, 1, {}}},
+                                           HostileBand{"infinite", {kInf, -kInf, kInf, kInf, 4, {}}},
+                                           HostileBand{"hugeFrequency", {1e30f, 3.0f, 0.7f, 0.0f, 1, {}}},
+                                           HostileBand{"hugeGain", {1000.0f, 1e30f, 0.7f, 0.0f, 2, {}}},
+                                           HostileBand{"hugeQ", {1000.0f, 0.0f, 1e30f, 0.0f, 5, {}}},
+                                           HostileBand{"hugeLevel", {1000.0f, 0.0f, 0.7f, 1e30f, 1, {}}},
+                                           HostileBand{"type0", {1000.0f, 3.0f, 0.7f, 0.0f, 0, {}}},
+                                           HostileBand{"type9", {1000.0f, 3.0f, 0.7f, 0.0f, 9, {}}},
+                                           HostileBand{"typeNegative", {1000.0f, 3.0f, 0.7f, 0.0f, -1, {}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BlockCase {
     float rate;
@@ -297,8 +281,7 @@ struct BlockCase {
 
 class SpeakerModelBlocks : public SpeakerModelFixture, public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(SpeakerModelBlocks, BlocksRunWithoutAllocationAndStayFinite)
-{
+TEST_P(SpeakerModelBlocks, BlocksRunWithoutAllocationAndStayFinite) {
     writeFile(4, encodeSpeakerModel(sampleBands()));
     speaker_model model(bridge);
     model.prepare(GetParam().rate, speaker(4), cabinet412(), sm57(), stress(4, 4));
@@ -316,8 +299,7 @@ TEST_P(SpeakerModelBlocks, BlocksRunWithoutAllocationAndStayFinite)
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SpeakerModelBlocks,
                          ::testing::Values(BlockCase{44100.0f, 1}, BlockCase{44100.0f, 7}, BlockCase{48000.0f, 64},
-                                           BlockCase{48000.0f, 256}, BlockCase{96000.0f, 4096},
-                                           BlockCase{96000.0f, 7}),
+                                           BlockCase{48000.0f, 256}, BlockCase{96000.0f, 4096}, BlockCase{96000.0f, 7}),
                          [](const ::testing::TestParamInfo<BlockCase>& info) {
                              const auto& c = info.param;
                              using tmn::test::numberName;
@@ -325,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SpeakerModelBlocks,
                          });
 
 // The per-block flush leaves no subnormal in any filter after a long silence.
-TEST_F(SpeakerModel, FlushStateClearsSubnormalsAfterSilence)
-{
+TEST_F(SpeakerModel, FlushStateClearsSubnormalsAfterSilence) {
     writeFile(4, encodeSpeakerModel(sampleBands()));
     speaker_model model(bridge);
     model.prepare(44100.0f, speaker(4), cabinet412(), sm57(), stress(2, 2));

@@ -47,8 +47,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {52, "utl_splitter_merge", 6, 80, 2, 3, false},
 }};
 
-const ConformanceRow* conformanceRowFor(std::string_view name)
-{
+const ConformanceRow* conformanceRowFor(std::string_view name) {
     for (const ConformanceRow& row : kConformanceRows) {
         if (name == row.name) {
             return &row;
@@ -59,8 +58,7 @@ const ConformanceRow* conformanceRowFor(std::string_view name)
 
 namespace {
 
-int splitterTypeOf(std::string_view name)
-{
+int splitterTypeOf(std::string_view name) {
     if (name == "utl_splitter_a") {
         return 1;
     }
@@ -71,8 +69,7 @@ int splitterTypeOf(std::string_view name)
 }
 
 // The conformance rows fix their channels; speaker_01 is stereo, the other amplifier-family modules mono.
-int defaultChannelsOf(std::string_view name, int category)
-{
+int defaultChannelsOf(std::string_view name, int category) {
     if (const ConformanceRow* row = conformanceRowFor(name)) {
         return row->defaultChannels;
     }
@@ -84,8 +81,7 @@ int defaultChannelsOf(std::string_view name, int category)
 
 }  // namespace
 
-std::vector<ContractRow> contractRows()
-{
+std::vector<ContractRow> contractRows() {
     std::vector<ContractRow> rows;
     for (const ModuleRegistryRow& row : kModuleRegistryTable) {
         if (ModuleCreator creator = moduleCreatorFor(row.name)) {

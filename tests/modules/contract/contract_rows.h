@@ -36,13 +36,13 @@ inline constexpr int kAnyBlockBytes = -1;
 
 // A registry row whose module class is built, with what the module must answer for it.
 struct ContractRow {
-    std::string name;      // registry name
-    int category;          // registry category
-    int defaultChannels;   // 1, 2 or kAnyChannels
-    int splitterType;      // 0 for ordinary modules
+    std::string name;     // registry name
+    int category;         // registry category
+    int defaultChannels;  // 1, 2 or kAnyChannels
+    int splitterType;     // 0 for ordinary modules
     qwxModuleCore* (*create)(qwxGenericNative* engine);
-    int blockBytes = kAnyBlockBytes;  // OnGetPresetSize, where a conformance row fixes it
-    bool independentChannels = false; // the channel-independence cases run for it
+    int blockBytes = kAnyBlockBytes;   // OnGetPresetSize, where a conformance row fixes it
+    bool independentChannels = false;  // the channel-independence cases run for it
 };
 
 // Every registry row that has a creator, in registry order.

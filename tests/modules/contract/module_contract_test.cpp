@@ -30,8 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 // An installation folder holding the factory data, so that preparations find their speaker models and impulses.
 class FactoryInstallation : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         installation = std::make_unique<TempInstallation>();
         installation->useAsProcessFolders();
         ASSERT_TRUE(datagen::writeFactoryData(installation->path()));
@@ -42,31 +41,27 @@ private:
     std::unique_ptr<TempInstallation> installation;  // removed with its folder at the end
 };
 
-const ::testing::Environment* const factoryInstallation =
-    ::testing::AddGlobalTestEnvironment(new FactoryInstallation);
+const ::testing::Environment* const factoryInstallation = ::testing::AddGlobalTestEnvironment(new FactoryInstallation);
 
 bool isAmplifierFamily(int category) { return category == 0 || category == 2 || category == 3 || category == 4; }
 
 // A module of the row in its own engine, prepared at the rate.
 struct Instance {
-    explicit Instance(const ContractRow& row, float rate = 44100.0f)
-    {
+    explicit Instance(const ContractRow& row, float rate = 44100.0f) {
         engine.setSampleRate(rate);
         module = row.create(&engine);
         engine.insertModule(module);
     }
     TestEngine engine;
     qwxModuleCore* module = nullptr;
-    PresetLayout layout() const
-    {
+    PresetLayout layout() const {
         const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
         return owner ? owner->presetLayout() : PresetLayout{};
     }
 };
 
 // Processes one block in place under the allocation guard; answers the violations.
-std::size_t processGuarded(qwxModuleCore& module, Channels& block)
-{
+std::size_t processGuarded(qwxModuleCore& module, Channels& block) {
     std::array<float*, 2> pointers{};
     for (std::size_t c = 0; c < block.size(); ++c) {
         pointers[c] = block[c].data();
@@ -76,8 +71,7 @@ std::size_t processGuarded(qwxModuleCore& module, Channels& block)
     return guard.violations();
 }
 
-bool allFinite(const Channels& block)
-{
+bool allFinite(const Channels& block) {
     for (const auto& channel : block) {
         for (float v : channel) {
             if (!std::isfinite(v)) {
@@ -88,8 +82,7 @@ bool allFinite(const Channels& block)
     return true;
 }
 
-void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size)
-{
+void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size) {
     // An exactly sized heap buffer, so that a read past it is caught by the address sanitizer.
     std::unique_ptr<std::uint8_t[]> buffer(size > 0 ? new std::uint8_t[static_cast<std::size_t>(size)] : nullptr);
     if (size > 0) {
@@ -102,8 +95,7 @@ void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size)
 // A test engine carrying the product's parameter table, so that stored values are limited as the product limits them.
 class ProductRowsEngine : public TestEngine {
 public:
-    ProductRowsEngine()
-    {
+    ProductRowsEngine() {
         const TMNNative product;
         for (int id = 0; id < kParameterTableSize; ++id) {
             parameterTable[static_cast<std::size_t>(id)] = product.getParameterRow(id);
@@ -112,8 +104,7 @@ public:
 };
 
 // The block of a module right after construction (its coded defaults), before any preparation.
-Bytes constructedBlock(const ContractRow& row)
-{
+Bytes constructedBlock(const ContractRow& row) {
     TestEngine engine;
     std::unique_ptr<qwxModuleCore> module(row.create(&engine));
     return module->OnGetPreset();
@@ -159,9 +150,10 @@ TEST_P(ModuleContract, ProcessesFiniteOutputWithoutAllocating) {
                 for (int frames : {1, 7, 64, 256, 4096}) {
                     Instance instance(GetParam(), rate);
                     const int total = static_cast<int>(rate / 4);
-                    const std::vector<float> x = amplitude < 1.0f ? sine(220.0f, rate, total, amplitude)
-                                                                  : noise(11, total, amplitude);
-                    Channels block(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(frames)));
+                    const std::vector<float> x =
+                        amplitude < 1.0f ? sine(220.0f, rate, total, amplitude) : noise(11, total, amplitude);
+                    Channels block(static_cast<std::size_t>(channels),
+                                   std::vector<float>(static_cast<std::size_t>(frames)));
                     std::size_t violations = 0;
                     bool finite = true;
                     for (int start = 0; start + frames <= total && finite; start += frames) {
@@ -237,8 +229,8 @@ TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
             const Bytes applied = instance.module->OnGetPreset();
             const bool kept = word.acceptsNegativeInfinity && bad < 0.0;
             const Bytes& expected = kept ? block : defaults;
-            ASSERT_EQ(std::memcmp(applied.data() + offset, expected.data() + offset, static_cast<std::size_t>(word.bytes)),
-                      0)
+            ASSERT_EQ(
+                std::memcmp(applied.data() + offset, expected.data() + offset, static_cast<std::size_t>(word.bytes)), 0)
                 << "offset " << offset << " value " << bad;
         }
         instance.module->unprepare();
@@ -249,8 +241,7 @@ TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
     }
 }
 
-float floatAt(const Bytes& block, int offset)
-{
+float floatAt(const Bytes& block, int offset) {
     float value;
     std::memcpy(&value, block.data() + offset, sizeof value);
     return value;
@@ -272,9 +263,13 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         }
         limitedOffsets.push_back(field.offset);
         const float middle = 0.5f * (row.minimum + row.maximum);
-        const std::pair<float, float> cases[] = {
-            {row.maximum + 1000.0f, row.maximum}, {row.minimum - 1000.0f, row.minimum}, {1e30f, row.maximum},
-            {-1e30f, row.minimum}, {middle, middle}, {row.minimum, row.minimum}, {row.maximum, row.maximum}};
+        const std::pair<float, float> cases[] = {{row.maximum + 1000.0f, row.maximum},
+                                                 {row.minimum - 1000.0f, row.minimum},
+                                                 {1e30f, row.maximum},
+                                                 {-1e30f, row.minimum},
+                                                 {middle, middle},
+                                                 {row.minimum, row.minimum},
+                                                 {row.maximum, row.maximum}};
         for (const auto& [stored, applied] : cases) {
             Bytes block = defaults;
             std::memcpy(block.data() + field.offset, &stored, sizeof stored);
@@ -496,8 +491,7 @@ TEST_P(AmpFamily, ParametersBeforePreparationEqualAPreset) {
 std::string rowName(const ::testing::TestParamInfo<ContractRow>& info) { return info.param.name; }
 
 // Every module built on the family layer.
-std::vector<ContractRow> familyRows()
-{
+std::vector<ContractRow> familyRows() {
     std::vector<ContractRow> rows;
     for (const ContractRow& row : contractRows()) {
         TestEngine engine;
@@ -509,8 +503,7 @@ std::vector<ContractRow> familyRows()
     return rows;
 }
 
-std::vector<ContractRow> independentRows()
-{
+std::vector<ContractRow> independentRows() {
     std::vector<ContractRow> rows;
     for (const ContractRow& row : contractRows()) {
         if (isAmplifierFamily(row.category) || row.independentChannels) {

@@ -43,8 +43,7 @@ class Probe : public LayoutModule {
 public:
     explicit Probe(qwxGenericNative* engine)
         : LayoutModule(engine, "probe", kProbeLayout, kProbeResends,
-                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {})
-    {
+                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {}) {
         finishConstruction();
     }
     void OnProcess(float**, int, int) noexcept override {}
@@ -171,7 +170,8 @@ TEST(SupplySag, StepsClampAndKeepTheirOrder) {
         float s;
         float rate;
         float expected;
-    } charges[] = {{0.0f, 0.5f, 0.5f}, {0.9f, 0.5f, 0.95f}, {0.5f, 3.0f, 1.0f}, {0.5f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
+    } charges[] = {
+        {0.0f, 0.5f, 0.5f}, {0.9f, 0.5f, 0.95f}, {0.5f, 3.0f, 1.0f}, {0.5f, -3.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
     for (const auto& row : charges) {
         EXPECT_FLOAT_EQ(chargeSupply(row.s, row.rate), row.expected) << row.s << " " << row.rate;
     }
@@ -180,7 +180,8 @@ TEST(SupplySag, StepsClampAndKeepTheirOrder) {
         float drawn;
         float rate;
         float expected;
-    } drains[] = {{1.0f, 0.5f, 0.2f, 0.9f}, {0.5f, 100.0f, 1.0f, 0.0f}, {0.5f, -100.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 0.0f}};
+    } drains[] = {
+        {1.0f, 0.5f, 0.2f, 0.9f}, {0.5f, 100.0f, 1.0f, 0.0f}, {0.5f, -100.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 0.0f}};
     for (const auto& row : drains) {
         EXPECT_FLOAT_EQ(drainSupply(row.s, row.drawn, row.rate), row.expected) << row.s << " " << row.drawn;
     }

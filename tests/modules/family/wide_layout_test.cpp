@@ -20,14 +20,14 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kGainId = 110;       // stores 100 x value, at least 1
-constexpr int kModeId = 30;        // int32
-constexpr int kThresholdId = 40;   // keeps a loaded -infinity
-constexpr int kDriveId = 51;       // acts, answers false, re-sends kMixId
-constexpr int kMixId = 109;        // get writes, answers false
-constexpr int kPitchId = 60;       // float64
-constexpr int kMeterId = 120;      // reading without bytes
-constexpr int kResetId = 131;      // command without bytes
+constexpr int kGainId = 110;      // stores 100 x value, at least 1
+constexpr int kModeId = 30;       // int32
+constexpr int kThresholdId = 40;  // keeps a loaded -infinity
+constexpr int kDriveId = 51;      // acts, answers false, re-sends kMixId
+constexpr int kMixId = 109;       // get writes, answers false
+constexpr int kPitchId = 60;      // float64
+constexpr int kMeterId = 120;     // reading without bytes
+constexpr int kResetId = 131;     // command without bytes
 
 struct WideBlock {
     float gain;
@@ -90,8 +90,7 @@ class Wide : public LayoutModule {
 public:
     explicit Wide(qwxGenericNative* engine)
         : LayoutModule(engine, "wide", kWideLayout, kNoResends,
-                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {})
-    {
+                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {}) {
         finishConstruction();
     }
     void OnProcess(float**, int, int) noexcept override {}
@@ -111,16 +110,14 @@ protected:
     float toStoredWord(int, float value) override { return std::max(100.0f * value, 1.0f); }
     float fromStoredWord(int, float word) override { return word / 100.0f; }
     // The drive is sent again between two block set-ups.
-    void prepareBlocks(float) override
-    {
+    void prepareBlocks(float) override {
         applied.emplace_back(-1, 0.0f);
         resendStored(std::array<int, 3>{kDriveId, kMeterId, kModeId});
         applied.emplace_back(-2, 0.0f);
     }
 };
 
-std::vector<std::uint8_t> bytesOf(const WideBlock& block)
-{
+std::vector<std::uint8_t> bytesOf(const WideBlock& block) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&block);
     return {bytes, bytes + sizeof block};
 }
@@ -303,8 +300,7 @@ public:
     bool isGuiThread() override { return false; }
 };
 
-bool logged(const LogCapture& log, const std::string& text)
-{
+bool logged(const LogCapture& log, const std::string& text) {
     drainDeferredLog();
     return log.containsText(text);
 }
@@ -312,12 +308,13 @@ bool logged(const LogCapture& log, const std::string& text)
 TEST(LayoutModuleLines, AHandlerResizesWithinTheReserveOrClampsOffTheGuiThread) {
     const struct {
         bool guiThread;
-        int size;         // after resizing to 4000
+        int size;  // after resizing to 4000
         bool clampLogged;
     } rows[] = {{false, 1000, true}, {true, 4000, false}};
     for (const auto& row : rows) {
-        GuiBridgeFactory previous = setGuiBridgeFactory(
-            row.guiThread ? GuiBridgeFactory{} : GuiBridgeFactory{[] { return std::make_unique<AudioThreadBridge>(); }});
+        GuiBridgeFactory previous =
+            setGuiBridgeFactory(row.guiThread ? GuiBridgeFactory{}
+                                              : GuiBridgeFactory{[] { return std::make_unique<AudioThreadBridge>(); }});
         {
             TestEngine engine;
             Wide wide(&engine);

@@ -21,16 +21,14 @@ namespace {
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
-std::uint64_t fnv1a(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffset)
-{
+std::uint64_t fnv1a(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffset) {
     for (std::uint8_t byte : bytes) {
         hash = (hash ^ byte) * kFnvPrime;
     }
     return hash;
 }
 
-std::uint64_t fnv1a(const Channels& channels)
-{
+std::uint64_t fnv1a(const Channels& channels) {
     std::uint64_t hash = kFnvOffset;
     for (const std::vector<float>& samples : channels) {
         hash = fnv1a({reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * sizeof(float)}, hash);
@@ -38,16 +36,14 @@ std::uint64_t fnv1a(const Channels& channels)
     return hash;
 }
 
-std::string hex(std::uint64_t value)
-{
+std::string hex(std::uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
     return text;
 }
 
 // Half a second of a quiet low sine with a loud burst in it; the right channel's sine is a fifth higher.
-Channels testInput(float rate, int channels)
-{
+Channels testInput(float rate, int channels) {
     const int count = static_cast<int>(rate / 2.0f);
     Channels input;
     for (int c = 0; c < channels; ++c) {
@@ -68,16 +64,11 @@ struct RenderCase {
 };
 
 constexpr RenderCase kRenders[] = {
-    {44100.0f, 1, 0x7fd39b6684085047ull},
-    {44100.0f, 2, 0xdfac82c717ca208cull},
-    {48000.0f, 1, 0xcd8af4975d569988ull},
-    {48000.0f, 2, 0x859089804d50b6a6ull},
-    {96000.0f, 1, 0x7b2d18a1a34b4148ull},
-    {96000.0f, 2, 0x58e9033b35847e1dull},
+    {44100.0f, 1, 0x7fd39b6684085047ull}, {44100.0f, 2, 0xdfac82c717ca208cull}, {48000.0f, 1, 0xcd8af4975d569988ull},
+    {48000.0f, 2, 0x859089804d50b6a6ull}, {96000.0f, 1, 0x7b2d18a1a34b4148ull}, {96000.0f, 2, 0x58e9033b35847e1dull},
 };
 
-TEST(ModuleChecksums, Amp01RendersTheRecordedSamples)
-{
+TEST(ModuleChecksums, Amp01RendersTheRecordedSamples) {
     for (const RenderCase& c : kRenders) {
         TestEngine engine;
         auto* amp = new amp_01(&engine);
@@ -98,17 +89,13 @@ struct PresetCase {
 };
 
 constexpr PresetCase kDefaultPresets[] = {
-    {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},
-    {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
-    {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull},
-    {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
-    {"convolver", 1132, 0x0162e938056f60b6ull},
-    {"speaker_01", 248, 0xb2405884b6ea148aull},
+    {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},     {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
+    {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull}, {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
+    {"convolver", 1132, 0x0162e938056f60b6ull},        {"speaker_01", 248, 0xb2405884b6ea148aull},
     {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
 };
 
-const PresetCase* recordedPreset(const std::string& name)
-{
+const PresetCase* recordedPreset(const std::string& name) {
     for (const PresetCase& c : kDefaultPresets) {
         if (name == c.name) {
             return &c;
@@ -117,8 +104,7 @@ const PresetCase* recordedPreset(const std::string& name)
     return nullptr;
 }
 
-TEST(ModuleChecksums, EveryModuleStoresTheRecordedDefaultBlock)
-{
+TEST(ModuleChecksums, EveryModuleStoresTheRecordedDefaultBlock) {
     int checked = 0;
     for (const ModuleRegistryRow& row : kModuleRegistryTable) {
         const ModuleCreator create = moduleCreatorFor(row.name);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/support/param_names.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {

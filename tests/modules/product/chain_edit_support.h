@@ -18,25 +18,35 @@ namespace tmn::test {
 // registry and - a negative row.
 inline int rowOfLetter(char letter) {
     switch (letter) {
-        case 'X': return TestProductEngine::kGainRow;
-        case 'Y': return TestProductEngine::kSwitchIntRow;
-        case 'Z': return TestProductEngine::kMonoRow;
-        case 'N': return TestProductEngine::kStereoRow;
-        case 'W': return TestProductEngine::kWideRow;
-        case 'A': return TestProductEngine::kSplitterARow;
-        case 'B': return TestProductEngine::kSplitterBRow;
-        case 'M': return TestProductEngine::kMergeRow;
-        case '0': return TestProductEngine::kNullRow;
-        case '?': return 999;
-        default: return -1;
+    case 'X':
+        return TestProductEngine::kGainRow;
+    case 'Y':
+        return TestProductEngine::kSwitchIntRow;
+    case 'Z':
+        return TestProductEngine::kMonoRow;
+    case 'N':
+        return TestProductEngine::kStereoRow;
+    case 'W':
+        return TestProductEngine::kWideRow;
+    case 'A':
+        return TestProductEngine::kSplitterARow;
+    case 'B':
+        return TestProductEngine::kSplitterBRow;
+    case 'M':
+        return TestProductEngine::kMergeRow;
+    case '0':
+        return TestProductEngine::kNullRow;
+    case '?':
+        return 999;
+    default:
+        return -1;
     }
 }
 
 inline char letterOfModule(qwxModuleCore* module) {
     static const std::map<std::string, char> letters = {
-        {"test_stereo", 'N'},    {"test_mono", 'Z'},
-        {"test_wide", 'W'},      {"utl_splitter_a", 'A'}, {"utl_splitter_b", 'B'},
-        {"utl_splitter_merge", 'M'},
+        {"test_stereo", 'N'},    {"test_mono", 'Z'},      {"test_wide", 'W'},
+        {"utl_splitter_a", 'A'}, {"utl_splitter_b", 'B'}, {"utl_splitter_merge", 'M'},
     };
     if (dynamic_cast<GainModule*>(module)) return 'X';
     if (dynamic_cast<SwitchAndIntModule*>(module)) return 'Y';
@@ -103,7 +113,8 @@ inline MapByObject mapByObject(const TestProductEngine& engine) {
     MapByObject result;
     for (const midiMapEntry& entry : engine.copyMidiMap()) {
         qwxModuleCore* object = entry.module < 0 ? nullptr : chain.at(entry.module);
-        const bool fresh = result.emplace(std::pair{object, entry.parameterId}, std::pair{entry.status, entry.data1}).second;
+        const bool fresh =
+            result.emplace(std::pair{object, entry.parameterId}, std::pair{entry.status, entry.data1}).second;
         EXPECT_TRUE(fresh) << "second entry for module " << entry.module << " id " << entry.parameterId;
     }
     return result;

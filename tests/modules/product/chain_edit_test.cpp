@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "tests/modules/product/chain_edit_support.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
@@ -62,14 +62,14 @@ const EditCase kCases[] = {
     {"move splitter", "last X; last M", "XABM", "move 3 0", "MXAB", true, 0},
     {"merge-first: replace merge", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "replace 0 N",
      "NXY", true, 0},
-    {"merge-first: replace marker B", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB",
-     "replace 4 N", "XYN", true, 0},
-    {"merge-first: replace marker A", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB",
-     "replace 2 N", "XNY", true, 0},
-    {"merge-first: delete merge", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "delete 0",
-     "XY", true, 0},
-    {"merge-first: delete marker B", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "delete 4",
-     "XY", true, 0},
+    {"merge-first: replace marker B", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "replace 4 N",
+     "XYN", true, 0},
+    {"merge-first: replace marker A", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "replace 2 N",
+     "XNY", true, 0},
+    {"merge-first: delete merge", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "delete 0", "XY",
+     true, 0},
+    {"merge-first: delete marker B", "place 0 M; place 1 X; place 2 A; place 3 Y; place 4 B", "MXAYB", "delete 4", "XY",
+     true, 0},
 };
 
 struct ChainEditFixture : ::testing::Test {
@@ -162,8 +162,7 @@ public:
     void refreshModuleConfiguration(bool synchronous) override {
         RecordingGuiBridge::refreshModuleConfiguration(synchronous);
         if (!synchronous || !theEngine) return;
-        for (int i = 0; i < theEngine->getModuleCount(); ++i)
-            theEngine->getModuleAt(i)->getGUI(mainPanel(), {0, 0});
+        for (int i = 0; i < theEngine->getModuleCount(); ++i) theEngine->getModuleAt(i)->getGUI(mainPanel(), {0, 0});
     }
     void destroyPanel(ModulePanel* panel) override {
         RecordingGuiBridge::destroyPanel(panel);
@@ -206,8 +205,7 @@ TEST(SaveSnapshots, ShowsEveryRegistryModuleAndLeavesTheChainEmpty) {
     EXPECT_GE(withPanel, 2u);
     EXPECT_EQ(bridge.count(GuiCallKind::saveScreenshot), withPanel);
 
-    for (const char* name : {"test_stereo", "utl_splitter_merge"})
-        PanelFactory::instance().unregisterCreator(name);
+    for (const char* name : {"test_stereo", "utl_splitter_merge"}) PanelFactory::instance().unregisterCreator(name);
     theEngine = nullptr;
 }
 

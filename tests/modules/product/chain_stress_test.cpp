@@ -23,19 +23,30 @@ void editSomething(TestProductEngine& engine, std::mt19937& random) {
     const int row = rows[random() % std::size(rows)];
     qwxModuleCore* target = length > 0 ? engine.getModuleAt(static_cast<int>(random() % length)) : nullptr;
     switch (random() % 8) {
-        case 0: engine.insertModuleLast(row); break;
-        case 1: engine.insertModuleBefore(target, row); break;
-        case 2: engine.insertModuleAfter(target, row); break;
-        case 3:
-            if (!holdsSplitter(engine)) engine.insertModuleLast(TestProductEngine::kMergeRow);
-            break;
-        case 4: engine.replaceModule(target, row); break;
-        case 5:
-            if (length > 0)
-                engine.moveModule(static_cast<int>(random() % length), static_cast<int>(random() % length));
-            break;
-        case 6: engine.deleteModule(target); break;
-        default: engine.setLevel(static_cast<float>(random() % 13) - 6.0f, random() % 2 == 0, true); break;
+    case 0:
+        engine.insertModuleLast(row);
+        break;
+    case 1:
+        engine.insertModuleBefore(target, row);
+        break;
+    case 2:
+        engine.insertModuleAfter(target, row);
+        break;
+    case 3:
+        if (!holdsSplitter(engine)) engine.insertModuleLast(TestProductEngine::kMergeRow);
+        break;
+    case 4:
+        engine.replaceModule(target, row);
+        break;
+    case 5:
+        if (length > 0) engine.moveModule(static_cast<int>(random() % length), static_cast<int>(random() % length));
+        break;
+    case 6:
+        engine.deleteModule(target);
+        break;
+    default:
+        engine.setLevel(static_cast<float>(random() % 13) - 6.0f, random() % 2 == 0, true);
+        break;
     }
 }
 

@@ -23,14 +23,21 @@ std::string randomEdit(const TestProductEngine& engine, std::mt19937& random) {
     const char letter = letters[random() % letters.size()];
     const std::string any = length > 0 ? std::to_string(random() % length) : "0";
     switch (random() % 8) {
-        case 0: return std::string("last ") + letter;
-        case 1: return "before " + any + " " + letter;
-        case 2: return "after " + any + " " + letter;
-        case 3: return hasSplitter(engine) ? std::string("last X") : std::string("last M");
-        case 4:
-        case 5: return "move " + any + " " + (length > 0 ? std::to_string(random() % length) : "0");
-        case 6: return "delete " + any;
-        default: return "replace " + any + " " + letter;
+    case 0:
+        return std::string("last ") + letter;
+    case 1:
+        return "before " + any + " " + letter;
+    case 2:
+        return "after " + any + " " + letter;
+    case 3:
+        return hasSplitter(engine) ? std::string("last X") : std::string("last M");
+    case 4:
+    case 5:
+        return "move " + any + " " + (length > 0 ? std::to_string(random() % length) : "0");
+    case 6:
+        return "delete " + any;
+    default:
+        return "replace " + any + " " + letter;
     }
 }
 

@@ -12,10 +12,10 @@ namespace tmn::test {
 namespace {
 
 // Rows that stay empty, so no MIDI mapping reaches these ids (modules answer some of them for their panels).
-constexpr int kRowsThatStayEmpty[] = {5,   38,  40,  41,  45,  48,  49,  50,  51,  52,  60,  109, 121, 129, 130,
-                                      131, 132, 133, 134, 135, 136, 137, 139, 147, 149, 153, 154, 175, 176, 177,
-                                      204, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224,
-                                      225, 226, 227, 228};
+constexpr int kRowsThatStayEmpty[] = {5,   38,  40,  41,  45,  48,  49,  50,  51,  52,  60,  109, 121,
+                                      129, 130, 131, 132, 133, 134, 135, 136, 137, 139, 147, 149, 153,
+                                      154, 175, 176, 177, 204, 211, 212, 213, 214, 215, 216, 217, 218,
+                                      219, 220, 221, 222, 223, 224, 225, 226, 227, 228};
 
 int ulpDistance(float a, float b) {
     int32_t x = 0;
@@ -134,10 +134,10 @@ TEST_F(ParameterFixture, MappabilityFollowsTheKindAndTheGetterOfTheAddressedModu
         bool mappable;
     };
     const Case cases[] = {
-        {-1, 28, true},   {-1, 202, true},  {-2, 28, true},   {-1, 114, false}, {-1, 5, false},
-        {-1, 0, false},   {0, 5, false},    {1, 5, false},    {0, 14, true},    {0, 12, false},
-        {0, 19, true},    {0, 114, true},   {1, 0, true},     {1, 14, false},   {1, 28, false},
-        {0, -1, false},   {0, 512, false},  {0, 600, false},  {2, 114, false},  {99, 114, false},
+        {-1, 28, true}, {-1, 202, true}, {-2, 28, true},  {-1, 114, false}, {-1, 5, false},
+        {-1, 0, false}, {0, 5, false},   {1, 5, false},   {0, 14, true},    {0, 12, false},
+        {0, 19, true},  {0, 114, true},  {1, 0, true},    {1, 14, false},   {1, 28, false},
+        {0, -1, false}, {0, 512, false}, {0, 600, false}, {2, 114, false},  {99, 114, false},
     };
     for (const Case& c : cases) EXPECT_EQ(engine->isMappable(c.module, c.id), c.mappable) << c.module << "/" << c.id;
 }

@@ -20,7 +20,7 @@ struct CategoryRow {
 };
 
 const CategoryRow kCategories[] = {
-    {5, "Stomp boxes", 11}, {4, "Amps", 14}, {0, "Preamps", 8}, {2, "Poweramps", 9},
+    {5, "Stomp boxes", 11}, {4, "Amps", 14},    {0, "Preamps", 8}, {2, "Poweramps", 9},
     {3, "Speakers", 10},    {1, "Effects", 12}, {6, "Tools", 13},
 };
 
@@ -97,12 +97,30 @@ const RegistryRow kRegistry[] = {
 
 // Modules whose default channel mode is mono; every other module is stereo.
 const std::set<std::string> kMonoModules = {
-    "pre_01", "pre_02", "pre_03", "pre_04", "pre_05", "pre_06", "pre_07", "pre_08", "power_01", "power_02",
-    "power_03", "power_04", "power_05", "power_06", "amp_01", "amp_03", "amp_04", "amp_05", "amp_06", "amp_07",
-    "amp_08", "amp_09", "amp_10", "convolver", "utl_tuner", "utl_multi_tuner", "utl_tube", "utl_tonestack",
-    "fx_octapus", "fx_noisegate", "ped_screamer", "compressor_simple", "fx_auto_swell", "chorus", "ped_guvnor",
-    "ped_bwt01", "ped_bwt03", "wah", "fx_tremolo", "vibrato", "delay", "delay2", "limiter", "flanger",
-    "treblebooster", "compressor2", "compressor_tube",
+    "pre_01",          "pre_02",
+    "pre_03",          "pre_04",
+    "pre_05",          "pre_06",
+    "pre_07",          "pre_08",
+    "power_01",        "power_02",
+    "power_03",        "power_04",
+    "power_05",        "power_06",
+    "amp_01",          "amp_03",
+    "amp_04",          "amp_05",
+    "amp_06",          "amp_07",
+    "amp_08",          "amp_09",
+    "amp_10",          "convolver",
+    "utl_tuner",       "utl_multi_tuner",
+    "utl_tube",        "utl_tonestack",
+    "fx_octapus",      "fx_noisegate",
+    "ped_screamer",    "compressor_simple",
+    "fx_auto_swell",   "chorus",
+    "ped_guvnor",      "ped_bwt01",
+    "ped_bwt03",       "wah",
+    "fx_tremolo",      "vibrato",
+    "delay",           "delay2",
+    "limiter",         "flanger",
+    "treblebooster",   "compressor2",
+    "compressor_tube",
 };
 
 TEST(Registry, CategoriesAndRowsEqualTheProductTablesAndLoadingLogsTheirCounts) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/files/byte_reader.h"
 #include "engine/bridge/panel_factory.h"
+#include "engine/files/byte_reader.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
@@ -64,8 +64,7 @@ TEST_F(SplitterModules, DefaultBlockIsLittleEndianAt80Bytes) {
         ByteReader reader(block);
         float mix = 0.0f, panA = 0.0f, panB = 0.0f;
         int32_t invert = -1;
-        ASSERT_TRUE(reader.readF32(mix) && reader.readF32(panA) && reader.readF32(panB) &&
-                    reader.readI32(invert));
+        ASSERT_TRUE(reader.readF32(mix) && reader.readF32(panA) && reader.readF32(panB) && reader.readI32(invert));
         EXPECT_EQ(mix, 50.0f);
         EXPECT_EQ(panA, 50.0f);
         EXPECT_EQ(panB, 50.0f);

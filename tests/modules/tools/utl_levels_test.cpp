@@ -14,15 +14,13 @@ namespace {
 
 class UtlLevels : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         levels = new utl_levels(&engine);
         engine.insertModule(levels);  // stereo, prepared at 44100 Hz
     }
 
     // One block in place through OnProcess.
-    void process(Channels& block)
-    {
+    void process(Channels& block) {
         std::vector<float*> pointers;
         for (auto& channel : block) {
             pointers.push_back(channel.data());
@@ -30,8 +28,7 @@ protected:
         levels->OnProcess(pointers.data(), static_cast<int>(block[0].size()), static_cast<int>(block.size()));
     }
 
-    float reading(int id)
-    {
+    float reading(int id) {
         float value = 0.0f;
         EXPECT_TRUE(levels->getParameter(id, &value)) << id;
         return value;

@@ -16,8 +16,7 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 // The expected output layout computed by a naive DFT in double.
-std::vector<double> naiveLayout(const std::vector<float>& x)
-{
+std::vector<double> naiveLayout(const std::vector<float>& x) {
     const std::size_t n = x.size();
     std::vector<double> out(n);
     for (std::size_t k = 0; k <= n / 2; ++k) {
@@ -36,8 +35,7 @@ std::vector<double> naiveLayout(const std::vector<float>& x)
     return out;
 }
 
-std::vector<float> randomInput(std::size_t n, std::uint32_t seed)
-{
+std::vector<float> randomInput(std::size_t n, std::uint32_t seed) {
     std::vector<float> x(n);
     for (float& v : x) {
         seed = seed * 1664525u + 1013904223u;
@@ -54,16 +52,14 @@ struct FftCase {
     int bin;
 };
 
-void PrintTo(const FftCase& c, std::ostream* os)
-{
+void PrintTo(const FftCase& c, std::ostream* os) {
     const char* names[] = {"random", "sine", "cosine", "dc"};
     *os << "N=" << c.n << " " << names[int(c.signal)] << " bin " << c.bin;
 }
 
 class FftRealCases : public ::testing::TestWithParam<FftCase> {};
 
-TEST_P(FftRealCases, MatchesNaiveDft)
-{
+TEST_P(FftRealCases, MatchesNaiveDft) {
     const FftCase c = GetParam();
     std::vector<float> x(std::size_t(c.n));
     switch (c.signal) {
@@ -117,16 +113,15 @@ TEST_P(FftRealCases, MatchesNaiveDft)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FftRealCases,
-    ::testing::Values(FftCase{4, Signal::Random, 0}, FftCase{8, Signal::Random, 0}, FftCase{16, Signal::Random, 0},
-                      FftCase{1024, Signal::Random, 0}, FftCase{8192, Signal::Random, 0},
-                      FftCase{1024, Signal::Sine, 37}, FftCase{1024, Signal::Cosine, 37},
-                      FftCase{16, Signal::Sine, 1}, FftCase{8192, Signal::Sine, 1000},
-                      FftCase{8192, Signal::Cosine, 4095}, FftCase{1024, Signal::Dc, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, FftRealCases,
+                         ::testing::Values(FftCase{4, Signal::Random, 0}, FftCase{8, Signal::Random, 0},
+                                           FftCase{16, Signal::Random, 0}, FftCase{1024, Signal::Random, 0},
+                                           FftCase{8192, Signal::Random, 0}, FftCase{1024, Signal::Sine, 37},
+                                           FftCase{1024, Signal::Cosine, 37}, FftCase{16, Signal::Sine, 1},
+                                           FftCase{8192, Signal::Sine, 1000}, FftCase{8192, Signal::Cosine, 4095},
+                                           FftCase{1024, Signal::Dc, 0}));
 
-TEST(FftReal, InPlaceTransformMatches)
-{
+TEST(FftReal, InPlaceTransformMatches) {
     std::vector<float> x = randomInput(1024, 5u);
     std::vector<float> out(1024);
     FFTReal fft(1024);
@@ -135,8 +130,7 @@ TEST(FftReal, InPlaceTransformMatches)
     EXPECT_EQ(x, out);
 }
 
-TEST(FftReal, RefusesUnsupportedLengths)
-{
+TEST(FftReal, RefusesUnsupportedLengths) {
     for (int n : {1000, 0, -8, 1, 2, 3, 131072, 6}) {
         EXPECT_FALSE(FFTReal::isSupportedLength(n)) << n;
         EXPECT_THROW(FFTReal{n}, std::invalid_argument) << n;

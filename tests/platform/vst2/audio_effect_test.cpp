@@ -18,7 +18,7 @@ public:
         chunkSizes.push_back(byteSize);
         return 0;
     }
-    int32_t lastFrames = 0;            // frames of the last block
+    int32_t lastFrames = 0;           // frames of the last block
     std::vector<int32_t> chunkSizes;  // the size of each setChunk call
 };
 
@@ -51,9 +51,15 @@ TEST_F(AudioEffectDefaults, OpcodesNotOverriddenGiveTheDefaultAnswer) {
         int32_t opcode;
         intptr_t answer;
     };
-    const Case cases[] = {{effGetVstVersion, 2400}, {effGetPlugCategory, 0}, {effMainsChanged, 0},
-                          {effEditOpen, 0},         {effEditIdle, 0},        {effProcessEvents, 0},
-                          {effSetBlockSize, 0},     {99, 0},                 {-5, 0},
+    const Case cases[] = {{effGetVstVersion, 2400},
+                          {effGetPlugCategory, 0},
+                          {effMainsChanged, 0},
+                          {effEditOpen, 0},
+                          {effEditIdle, 0},
+                          {effProcessEvents, 0},
+                          {effSetBlockSize, 0},
+                          {99, 0},
+                          {-5, 0},
                           {100000, 0}};
     for (const Case& c : cases) EXPECT_EQ(dispatch(c.opcode), c.answer) << "opcode " << c.opcode;
 }
@@ -66,9 +72,9 @@ TEST_F(AudioEffectDefaults, ParameterTextsAreEmptyAndNullBuffersAreLeftAlone) {
         EXPECT_EQ(text[0], '\0');
         EXPECT_EQ(text[1], 'x');
     }
-    for (int32_t opcode : {effGetParamLabel, effGetParamDisplay, effGetParamName, effGetProgramName,
-                           effSetProgramName, effGetChunk, effEditGetRect, effGetProgramNameIndexed,
-                           effGetEffectName, effGetVendorString, effGetProductString, effCanDo})
+    for (int32_t opcode : {effGetParamLabel, effGetParamDisplay, effGetParamName, effGetProgramName, effSetProgramName,
+                           effGetChunk, effEditGetRect, effGetProgramNameIndexed, effGetEffectName, effGetVendorString,
+                           effGetProductString, effCanDo})
         EXPECT_EQ(dispatch(opcode), 0) << "opcode " << opcode;
 }
 

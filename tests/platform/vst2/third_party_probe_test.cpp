@@ -16,7 +16,7 @@ enum class Kind { Effect, Reverb, Synth };
 
 struct ThirdPartyCase {
     const char* package;
-    const char* file;          // the end of the installed path
+    const char* file;  // the end of the installed path
     int inputs;
     int outputs;
     const char* effectName;

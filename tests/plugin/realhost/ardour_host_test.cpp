@@ -85,9 +85,9 @@ TEST_F(ArdourHost, ScannerReadsTheEffectWithAndWithoutADisplay) {
         const CommandRun run = runCommand("timeout 120 " + command);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::string record = cacheRecord(scratch);
-        for (const char* field : {"name=\"Tormalin Mk II\"", "creator=\"Brightwater Sound\"", "id=\"1987131243\"",
-                                  "n_inputs=\"2\"", "n_outputs=\"2\"", "n_midi_inputs=\"1\"",
-                                  "can_process_replace=\"1\"", "has_editor=\"1\""})
+        for (const char* field :
+             {"name=\"Tormalin Mk II\"", "creator=\"Brightwater Sound\"", "id=\"1987131243\"", "n_inputs=\"2\"",
+              "n_outputs=\"2\"", "n_midi_inputs=\"1\"", "can_process_replace=\"1\"", "has_editor=\"1\""})
             EXPECT_NE(record.find(field), std::string::npos) << field << " missing in\n" << record << run.output;
     }
 }
@@ -130,7 +130,8 @@ TEST_F(ArdourHost, RendersASineThroughTheEffectOnTheDummyBackend) {
     Scratch scratch;
     fs::create_directories(scratch.home() + "/.config/ardour7");
     std::ofstream(scratch.home() + "/.config/ardour7/config")
-        << R"(<Ardour><Config><Option name="hide-dummy-backend" value="0"/></Config></Ardour>)" << "\n";
+        << R"(<Ardour><Config><Option name="hide-dummy-backend" value="0"/></Config></Ardour>)"
+        << "\n";
     const std::string script = scratch.root + "/render.lua";
     std::ofstream(script) << "SESSION_FOLDER = " << '"' << scratch.root << "/session" << '"' << "\n" << kRenderScript;
 
@@ -138,8 +139,8 @@ TEST_F(ArdourHost, RendersASineThroughTheEffectOnTheDummyBackend) {
                                     " LXVST_PATH=" + shellQuote(fs::path(plugin).parent_path().string());
     const CommandRun scan = runCommand("timeout 120 " + scanCommand(scratch, environment));
     ASSERT_EQ(scan.exitCode, 0) << scan.output;
-    const CommandRun render = runCommand("timeout 200 env -u DISPLAY HOME=" + shellQuote(scratch.home()) + " " + environment +
-                                  " " + shellQuote(lua) + " " + shellQuote(script));
+    const CommandRun render = runCommand("timeout 200 env -u DISPLAY HOME=" + shellQuote(scratch.home()) + " " +
+                                         environment + " " + shellQuote(lua) + " " + shellQuote(script));
     ASSERT_EQ(render.exitCode, 0) << render.output;
     ASSERT_NE(render.output.find("result=done"), std::string::npos) << render.output;
     const double peak = std::max(valueAfter(render.output, "peak0"), valueAfter(render.output, "peak1"));

@@ -13,14 +13,14 @@ std::string pluginFile() { return std::filesystem::canonical(TMN_PLUGIN_FILE).st
 
 intptr_t minimalHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
     switch (opcode) {
-        case audioMasterVersion:
-            return 2400;
-        case audioMasterGetSampleRate:
-            return 48000;
-        case audioMasterGetBlockSize:
-            return 256;
-        default:
-            return 0;
+    case audioMasterVersion:
+        return 2400;
+    case audioMasterGetSampleRate:
+        return 48000;
+    case audioMasterGetBlockSize:
+        return 256;
+    default:
+        return 0;
     }
 }
 

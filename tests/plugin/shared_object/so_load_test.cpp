@@ -1,8 +1,8 @@
 // The shared object as a host loads it, without a display.
 
 #include <dlfcn.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>

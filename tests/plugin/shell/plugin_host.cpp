@@ -10,14 +10,14 @@ std::atomic<int> TestHost::calls[64];
 intptr_t TestHost::callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
     if (opcode >= 0 && opcode < 64) calls[opcode].fetch_add(1);
     switch (opcode) {
-        case audioMasterVersion:
-            return versionAnswer.load();
-        case audioMasterGetSampleRate:
-            return 48000;
-        case audioMasterGetBlockSize:
-            return 256;
-        default:
-            return 0;
+    case audioMasterVersion:
+        return versionAnswer.load();
+    case audioMasterGetSampleRate:
+        return 48000;
+    case audioMasterGetBlockSize:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -25,9 +25,7 @@ HostedEffect::HostedEffect() : effect(createPluginEffect(TestHost::callback)) {}
 
 HostedEffect::~HostedEffect() { close(); }
 
-qwxVSTWrapper& HostedEffect::wrapper() const {
-    return *static_cast<qwxVSTWrapper*>(AudioEffect::fromAeffect(effect));
-}
+qwxVSTWrapper& HostedEffect::wrapper() const { return *static_cast<qwxVSTWrapper*>(AudioEffect::fromAeffect(effect)); }
 
 qwxGenericNative& HostedEffect::engine() const { return *wrapper().getEngine(); }
 

@@ -14,8 +14,8 @@ namespace tmn::test {
 // A host for effects made in this process through the plug-in's entry: answers the version, 48 kHz and 256 frames
 // and counts each opcode it is asked.
 struct TestHost {
-    static std::atomic<intptr_t> versionAnswer;         // what audioMasterVersion answers
-    static std::atomic<int> calls[64];                  // host opcodes asked, by number
+    static std::atomic<intptr_t> versionAnswer;  // what audioMasterVersion answers
+    static std::atomic<int> calls[64];           // host opcodes asked, by number
     static intptr_t callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float);
 };
 

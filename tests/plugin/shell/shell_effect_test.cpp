@@ -53,8 +53,8 @@ TEST_F(PluginShell, CanDoAnswersYesOnlyToReceivingEvents) {
         const char* capability;
         intptr_t answer;
     };
-    const Case cases[] = {{"receiveVstEvents", 1}, {"receiveVstMidiEvent", 1}, {"sendVstEvents", 0},
-                          {"sendVstMidiEvent", 0}, {"receiveVstTimeInfo", 0}, {"", 0},
+    const Case cases[] = {{"receiveVstEvents", 1},       {"receiveVstMidiEvent", 1}, {"sendVstEvents", 0},
+                          {"sendVstMidiEvent", 0},       {"receiveVstTimeInfo", 0},  {"", 0},
                           {"receiveVstEventsAndMore", 0}};
     for (const Case& c : cases) {
         std::string capability = c.capability;
@@ -92,8 +92,8 @@ TEST_F(PluginShell, OpenTakesTheHostRateIntoTheBaseOnly) {
 
 TEST_F(PluginShell, UnusableSampleRatesAreIgnored) {
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
-    for (float rate : {0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    for (float rate : {0.0f, -48000.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()}) {
         plugin.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
         EXPECT_EQ(plugin.engine().getSampleRate(), 96000.0f) << rate;
         EXPECT_EQ(plugin.wrapper().AudioEffect::getSampleRate(), 96000.0f) << rate;
@@ -238,7 +238,8 @@ TEST_F(PluginShell, BlocksLongerThanAnnouncedAreProcessedInFullWithoutAllocation
         effect.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
         effect.dispatch(effSetBlockSize, 0, 256);
         effect.dispatch(effMainsChanged, 0, 1);
-        std::vector<float> in(kTotal), out[2] = {std::vector<float>(kTotal + 1, 7.0f), std::vector<float>(kTotal + 1, 7.0f)};
+        std::vector<float> in(kTotal),
+            out[2] = {std::vector<float>(kTotal + 1, 7.0f), std::vector<float>(kTotal + 1, 7.0f)};
         for (int j = 0; j < kTotal; ++j) in[j] = 0.3f * std::sin(0.01f * static_cast<float>(j));
         VstMidiEvent note{kVstMidiType, 32, 0, 0, 0, 0, {static_cast<char>(0x90), 60, 100, 0}, 0, 0, 0, 0};
         VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};

@@ -198,8 +198,8 @@ TEST_F(PluginState, InstancesTakeTheirOwnGainFromTheirChunks) {
 
 TEST_F(PluginState, NoteOnReachesTheEngineExactlyFromEventsThatCoverTheMidiData) {
     MidiRecorder& recorder = addRecorder();
-    VstMidiEvent events[4] = {midiEvent(24, 0x90, 60, 100), midiEvent(32, 0x90, 60, 100),
-                              midiEvent(16, 0x91, 61, 101), midiEvent(0, 0x92, 62, 102)};
+    VstMidiEvent events[4] = {midiEvent(24, 0x90, 60, 100), midiEvent(32, 0x90, 60, 100), midiEvent(16, 0x91, 61, 101),
+                              midiEvent(0, 0x92, 62, 102)};
     VstEvent other{};
     other.type = 6;
     other.byteSize = 24;
@@ -308,7 +308,7 @@ TEST_F(PluginState, LongProgramNamesAreCutAtACharacterBoundary) {
     const std::string name = "AB" + repeated("\xC3\xA4", 125);  // 127 characters, 252 bytes
     engine.setCurrentProgramName(name);
     ASSERT_TRUE(engine.saveProgram());
-    const std::string cut = "AB" + repeated("\xC3\xA4", 10);   // 22 bytes: the next character would end at 24
+    const std::string cut = "AB" + repeated("\xC3\xA4", 10);  // 22 bytes: the next character would end at 24
 
     EXPECT_EQ(answeredText(plugin, effGetProgramName, 0), cut);
     EXPECT_EQ(answeredText(plugin, effGetProgramNameIndexed, 0), cut);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -97,8 +97,7 @@ TEST_F(PluginThreads, SampleRateChangesDuringProcessingAreSafe) {
             ASSERT_TRUE(std::isfinite(out[0][255]));
         }
     });
-    for (int i = 0; i < 200; ++i)
-        effect.dispatch(effSetSampleRate, 0, 0, nullptr, i % 2 ? 48000.0f : 96000.0f);
+    for (int i = 0; i < 200; ++i) effect.dispatch(effSetSampleRate, 0, 0, nullptr, i % 2 ? 48000.0f : 96000.0f);
     stop = true;
     audio.join();
     EXPECT_EQ(effect.engine().getSampleRate(), 48000.0f);

@@ -9,33 +9,30 @@
 #include <string>
 #include <vector>
 
-#include "engine/bridge/gui_bridge.h"
-#include "tests/support/recording_gui_bridge.h"
 #include "engine/audio_files/mm_file_handling.h"
+#include "engine/bridge/gui_bridge.h"
 #include "engine/setup/process_folders.h"
 #include "modules/cabinets/impulse_convolver.h"
 #include "modules/cabinets/speaker_model.h"
+#include "tests/support/param_names.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/temp_installation.h"
 #include "tools/datagen/speaker_responses.h"
-#include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
 
-std::string builtData()
-{
+std::string builtData() {
     const char* build = std::getenv("TMN_BUILD_DIR");
     return build ? std::string(build) + "/data" : std::string("data");
 }
 
-std::vector<char> bytesOf(const std::string& path)
-{
+std::vector<char> bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> generatedFiles()
-{
+std::vector<std::string> generatedFiles() {
     std::vector<std::string> files;
     for (int n = 0; n < datagen::kSpeakerModels; ++n) {
         files.push_back("speakers/model_" + std::to_string(n) + ".eq8");
@@ -46,16 +43,14 @@ std::vector<std::string> generatedFiles()
     return files;
 }
 
-TEST(FactoryData, TheBuildMadeEveryFile)
-{
+TEST(FactoryData, TheBuildMadeEveryFile) {
     for (const std::string& file : generatedFiles()) {
         EXPECT_TRUE(std::filesystem::is_regular_file(builtData() + "/" + file)) << file;
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(builtData() + "/impulses/Default 4x12.ewav"));
 }
 
-TEST(FactoryData, EveryModelLoadsWithoutAMessageAndModelZeroIsFlat)
-{
+TEST(FactoryData, EveryModelLoadsWithoutAMessageAndModelZeroIsFlat) {
     storeDataFolder(builtData());
     RecordingGuiBridge bridge;
     for (int n = 0; n < datagen::kSpeakerModels; ++n) {
@@ -74,8 +69,7 @@ TEST(FactoryData, EveryModelLoadsWithoutAMessageAndModelZeroIsFlat)
     resetProcessFolders();
 }
 
-TEST(FactoryData, ModelZeroHoldsTheEqualiserDefaults)
-{
+TEST(FactoryData, ModelZeroHoldsTheEqualiserDefaults) {
     const std::vector<char> raw = bytesOf(speakerModelPath(builtData(), 0));
     const auto parsed = parseSpeakerModel(std::vector<uint8_t>(raw.begin(), raw.end()));
     ASSERT_TRUE(parsed);
@@ -91,8 +85,7 @@ TEST(FactoryData, ModelZeroHoldsTheEqualiserDefaults)
 }
 
 // The bigger cone reaches lower and rolls off earlier; the smaller one the other way round.
-TEST(FactoryData, FifteenInchIsLowerAndDarkerTenInchBrighter)
-{
+TEST(FactoryData, FifteenInchIsLowerAndDarkerTenInchBrighter) {
     const SpeakerBands twelve = datagen::speakerResponse(4);
     const SpeakerBands fifteen = datagen::speakerResponse(7);
     const SpeakerBands ten = datagen::speakerResponse(8);
@@ -109,8 +102,7 @@ struct LoadCase {
 
 class FactoryImpulses : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(FactoryImpulses, LoadIntoNonEmptyFiniteImpulses)
-{
+TEST_P(FactoryImpulses, LoadIntoNonEmptyFiniteImpulses) {
     RecordingGuiBridge bridge;
     for (const auto& impulse : datagen::factoryImpulses()) {
         const std::string path = builtData() + "/impulses/" + impulse.fileName;
@@ -134,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(RatesAndTrims, FactoryImpulses,
                              return numberName(c.rate) + "Hz_trim" + numberName(c.trimDb) + "dB";
                          });
 
-TEST(FactoryData, ImpulsesPeakNearFullScaleAndEndBelowMinus60Db)
-{
+TEST(FactoryData, ImpulsesPeakNearFullScaleAndEndBelowMinus60Db) {
     for (const auto& impulse : datagen::factoryImpulses()) {
         qwxmmFileHandling file(builtData() + "/impulses/" + impulse.fileName, false);
         ASSERT_TRUE(file.isOk()) << impulse.fileName;
@@ -152,15 +143,14 @@ TEST(FactoryData, ImpulsesPeakNearFullScaleAndEndBelowMinus60Db)
             peak = std::fmax(peak, std::fabs(samples[std::size_t(i)]));
         }
         EXPECT_NEAR(20.0f * std::log10(peak), -1.0f, 0.01f) << impulse.fileName;
-        const float last = std::fmax(std::fabs(samples[std::size_t(frames * 2 - 2)]),
-                                     std::fabs(samples[std::size_t(frames * 2 - 1)]));
+        const float last =
+            std::fmax(std::fabs(samples[std::size_t(frames * 2 - 2)]), std::fabs(samples[std::size_t(frames * 2 - 1)]));
         EXPECT_LE(last, peak) << impulse.fileName;
         EXPECT_GT(last, peak * 1e-3f * 0.999f) << impulse.fileName;  // cut right after the last value above -60 dB
     }
 }
 
-TEST(FactoryData, ASecondRunWritesIdenticalBytes)
-{
+TEST(FactoryData, ASecondRunWritesIdenticalBytes) {
     TempInstallation folder;
     ASSERT_TRUE(datagen::writeFactoryData(folder.path()));
     for (const std::string& file : generatedFiles()) {

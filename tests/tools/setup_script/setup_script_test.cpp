@@ -17,8 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using tmn::test::shellQuote;
 
-void writeScript(const fs::path& path, const std::string& body)
-{
+void writeScript(const fs::path& path, const std::string& body) {
     std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
     fs::permissions(path, fs::perms::owner_all);
 }
@@ -27,8 +26,7 @@ void writeScript(const fs::path& path, const std::string& body)
 // named in STANDIN_MISSING; id -u answers STANDIN_UID; sudo records itself and runs the rest.
 class StandInPath {
 public:
-    StandInPath() : folder(fs::temp_directory_path() / ("setup_standins_" + std::to_string(::getpid())))
-    {
+    StandInPath() : folder(fs::temp_directory_path() / ("setup_standins_" + std::to_string(::getpid()))) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::string log = shellQuote((folder / "calls.log").string());
@@ -42,16 +40,14 @@ public:
     }
     ~StandInPath() { fs::remove_all(folder); }
 
-    tmn::test::CommandRun runSetup(int uid, const std::string& missing) const
-    {
+    tmn::test::CommandRun runSetup(int uid, const std::string& missing) const {
         const std::string script = std::string(std::getenv("TMN_SOURCE_DIR")) + "/tools/setup.sh";
         return tmn::test::runCommand("env PATH=" + shellQuote(folder.string() + ":/usr/bin:/bin") +
                                      " STANDIN_UID=" + std::to_string(uid) + " STANDIN_MISSING=" + shellQuote(missing) +
                                      " bash " + shellQuote(script) + " 2>&1");
     }
 
-    std::string calls() const
-    {
+    std::string calls() const {
         std::ifstream in(folder / "calls.log");
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -81,8 +77,7 @@ const SetupCase kCases[] = {
 
 class SetupScript : public testing::TestWithParam<SetupCase> {};
 
-TEST_P(SetupScript, RunsTheExpectedCommands)
-{
+TEST_P(SetupScript, RunsTheExpectedCommands) {
     const SetupCase& c = GetParam();
     const StandInPath standIns;
     const tmn::test::CommandRun run = standIns.runSetup(c.uid, c.missing);

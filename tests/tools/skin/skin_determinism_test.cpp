@@ -19,9 +19,13 @@ TEST(SkinGenerator, TwoRunsAreByteIdentical) {
     fs::create_directories(root);
     const std::string generator = TMN_SKINGEN_PATH;
     ASSERT_EQ(std::system(("env -u DISPLAY TZ=UTC '" + generator + "' '" + (root / "a").string() + "' '" +
-                           (root / "a.png").string() + "'").c_str()), 0);
+                           (root / "a.png").string() + "'")
+                              .c_str()),
+              0);
     ASSERT_EQ(std::system(("cd / && DISPLAY=:99 TZ=Pacific/Auckland '" + generator + "' '" + (root / "b").string() +
-                           "' '" + (root / "b.png").string() + "'").c_str()), 0);
+                           "' '" + (root / "b.png").string() + "'")
+                              .c_str()),
+              0);
     size_t compared = 0;
     for (const auto& entry : fs::directory_iterator(root / "a")) {
         const fs::path other = root / "b" / entry.path().filename();

@@ -48,11 +48,13 @@ protected:
 
 // Every file the code can ask for, from the type tables, the fixed names and the registry.
 std::set<std::string> expectedFiles() {
-    std::set<std::string> files = {skin::kResourceFile, "chainHeader_background.jpg", "empty_above.jpg",
-                                   "empty_below.jpg", "move_here.png", "circuitboard.jpg"};
+    std::set<std::string> files = {skin::kResourceFile, "chainHeader_background.jpg",
+                                   "empty_above.jpg",   "empty_below.jpg",
+                                   "move_here.png",     "circuitboard.jpg"};
     for (const auto& knob : skin::kKnobKinds) {
         const std::string n = std::to_string(knob.type);
-        for (const char* part : {"back", "rotate", "overlay", "rotateshadow"}) files.insert("knob_" + std::string(part) + "_" + n + ".png");
+        for (const char* part : {"back", "rotate", "overlay", "rotateshadow"})
+            files.insert("knob_" + std::string(part) + "_" + n + ".png");
         if (knob.hasHandles) files.insert({"knob_handle_min_" + n + ".png", "knob_handle_max_" + n + ".png"});
     }
     for (const auto& button : skin::kButtonKinds) {
@@ -70,9 +72,11 @@ std::set<std::string> expectedFiles() {
     files.insert({"graph_icon_" + d + ".png", "graph_icon_" + d + "b.png", "graph_icon_" + d + "c.png",
                   "graph_overlay_" + d + ".png", "graph_highlight_0.jpg", "graph_circle_0.jpg",
                   "textdisplay_background_1.png", "textdisplay_highlight_1.png"});
-    for (const auto& row : kModuleRegistryTable) files.insert({std::string(row.name) + "_logo.jpg", std::string(row.name) + ".ini"});
+    for (const auto& row : kModuleRegistryTable)
+        files.insert({std::string(row.name) + "_logo.jpg", std::string(row.name) + ".ini"});
     for (const char* icon : skin::kTweakIconNames) files.insert(std::string(icon) + ".png");
-    for (int model = 0; model < skin::kMicrophoneModels; ++model) files.insert("tweak_mike_" + std::to_string(model) + ".png");
+    for (int model = 0; model < skin::kMicrophoneModels; ++model)
+        files.insert("tweak_mike_" + std::to_string(model) + ".png");
     for (const char* picture : skin::kTubeConfigNames) files.insert(std::string(picture) + ".jpg");
     return files;
 }
@@ -98,7 +102,8 @@ std::set<std::string> filesOfResourceFile() {
         if (!std::regex_search(body, number, type)) continue;
         const std::string n = number[1];
         if (cls == "qwxKnob")
-            for (const char* part : {"back", "rotate", "overlay", "rotateshadow"}) files.insert("knob_" + std::string(part) + "_" + n + ".png");
+            for (const char* part : {"back", "rotate", "overlay", "rotateshadow"})
+                files.insert("knob_" + std::string(part) + "_" + n + ".png");
         if (cls == "qwxPushButton") {
             files.insert("pushbutton_off_" + n + ".png");
             if (!offOnlyButton(std::stoi(n))) files.insert("pushbutton_on_" + n + ".png");
@@ -193,9 +198,14 @@ TEST_F(SkinManifest, IconLimitsAndFixedSizes) {
         EXPECT_LE(sizeOf(small).height, 8) << small;
     }
     const std::pair<const char*, Size> fixed[] = {
-        {"chainHeader_background.jpg", {750, 96}}, {"empty_above.jpg", {750, 64}}, {"empty_below.jpg", {750, 64}},
-        {"circuitboard.jpg", {750, 402}},          {"graph_circle_0.jpg", {9, 9}},  {"tube_config_pp.jpg", {200, 200}},
-        {"tube_config_se.jpg", {200, 200}},        {"tube_config_pf.jpg", {200, 200}},
+        {"chainHeader_background.jpg", {750, 96}},
+        {"empty_above.jpg", {750, 64}},
+        {"empty_below.jpg", {750, 64}},
+        {"circuitboard.jpg", {750, 402}},
+        {"graph_circle_0.jpg", {9, 9}},
+        {"tube_config_pp.jpg", {200, 200}},
+        {"tube_config_se.jpg", {200, 200}},
+        {"tube_config_pf.jpg", {200, 200}},
     };
     for (const auto& [file, size] : fixed) expectSize(file, size);
     for (const char* icon : skin::kTweakIconNames) expectSize(std::string(icon) + ".png", skin::kTweakIcon);
@@ -226,7 +236,8 @@ TEST_F(SkinManifest, EveryDescriptionFileHasItsThreeKeys) {
             if (equals == std::string::npos || equals == 0) continue;
             values[line.substr(0, equals)] = line.substr(equals + 1);
         }
-        for (const char* key : {"Module name", "Designer", "Description"}) EXPECT_FALSE(values[key].empty()) << row.name << " " << key;
+        for (const char* key : {"Module name", "Designer", "Description"})
+            EXPECT_FALSE(values[key].empty()) << row.name << " " << key;
         EXPECT_EQ(values["Designer"], "Brightwater Sound");
     }
 }
