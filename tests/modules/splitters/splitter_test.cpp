@@ -10,6 +10,7 @@
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
@@ -180,6 +181,32 @@ TEST_F(SplitterModules, PreparingTheMergerAppliesItsStoredBlock) {
     engine.insertModule(merger);
     const std::array<float, 4> gains = measureGains(*merger);
     EXPECT_EQ(gains, (std::array<float, 4>{2.0f, 0.0f, -0.0f, -0.0f}));
+}
+
+TEST_F(SplitterModules, AllThreePrepareUnderTheSharedTraceScope) {
+    const struct {
+        qwxModuleCore* (*create)(qwxGenericNative*);
+        const char* ownScope;
+    } rows[] = {
+        {[](qwxGenericNative* e) -> qwxModuleCore* { return new utl_splitter_a(e); }, nullptr},
+        {[](qwxGenericNative* e) -> qwxModuleCore* { return new utl_splitter_b(e); }, "utl_splitter_b::OnPrepare"},
+        {[](qwxGenericNative* e) -> qwxModuleCore* { return new utl_splitter_merge(e); },
+         "utl_splitter_merge::OnPrepare"},
+    };
+    for (const auto& row : rows) {
+        TestEngine host;
+        qwxModuleCore* module = row.create(&host);
+        LogCapture log;
+        host.insertModule(module);
+        bool shared = false;
+        for (const std::string& text : log.texts()) {
+            shared = shared || text.find("utl_splitter_a::OnPrepare") != std::string::npos;
+            if (row.ownScope) {
+                EXPECT_EQ(text.find(row.ownScope), std::string::npos) << text;
+            }
+        }
+        EXPECT_TRUE(shared) << module->OnGetName();
+    }
 }
 
 TEST_F(SplitterModules, PanelComesFromTheFactoryUnderTheRegistryName) {
