@@ -13,7 +13,9 @@
 #include "modules/family/preset_layout.h"
 #include "modules/product/module_creators.h"
 #include "modules/product/tmn_native.h"
+#include "tests/modules/contract/contract_cases.h"
 #include "tests/modules/contract/contract_rows.h"
+#include "tests/modules/contract/declared_entries_module.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
@@ -24,8 +26,6 @@
 // The contract every module class keeps, run for every class the registry can create.
 namespace tmn::test {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // An installation folder holding the factory data, so that preparations find their speaker models and impulses.
 class FactoryInstallation : public ::testing::Environment {
@@ -44,43 +44,6 @@ private:
 const ::testing::Environment* const factoryInstallation = ::testing::AddGlobalTestEnvironment(new FactoryInstallation);
 
 bool isAmplifierFamily(int category) { return category == 0 || category == 2 || category == 3 || category == 4; }
-
-// A module of the row in its own engine, prepared at the rate.
-struct Instance {
-    explicit Instance(const ContractRow& row, float rate = 44100.0f) {
-        engine.setSampleRate(rate);
-        module = row.create(&engine);
-        engine.insertModule(module);
-    }
-    TestEngine engine;
-    qwxModuleCore* module = nullptr;
-    PresetLayout layout() const {
-        const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
-        return owner ? owner->presetLayout() : PresetLayout{};
-    }
-};
-
-// Processes one block in place under the allocation guard; answers the violations.
-std::size_t processGuarded(qwxModuleCore& module, Channels& block) {
-    std::array<float*, 2> pointers{};
-    for (std::size_t c = 0; c < block.size(); ++c) {
-        pointers[c] = block[c].data();
-    }
-    AllocationGuard guard;
-    module.OnProcess(pointers.data(), static_cast<int>(block[0].size()), static_cast<int>(block.size()));
-    return guard.violations();
-}
-
-bool allFinite(const Channels& block) {
-    for (const auto& channel : block) {
-        for (float v : channel) {
-            if (!std::isfinite(v)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size) {
     // An exactly sized heap buffer, so that a read past it is caught by the address sanitizer.
@@ -102,13 +65,6 @@ public:
         }
     }
 };
-
-// The block of a module right after construction (its coded defaults), before any preparation.
-Bytes constructedBlock(const ContractRow& row) {
-    TestEngine engine;
-    std::unique_ptr<qwxModuleCore> module(row.create(&engine));
-    return module->OnGetPreset();
-}
 
 class ModuleContract : public ::testing::TestWithParam<ContractRow> {};
 
@@ -215,31 +171,7 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
     }
 }
 
-TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) {
-    Instance instance(GetParam());
-    const Bytes defaults = constructedBlock(GetParam());
-    for (const CheckedWord& word : checkedWords(instance.layout())) {
-        const int offset = word.offset;
-        for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-            Bytes block = defaults;
-            const float narrow = static_cast<float>(bad);
-            std::memcpy(block.data() + offset, word.bytes == 8 ? static_cast<const void*>(&bad) : &narrow,
-                        static_cast<std::size_t>(word.bytes));
-            instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-            const Bytes applied = instance.module->OnGetPreset();
-            const bool kept = word.acceptsNegativeInfinity && bad < 0.0;
-            const Bytes& expected = kept ? block : defaults;
-            ASSERT_EQ(
-                std::memcmp(applied.data() + offset, expected.data() + offset, static_cast<std::size_t>(word.bytes)), 0)
-                << "offset " << offset << " value " << bad;
-        }
-        instance.module->unprepare();
-        instance.module->prepare();
-        Channels block(2, sine(440.0f, 44100.0f, 64, 0.5f));
-        processGuarded(*instance.module, block);
-        ASSERT_TRUE(allFinite(block)) << "offset " << offset;
-    }
-}
+TEST_P(ModuleContract, NonFiniteFloatsTakeTheirDefaults) { checkNonFiniteFloatsTakeTheirDefaults(GetParam()); }
 
 float floatAt(const Bytes& block, int offset) {
     float value;
@@ -341,23 +273,93 @@ TEST_P(ModuleContract, RandomBlocksNeverCrash) {
     }
 }
 
-TEST_P(ModuleContract, UnknownIdsAreRefused) {
-    Instance instance(GetParam());
-    const Bytes before = instance.module->OnGetPreset();
-    for (int id = 0; id < 512; ++id) {
-        if (findParameter(instance.layout(), id)) {
-            continue;
-        }
-        float value = -7.0f;
-        int intValue = -7;
-        bool switchValue = true;
-        EXPECT_FALSE(instance.module->OnSetParameter(id, 1.0f, 1, true)) << id;
-        EXPECT_FALSE(instance.module->OnGetParameter(id, &value, &intValue, &switchValue)) << id;
-        EXPECT_EQ(value, -7.0f);
-        EXPECT_EQ(intValue, -7);
-        EXPECT_TRUE(switchValue);
+TEST_P(ModuleContract, UnknownIdsAreRefused) { checkUnknownIdsAreRefused(GetParam()); }
+
+// Every parameter reading of a module: (id, answer, float, int, switch), for ids 0..511.
+struct Reading {
+    int id;
+    bool answered;
+    float value;
+    int intValue;
+    bool on;
+    bool operator==(const Reading& other) const {
+        return id == other.id && answered == other.answered && std::memcmp(&value, &other.value, sizeof value) == 0 &&
+               intValue == other.intValue && on == other.on;
     }
-    EXPECT_EQ(instance.module->OnGetPreset(), before);
+};
+
+void PrintTo(const Reading& reading, std::ostream* out) {
+    *out << "id " << reading.id << (reading.answered ? " answered " : " refused ") << reading.value << " / "
+         << reading.intValue << " / " << reading.on;
+}
+
+std::vector<Reading> readingsOf(qwxModuleCore& module) {
+    std::vector<Reading> readings;
+    for (int id = 0; id < kParameterTableSize; ++id) {
+        Reading reading{id, false, 0.0f, 0, false};
+        reading.answered = module.OnGetParameter(id, &reading.value, &reading.intValue, &reading.on);
+        readings.push_back(reading);
+    }
+    return readings;
+}
+
+// A fresh module answers OnGetPreset with its defaults, byte for byte the block OnSetPreset without data writes.
+void freshBlockIsTheDefault(const ContractRow& row) {
+    TestEngine engine;
+    std::unique_ptr<qwxModuleCore> module(row.create(&engine));
+    const Bytes fresh = module->OnGetPreset();
+    module->OnSetPreset(nullptr, 0);
+    EXPECT_EQ(module->OnGetPreset(), fresh);
+}
+
+// Sets every stored float field to 3.25 and every stored switch on, through the locked setters.
+void moveStoredFieldsAwayFromTheirDefaults(const Instance& instance) {
+    for (const LayoutField& field : instance.layout()) {
+        if (field.type == FieldType::Float && field.offset != kNoBytes) {
+            instance.module->setParameter(field.parameterId, 3.25f);
+        } else if (field.type == FieldType::Switch && field.offset != kNoBytes) {
+            instance.module->setSwitchParameter(field.parameterId, true);
+        }
+    }
+}
+
+// A module saved with OnGetPreset and restored with OnSetPreset, then prepared, gives the same readings.
+void savedBlockGivesTheSameReadings(const ContractRow& row) {
+    Instance source(row);
+    moveStoredFieldsAwayFromTheirDefaults(source);
+    const Bytes saved = source.module->OnGetPreset();
+    Instance restored(row);
+    restored.module->OnSetPreset(saved.data(), static_cast<int>(saved.size()));
+    restored.module->unprepare();
+    restored.module->prepare();
+    EXPECT_EQ(readingsOf(*restored.module), readingsOf(*source.module));
+}
+
+// A module preset block whose module part is shorter than the module's block leaves the module at its defaults.
+void shorterBlockLeavesTheDefaults(const ContractRow& row) {
+    Instance instance(row);
+    moveStoredFieldsAwayFromTheirDefaults(instance);
+    Bytes block = instance.module->buildPresetBlock();
+    std::fill(block.begin() + 8, block.end(), std::uint8_t{0x41});
+    block.resize(block.size() - 4);
+    instance.module->applyPresetBlock(block.data(), static_cast<int>(block.size()));
+    EXPECT_EQ(instance.module->OnGetPreset(), constructedBlock(row));
+}
+
+// The frame's worked examples; the fourth, unknown ids, is UnknownIdsAreRefused.
+TEST_P(ModuleContract, FrameExamples) {
+    const struct {
+        const char* name;
+        void (*check)(const ContractRow& row);
+    } examples[] = {
+        {"a fresh module holds its defaults", freshBlockIsTheDefault},
+        {"a saved and restored module reads the same", savedBlockGivesTheSameReadings},
+        {"a shorter module part leaves the defaults", shorterBlockLeavesTheDefaults},
+    };
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example.name);
+        example.check(GetParam());
+    }
 }
 
 // The conformance rows agree with the registry; rows whose class is not built yet are listed as skipped.
@@ -407,23 +409,9 @@ TEST_P(ModuleContract, MappedSetsAllocateNothing) {
 // The family layer's own rules, for every module built on it.
 class AmpFamily : public ModuleContract {};
 
-TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) {
-    Instance instance(GetParam());
-    const Bytes defaults = constructedBlock(GetParam());
-    const Bytes pattern(defaults.size(), 0x41);
-    instance.module->OnSetPreset(pattern.data(), static_cast<int>(pattern.size()));
-    instance.module->OnSetPreset(nullptr, 0);
-    const Bytes after = instance.module->OnGetPreset();
-    std::vector<bool> named(defaults.size(), false);
-    for (const auto& range : codedDefaultRanges(instance.layout())) {
-        for (int i = range[0]; i < range[0] + range[1]; ++i) {
-            named[static_cast<std::size_t>(i)] = true;
-        }
-    }
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        ASSERT_EQ(after[i], named[i] ? defaults[i] : 0x41) << "byte " << i;
-    }
-}
+TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) { checkCodedDefaultsWriteOnlyTheirFields(GetParam()); }
+
+TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetParam()); }
 
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
@@ -516,6 +504,9 @@ std::vector<ContractRow> independentRows() {
 INSTANTIATE_TEST_SUITE_P(Registry, ModuleContract, ::testing::ValuesIn(contractRows()), rowName);
 INSTANTIATE_TEST_SUITE_P(Registry, AmpFamily, ::testing::ValuesIn(familyRows()), rowName);
 INSTANTIATE_TEST_SUITE_P(Registry, ChannelIndependence, ::testing::ValuesIn(independentRows()), rowName);
+// A test module that uses every declaration of the family table.
+INSTANTIATE_TEST_SUITE_P(DeclaredEntries, ModuleContract, ::testing::Values(declaredEntriesRow()), rowName);
+INSTANTIATE_TEST_SUITE_P(DeclaredEntries, AmpFamily, ::testing::Values(declaredEntriesRow()), rowName);
 
 }  // namespace
 }  // namespace tmn::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/module/module_core.h"
+#include "modules/family/preset_layout.h"
+#include "tests/modules/contract/contract_rows.h"
+#include "tests/support/render_measure.h"
+#include "tests/support/test_engine.h"
+
+// The fixtures of the module contract, and the cases whose outcome a module's layout declarations decide (declared
+// answers, readings without bytes, the -infinity exception, unchecked spans). The cases report through gtest's
+// EXPECT and ASSERT, so a test can run them on a module that must fail them. Test thread only.
+namespace tmn::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A module of the row in its own engine, prepared at the rate.
+struct Instance {
+    explicit Instance(const ContractRow& row, float rate = 44100.0f);
+    // The layout the module declares (empty when it declares none).
+    PresetLayout layout() const;
+
+    TestEngine engine;
+    qwxModuleCore* module = nullptr;  // owned by the engine
+};
+
+// Processes one block in place under the allocation guard; answers the violations.
+std::size_t processGuarded(qwxModuleCore& module, Channels& block);
+bool allFinite(const Channels& block);
+// The block of a module right after construction (its coded defaults), before any preparation.
+Bytes constructedBlock(const ContractRow& row);
+
+// Ids the layout does not declare answer false to a set and a get and change nothing.
+void checkUnknownIdsAreRefused(const ContractRow& row);
+// A loaded non-finite word takes the default image's value, except a -infinity where the field accepts it; the
+// module still processes finite output.
+void checkNonFiniteFloatsTakeTheirDefaults(const ContractRow& row);
+// OnSetPreset without data writes the bytes the layout's coded defaults name and no other.
+void checkCodedDefaultsWriteOnlyTheirFields(const ContractRow& row);
+// Every declared plain entry answers its set and its get as declared; a set of a stored field stores even when it
+// answers false. Family modules only (their table decides the answers).
+void checkDeclaredAnswers(const ContractRow& row);
+
+}  // namespace tmn::test
