@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,12 +32,6 @@ void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
 std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void storeFuzzSeed(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
-    const char* folder = std::getenv("TMN_FUZZ_SEED_DIR");
-    if (!folder) return;
-    writeFileBytes(std::string(folder) + "/" + target + "/" + name, bytes);
 }
 
 }  // namespace tmn::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/state/program_bank.h"
+#include "tests/support/fuzz_seed.h"
 
 namespace tmn::test {
 
@@ -17,9 +18,5 @@ std::vector<uint8_t> patternBytes(std::size_t count, uint8_t first);
 // Writes bytes to a file, creating its folders; fails the test when it cannot.
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFileBytes(const std::string& path);
-
-// When the environment names a seed folder (TMN_FUZZ_SEED_DIR), stores bytes there as <target>/<name>, so that the
-// fuzz corpora come from the same cases as the tests.
-void storeFuzzSeed(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes);
 
 }  // namespace tmn::test
