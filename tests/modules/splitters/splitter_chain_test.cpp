@@ -25,6 +25,8 @@ constexpr const char* kBranchAModule = "amp_01";
 constexpr float kBranchBLevelDb = -6.0f;
 constexpr int kBlockFrames = 256;
 constexpr int kFrames = 8192;
+const std::vector<std::string> kGroupChain{"utl_splitter_a", kBranchAModule, "utl_splitter_b", "utl_levels",
+                                           "utl_splitter_merge"};
 
 int registryRowOf(const qwxGenericNative& engine, const std::string& name) {
     const std::vector<moduleCoreEntry>& registry = engine.getModuleRegistry();
@@ -96,9 +98,6 @@ protected:
 
     TempInstallation installation;
 };
-
-const std::vector<std::string> kGroupChain{"utl_splitter_a", kBranchAModule, "utl_splitter_b", "utl_levels",
-                                           "utl_splitter_merge"};
 
 // What each branch gives on its own: the mono module on the engine's mono mix, duplicated; utl_levels in stereo.
 Channels branchAOutput(const Channels& input) {
