@@ -10,7 +10,9 @@
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
+#include "modules/tools/utl_fanalyzer.h"
 #include "modules/tools/utl_levels.h"
+#include "modules/tools/utl_stereo_levels.h"
 
 namespace tmn {
 namespace {
@@ -34,6 +36,8 @@ constexpr std::array kCreators{
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},
+    NamedCreator{"utl_stereo_levels", &create<utl_stereo_levels>},
+    NamedCreator{"utl_fanalyzer", &create<utl_fanalyzer>},
 };
 
 }  // namespace

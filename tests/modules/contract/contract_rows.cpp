@@ -39,7 +39,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {44, "utl_multi_tuner", 6, 72, 1, 0, false},
     {45, "utl_levels", 6, 68, 2, 0, false},
     {46, "utl_stereo_levels", 6, 72, 2, 0, false},
-    {47, "utl_fanalyzer", 6, 80, 2, 0, false},
+    {47, "utl_fanalyzer", 6, 80, 2, 0, true},
     {48, "utl_tube", 6, 252, 1, 0, false},
     {49, "utl_tonestack", 6, 212, 1, 0, false},
     {50, "utl_splitter_a", 6, 80, 2, 1, false},
