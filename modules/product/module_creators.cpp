@@ -13,6 +13,8 @@
 #include "modules/tools/utl_fanalyzer.h"
 #include "modules/tools/utl_levels.h"
 #include "modules/tools/utl_stereo_levels.h"
+#include "modules/tools/utl_tonestack.h"
+#include "modules/tools/utl_tube.h"
 
 namespace tmn {
 namespace {
@@ -38,6 +40,8 @@ constexpr std::array kCreators{
     NamedCreator{"utl_levels", &create<utl_levels>},
     NamedCreator{"utl_stereo_levels", &create<utl_stereo_levels>},
     NamedCreator{"utl_fanalyzer", &create<utl_fanalyzer>},
+    NamedCreator{"utl_tube", &create<utl_tube>},
+    NamedCreator{"utl_tonestack", &create<utl_tonestack>},
 };
 
 }  // namespace
