@@ -46,7 +46,7 @@ void utl_tube::applyFloat(int id, float value) {
 void utl_tube::prepareBlocks(float rate) {
     prepareTube(stage, data.stage, rate);
     highPass.setHighPass(rate, kHighPassHz, kHighPassQ);
-    highPass.clearState();
+    highPass.clearState();  // each preparation starts the high pass at rest
     resendStored(kLevelIds);
 }
 
