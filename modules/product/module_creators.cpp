@@ -10,7 +10,11 @@
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
+#include "modules/tools/utl_fanalyzer.h"
 #include "modules/tools/utl_levels.h"
+#include "modules/tools/utl_stereo_levels.h"
+#include "modules/tools/utl_tonestack.h"
+#include "modules/tools/utl_tube.h"
 
 namespace tmn {
 namespace {
@@ -34,6 +38,10 @@ constexpr std::array kCreators{
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},
+    NamedCreator{"utl_stereo_levels", &create<utl_stereo_levels>},
+    NamedCreator{"utl_fanalyzer", &create<utl_fanalyzer>},
+    NamedCreator{"utl_tube", &create<utl_tube>},
+    NamedCreator{"utl_tonestack", &create<utl_tonestack>},
 };
 
 }  // namespace

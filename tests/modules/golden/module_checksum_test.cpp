@@ -92,7 +92,9 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},     {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
     {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull}, {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
     {"convolver", 1132, 0x0162e938056f60b6ull},        {"speaker_01", 248, 0xb2405884b6ea148aull},
-    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
+    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},         {"utl_stereo_levels", 72, 0x3ecb33e15783bec5ull},
+    {"utl_fanalyzer", 80, 0xbbd22f5812171ecaull},      {"utl_tube", 252, 0x6d05b032ca5b70f5ull},
+    {"utl_tonestack", 212, 0x2d55c14d63b5eda4ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,0 +1,53 @@
+#include "modules/tools/utl_fanalyzer.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace tmn;
+using Data = UtlFanalyzerPresetData;
+
+constexpr std::array kLayout{
+    floatField(TMN_FIELD(Data, axisNonLinearity), utl_fanalyzer::kAxisNonLinearityId, 6.0f),
+    floatField(TMN_FIELD(Data, displayOffsetDb), utl_fanalyzer::kDisplayOffsetId, 0.0f),
+    switchField(TMN_FIELD(Data, runningMean), utl_fanalyzer::kRunningMeanId, false),
+    switchField(TMN_FIELD(Data, slowRefresh), utl_fanalyzer::kSlowRefreshId, true),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+}  // namespace
+
+utl_fanalyzer::utl_fanalyzer(qwxGenericNative* engine)
+    : LayoutModule(engine, "utl_fanalyzer", kLayout, {},
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    finishConstruction();
+}
+
+int utl_fanalyzer::OnGetDefaultChannels() { return 2; }
+
+// The display settings only matter to the panel, which reads them back.
+void utl_fanalyzer::applyFloat(int, float) {}
+
+void utl_fanalyzer::prepareBlocks(float) {
+    for (qwxDelayline& ring : rings) {
+        ring.resize(kRingSamples);
+    }
+}
+
+bool utl_fanalyzer::OnGetArrayParameter(int id, float* out, int count) {
+    if (id != kChannel0SamplesId && id != kChannel1SamplesId) {
+        return false;
+    }
+    std::int32_t written = out ? count : 0;
+    return rings[id == kChannel0SamplesId ? 0 : 1].readRecent(out, written);
+}
+
+void utl_fanalyzer::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < std::min(channelCount, 2); ++c) {
+        qwxDelayline& ring = rings[static_cast<std::size_t>(c)];
+        const float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            ring.process(samples[i]);
+        }
+    }
+}

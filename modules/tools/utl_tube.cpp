@@ -1,0 +1,61 @@
+#include "modules/tools/utl_tube.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+using Data = UtlTubePresetData;
+
+constexpr std::array kLayout{
+    floatField(TMN_FIELD(Data, inputLevel), utl_tube::kInputLevelId, 0.0f),
+    tubeRecord(TMN_FIELD(Data, stage), {kTube12AX7Syl, {}, 0}),
+    floatField(TMN_FIELD(Data, outputLevel), utl_tube::kOutputLevelId, -16.0f),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+// Re-sent after the stage and the high pass are set up, in this order.
+constexpr std::array<int, 2> kLevelIds{utl_tube::kOutputLevelId, utl_tube::kInputLevelId};
+
+constexpr float kHighPassHz = 25.0f;
+constexpr float kHighPassQ = 0.5f;
+// The row blend of the stage: the full supply only.
+constexpr float kFullSupply = 1.0f;
+
+}  // namespace
+
+utl_tube::utl_tube(qwxGenericNative* engine)
+    : LayoutModule(engine, "utl_tube", kLayout, {},
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data),
+                   std::span<qwxTube>(&stage, 1)) {
+    finishConstruction();
+}
+
+int utl_tube::OnGetDefaultChannels() { return 1; }
+
+void utl_tube::applyFloat(int id, float value) {
+    if (id == kInputLevelId) {
+        inputGain = gainFromDb(value);
+    } else if (id == kOutputLevelId) {
+        outputGain = gainFromDb(value);
+    }
+}
+
+void utl_tube::prepareBlocks(float rate) {
+    prepareTube(stage, data.stage, rate);
+    highPass.setHighPass(rate, kHighPassHz, kHighPassQ);
+    highPass.clearState();  // each preparation starts the high pass at rest
+    resendStored(kLevelIds);
+}
+
+void utl_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < std::min(channelCount, 2); ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            const float a = stage.processOversampled(c, samples[i] * inputGain, kFullSupply);
+            samples[i] = highPass.processFirstOrder(c, a) * outputGain;
+        }
+    }
+}
