@@ -21,7 +21,7 @@ namespace tmn::test {
 namespace {
 
 // The mono module inside branch A.
-constexpr const char* kBranchAModule = "amp_01";
+constexpr const char* kBranchAModule = "utl_tube";
 constexpr float kBranchBLevelDb = -6.0f;
 constexpr int kBlockFrames = 256;
 constexpr int kFrames = 8192;
