@@ -159,7 +159,7 @@ float amp_01::clipDiode(float x) const noexcept {
 float amp_01::processSample(float x, int c) noexcept {
     const float s0 = rectifier.supply(c);
     const float y0 = inputFilter.processSample(c, x);
-    const SupplyNodes nodes = advanceSupplyNodes(rectifier, c, s0);
+    const SupplyNodes nodes = advanceSupplyNodes(rectifier, c, s0, 2);
 
     const float a = cleanHighPass.processFirstOrder(c, cleanGain * y0);
 
