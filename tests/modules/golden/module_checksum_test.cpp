@@ -92,7 +92,10 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},     {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
     {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull}, {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
     {"convolver", 1132, 0x0162e938056f60b6ull},        {"speaker_01", 248, 0xb2405884b6ea148aull},
-    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
+    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},         {"power_01", 968, 0x89bd9609d7089873ull},
+    {"power_02", 964, 0x870baaaadb6e3151ull},          {"power_03", 768, 0x3ccec91c08fc7076ull},
+    {"power_04", 828, 0x46caad8a8addaf18ull},          {"power_05", 972, 0xf6fad5478713b3d7ull},
+    {"power_06", 832, 0x81a59982af22edaaull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
