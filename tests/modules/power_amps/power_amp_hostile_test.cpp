@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "dsp/amp_blocks/rectifier.h"
+#include "modules/power_amps/power_01.h"
+#include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
 #include "modules/power_amps/power_04.h"
 #include "modules/power_amps/power_05.h"
@@ -24,6 +26,10 @@ struct ModuleRecords {
 };
 
 const ModuleRecords kModules[] = {
+    {"power_01", offsetof(Power01PresetData, outputStage), offsetof(Power01PresetData, supply),
+     offsetof(Power01PresetData, transformer), -1},
+    {"power_02", offsetof(Power02PresetData, outputStage), offsetof(Power02PresetData, supply),
+     offsetof(Power02PresetData, transformer), -1},
     {"power_03", offsetof(Power03PresetData, outputStage), offsetof(Power03PresetData, supply),
      offsetof(Power03PresetData, transformer), offsetof(Power03PresetData, feedbackCoefficient)},
     {"power_04", offsetof(Power04PresetData, outputStage), offsetof(Power04PresetData, supply),
