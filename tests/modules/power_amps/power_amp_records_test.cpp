@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -97,6 +98,51 @@ const ValveRecord kRecords[] = {
       {31, 2006.0f, true},
       {32, 8.0f}}},
 };
+
+// Every valve record answers its live stage, prepared from it; the filter records of power_01 and power_02 answer
+// their live filters; the coefficient, supply and transformer records answer no live object.
+TEST(PowerAmpRecords, RecordsAnswerTheirLiveObjects) {
+    for (const ValveRecord& r : kRecords) {
+        SCOPED_TRACE(std::string(r.module) + " at " + std::to_string(r.offset));
+        TestEngine engine;
+        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(r.module)(&engine));
+        engine.insertModule(module);
+        const LiveObjects objects = module->liveObjects(r.offset);
+        ASSERT_NE(objects.tubes, nullptr);
+        EXPECT_EQ(objects.tubeCount, 1);
+        EXPECT_EQ(objects.tubes->parameters().type, r.type);
+        EXPECT_EQ(
+            std::memcmp(&objects.tubes->parameters(), module->record<TubeParameters>(r.offset), sizeof(TubeParameters)),
+            0);
+    }
+    const struct {
+        const char* module;
+        std::vector<int> filters;
+        std::vector<int> without;
+    } modules[] = {
+        {"power_01", {804, 840}, {628, 656, 736}},
+        {"power_02", {576, 612, 648}, {548, 688, 756}},
+        {"power_03", {}, {544, 632, 700}},
+        {"power_05", {}, {548, 628, 708, 844}},
+    };
+    for (const auto& m : modules) {
+        TestEngine engine;
+        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(m.module)(&engine));
+        engine.insertModule(module);
+        std::vector<const qwxGenfilter*> seen;
+        for (int offset : m.filters) {
+            const LiveObjects objects = module->liveObjects(offset);
+            ASSERT_NE(objects.filters, nullptr) << m.module << " at " << offset;
+            EXPECT_EQ(objects.filterCount, 1);
+            EXPECT_EQ(objects.filters->frequency(), module->record<GenfilterSettings>(offset)->frequency);
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), objects.filters), seen.end()) << "one filter per record";
+            seen.push_back(objects.filters);
+        }
+        for (int offset : m.without) {
+            EXPECT_TRUE(module->liveObjects(offset).empty()) << m.module << " at " << offset;
+        }
+    }
+}
 
 TEST(PowerAmpRecords, ValveRecordsAreTheTypeDefaultsWithTheListedWords) {
     for (const ValveRecord& r : kRecords) {
