@@ -144,7 +144,7 @@ void amp_01::prepareBlocks(float rate) {
     rectifier.prepare(rate, &data.supply.settings);
     tonestack.prepare(&data.tonestack, rate);
     diode.prepare(&data.diode);
-    pushPullOutput = tubes[kPower].configuration() == tmn::kTubeConfigPushPull;
+    outputStage.prepare(tubes[kPower]);
 }
 
 qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept {
@@ -159,7 +159,7 @@ float amp_01::clipDiode(float x) const noexcept {
 float amp_01::processSample(float x, int c) noexcept {
     const float s0 = rectifier.supply(c);
     const float y0 = inputFilter.processSample(c, x);
-    const SupplyNodes nodes = advanceSupplyNodes(rectifier, c, s0);
+    const SupplyNodes nodes = advanceSupplyNodes(rectifier, c, s0, 2);
 
     const float a = cleanHighPass.processFirstOrder(c, cleanGain * y0);
 
@@ -176,8 +176,7 @@ float amp_01::processSample(float x, int c) noexcept {
     const float m = cleanWeight * a + (g + g) * diodeWeight * 3.0f + triodeWeight * p2;
     const float t = tonestack.processSample(c, m);
     const float u = t * driveGain * 0.1f;
-    const float o = pushPullOutput ? tubes[kPower].processPushPull(u, -u, nodes.w1, c)
-                                   : tubes[kPower].processSingleEnded(u, nodes.w1, c);
+    const float o = outputStage.process(u, -u, nodes.w1, c);
 
     chargeThenDrain(rectifier, c, o);
 

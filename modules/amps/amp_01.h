@@ -17,6 +17,7 @@
 #include "dsp/foundation/genfilter_settings.h"
 #include "dsp/valve/tube.h"
 #include "modules/family/layout_module.h"
+#include "modules/family/output_stage.h"
 
 // The 1300-byte preset-data block of amp_01 (little-endian).
 struct Amp01PresetData {
@@ -117,14 +118,14 @@ private:
     qwxGenfilter characterFilter;  // from data.character
     qwxGenfilter outputEqualiser;  // from data.outputEqualiser
     qwxTransformer transformer;    // from data.transformer
+    tmn::OutputStage outputStage;  // the power stage's push-pull or single-ended step
 
-    float cleanGain = 0.0f;       // 10 x clean gain knob
-    float diodeGain = 0.0f;       // 10 x diode gain knob
-    float triodeGain = 0.0f;      // 0.1 x triode gain knob
-    float cleanWeight = 0.0f;     // (0.1 x clean blend)^2
-    float diodeWeight = 0.0f;     // (0.1 x diode blend)^2
-    float triodeWeight = 0.0f;    // (0.1 x triode blend)^2
-    float driveGain = 1.0f;       // gainFromDb(drive + 32)
-    float outputGain = 1.0f;      // gainFromDb(level - 32)
-    bool pushPullOutput = false;  // the prepared power stage's configuration word is 2
+    float cleanGain = 0.0f;     // 10 x clean gain knob
+    float diodeGain = 0.0f;     // 10 x diode gain knob
+    float triodeGain = 0.0f;    // 0.1 x triode gain knob
+    float cleanWeight = 0.0f;   // (0.1 x clean blend)^2
+    float diodeWeight = 0.0f;   // (0.1 x diode blend)^2
+    float triodeWeight = 0.0f;  // (0.1 x triode blend)^2
+    float driveGain = 1.0f;     // gainFromDb(drive + 32)
+    float outputGain = 1.0f;    // gainFromDb(level - 32)
 };

@@ -56,6 +56,11 @@ public:
     // From liveTube, liveFilter and liveLevel with their counts. GUI thread.
     LiveObjects liveObjects(int recordOffset) noexcept override;
 
+    // Preparation helpers for the block kinds: the block is prepared from its record, a member of the block. GUI
+    // thread, inside a module's preparation.
+    static void prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept;
+    static void prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate);
+
 protected:
     // The block and the valve stages are members of the derived class, constructed after this base; the derived
     // constructor ends with finishConstruction(). resendIds: the parameters OnPrepare re-sends, in order.
@@ -103,10 +108,6 @@ protected:
     // reallocates only on the GUI thread and is clamped to its capacity elsewhere, with a deferred log line. Any
     // thread under engineLock (a MIDI-mapped set arrives on the host's audio thread).
     void resizeLine(qwxDelayline& line, std::int32_t size);
-
-    // Preparation helpers for the block kinds: the block is prepared from its record, a member of the block.
-    static void prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept;
-    static void prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate);
 
 private:
     // The value a get answers for a stored float field, converted where the entry says so.

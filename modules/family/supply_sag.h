@@ -45,19 +45,24 @@ inline void drainThenCharge(qwxRectifier& supply, int channel, float outputSampl
     supply.supply(channel) = chargeSupply(drained, supply.chargeRate());
 }
 
-// The first two supply nodes: w1 = the second smoothing filter on s0, w2 = the third on w1 (unflushed first-order
-// steps), stored as the channel's node 1 and node 2.
+// The supply nodes: node k is the unflushed first-order step of the k-th smoothing filter on node k - 1 (node 0
+// being s0), stored as the channel's node k. Nodes past the count stay 0 in the answer and untouched in the supply.
 struct SupplyNodes {
     float w1;  // node 1
     float w2;  // node 2
+    float w3;  // node 3
 };
 
-inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s0) noexcept {
-    const float w1 = supply.smoothingFilter(1).processFirstOrderUnflushed(channel, s0);
-    const float w2 = supply.smoothingFilter(2).processFirstOrderUnflushed(channel, w1);
-    supply.node(channel, 0) = w1;
-    supply.node(channel, 1) = w2;
-    return {w1, w2};
+// Computes nodes 1 to count (1 to 3).
+inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s0, int count) noexcept {
+    float nodes[qwxRectifier::kNodeCount]{};
+    float previous = s0;
+    for (int k = 1; k <= count; ++k) {
+        previous = supply.smoothingFilter(k).processFirstOrderUnflushed(channel, previous);
+        supply.node(channel, k - 1) = previous;
+        nodes[k - 1] = previous;
+    }
+    return {nodes[0], nodes[1], nodes[2]};
 }
 
 }  // namespace tmn

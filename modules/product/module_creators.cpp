@@ -7,6 +7,12 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/power_amps/power_01.h"
+#include "modules/power_amps/power_02.h"
+#include "modules/power_amps/power_03.h"
+#include "modules/power_amps/power_04.h"
+#include "modules/power_amps/power_05.h"
+#include "modules/power_amps/power_06.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
@@ -38,10 +44,19 @@ constexpr std::array kCreators{
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},
+<<<<<<< HEAD
     NamedCreator{"utl_stereo_levels", &create<utl_stereo_levels>},
     NamedCreator{"utl_fanalyzer", &create<utl_fanalyzer>},
     NamedCreator{"utl_tube", &create<utl_tube>},
     NamedCreator{"utl_tonestack", &create<utl_tonestack>},
+=======
+    NamedCreator{"power_01", &create<power_01>},
+    NamedCreator{"power_02", &create<power_02>},
+    NamedCreator{"power_03", &create<power_03>},
+    NamedCreator{"power_04", &create<power_04>},
+    NamedCreator{"power_05", &create<power_05>},
+    NamedCreator{"power_06", &create<power_06>},
+>>>>>>> wt-power
 };
 
 }  // namespace

@@ -217,9 +217,42 @@ TEST(SupplySag, OrderMattersUnderLoad) {
     EXPECT_GT(first.supply(0), 0.0f);
     EXPECT_LT(first.supply(0), 1.0f);
     EXPECT_NE(first.supply(0), second.supply(0));
-    const SupplyNodes nodes = advanceSupplyNodes(first, 0, first.supply(0));
+    const SupplyNodes nodes = advanceSupplyNodes(first, 0, first.supply(0), 2);
     EXPECT_EQ(first.node(0, 0), nodes.w1);
     EXPECT_EQ(first.node(0, 1), nodes.w2);
+}
+
+// Node k is the k-th smoothing filter's unflushed step on node k - 1; nodes past the count are neither run nor stored.
+TEST(SupplySag, NodeCountChoosesTheNodesComputed) {
+    PowerSupplySettings settings{};
+    qwxRectifier::applyTemplate(&settings, 3);
+    for (int count = 1; count <= qwxRectifier::kNodeCount; ++count) {
+        qwxRectifier supply;
+        qwxRectifier reference;
+        supply.prepare(44100.0f, &settings);
+        reference.prepare(44100.0f, &settings);
+        for (int k = 0; k < qwxRectifier::kNodeCount; ++k) {
+            supply.node(0, k) = -1.0f;
+        }
+        SupplyNodes nodes{};
+        for (int n = 0; n < 50; ++n) {
+            nodes = advanceSupplyNodes(supply, 0, 0.75f, count);
+        }
+        float expected[qwxRectifier::kNodeCount]{};
+        for (int n = 0; n < 50; ++n) {
+            float previous = 0.75f;
+            for (int k = 1; k <= count; ++k) {
+                previous = reference.smoothingFilter(k).processFirstOrderUnflushed(0, previous);
+                expected[k - 1] = previous;
+            }
+        }
+        const float answered[] = {nodes.w1, nodes.w2, nodes.w3};
+        for (int k = 0; k < qwxRectifier::kNodeCount; ++k) {
+            EXPECT_EQ(answered[k], k < count ? expected[k] : 0.0f) << "count " << count << ", node " << k + 1;
+            EXPECT_EQ(supply.node(0, k), k < count ? expected[k] : -1.0f) << "count " << count << ", node " << k + 1;
+        }
+        EXPECT_GT(nodes.w1, 0.0f) << "the first node moves towards s";
+    }
 }
 
 }  // namespace

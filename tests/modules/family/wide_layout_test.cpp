@@ -251,6 +251,18 @@ TEST_F(WideLayout, CodedDefaultsOfTheSpanAndTheRecords) {
     EXPECT_EQ(wide.block.phaser.delay, 2.0f);
     EXPECT_EQ(wide.record<ChorusSettings>(148), &wide.block.chorus);
     EXPECT_EQ(wide.record<PhaserSettings>(148), nullptr);
+    EXPECT_EQ(wide.record<SimpleCompressorSettings>(48), &wide.block.compressor);
+}
+
+// A plain float field answers as a float record; an int32 field, a float64 field and a record's start do not.
+TEST_F(WideLayout, FloatFieldsAnswerAsFloatRecords) {
+    EXPECT_EQ(wide.record<float>(offsetof(WideBlock, threshold)), &wide.block.threshold);
+    EXPECT_EQ(wide.record<float>(offsetof(WideBlock, mode)), nullptr);
+    EXPECT_EQ(wide.record<float>(offsetof(WideBlock, pitch)), nullptr);
+    EXPECT_EQ(wide.record<float>(offsetof(WideBlock, compressor)), nullptr);
+    EXPECT_EQ(wide.record<float>(offsetof(WideBlock, tremolo) + offsetof(TremoloSettings, rate)),
+              &wide.block.tremolo.rate)
+        << "a parameter view inside a record";
 }
 
 TEST_F(WideLayout, TubeWordsOfEveryKind) {

@@ -94,7 +94,10 @@ constexpr PresetCase kDefaultPresets[] = {
     {"convolver", 1132, 0x0162e938056f60b6ull},        {"speaker_01", 248, 0xb2405884b6ea148aull},
     {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},         {"utl_stereo_levels", 72, 0x3ecb33e15783bec5ull},
     {"utl_fanalyzer", 80, 0xbbd22f5812171ecaull},      {"utl_tube", 252, 0x6d05b032ca5b70f5ull},
-    {"utl_tonestack", 212, 0x2d55c14d63b5eda4ull},
+    {"utl_tonestack", 212, 0x2d55c14d63b5eda4ull},     {"power_01", 968, 0x89bd9609d7089873ull},
+    {"power_02", 964, 0x870baaaadb6e3151ull},          {"power_03", 768, 0x3ccec91c08fc7076ull},
+    {"power_04", 828, 0x46caad8a8addaf18ull},          {"power_05", 972, 0xf6fad5478713b3d7ull},
+    {"power_06", 832, 0x81a59982af22edaaull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "dsp/amp_blocks/power_supply_settings.h"
+#include "dsp/amp_blocks/rectifier.h"
+#include "dsp/amp_blocks/transformer.h"
+#include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/foundation/signal_split.h"
+#include "dsp/valve/tube.h"
+#include "dsp/valve/tube_parameters.h"
+#include "modules/family/output_stage.h"
+#include "modules/family/power_section_config.h"
+#include "modules/family/supply_sag.h"
+
+namespace tmn {
+
+// The power half of an amplifier: a long-tailed-pair phase inverter of two oversampled triodes, the output stage, the
+// drain-first supply sag, the output transformer and the negative-feedback loop, optionally through a presence
+// network. The section holds references to the module's blocks (the valve stages stay in the module's array in
+// record order) and owns only the loop gain and the feedback signal. prepare and setPresence run on the GUI thread
+// under the engine lock; the per-sample steps on the audio thread. A module calls process, or the steps one by one
+// in the same order where it puts something between two of them.
+class PowerSection {
+public:
+    // The feedback editor's range of the coefficient's magnitude; a stored coefficient beyond it counts as its end.
+    static constexpr float kMaxFeedbackCoefficient = 10.0f;
+
+    // The stored records the section's blocks are prepared from, members of the module's block.
+    struct Records {
+        const TubeParameters& positiveInput;  // V1
+        const TubeParameters& negativeInput;  // V2
+        const TubeParameters& output;         // V3
+        PowerSupplySettings& supply;
+        const TransformerSettings& transformer;
+    };
+    // The phase inverter's two outputs for the output stage.
+    struct PhaseInverterOutput {
+        float a;  // 6.35 x the positive-input half
+        float b;  // the negative-input half
+    };
+
+    // presence is null when the configuration has no presence network.
+    PowerSection(const PowerSectionConfig& config, qwxTube& positiveInput, qwxTube& negativeInput, qwxTube& output,
+                 qwxRectifier& supply, qwxTransformer& transformer, qwxSignalSplit* presence) noexcept;
+
+    // Prepares the valve stages, links the phase inverter (the positive-input stage's partner becomes the
+    // negative-input stage), prepares supply and transformer, sets the presence network up at 0.1 x presenceKnob,
+    // clears the feedback and computes the loop gain from the feedback coefficient (limited to the editor's range; a
+    // non-finite one counts as 0).
+    void prepare(float rate, const Records& records, float presenceKnob, float feedbackCoefficient);
+    // Moves the presence network to 0.1 x knob.
+    void setPresence(float knob) noexcept;
+
+    // One sample of channel c: input u, answers the transformer output t.
+    float process(float u, int c) noexcept {
+        const float s0 = supply.supply(c);
+        const SupplyNodes nodes = advanceSupply(s0, c);
+        runFeedbackNetwork(c);
+        const PhaseInverterOutput phases = invertPhase(u, nodes.w1, c);
+        const float o = driveOutputStage(phases, config.rowBlend == OutputRowBlend::Supply ? s0 : nodes.w1, c);
+        sag(o, c);
+        const float t = transform(o, s0, c);
+        closeLoop(t, c);
+        return t;
+    }
+
+    // The steps of process, in order.
+    SupplyNodes advanceSupply(float s, int c) noexcept { return advanceSupplyNodes(supply, c, s, config.supplyNodes); }
+    // fb passes the presence network's weighted mix; nothing without a network.
+    void runFeedbackNetwork(int c) noexcept {
+        if (presence != nullptr) {
+            fb[c] = presence->weightedMix(c, fb[c]);
+        }
+    }
+    PhaseInverterOutput invertPhase(float u, float w1, int c) noexcept {
+        const float g1 = positiveInput.processOversampled(c, 0.157f * (u - fb[c]), w1);
+        const float g2 = negativeInput.processOversampled(c, fb[c] - u, w1);
+        return {6.35f * g1, g2};
+    }
+    float driveOutputStage(const PhaseInverterOutput& phases, float w, int c) noexcept {
+        return outputStage.process(phases.a, phases.b, w, c);
+    }
+    void sag(float o, int c) noexcept { drainThenCharge(supply, c, o); }
+    float transform(float o, float s0, int c) noexcept {
+        return transformer.processSample(config.transformerInputScale * o, c, s0);
+    }
+    // fb = multiplier x k x t for the next sample.
+    void closeLoop(float t, int c, float multiplier = 1.0f) noexcept { fb[c] = multiplier * loopGain * t; }
+
+    // Read-only, for tests and panels.
+    float feedbackGain() const noexcept { return loopGain; }
+    float feedback(int c) const noexcept { return fb[c]; }
+    const PowerSectionConfig& configuration() const noexcept { return config; }
+
+private:
+    PowerSectionConfig config;    // what the module's circuit sets
+    qwxTube& positiveInput;       // V1, the half fed 0.157 x (u - fb)
+    qwxTube& negativeInput;       // V2, the half fed fb - u
+    qwxTube& output;              // V3
+    qwxRectifier& supply;         // the supply and its sag state
+    qwxTransformer& transformer;  // the output transformer
+    qwxSignalSplit* presence;     // the presence network in the loop, or null
+    OutputStage outputStage;      // V3's push-pull or single-ended step
+    float loopGain = 0.0f;        // k
+    float fb[2]{};                // feedback signal per channel
+};
+
+}  // namespace tmn

@@ -1,0 +1,108 @@
+#include "modules/power_amps/power_01.h"
+
+#include "dsp/foundation/tapers.h"
+#include "modules/family/supply_sag.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kDriveId = 23;
+constexpr int kLevelId = 28;
+
+constexpr std::array<int, 1> kResendIds{kDriveId};
+
+using Data = Power01PresetData;
+
+// The stored fields, one line per member of the preset-data struct.
+constexpr std::array<LayoutField, 13> kLayout{
+    floatField(TMN_FIELD(Data, drive), kDriveId, 3.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    floatField(TMN_SUBFIELD(Data, keptRecord, word0), -1, 0.0f),
+    floatField(TMN_SUBFIELD(Data, keptRecord, word1), -1, 10.0f),
+    int32Field(TMN_SUBFIELD(Data, keptRecord, word2), -1, 0),
+    tubeRecord(TMN_FIELD(Data, inputStage), {kTube12AX7Syl,
+                                             {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{18, 3.0f},
+                                              TubeWord{28, 220.0f}, TubeWord{29, -15.0f}},
+                                             4}),
+    tubeRecord(TMN_FIELD(Data, secondTriode), {kTube12AX7Syl,
+                                               {TubeWord{7, 4.0f, TubeWordKind::Int32}, TubeWord{18, 3.0f},
+                                                TubeWord{20, 3.5f}, TubeWord{21, 1.0f}, TubeWord{29, -5.0f}},
+                                               5}),
+    tubeRecord(TMN_FIELD(Data, outputStage), {kTubeEL84, {}, 0}),
+    simpleCompressorRecord(TMN_FIELD(Data, compressor), {-48.0f, 15.0f, 0.0005f}),
+    powerSupplyRecord(TMN_FIELD(Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
+    transformerRecord(TMN_FIELD(Data, transformer), {5}),
+    genfilterRecord(TMN_FIELD(Data, afterTransformer), {qwxGenfilter::kLowShelf, 330.0f, 3.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, beforeTransformer), {qwxGenfilter::kLowShelf, 180.0f, 3.0f, 0.5f, 0.0f}),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+}  // namespace
+
+power_01::power_01(qwxGenericNative* engine)
+    : LayoutModule(engine, "power_01", kLayout, kResendIds,
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    finishConstruction();
+}
+
+void power_01::applyFloat(int id, float value) {
+    switch (id) {
+    case kDriveId:
+        driveTaper = reverseLogTaperSoft(0.1f * value);
+        break;
+    case kLevelId:
+        outputGain = gainFromDb(value - data.drive - 32.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void power_01::prepareBlocks(float rate) {
+    for (qwxSimpleCompressor& compressor : compressors) {
+        compressor.prepare(&data.compressor, rate, true);
+    }
+    prepareFilter(afterTransformer, data.afterTransformer, rate);
+    prepareFilter(beforeTransformer, data.beforeTransformer, rate);
+    prepareTube(tubes[kInputStage], data.inputStage, rate);
+    prepareTube(tubes[kSecondTriode], data.secondTriode, rate);
+    prepareTube(tubes[kOutputStage], data.outputStage, rate);
+    outputStage.prepare(tubes[kOutputStage]);
+    transformer.prepare(&data.transformer.settings, rate, data.outputStage.configuration == kTubeConfigSingleEnded);
+    rectifier.prepare(rate, &data.supply.settings);
+}
+
+qwxGenfilter* power_01::liveFilter(int recordOffset) noexcept {
+    if (recordOffset == static_cast<int>(offsetof(Power01PresetData, afterTransformer))) {
+        return &afterTransformer;
+    }
+    if (recordOffset == static_cast<int>(offsetof(Power01PresetData, beforeTransformer))) {
+        return &beforeTransformer;
+    }
+    return nullptr;
+}
+
+float power_01::processSample(float x, int c) noexcept {
+    const float s0 = rectifier.supply(c);
+    const float b = s0 * s0;
+    const float compressed = compressors[static_cast<std::size_t>(c)].processSample(x);
+    const float u1 = tubes[kInputStage].processTriodeSag(compressed, b, c);
+    const float u2 = tubes[kSecondTriode].processTriodeSag(u1 * driveTaper * 0.33f, b, c);
+    const float o = outputStage.process(u2, -u2, b, c);
+    drainThenCharge(rectifier, c, 0.25f * o);
+    const float e2 = beforeTransformer.processSample(c, o);
+    const float r = transformer.processSample(e2, c, b);
+    const float z = afterTransformer.processSample(c, r);
+    return z * outputGain;
+}
+
+void power_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+}

@@ -1,0 +1,122 @@
+#include "modules/power_amps/power_02.h"
+
+#include "dsp/foundation/tapers.h"
+#include "modules/family/supply_sag.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kDriveId = 23;
+constexpr int kLevelId = 28;
+constexpr int kCleanId = 121;
+
+constexpr std::array<int, 2> kResendIds{kDriveId, kLevelId};
+
+using Data = Power02PresetData;
+
+// The stored fields, one line per member of the preset-data struct.
+constexpr std::array<LayoutField, 12> kLayout{
+    floatField(TMN_FIELD(Data, drive), kDriveId, 2.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    tubeRecord(TMN_FIELD(Data, inputTriode),
+               {kTube12AX7Syl, {TubeWord{18, 3.0f}, TubeWord{20, 5.0f}, TubeWord{29, -6.0f}}, 3}),
+    tubeRecord(TMN_FIELD(Data, secondTriode),
+               {kTube12AU7, {TubeWord{18, 3.0f}, TubeWord{20, 4.5f}, TubeWord{29, -3.0f}}, 3}),
+    tubeRecord(TMN_FIELD(Data, outputStage),
+               {kTubeEL34, {TubeWord{23, 0.01f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}}, 2}),
+    simpleCompressorRecord(TMN_FIELD(Data, compressor), {15.0f, 20.0f, 0.00001f}),
+    genfilterRecord(TMN_FIELD(Data, shape), {qwxGenfilter::kLowShelf, 80.0f, 5.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, clean), {qwxGenfilter::kEqualizer, 2350.0f, 0.0f, 0.4f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, normal), {qwxGenfilter::kLowShelf, 375.0f, -6.0f, 0.7f, 16.0f}),
+    switchField(TMN_FIELD(Data, cleanSwitch), kCleanId, true),
+    transformerRecord(TMN_FIELD(Data, transformer), {3}),
+    powerSupplyRecord(TMN_FIELD(Data, supply), {4, 0, 0.04f, 0.0004f, 15.0f}),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+}  // namespace
+
+power_02::power_02(qwxGenericNative* engine)
+    : LayoutModule(engine, "power_02", kLayout, kResendIds,
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    finishConstruction();
+}
+
+void power_02::applyFloat(int id, float value) {
+    switch (id) {
+    case kDriveId:
+        driveTaper = reverseLogTaperSoft(0.1f * value);
+        break;
+    case kLevelId:
+        outputGain = gainFromDb(value - 0.5f * data.drive - 34.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void power_02::applySwitch(int id, bool on) {
+    if (id == kCleanId) {
+        clean = on;
+    }
+}
+
+void power_02::prepareBlocks(float rate) {
+    clean = data.cleanSwitch == kSwitchOn;
+    prepareTube(tubes[kInputTriode], data.inputTriode, rate);
+    prepareTube(tubes[kSecondTriode], data.secondTriode, rate);
+    prepareTube(tubes[kOutputStage], data.outputStage, rate);
+    outputStage.prepare(tubes[kOutputStage]);
+    prepareFilter(cleanFilter, data.clean, rate);
+    prepareFilter(normalFilter, data.normal, rate);
+    for (qwxSimpleCompressor& compressor : compressors) {
+        compressor.prepare(&data.compressor, rate, true);
+    }
+    prepareFilter(shapeFilter, data.shape, rate);
+    rectifier.prepare(rate, &data.supply.settings);
+    transformer.prepare(&data.transformer.settings, rate, data.outputStage.configuration == kTubeConfigSingleEnded);
+}
+
+qwxGenfilter* power_02::liveFilter(int recordOffset) noexcept {
+    if (recordOffset == static_cast<int>(offsetof(Power02PresetData, shape))) {
+        return &shapeFilter;
+    }
+    if (recordOffset == static_cast<int>(offsetof(Power02PresetData, clean))) {
+        return &cleanFilter;
+    }
+    if (recordOffset == static_cast<int>(offsetof(Power02PresetData, normal))) {
+        return &normalFilter;
+    }
+    return nullptr;
+}
+
+float power_02::processSample(float x, int c) noexcept {
+    const float s0 = rectifier.supply(c);
+    const float b = s0 * s0;
+    const float u1 = tubes[kInputTriode].processTriodeSag(x, b, c);
+    const float u2 = tubes[kSecondTriode].processTriodeSag(u1 * driveTaper, b, c);
+    const float y = compressors[static_cast<std::size_t>(c)].processSample(u2);
+    float o = 0.0f;
+    if (clean) {
+        const float a = 0.125f * cleanFilter.processSample(c, y);
+        o = 32.0f * outputStage.process(a, -a, b, c);
+    } else {
+        const float f = normalFilter.processSample(c, y);
+        o = outputStage.process(f, -f, b, c);
+    }
+    drainThenCharge(rectifier, c, o);
+    const float r = transformer.processSample(o, c, b);
+    const float z = shapeFilter.processSample(c, r);
+    return z * outputGain;
+}
+
+void power_02::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+}

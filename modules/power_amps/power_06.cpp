@@ -1,0 +1,89 @@
+#include "modules/power_amps/power_06.h"
+
+#include "dsp/foundation/denormals.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kDriveId = 23;
+constexpr int kLevelId = 28;
+constexpr int kPresenceId = 199;
+
+constexpr std::array<int, 1> kResendIds{kLevelId};
+
+using Data = Power06PresetData;
+
+constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
+    return {kTube12AX7Syl,
+            {TubeWord{9, 0.75f}, TubeWord{10, 422.0f}, TubeWord{22, 2.5f}, TubeWord{24, plateLoad}, TubeWord{28, 2.0f},
+             TubeWord{29, -6.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
+            7};
+}
+
+// The stored fields, one line per member of the preset-data struct.
+constexpr std::array<LayoutField, 9> kLayout{
+    floatField(TMN_FIELD(Data, presence), kPresenceId, 0.0f),
+    floatField(TMN_FIELD(Data, drive), kDriveId, 7.0f),
+    tubeRecord(TMN_FIELD(Data, positiveInput), phaseInverterHalf(82.0f)),
+    tubeRecord(TMN_FIELD(Data, negativeInput), phaseInverterHalf(90.0f)),
+    tubeRecord(TMN_FIELD(Data, outputStage),
+               {kTubeEL34,
+                {TubeWord{7, 4.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 454.0f},
+                 TubeWord{15, 2.0f, TubeWordKind::Int32}, TubeWord{22, 0.0f}, TubeWord{29, -8.0f},
+                 TubeWord{31, 2006.0f, TubeWordKind::Int32}, TubeWord{32, 8.0f}},
+                8}),
+    powerSupplyRecord(TMN_FIELD(Data, supply), {3, 0, 0.08f, 0.0004f, 5.0f}),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    transformerRecord(TMN_FIELD(Data, transformer), {5}),
+    floatField(TMN_FIELD(Data, feedbackCoefficient), -1, 1.0f),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+constexpr PowerSectionConfig kSection{
+    true, {25000.0f, 4700.0f, 1e-7f, false}, FeedbackGainForm::BothHalves, 1.5f, OutputRowBlend::Supply, 1.0f, 1};
+
+}  // namespace
+
+power_06::power_06(qwxGenericNative* engine)
+    : LayoutModule(engine, "power_06", kLayout, kResendIds,
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes),
+      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
+              &presence) {
+    finishConstruction();
+}
+
+void power_06::applyFloat(int id, float value) {
+    switch (id) {
+    case kDriveId:
+        drivePot.setPosition(0.1f * value);
+        break;
+    case kLevelId:
+        outputGain = gainFromDb(value - 30.0f);
+        break;
+    case kPresenceId:
+        section.setPresence(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void power_06::prepareBlocks(float rate) {
+    drivePot.setup(0, true, rate, 1e6f, 1e-9f, 0.1f * data.drive, -1.0f);
+    section.prepare(
+        rate,
+        {data.positiveInput, data.negativeInput, data.outputStage, data.supply.settings, data.transformer.settings},
+        data.presence, data.feedbackCoefficient);
+}
+
+void power_06::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            const float t = section.process(100.0f * drivePot.plainDivider(samples[i]), c);
+            samples[i] = flushDenormal(t) * outputGain;
+        }
+    }
+}
