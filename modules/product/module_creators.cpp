@@ -44,19 +44,16 @@ constexpr std::array kCreators{
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},
-<<<<<<< HEAD
     NamedCreator{"utl_stereo_levels", &create<utl_stereo_levels>},
     NamedCreator{"utl_fanalyzer", &create<utl_fanalyzer>},
     NamedCreator{"utl_tube", &create<utl_tube>},
     NamedCreator{"utl_tonestack", &create<utl_tonestack>},
-=======
     NamedCreator{"power_01", &create<power_01>},
     NamedCreator{"power_02", &create<power_02>},
     NamedCreator{"power_03", &create<power_03>},
     NamedCreator{"power_04", &create<power_04>},
     NamedCreator{"power_05", &create<power_05>},
     NamedCreator{"power_06", &create<power_06>},
->>>>>>> wt-power
 };
 
 }  // namespace
