@@ -335,7 +335,8 @@ void savedBlockGivesTheSameReadings(const ContractRow& row) {
     EXPECT_EQ(readingsOf(*restored.module), readingsOf(*source.module));
 }
 
-// A module preset block whose module part is shorter than the module's block leaves the module at its defaults.
+// A module preset block whose module part is shorter than the module's block leaves the module at its defaults: every
+// byte the coded defaults write holds its default again (fields without a coded default, such as views, keep theirs).
 void shorterBlockLeavesTheDefaults(const ContractRow& row) {
     Instance instance(row);
     moveStoredFieldsAwayFromTheirDefaults(instance);
@@ -343,7 +344,16 @@ void shorterBlockLeavesTheDefaults(const ContractRow& row) {
     std::fill(block.begin() + 8, block.end(), std::uint8_t{0x41});
     block.resize(block.size() - 4);
     instance.module->applyPresetBlock(block.data(), static_cast<int>(block.size()));
-    EXPECT_EQ(instance.module->OnGetPreset(), constructedBlock(row));
+    const Bytes applied = instance.module->OnGetPreset();
+    const Bytes defaults = constructedBlock(row);
+    if (instance.layout().empty()) {
+        EXPECT_EQ(applied, defaults);
+        return;
+    }
+    for (const auto& [offset, bytes] : codedDefaultRanges(instance.layout())) {
+        EXPECT_TRUE(std::equal(applied.begin() + offset, applied.begin() + offset + bytes, defaults.begin() + offset))
+            << "bytes " << offset << ".." << offset + bytes - 1;
+    }
 }
 
 // The frame's worked examples; the fourth, unknown ids, is UnknownIdsAreRefused.
