@@ -3,7 +3,8 @@
 // convolver holding a 50,000-frame impulse (by switching its rate between 44.1 and 48 kHz). Counters of the second
 // engine: worst_ms and p99_ms, the longest and the 99th-percentile block time, and skipped, the blocks that came out
 // silent although a sine went in (a skipped block restarts the output fade, so the silence lasts beyond it). The
-// second engine first runs kWarmUpBlocks unmeasured blocks, past its start-up fade.
+// second engine first runs kWarmUpBlocks unmeasured blocks, past its start-up fade. lock_skips counts the blocks it
+// skipped because the lock stayed busy beyond the audio entries' bound.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,6 +143,7 @@ void secondEngineBlocks(benchmark::State& state) {
     state.counters["worst_ms"] = ms.back();
     state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
     state.counters["skipped"] = times.silent;
+    state.counters["lock_skips"] = static_cast<double>(second.getLockSkipCount());
     state.counters["preparations"] = static_cast<double>(preparations.load());
     state.SetLabel(rePreparing ? "first engine re-preparing" : "first engine idle");
 }
