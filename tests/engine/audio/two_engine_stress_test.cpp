@@ -30,8 +30,13 @@ constexpr float kRate = 48000.0f;
 constexpr int kFrames = 64;
 constexpr int kImpulseFrames = 50000;
 // What a measured wait may exceed the bound by: the spin's last round and the scheduler preempting the audio thread
-// on a busy machine. Without the bound the second engine waits out whole preparations (tens of milliseconds).
+// on a busy machine; under ThreadSanitizer also its own bookkeeping, which stalls a thread while another frees large
+// blocks. Without the bound the second engine waits out whole preparations, which are made to last far longer.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto kSchedulingSlack = 100ms;
+#else
 constexpr auto kSchedulingSlack = 30ms;
+#endif
 
 class AmpEngine : public HeadlessEngine {
 public:
