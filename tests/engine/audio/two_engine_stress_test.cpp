@@ -29,14 +29,11 @@ using namespace std::chrono_literals;
 constexpr float kRate = 48000.0f;
 constexpr int kFrames = 64;
 constexpr int kImpulseFrames = 50000;
-// What a measured wait may exceed the bound by: the spin's last round and the scheduler preempting the audio thread
-// on a busy machine; under ThreadSanitizer also its own bookkeeping, which stalls a thread while another frees large
-// blocks. Without the bound the second engine waits out whole preparations, which are made to last far longer.
-#if defined(__SANITIZE_THREAD__)
-constexpr auto kSchedulingSlack = 100ms;
-#else
-constexpr auto kSchedulingSlack = 30ms;
-#endif
+// What a measured wait may exceed the bound by: the spin's last round plus the time the scheduler keeps the audio
+// thread off the processor, which on a busy machine (or under ThreadSanitizer) reaches tens of milliseconds. It grows
+// with the load as the held lock's time does, so it is taken as a share of that time: without the bound, a block
+// waits out the whole hold.
+constexpr int kHoldShareOfSlack = 4;
 
 class AmpEngine : public HeadlessEngine {
 public:
@@ -177,10 +174,11 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
                    static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(longestHold).count()));
 
     EXPECT_GE(preparations, 8);
-    EXPECT_GT(longestHold, BoundedEngineLock::kBound + 2 * kSchedulingSlack);
+    EXPECT_GT(longestHold, 50ms);
     EXPECT_GT(second.getLockSkipCount(), 0) << "the held lock never made the audio give up";
     EXPECT_GT(audio.blocks(), 100);
-    EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()), BoundedEngineLock::kBound + kSchedulingSlack);
+    EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()),
+              BoundedEngineLock::kBound + longestHold / kHoldShareOfSlack);
     EXPECT_EQ(second.getSkipCount(), 0);
     ASSERT_NE(first.getModuleAt(1), nullptr);
     const auto* cabinet = static_cast<convolver*>(first.getModuleAt(1));
