@@ -92,10 +92,18 @@ void qwxGenericNative::setChannels(int channels) {
     audio.setChannelCount(channels);
 }
 
-// An unset channel count or rate is repaired on its own; a valid one is kept.
+// An unset channel count or rate is repaired on its own; a valid one is kept. The modules' long preparation work
+// runs first, with the lock free but for taking the chain.
 bool qwxGenericNative::prepareProcessing() {
     if (audio.getChannelCount() <= 0) audio.setChannelCount(2);
     if (!(sampleRate.load(std::memory_order_relaxed) > 0.0f)) sampleRate.store(44100.0f, std::memory_order_relaxed);
+    std::vector<qwxModuleCore*> modules;
+    {
+        LockGuard lock(engineLock());
+        modules = chainEditor.modules();
+    }
+    for (qwxModuleCore* module : modules)
+        if (!module->isPrepared()) module->OnBeforeLockedPrepare();
     return OnPrepareProcessing();
 }
 

@@ -209,6 +209,10 @@ public:
     void doSkipProcessing() { audio.doSkipProcessing(); }
     void dontSkipProcessing() { audio.dontSkipProcessing(); }
     int getSkipCount() const noexcept { return audio.getSkipCount(); }
+    // Blocks the host entries skipped because engineLock stayed busy beyond their bound, and the longest time an
+    // entry spent taking it, in nanoseconds. Any thread; take no lock.
+    long getLockSkipCount() const noexcept { return audio.getLockSkipCount(); }
+    long getLongestLockWait() const noexcept { return audio.getLongestLockWait(); }
 
     // Host configuration. Any thread but the audio thread.
     void setSampleRate(float rate);

@@ -92,6 +92,28 @@ void AudioPath::noteHostFrames(int frames) noexcept {
     pbLogDeferred(LogLevel::TextDump, "Chunk size is now %d samples", frames);
 }
 
+// Records the wait of a host entry; false (and one more lock skip) when the lock stayed busy beyond the bound.
+bool AudioPath::noteLockAttempt(const BoundedEngineLock& lock) noexcept {
+    const long waited = static_cast<long>(lock.waited().count());
+    long longest = longestLockWait.load(std::memory_order_relaxed);
+    while (waited > longest && !longestLockWait.compare_exchange_weak(longest, waited, std::memory_order_relaxed)) {}
+    if (!lock.owns()) lockSkipCount.fetch_add(1, std::memory_order_relaxed);
+    return lock.owns();
+}
+
+// A skipped block restarts both fades, so the next processed block fades in. While the skip counter is raised the
+// chain is being changed, and the output stays silent a while longer (ramp from -1). A block skipped because the lock
+// stayed busy leaves the chain as it was: the output fades straight back in (ramp from 0, or where it stood below).
+void AudioPath::restartFades(bool chainChanging) noexcept {
+    inputFade.store(0.0f, std::memory_order_relaxed);
+    if (chainChanging) {
+        outputFade.store(-1.0f, std::memory_order_relaxed);
+        return;
+    }
+    float ramp = outputFade.load(std::memory_order_relaxed);
+    outputFade.compare_exchange_strong(ramp, std::min(ramp, 0.0f), std::memory_order_relaxed);
+}
+
 void AudioPath::doSkipProcessing() {
     const int count = skipCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     inputFade.store(0.0f, std::memory_order_relaxed);
@@ -188,19 +210,28 @@ void AudioPath::processInterleaved(float* samples, int frames, int channels) noe
     }
 }
 
-void AudioPath::processInterleavedSlice(float* samples, int frames, int channels) noexcept {
+// The skip path: the first two channels of each frame silenced and both fades restarted.
+void AudioPath::skipInterleavedSlice(float* samples, int frames, int channels, bool chainChanging) noexcept {
     const int used = std::min(channels, kMaxChannels);
+    for (int frame = 0; frame < frames; ++frame) std::fill_n(samples + valueIndex(frame, channels, 0), used, 0.0f);
+    restartFades(chainChanging);
+}
+
+void AudioPath::processInterleavedSlice(float* samples, int frames, int channels) noexcept {
     if (skipCounter.load(std::memory_order_relaxed) > 0) {
-        for (int frame = 0; frame < frames; ++frame) std::fill_n(samples + valueIndex(frame, channels, 0), used, 0.0f);
-        inputFade.store(0.0f, std::memory_order_relaxed);
-        outputFade.store(-1.0f, std::memory_order_relaxed);
+        skipInterleavedSlice(samples, frames, channels, true);
         return;
     }
-    fadeInput(samples, frames, channels);
-    channelCount.store(used, std::memory_order_relaxed);
-    addDenormalNoiseToFrames(samples, frames, channels);
+    const int used = std::min(channels, kMaxChannels);
     {
-        LockGuard lock(engineLock());
+        BoundedEngineLock lock;
+        if (!noteLockAttempt(lock)) {
+            skipInterleavedSlice(samples, frames, channels, false);
+            return;
+        }
+        fadeInput(samples, frames, channels);
+        channelCount.store(used, std::memory_order_relaxed);
+        addDenormalNoiseToFrames(samples, frames, channels);
         float* planar[kMaxChannels] = {interleaveBuffer.data(), used >= 2 ? interleaveBuffer.data() + frames : nullptr};
         for (int frame = 0; frame < frames; ++frame)
             for (int c = 0; c < used; ++c) planar[c][frame] = samples[valueIndex(frame, channels, c)];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/block_buffer.h"
+#include "engine/audio/bounded_engine_lock.h"
 #include "platform/decibels.h"
 
 class qwxModuleCore;
@@ -30,9 +31,11 @@ protected:
 // live host's output limiter.
 //
 // Threads: the entries (processInterleaved, processPlugin, processBlock) run on the audio thread; processBlock and
-// everything it calls expect engineLock held. The skip counter, fades, meters, peaks and auto-level switches are
-// atomics any thread may touch without a lock; levels, gains, the limiter and standAlone are read and written under
-// engineLock.
+// everything it calls expect engineLock held. The host entries (processInterleaved, processPlugin) wait for the lock
+// no longer than BoundedEngineLock::kBound and skip the block when it stays busy; processBlock, reached from them
+// with the lock held or called directly, takes it without a bound. The skip counter, fades, meters, peaks and
+// auto-level switches are atomics any thread may touch without a lock; levels, gains, the limiter and standAlone are
+// read and written under engineLock.
 class AudioPath {
 public:
     // The longest block processed in one piece; longer blocks are processed as consecutive slices.
@@ -58,6 +61,11 @@ public:
     void doSkipProcessing();
     void dontSkipProcessing();
     int getSkipCount() const noexcept { return skipCounter.load(std::memory_order_relaxed); }
+
+    // Blocks the host entries skipped because engineLock stayed busy beyond the bound, and the longest time a host
+    // entry spent taking the lock (or giving up), in nanoseconds. Any thread, no lock.
+    long getLockSkipCount() const noexcept { return lockSkipCount.load(std::memory_order_relaxed); }
+    long getLongestLockWait() const noexcept { return longestLockWait.load(std::memory_order_relaxed); }
 
     // Channels of the host's last block (-1 before any). Any thread, no lock.
     int getChannelCount() const noexcept { return channelCount.load(std::memory_order_relaxed); }
@@ -99,10 +107,14 @@ public:
 
 private:
     void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
+    void skipInterleavedSlice(float* samples, int frames, int channels, bool chainChanging) noexcept;
+    void skipPluginSlice(float** outputs, int frames, int channels, bool chainChanging) noexcept;
     void processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept;
     void processBlockSlice(float** channels, int frames, int channelCount,
                            const std::vector<qwxModuleCore*>& chain) noexcept;
     void noteHostFrames(int frames) noexcept;
+    bool noteLockAttempt(const BoundedEngineLock& lock) noexcept;
+    void restartFades(bool chainChanging) noexcept;
     void walkChain(int frames, int channelCount, const std::vector<qwxModuleCore*>& chain) noexcept;
     void openBranch(blockBuffer& branch, bool& filled, int frames) noexcept;
     void mergeBranches(qwxModuleCore& merger, int frames) noexcept;
@@ -124,6 +136,8 @@ private:
     std::atomic<int> channelCount{-1};             // channels of the host's last block
     int lastHostFrames = 0;                        // frames of the previous host entry call
     std::atomic<int> skipCounter{0};               // above 0 while the audio is skipped
+    std::atomic<long> lockSkipCount{0};            // blocks skipped because engineLock stayed busy
+    std::atomic<long> longestLockWait{0};          // longest wait of a host entry for engineLock, ns
     std::atomic<float> inputFade{0.0f};            // input fade-in gain ramp
     std::atomic<float> outputFade{-1.0f};          // output fade ramp; gain max(ramp, 0)
     std::vector<float> denormalNoise;              // the noise pattern, drawn whole at construction

@@ -54,11 +54,21 @@ void AudioPath::processPlugin(float** inputs, float** outputs, int frames) noexc
 }
 
 // The host's inputs are only read: the fade and the noise go to the output copy, which in-place hosts share.
+// The skip path: silent outputs and both fades restarted.
+void AudioPath::skipPluginSlice(float** outputs, int frames, int channels, bool chainChanging) noexcept {
+    for (int c = 0; c < channels; ++c) std::fill_n(outputs[c], frames, 0.0f);
+    restartFades(chainChanging);
+}
+
+// The lock is taken here, with its bound, so that the block entry inside takes it again at once.
 void AudioPath::processPluginSlice(float** inputs, float** outputs, int frames, int channels) noexcept {
     if (skipCounter.load(std::memory_order_relaxed) > 0) {
-        for (int c = 0; c < channels; ++c) std::fill_n(outputs[c], frames, 0.0f);
-        inputFade.store(0.0f, std::memory_order_relaxed);
-        outputFade.store(-1.0f, std::memory_order_relaxed);
+        skipPluginSlice(outputs, frames, channels, true);
+        return;
+    }
+    BoundedEngineLock lock;
+    if (!noteLockAttempt(lock)) {
+        skipPluginSlice(outputs, frames, channels, false);
         return;
     }
     for (int c = 0; c < channels; ++c)

@@ -33,6 +33,7 @@ bool qwxModuleCore::OnGetStringParameter(int, std::string&) { return false; }
 bool qwxModuleCore::OnGetParameter(int, float*, int*, bool*) { return false; }
 int qwxModuleCore::OnGetDefaultChannels() { return 2; }
 void qwxModuleCore::OnBeforeLockedSet(int, bool, const std::string*) {}
+void qwxModuleCore::OnBeforeLockedPrepare() {}
 
 bool qwxModuleCore::setParameter(int id, float value) {
     OnBeforeLockedSet(id, false, nullptr);
@@ -103,6 +104,7 @@ void qwxModuleCore::prepare() {
         pbLog(tmn::LogLevel::Status, "Already prepared... Returning...");
         return;
     }
+    OnBeforeLockedPrepare();
     resetRateChangeState();
     engine->doSkipProcessing();
     LockGuard lock(engineLock());

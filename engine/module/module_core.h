@@ -44,6 +44,11 @@ public:
     // module whose set reads a file reads it here and hands the result to the set under the lock, so that the audio
     // thread never waits on the lock for a file. GUI or host thread; the caller may or may not hold engineLock.
     virtual void OnBeforeLockedSet(int id, bool switchValue, const std::string* text);
+    // Run by prepare before it takes engineLock, and by the engine's prepareProcessing for every module of the chain
+    // before it takes the lock for the whole chain. A module whose preparation reads a file or builds a big table
+    // does that work here for the rate it will be prepared at and hands the result to OnPrepare under the lock.
+    // Harmless when repeated. GUI or host thread; the caller may or may not hold engineLock.
+    virtual void OnBeforeLockedPrepare();
 
     // Locked parameter accessors for panels, the MIDI map and the parameter table. Any thread but the audio thread.
     bool setParameter(int id, float value);

@@ -123,6 +123,23 @@ void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* t
         }
         request = requestFor(copy, copyHalfRate, copyCut, getProcessingRate());
     }
+    stageImpulse(std::move(request));
+}
+
+// The preparation's load, read here without the lock for the rate OnPrepare will use, unless one is staged for it.
+void convolver::OnBeforeLockedPrepare() {
+    ImpulseRequest request;
+    {
+        LockGuard lock(engineLock());
+        request = requestFor(data, data.halfRate == kSwitchOn, nameCut, getProcessingRate());
+        if (staged && stagedRequest == request) {
+            return;
+        }
+    }
+    stageImpulse(std::move(request));
+}
+
+void convolver::stageImpulse(ImpulseRequest request) {
     if (!request.whyNot.empty()) {
         return;
     }

@@ -57,10 +57,11 @@ public:
     bool OnSetStringParameter(int id, const std::string& text) override;
     bool OnGetStringParameter(int id, std::string& out) override;
     void OnBeforeLockedSet(int id, bool switchValue, const std::string* text) override;
+    void OnBeforeLockedPrepare() override;
 
     // Replaces the held qwxConvolver with one built from the stored name, switches and the module rate. A convolver
-    // that OnBeforeLockedSet built outside the lock for the same file, rate and trim is moved in instead of reading
-    // the file again. Under engineLock.
+    // that OnBeforeLockedSet or OnBeforeLockedPrepare built outside the lock for the same file, rate and trim is moved
+    // in instead of reading the file again. Under engineLock.
     void loadImpulse();
 
     // Live state, read-only, for tests and panels: the held convolver (null before the first load and after
@@ -86,6 +87,8 @@ private:
         bool operator==(const ImpulseRequest&) const = default;
     };
     static ImpulseRequest requestFor(const ConvolverPresetData& block, bool halfRate, bool cut, float moduleRate);
+    // Builds the request's convolver without the lock and stages it for the next load. GUI or host thread.
+    void stageImpulse(ImpulseRequest request);
     // Stores the text in the name field; true when it was cut to fit.
     static bool storeName(const std::string& text, ConvolverPresetData& block);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -413,6 +414,58 @@ TEST_P(ModuleContract, MappedSetsAllocateNothing) {
     }
     Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
     processGuarded(*instance.module, block);
+    EXPECT_TRUE(allFinite(block));
+}
+
+// A mapped controller arrives through the engine's MIDI input on the host's audio thread, not the GUI thread: every
+// mappable id that the module answers, mapped to a controller of its own and sent at 0, 64 and 127 (a switch toggles
+// on each), allocates nothing. Ids are mapped 128 at a time, one per controller number.
+TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
+    constexpr int kController = 0xB0;
+    constexpr std::size_t kControllers = 128;
+    const std::unique_ptr<TestProductEngine> product = TestProductEngine::make();
+    product->setSampleRate(44100.0f);
+    qwxModuleCore* module = GetParam().create(product.get());
+    ASSERT_NE(module, nullptr);
+    product->placeModule(module, 0);
+    std::vector<int> ids;
+    for (int id = 0; id < kParameterTableSize; ++id) {
+        const mappableParameter& row = product->getParameterRow(id);
+        float value = 0.0f;
+        bool on = false;
+        if ((row.kind == kParameterContinuous && module->getParameter(id, &value)) ||
+            (row.kind == kParameterSwitch && module->getSwitchParameter(id, &on))) {
+            ids.push_back(id);
+        }
+    }
+    std::vector<std::size_t> violations(ids.size(), 0);
+    for (std::size_t first = 0; first < ids.size(); first += kControllers) {
+        const std::size_t end = std::min(ids.size(), first + kControllers);
+        product->clearParamMap(0);
+        for (std::size_t i = first; i < end; ++i) {
+            product->setMidiMapping(0, ids[i], kController, static_cast<int>(i - first));
+        }
+        std::thread hostAudio([&] {
+            for (std::size_t i = first; i < end; ++i) {
+                for (int data2 : {0, 64, 127}) {
+                    AllocationGuard guard;
+                    product->processMidiMessage(kController, static_cast<int>(i - first), data2);
+                    violations[i] += guard.violations();
+                }
+            }
+        });
+        hostAudio.join();
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(violations[i], 0u) << "id " << ids[i];
+        const mappableParameter& row = product->getParameterRow(ids[i]);
+        float value = 0.0f;
+        if (row.kind == kParameterContinuous && module->getParameter(ids[i], &value)) {
+            EXPECT_FLOAT_EQ(value, row.maximum) << "id " << ids[i] << " did not take the controller's last value";
+        }
+    }
+    Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
+    processGuarded(*module, block);
     EXPECT_TRUE(allFinite(block));
 }
 

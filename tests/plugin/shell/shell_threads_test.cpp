@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/bounded_engine_lock.h"
 #include "engine/generic_native.h"
 #include "platform/locks.h"
 #include "tests/plugin/shell/plugin_host.h"
@@ -43,10 +44,29 @@ bool blockReturnsWhileLocked(HostedEffect& effect, bool events, std::chrono::mil
     return returned;
 }
 
+// Another instance's thread holding the lock keeps the second instance's block out: after its bounded wait the block
+// takes the skip path, silent, and counts as skipped for the lock.
 TEST_F(PluginThreads, InstancesShareTheOneEngineLock) {
     HostedEffect first;
     HostedEffect second;
-    EXPECT_FALSE(blockReturnsWhileLocked(second, false, 200ms));
+    std::vector<std::vector<float>> output;
+    std::atomic<bool> done{false};
+    engineLock().lock();
+    std::thread audio([&] {
+        output = second.process(std::vector<float>(256, 0.5f), 256);
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    const bool returnedWhileLocked = done;
+    engineLock().unlock();
+    audio.join();
+    EXPECT_TRUE(returnedWhileLocked);
+    EXPECT_EQ(second.engine().getLockSkipCount(), 1);
+    EXPECT_EQ(first.engine().getLockSkipCount(), 0);
+    ASSERT_FALSE(output.empty());
+    EXPECT_TRUE(std::all_of(output[0].begin(), output[0].end(), [](float v) { return v == 0.0f; }));
+    EXPECT_GE(std::chrono::nanoseconds(second.engine().getLongestLockWait()), BoundedEngineLock::kBound);
 }
 
 TEST_F(PluginThreads, RaisedSkipCounterLetsTheAudioThreadPassTheHeldLock) {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+
+namespace tmn {
+
+// engineLock taken by an audio entry with a bounded wait: try_lock, spinning until it succeeds or the bound has
+// passed. Without the lock the entry takes the skip path for the block. Audio thread; real-time safe (no allocation,
+// no system call but the clock).
+class BoundedEngineLock {
+public:
+    // The longest an audio entry waits. Ordinary parameter sets hold the lock for microseconds, so they never reach
+    // it; a preparation that holds the lock longer (a module's tables, a chunk restore) is waited out no longer than
+    // this, which leaves most of a 64-frame period at 48 kHz (1.33 ms) for the chain itself.
+    static constexpr std::chrono::microseconds kBound{500};
+
+    explicit BoundedEngineLock(std::chrono::nanoseconds bound = kBound) noexcept;
+    ~BoundedEngineLock();
+    BoundedEngineLock(const BoundedEngineLock&) = delete;
+    BoundedEngineLock& operator=(const BoundedEngineLock&) = delete;
+
+    // The lock is held (and released by the destructor).
+    bool owns() const noexcept { return owned; }
+    // How long taking it (or giving up) took.
+    std::chrono::nanoseconds waited() const noexcept { return wait; }
+
+private:
+    bool owned = false;                // try_lock succeeded
+    std::chrono::nanoseconds wait{0};  // time spent before success or giving up
+};
+
+}  // namespace tmn

@@ -1,0 +1,190 @@
+// Two engines in one process share engineLock. The second runs amp_01 in 64-frame blocks through the plug-in entry
+// while a GUI thread sets its parameters 100 times a second; the first is idle, then re-prepares amp_01 and a
+// convolver holding a 50,000-frame impulse again and again, at times with the lock held throughout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+#include "engine/audio/bounded_engine_lock.h"
+#include "modules/amps/amp_01.h"
+#include "modules/cabinets/convolver.h"
+#include "platform/locks.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_installation.h"
+#include "tests/support/wave_bytes.h"
+
+namespace tmn::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr float kRate = 48000.0f;
+constexpr int kFrames = 64;
+constexpr int kImpulseFrames = 50000;
+// What a measured wait may exceed the bound by: the spin's last round plus the time the scheduler keeps the audio
+// thread off the processor, which on a busy machine (or under ThreadSanitizer) reaches tens of milliseconds. It grows
+// with the load as the held lock's time does, so it is taken as a share of that time: without the bound, a block
+// waits out the whole hold.
+constexpr int kHoldShareOfSlack = 4;
+
+class AmpEngine : public HeadlessEngine {
+public:
+    AmpEngine() {
+        setChannels(2);
+        setSampleRate(kRate);
+        editableChain().push_back(new amp_01(this));
+    }
+    void addConvolver(const std::string& impulsePath) {
+        auto* cabinet = new convolver(this);
+        editableChain().push_back(cabinet);
+        cabinet->setSwitchParameter(convolver::kFactoryId, false);
+        cabinet->setSwitchParameter(convolver::kHalfRateId, false);
+        cabinet->setStringParameter(impulsePath);
+    }
+};
+
+// The host's audio thread: a sine in 64-frame blocks through the plug-in entry, one per period at 48 kHz (or back to
+// back while behind).
+class PacedPluginThread {
+public:
+    explicit PacedPluginThread(qwxGenericNative& engine) : engine(engine), thread([this] { run(); }) {}
+    ~PacedPluginThread() { stop(); }
+    void stop() {
+        stopping.store(true);
+        if (thread.joinable()) thread.join();
+    }
+    long blocks() const { return processed.load(); }
+
+private:
+    void run() {
+        std::vector<float> left(kFrames), right(kFrames);
+        float* channels[2] = {left.data(), right.data()};
+        const auto period = std::chrono::nanoseconds(static_cast<long>(1e9 * kFrames / kRate));
+        auto due = Clock::now();
+        for (long block = 0; !stopping.load(); ++block) {
+            for (int i = 0; i < kFrames; ++i)
+                left[i] = right[i] = 0.3f * std::sin(0.0288f * static_cast<float>(block * kFrames + i));
+            engine.processPlugin(channels, channels, kFrames);
+            processed.store(block + 1);
+            due += period;
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+
+    qwxGenericNative& engine;
+    std::atomic<bool> stopping{false};  // set by the test thread
+    std::atomic<long> processed{0};     // blocks run so far
+    std::thread thread;                 // started last
+};
+
+// The calling thread's processor time: what it spent running, not waiting or preempted.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The GUI thread: amp_01's bass, drive and level, one set every 10 ms, until stopped. Notes the most processor time
+// a set took and how many sets the scheduler stretched beyond the bound (a set preempted while it holds the lock
+// keeps the audio out however short its own work is).
+class ParameterSetter {
+public:
+    explicit ParameterSetter(qwxModuleCore& amp) : amp(amp), thread([this] { run(); }) {}
+    ~ParameterSetter() { stop(); }
+    void stop() {
+        stopping.store(true);
+        if (thread.joinable()) thread.join();
+    }
+    long sets() const { return done.load(); }
+    long stretchedSets() const { return stretched.load(); }
+    std::chrono::nanoseconds longestWork() const { return std::chrono::nanoseconds(longestCpu.load()); }
+
+private:
+    void run() {
+        static constexpr int kIds[] = {1, 23, 28};
+        auto due = Clock::now();
+        for (long n = 0; !stopping.load(); ++n) {
+            const auto wallStart = Clock::now();
+            const auto cpuStart = threadCpuTime();
+            amp.setParameter(kIds[n % 3], static_cast<float>(n % 11));
+            longestCpu.store(std::max(longestCpu.load(), (threadCpuTime() - cpuStart).count()));
+            if (Clock::now() - wallStart > BoundedEngineLock::kBound) stretched.fetch_add(1);
+            done.store(n + 1);
+            due += 10ms;
+            std::this_thread::sleep_until(due);
+        }
+    }
+
+    qwxModuleCore& amp;
+    std::atomic<bool> stopping{false};  // set by the test thread
+    std::atomic<long> done{0};          // sets made so far
+    std::atomic<long> stretched{0};     // sets whose wall time exceeded the bound
+    std::atomic<long> longestCpu{0};    // most processor time of one set, ns
+    std::thread thread;                 // started last
+};
+
+TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing) {
+    TempInstallation installation;
+    const std::string impulsePath = installation.file("long.wav");
+    std::vector<float> impulse(kImpulseFrames);
+    for (int i = 0; i < kImpulseFrames; ++i)
+        impulse[i] = std::exp(-6.0f * static_cast<float>(i) / kImpulseFrames) * ((i * 7919) % 13 - 6) / 6.0f;
+    writeFloatWav(impulsePath, 1, 44100, impulse);
+
+    AmpEngine first;
+    first.addConvolver(impulsePath);
+    first.prepareProcessing();
+    AmpEngine second;
+    second.prepareProcessing();
+
+    PacedPluginThread audio(second);
+    ParameterSetter gui(*second.getModuleAt(0));
+
+    // First engine idle: the parameter sets alone.
+    std::this_thread::sleep_for(1s);
+    RecordProperty("longest_set_work_us", static_cast<int>(gui.longestWork().count() / 1000));
+    EXPECT_LE(second.getLockSkipCount(), gui.stretchedSets()) << "parameter sets made the audio skip";
+    EXPECT_GE(gui.sets(), 50);
+
+    // First engine re-preparing: its rate switched back and forth, each switch re-preparing both modules; every
+    // other round of switches holds the lock throughout, as a chunk restore does, for far longer than the slack.
+    int preparations = 0;
+    Clock::duration longestHold{};
+    for (const auto end = Clock::now() + 2s; Clock::now() < end;) {
+        for (int i = 0; i < 4; ++i, ++preparations) first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
+        const auto holdStart = Clock::now();
+        LockGuard lock(engineLock());
+        for (int i = 0; i < 4; ++i, ++preparations) first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
+        longestHold = std::max(longestHold, Clock::now() - holdStart);
+    }
+    gui.stop();
+    audio.stop();
+    RecordProperty("preparations", preparations);
+    RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
+    RecordProperty("longest_wait_us", static_cast<int>(second.getLongestLockWait() / 1000));
+    RecordProperty("longest_hold_us",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(longestHold).count()));
+
+    EXPECT_GE(preparations, 8);
+    EXPECT_GT(longestHold, 50ms);
+    EXPECT_GT(second.getLockSkipCount(), 0) << "the held lock never made the audio give up";
+    EXPECT_GT(audio.blocks(), 100);
+    EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()),
+              BoundedEngineLock::kBound + longestHold / kHoldShareOfSlack);
+    EXPECT_EQ(second.getSkipCount(), 0);
+    ASSERT_NE(first.getModuleAt(1), nullptr);
+    const auto* cabinet = static_cast<convolver*>(first.getModuleAt(1));
+    ASSERT_NE(cabinet->heldConvolver(), nullptr);
+    EXPECT_GT(cabinet->heldConvolver()->length(), kImpulseFrames / 2);
+}
+
+}  // namespace
+}  // namespace tmn::test
