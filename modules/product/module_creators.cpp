@@ -7,6 +7,8 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/preamps/pre_01.h"
+#include "modules/preamps/pre_02.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
@@ -34,6 +36,8 @@ constexpr std::array kCreators{
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},
+    NamedCreator{"pre_01", &create<pre_01>},
+    NamedCreator{"pre_02", &create<pre_02>},
 };
 
 }  // namespace
