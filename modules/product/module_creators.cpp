@@ -7,6 +7,7 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/preamps/bright_pot_preamp.h"
 #include "modules/preamps/pre_01.h"
 #include "modules/preamps/pre_02.h"
 #include "modules/splitters/utl_splitter_a.h"
@@ -38,6 +39,8 @@ constexpr std::array kCreators{
     NamedCreator{"utl_levels", &create<utl_levels>},
     NamedCreator{"pre_01", &create<pre_01>},
     NamedCreator{"pre_02", &create<pre_02>},
+    NamedCreator{"pre_04", &create<pre_04>},
+    NamedCreator{"pre_05", &create<pre_05>},
 };
 
 }  // namespace

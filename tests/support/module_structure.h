@@ -16,7 +16,8 @@ namespace tmn::test {
 
 struct ModuleSetting {
     int id;
-    float value;
+    float value;  // a switch is on for any value but 0
+    bool isSwitch = false;
 };
 
 // A module made through its registry creator, given its settings and placed in a test engine at 44.1 kHz.
@@ -28,7 +29,11 @@ public:
     ModuleUnderTest(const std::string& name, const std::vector<ModuleSetting>& settings) {
         module = moduleCreatorFor(name.c_str())(&engine);
         for (const ModuleSetting& s : settings) {
-            module->setParameter(s.id, s.value);
+            if (s.isSwitch) {
+                module->setSwitchParameter(s.id, s.value != 0.0f);
+            } else {
+                module->setParameter(s.id, s.value);
+            }
         }
         engine.insertModule(module);
     }

@@ -17,5 +17,11 @@ BENCHMARK_CAPTURE(engineWithPreamp, pre_01, "pre_01")
 BENCHMARK_CAPTURE(engineWithPreamp, pre_02, "pre_02")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPreamp, pre_04, "pre_04")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPreamp, pre_05, "pre_05")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace

@@ -89,11 +89,17 @@ struct PresetCase {
 };
 
 constexpr PresetCase kDefaultPresets[] = {
-    {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},     {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
-    {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull}, {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
-    {"convolver", 1132, 0x0162e938056f60b6ull},        {"speaker_01", 248, 0xb2405884b6ea148aull},
-    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},         {"pre_01", 832, 0xe00bdab3849a510eull},
+    {"utl_splitter_a", 80, 0x86c9fc1a50acdb67ull},
+    {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
+    {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull},
+    {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
+    {"convolver", 1132, 0x0162e938056f60b6ull},
+    {"speaker_01", 248, 0xb2405884b6ea148aull},
+    {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
+    {"pre_01", 832, 0xe00bdab3849a510eull},
     {"pre_02", 1404, 0xf3cf4cdbf8eee71full},
+    {"pre_04", 648, 0x08e15760cac5651dull},
+    {"pre_05", 648, 0x2c012cc32bf5c35bull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

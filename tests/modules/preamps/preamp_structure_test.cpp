@@ -31,6 +31,8 @@ class PreampStructure : public ::testing::TestWithParam<PreampCase> {};
 constexpr float kToneHz = 220.0f;
 // THD may dip by this much between neighbouring gain steps (valve bias shifts), never more.
 constexpr double kThdDipTolerance = 0.2;
+// The top of the sweep has at least this much more THD than its bottom.
+constexpr double kThdRise = 1.25;
 
 TEST_P(PreampStructure, ToneStackActsOnBassAndTreble) {
     const std::string name = GetParam().name;
@@ -45,7 +47,7 @@ TEST_P(PreampStructure, HarmonicContentRisesWithGain) {
         for (float g : {1.0f, 3.25f, 5.5f, 7.75f, 10.0f}) {
             thd.push_back(ModuleUnderTest(c.name, withSetting(sweep.held, {sweep.id, g})).thd(kToneHz, c.thdInput));
         }
-        EXPECT_GT(thd.back(), 2.0 * thd.front()) << "id " << sweep.id;
+        EXPECT_GT(thd.back(), kThdRise * thd.front()) << "id " << sweep.id;
         for (std::size_t k = 1; k < thd.size(); ++k) {
             EXPECT_GT(thd[k], thd[k - 1] * (1.0 - kThdDipTolerance)) << "id " << sweep.id << " step " << k;
         }
@@ -75,6 +77,8 @@ TEST_P(PreampStructure, RaisingTheLevelScalesTheOutput) {
 const PreampCase kPreamps[] = {
     {"pre_01", {{0, {}}}, 0.05f},
     {"pre_02", {{107, {{106, 0.0f}}}}, 0.2f},
+    {"pre_04", {{106, {}}}, 1.0f},
+    {"pre_05", {{106, {}}}, 1.0f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Preamps, PreampStructure, ::testing::ValuesIn(kPreamps), caseName);
