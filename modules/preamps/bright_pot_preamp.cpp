@@ -1,6 +1,7 @@
 #include "modules/preamps/bright_pot_preamp.h"
 
 #include "dsp/foundation/denormals.h"
+#include "modules/family/plain_stage_steps.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -52,8 +53,6 @@ static_assert(fitsBlock(kPre05Layout, sizeof(Data)));
 
 constexpr BrightPotVariant kPre04{"pre_04", kPre04Layout, 1e-10f, false};
 constexpr BrightPotVariant kPre05{"pre_05", kPre05Layout, 1.2e-10f, true};
-
-float triodeStep(qwxTube& stage, float x, int c) noexcept { return stage.processTriode(x, c); }
 
 }  // namespace
 
@@ -115,7 +114,7 @@ void BrightPotPreamp::OnProcess(float** channels, int frames, int channelCount) 
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
             const float v =
-                core.process(tubes[kStage1], tubes[kStage2], samples[i], c, withBrightCapacitor, triodeStep);
+                core.process(tubes[kStage1], tubes[kStage2], samples[i], c, withBrightCapacitor, plainTriodeStep);
             samples[i] = outputGain * flushDenormal(v);
         }
     }

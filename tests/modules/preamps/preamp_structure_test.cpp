@@ -21,7 +21,8 @@ struct GainSweep {
 struct PreampCase {
     const char* name;
     std::vector<GainSweep> gains;
-    float thdInput;  // input amplitude of the gain sweep
+    float thdInput;    // input amplitude of the gain sweep
+    float smallInput;  // a small input: the oversampled stages' float resolution around their bias sets its floor
 };
 
 std::string caseName(const ::testing::TestParamInfo<PreampCase>& info) { return info.param.name; }
@@ -56,8 +57,9 @@ TEST_P(PreampStructure, HarmonicContentRisesWithGain) {
 
 TEST_P(PreampStructure, SmallSignalsAreLinearLargeOnesAreNot) {
     const std::string name = GetParam().name;
-    const double small = ModuleUnderTest(name, {}).toneMagnitude(kToneHz, 1e-4f);
-    const double smallDoubled = ModuleUnderTest(name, {}).toneMagnitude(kToneHz, 2e-4f);
+    const float input = GetParam().smallInput;
+    const double small = ModuleUnderTest(name, {}).toneMagnitude(kToneHz, input);
+    const double smallDoubled = ModuleUnderTest(name, {}).toneMagnitude(kToneHz, 2.0f * input);
     EXPECT_NEAR(smallDoubled / small, 2.0, 0.04) << "doubling a small input doubles the output within 2 %";
     const double large = ModuleUnderTest(name, {}).toneMagnitude(kToneHz, 2.0f);
     const double largeDoubled = ModuleUnderTest(name, {}).toneMagnitude(kToneHz, 4.0f);
@@ -74,12 +76,16 @@ TEST_P(PreampStructure, RaisingTheLevelScalesTheOutput) {
     }
 }
 
+// clang-format off
 const PreampCase kPreamps[] = {
-    {"pre_01", {{0, {}}}, 0.05f},
-    {"pre_02", {{107, {{106, 0.0f}}}}, 0.2f},
-    {"pre_04", {{106, {}}}, 1.0f},
-    {"pre_05", {{106, {}}}, 1.0f},
+    {"pre_01", {{0, {}}}, 0.05f, 1e-4f},
+    {"pre_02", {{107, {{106, 0.0f}}}}, 0.2f, 1e-4f},
+    {"pre_04", {{106, {}}}, 1.0f, 1e-4f},
+    {"pre_05", {{106, {}}}, 1.0f, 1e-4f},
+    {"pre_07", {{106, {}}}, 0.01f, 1e-3f},
+    {"pre_08", {{106, {}}}, 0.01f, 1e-3f},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Preamps, PreampStructure, ::testing::ValuesIn(kPreamps), caseName);
 
