@@ -144,6 +144,10 @@ struct StoredField<FieldType::Phaser> {
 template <class Record>
 constexpr FieldType recordFieldType();
 template <>
+constexpr FieldType recordFieldType<float>() {
+    return FieldType::Float;
+}
+template <>
 constexpr FieldType recordFieldType<GenfilterSettings>() {
     return FieldType::Genfilter;
 }

@@ -10,6 +10,7 @@
 #include "modules/preamps/bright_pot_preamp.h"
 #include "modules/preamps/pre_01.h"
 #include "modules/preamps/pre_02.h"
+#include "modules/preamps/pre_06.h"
 #include "modules/preamps/pre_07.h"
 #include "modules/preamps/pre_08.h"
 #include "modules/splitters/utl_splitter_a.h"
@@ -43,6 +44,7 @@ constexpr std::array kCreators{
     NamedCreator{"pre_02", &create<pre_02>},
     NamedCreator{"pre_04", &create<pre_04>},
     NamedCreator{"pre_05", &create<pre_05>},
+    NamedCreator{"pre_06", &create<pre_06>},
     NamedCreator{"pre_07", &create<pre_07>},
     NamedCreator{"pre_08", &create<pre_08>},
 };

@@ -23,6 +23,9 @@ BENCHMARK_CAPTURE(engineWithPreamp, pre_04, "pre_04")
 BENCHMARK_CAPTURE(engineWithPreamp, pre_05, "pre_05")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPreamp, pre_06, "pre_06")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 BENCHMARK_CAPTURE(engineWithPreamp, pre_07, "pre_07")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});

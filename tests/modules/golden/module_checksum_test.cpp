@@ -100,6 +100,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"pre_02", 1404, 0xf3cf4cdbf8eee71full},
     {"pre_04", 648, 0x08e15760cac5651dull},
     {"pre_05", 648, 0x2c012cc32bf5c35bull},
+    {"pre_06", 828, 0x26c5a034a7cc06faull},
     {"pre_07", 1548, 0xead203cc1a872311ull},
     {"pre_08", 1008, 0x6e5f9a4764ad6628ull},
 };
