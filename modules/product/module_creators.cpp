@@ -10,6 +10,7 @@
 #include "modules/preamps/bright_pot_preamp.h"
 #include "modules/preamps/pre_01.h"
 #include "modules/preamps/pre_02.h"
+#include "modules/preamps/pre_03.h"
 #include "modules/preamps/pre_06.h"
 #include "modules/preamps/pre_07.h"
 #include "modules/preamps/pre_08.h"
@@ -42,6 +43,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_levels", &create<utl_levels>},
     NamedCreator{"pre_01", &create<pre_01>},
     NamedCreator{"pre_02", &create<pre_02>},
+    NamedCreator{"pre_03", &create<pre_03>},
     NamedCreator{"pre_04", &create<pre_04>},
     NamedCreator{"pre_05", &create<pre_05>},
     NamedCreator{"pre_06", &create<pre_06>},

@@ -17,6 +17,9 @@ BENCHMARK_CAPTURE(engineWithPreamp, pre_01, "pre_01")
 BENCHMARK_CAPTURE(engineWithPreamp, pre_02, "pre_02")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPreamp, pre_03, "pre_03")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 BENCHMARK_CAPTURE(engineWithPreamp, pre_04, "pre_04")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});

@@ -98,6 +98,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
     {"pre_01", 832, 0xe00bdab3849a510eull},
     {"pre_02", 1404, 0xf3cf4cdbf8eee71full},
+    {"pre_03", 804, 0xa35c63de630c7639ull},
     {"pre_04", 648, 0x08e15760cac5651dull},
     {"pre_05", 648, 0x2c012cc32bf5c35bull},
     {"pre_06", 828, 0x26c5a034a7cc06faull},

@@ -80,6 +80,7 @@ TEST_P(PreampStructure, RaisingTheLevelScalesTheOutput) {
 const PreampCase kPreamps[] = {
     {"pre_01", {{0, {}}}, 0.05f, 1e-4f},
     {"pre_02", {{107, {{106, 0.0f}}}}, 0.2f, 1e-4f},
+    {"pre_03", {{106, {{107, 0.0f}}}, {107, {{106, 0.0f}}}}, 0.05f, 1e-4f},
     {"pre_04", {{106, {}}}, 1.0f, 1e-4f},
     {"pre_05", {{106, {}}}, 1.0f, 1e-4f},
     {"pre_06", {{106, {}}, {107, {}}}, 0.05f, 1e-3f},
