@@ -1,5 +1,7 @@
 #include "modules/preamps/pre_02.h"
 
+#include <algorithm>
+
 #include "dsp/amp_blocks/diode_settings.h"
 #include "dsp/foundation/tapers.h"
 #include "modules/family/signed_clip.h"
@@ -48,6 +50,10 @@ constexpr std::array<LayoutField, 16> kLayout{
 };
 static_assert(fitsBlock(kLayout, sizeof(Data)));
 
+// A level knob through the soft reverse-log taper; a knob outside 0 to 10 counts as its nearest end, where the taper's
+// logarithm would leave its domain.
+float taperedKnob(float knob) noexcept { return reverseLogTaperSoft(std::clamp(knob * 0.1f, 0.0f, 1.0f)); }
+
 // A clipper's settings: zero but for threshold, curve factor, normalise switch and type.
 void prepareClipper(qwxDiode& clipper, float threshold, float curveFactor, std::int32_t type) {
     DiodeSettings settings{};
@@ -81,10 +87,10 @@ void pre_02::applyFloat(int id, float value) {
         outputGain = gainFromDb(value - (data.cleanLevel + data.distortionDrive) / 6.0f - kLevelOffsetDb);
         break;
     case kCleanLevelId:
-        cleanLevel = reverseLogTaperSoft(value * 0.1f);
+        cleanLevel = taperedKnob(value);
         break;
     case kDistortionDriveId:
-        distortionLevel = reverseLogTaperSoft(value * 0.1f);
+        distortionLevel = taperedKnob(value);
         break;
     default:
         break;
