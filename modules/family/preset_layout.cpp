@@ -173,8 +173,10 @@ struct DefaultWriter {
     void operator()(const TremoloDefaults& d) const {
         putFloat(at + offsetof(TremoloSettings, rate), d.rate);
         putFloat(at + offsetof(TremoloSettings, depth), d.depth);
-        putFloat(at + offsetof(TremoloSettings, speedA), d.speedA);
-        putFloat(at + offsetof(TremoloSettings, speedB), d.speedB);
+        if (d.writesWarpSpeeds) {
+            putFloat(at + offsetof(TremoloSettings, speedA), d.speedA);
+            putFloat(at + offsetof(TremoloSettings, speedB), d.speedB);
+        }
         putInt(at + offsetof(TremoloSettings, shape), d.shape);
         putInt(at + offsetof(TremoloSettings, valveMode), d.valveMode);
     }
@@ -279,7 +281,13 @@ std::vector<std::uint8_t> makeDefaultImage(PresetLayout layout, int blockBytes) 
 std::vector<std::array<int, 2>> codedDefaultRanges(PresetLayout layout) {
     std::vector<std::array<int, 2>> ranges;
     for (const LayoutField& field : layout) {
-        if (!std::holds_alternative<NoDefault>(field.codedDefault)) {
+        const auto* tremolo = std::get_if<TremoloDefaults>(&field.codedDefault);
+        if (tremolo && !tremolo->writesWarpSpeeds) {
+            constexpr int speedsStart = static_cast<int>(offsetof(TremoloSettings, speedA));
+            constexpr int speedsEnd = static_cast<int>(offsetof(TremoloSettings, shape));
+            ranges.push_back({field.offset, speedsStart});
+            ranges.push_back({field.offset + speedsEnd, defaultBytes(field) - speedsEnd});
+        } else if (!std::holds_alternative<NoDefault>(field.codedDefault)) {
             ranges.push_back({field.offset, defaultBytes(field)});
         }
     }

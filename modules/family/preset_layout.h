@@ -273,7 +273,12 @@ struct TremoloDefaults {
     float speedB;
     int32_t shape;
     int32_t valveMode;
+    bool writesWarpSpeeds = true;  // false: words 2 and 3 (speedA, speedB) keep their bytes
 };
+// The coded defaults of a tremolo record that leave the warp speeds (words 2 and 3) unwritten.
+constexpr TremoloDefaults tremoloWithoutWarpSpeeds(float rate, float depth, int32_t shape, int32_t valveMode) {
+    return {rate, depth, 0.0f, 0.0f, shape, valveMode, false};
+}
 struct ModulationDefaults {
     float rate;
     float depth;

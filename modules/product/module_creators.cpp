@@ -13,6 +13,13 @@
 #include "modules/power_amps/power_04.h"
 #include "modules/power_amps/power_05.h"
 #include "modules/power_amps/power_06.h"
+#include "modules/preamps/bright_pot_preamp.h"
+#include "modules/preamps/pre_01.h"
+#include "modules/preamps/pre_02.h"
+#include "modules/preamps/pre_03.h"
+#include "modules/preamps/pre_06.h"
+#include "modules/preamps/pre_07.h"
+#include "modules/preamps/pre_08.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
@@ -54,6 +61,14 @@ constexpr std::array kCreators{
     NamedCreator{"power_04", &create<power_04>},
     NamedCreator{"power_05", &create<power_05>},
     NamedCreator{"power_06", &create<power_06>},
+    NamedCreator{"pre_01", &create<pre_01>},
+    NamedCreator{"pre_02", &create<pre_02>},
+    NamedCreator{"pre_03", &create<pre_03>},
+    NamedCreator{"pre_04", &create<pre_04>},
+    NamedCreator{"pre_05", &create<pre_05>},
+    NamedCreator{"pre_06", &create<pre_06>},
+    NamedCreator{"pre_07", &create<pre_07>},
+    NamedCreator{"pre_08", &create<pre_08>},
 };
 
 }  // namespace

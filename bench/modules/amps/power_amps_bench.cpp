@@ -3,12 +3,12 @@
 // audio time.
 #include <benchmark/benchmark.h>
 
-#include "bench/modules/amps/module_bench_engine.h"
+#include "bench/modules/module_bench_engine.h"
 
 namespace {
 
 void engineWithPowerAmp(benchmark::State& state, const char* registryName) {
-    tmn::bench::runModuleInEngine(state, registryName);
+    tmn::bench::runModuleBench(state, registryName);
 }
 
 BENCHMARK_CAPTURE(engineWithPowerAmp, power_01, "power_01")

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/modules/stereo_sine_blocks.h"
+#include "engine/module/module_core.h"
+#include "modules/product/module_creators.h"
+#include "tests/support/headless_engine.h"
+
+namespace tmn::bench {
+
+inline constexpr float kModuleBenchRate = 48000.0f;
+
+// A stereo engine at 48 kHz whose chain holds one module, made through its registry creator, in its default channel
+// mode or in stereo, prepared.
+class ModuleBenchEngine : public tmn::test::HeadlessEngine {
+public:
+    ModuleBenchEngine(const char* registryName, bool defaultChannelMode) {
+        setChannels(2);
+        setSampleRate(kModuleBenchRate);
+        editableChain().push_back(moduleCreatorFor(registryName)(this));
+        if (defaultChannelMode) {
+            editableChain().back()->resetChannelMode();
+        }
+        editableChain().back()->prepare();
+        prepareProcessing();
+    }
+};
+
+// The engine with the module through its block entry; range(0) is the frames per block, range(1) 1 for the
+// module's default channel mode (mono for the amplifier family) or 2 for stereo.
+inline void runModuleBench(benchmark::State& state, const char* registryName) {
+    const int frames = static_cast<int>(state.range(0));
+    const bool defaultMode = state.range(1) == 1;
+    ModuleBenchEngine engine(registryName, defaultMode);
+    runStereoSineBlocks(state, engine, frames, kModuleBenchRate);
+    state.SetLabel(std::string(registryName) + (defaultMode ? " mono" : " stereo"));
+}
+
+}  // namespace tmn::bench

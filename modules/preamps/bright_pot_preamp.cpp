@@ -1,0 +1,125 @@
+#include "modules/preamps/bright_pot_preamp.h"
+
+#include "dsp/foundation/denormals.h"
+#include "modules/family/plain_stage_steps.h"
+#include "platform/decibels.h"
+#include "platform/stored_switch.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kBassId = 1;
+constexpr int kMiddleId = 2;
+constexpr int kTrebleId = 3;
+constexpr int kDeepId = 19;
+constexpr int kBrightId = 20;
+constexpr int kLevelId = 28;
+constexpr int kGainId = 106;
+
+constexpr std::array<int, 1> kResendIds{kLevelId};
+
+constexpr float kLevelOffsetDb = 36.0f;
+
+using Data = BrightPotPreampData;
+
+// The two triodes' coded words; the first stage's word 23 differs between the modules.
+constexpr TubeDefaults stageDefaults(float word22, float word23, float word28) {
+    return {kTube7025,
+            {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 375.0f}, TubeWord{20, 1.0f},
+             TubeWord{21, 1.0f}, TubeWord{22, word22}, TubeWord{23, word23}, TubeWord{24, 100.0f}, TubeWord{28, word28},
+             TubeWord{29, 0.0f}},
+            10};
+}
+
+constexpr std::array<LayoutField, 9> layoutOf(std::int32_t toneModel, float stage1Word23, int switchId, bool switchOn) {
+    return {
+        floatField(TMN_FIELD(Data, gain), kGainId, 5.0f, kResendsLevel),
+        tubeRecord(TMN_FIELD(Data, stage1), stageDefaults(1.5f, stage1Word23, 68.0f)),
+        tubeRecord(TMN_FIELD(Data, stage2), stageDefaults(1.04f, 5.0f, 34.0f)),
+        tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, toneModel}),
+        floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
+        floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
+        floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
+        floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+        switchField(TMN_FIELD(Data, feature), switchId, switchOn),
+    };
+}
+
+constexpr auto kPre04Layout = layoutOf(7, 5.0f, kDeepId, false);
+constexpr auto kPre05Layout = layoutOf(1, 25.0f, kBrightId, true);
+static_assert(fitsBlock(kPre04Layout, sizeof(Data)));
+static_assert(fitsBlock(kPre05Layout, sizeof(Data)));
+
+constexpr BrightPotVariant kPre04{"pre_04", kPre04Layout, 1e-10f, false};
+constexpr BrightPotVariant kPre05{"pre_05", kPre05Layout, 1.2e-10f, true};
+
+}  // namespace
+
+BrightPotPreamp::BrightPotPreamp(qwxGenericNative* engine, const BrightPotVariant& variant)
+    : LayoutModule(engine, variant.registryName, variant.layout, kResendIds,
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes),
+      variant(variant) {
+    finishConstruction();
+}
+
+void BrightPotPreamp::applyFloat(int id, float value) {
+    switch (id) {
+    case kBassId:
+        core.toneStack().setBass(value);
+        break;
+    case kMiddleId:
+        core.toneStack().setMiddle(value);
+        break;
+    case kTrebleId:
+        core.toneStack().setTreble(value);
+        break;
+    case kLevelId: {
+        float gain = 0.0f;
+        getParameter(kGainId, &gain);
+        outputGain = gainFromDb(value - 0.5f * gain - kLevelOffsetDb);
+        break;
+    }
+    case kGainId:
+        core.gainPot().setPosition(0.1f * value);
+        break;
+    default:
+        break;
+    }
+}
+
+void BrightPotPreamp::applySwitch(int, bool on) {
+    if (variant.switchesBright) {
+        bright = on;
+    } else {
+        core.toneStack().setVariant(on);
+    }
+}
+
+void BrightPotPreamp::prepareBlocks(float rate) {
+    core.prepare(rate, data.tonestack, variant.brightFarads, data.gain);
+    const bool switchOn = data.feature == kSwitchOn;
+    if (variant.switchesBright) {
+        bright = switchOn;
+    } else {
+        core.toneStack().setVariant(switchOn);
+    }
+    prepareTube(tubes[kStage1], data.stage1, rate);
+    prepareTube(tubes[kStage2], data.stage2, rate);
+}
+
+void BrightPotPreamp::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    const bool withBrightCapacitor = !variant.switchesBright || bright;
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            const float v =
+                core.process(tubes[kStage1], tubes[kStage2], samples[i], c, withBrightCapacitor, plainTriodeStep);
+            samples[i] = outputGain * flushDenormal(v);
+        }
+    }
+}
+
+pre_04::pre_04(qwxGenericNative* engine) : BrightPotPreamp(engine, kPre04) {}
+
+pre_05::pre_05(qwxGenericNative* engine) : BrightPotPreamp(engine, kPre05) {}

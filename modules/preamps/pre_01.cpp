@@ -1,0 +1,120 @@
+#include "modules/preamps/pre_01.h"
+
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kGainId = 0;
+constexpr int kBassId = 1;
+constexpr int kMiddleId = 2;
+constexpr int kTrebleId = 3;
+constexpr int kLevelId = 28;
+
+// Re-sent after the gain pot's set-up: the gain re-sends the level itself.
+constexpr std::array<int, 2> kResendIds{kGainId, kLevelId};
+
+// The gain pot: a 1 Mohm pot with a 100 pF bright capacitor, tapered, no load.
+constexpr float kPotOhms = 1000000.0f;
+constexpr float kBrightFarads = 1e-10f;
+constexpr float kNoLoad = -1.0f;
+constexpr float kInputScale = 0.25f;
+constexpr float kLevelOffsetDb = 32.0f;
+
+using Data = Pre01PresetData;
+
+constexpr std::array<LayoutField, 11> kLayout{
+    floatField(TMN_FIELD(Data, preampGain), kGainId, 3.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    genfilterRecord(TMN_FIELD(Data, inputEqualiser), {qwxGenfilter::kEqualizer, 1445.0f, 6.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, outputEqualiser), {qwxGenfilter::kEqualizer, 1445.0f, -6.0f, 0.7f, 0.0f}),
+    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 0}),
+    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
+    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
+    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
+    tubeRecord(TMN_FIELD(Data, stage1),
+               {kTube12AX7Syl,
+                {TubeWord{10, 175.0f}, TubeWord{20, 1.0f}, TubeWord{21, 1.0f}, TubeWord{22, 4.0f}, TubeWord{23, 0.25f},
+                 TubeWord{24, 47.0f}, TubeWord{29, -9.0f}},
+                7}),
+    tubeRecord(TMN_FIELD(Data, stage2),
+               {kTube12AX7Syl,
+                {TubeWord{10, 375.0f}, TubeWord{20, 5.0f}, TubeWord{21, 1.0f}, TubeWord{23, 10.0f}, TubeWord{24, 67.0f},
+                 TubeWord{28, 2.0f}, TubeWord{29, -8.0f}},
+                7}),
+    tubeRecord(TMN_FIELD(Data, stage3),
+               {kTube12AX7Syl,
+                {TubeWord{10, 375.0f}, TubeWord{20, 1.0f}, TubeWord{21, 1.0f}, TubeWord{24, 33.0f}, TubeWord{28, 2.0f},
+                 TubeWord{31, 2006.0f, TubeWordKind::Int32}},
+                6}),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+}  // namespace
+
+pre_01::pre_01(qwxGenericNative* engine)
+    : LayoutModule(engine, "pre_01", kLayout, {},
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    finishConstruction();
+}
+
+void pre_01::applyFloat(int id, float value) {
+    switch (id) {
+    case kGainId:
+        gainControl.setPosition(value * 0.1f);
+        break;
+    case kBassId:
+        tonestack.setBass(value);
+        break;
+    case kMiddleId:
+        tonestack.setMiddle(value);
+        break;
+    case kTrebleId:
+        tonestack.setTreble(value);
+        break;
+    case kLevelId:
+        moduleGain = gainFromDb(value - data.preampGain - kLevelOffsetDb);
+        break;
+    default:
+        break;
+    }
+}
+
+void pre_01::prepareBlocks(float rate) {
+    gainControl.setup(0, true, rate, kPotOhms, kBrightFarads, data.preampGain * 0.1f, kNoLoad);
+    resendStored(kResendIds);
+    tonestack.prepare(&data.tonestack, rate);
+    prepareTube(tubes[kStage1], data.stage1, rate);
+    prepareTube(tubes[kStage2], data.stage2, rate);
+    prepareTube(tubes[kStage3], data.stage3, rate);
+    prepareFilter(inputEqualiser, data.inputEqualiser, rate);
+    prepareFilter(outputEqualiser, data.outputEqualiser, rate);
+}
+
+qwxGenfilter* pre_01::liveFilter(int recordOffset) noexcept {
+    if (recordOffset == static_cast<int>(offsetof(Pre01PresetData, inputEqualiser))) {
+        return &inputEqualiser;
+    }
+    if (recordOffset == static_cast<int>(offsetof(Pre01PresetData, outputEqualiser))) {
+        return &outputEqualiser;
+    }
+    return nullptr;
+}
+
+float pre_01::processSample(float x, int c) noexcept {
+    const float y = inputEqualiser.processSample(c, x * kInputScale);
+    const float a = gainControl.highPassMix(c, tubes[kStage1].processTriode(y, c));
+    const float b = tubes[kStage3].processTriode(tubes[kStage2].processTriode(a, c), c);
+    const float t = tonestack.processSample(c, b);
+    return outputEqualiser.processSample(c, t) * moduleGain;
+}
+
+void pre_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+}

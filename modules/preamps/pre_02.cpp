@@ -1,0 +1,158 @@
+#include "modules/preamps/pre_02.h"
+
+#include <algorithm>
+
+#include "dsp/amp_blocks/diode_settings.h"
+#include "dsp/foundation/tapers.h"
+#include "modules/family/signed_clip.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kBassId = 1;
+constexpr int kMiddleId = 2;
+constexpr int kTrebleId = 3;
+constexpr int kLevelId = 28;
+constexpr int kCleanLevelId = 106;
+constexpr int kDistortionDriveId = 107;
+
+constexpr std::array<int, 3> kResendIds{kCleanLevelId, kDistortionDriveId, kLevelId};
+
+constexpr float kInputScale = 8.0f;
+constexpr float kCleanScale = 0.3f;
+constexpr float kDistortionScale = 10.0f;
+constexpr float kClipperOffset = 0.4f;
+constexpr float kLevelOffsetDb = 16.0f;
+
+using Data = Pre02PresetData;
+
+constexpr std::array<LayoutField, 16> kLayout{
+    floatField(TMN_FIELD(Data, cleanLevel), kCleanLevelId, 6.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, distortionDrive), kDistortionDriveId, 0.5f, kResendsLevel),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
+    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
+    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
+    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
+    tubeRecord(TMN_FIELD(Data, inputStage), {kTube12AX7Syl, {TubeWord{29, -12.0f}}, 1}),
+    tubeRecord(TMN_FIELD(Data, cleanStage1),
+               {kTube12AT7, {TubeWord{20, 1.0f}, TubeWord{21, 0.1f}, TubeWord{28, 2.0f}, TubeWord{29, -8.0f}}, 4}),
+    tubeRecord(TMN_FIELD(Data, cleanStage2),
+               {kTube12AT7, {TubeWord{10, 430.0f}, TubeWord{21, 1.0f}, TubeWord{28, 2.0f}, TubeWord{29, -24.0f}}, 4}),
+    genfilterRecord(TMN_FIELD(Data, cleanHighPass), {qwxGenfilter::kHighPass, 145.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, distortionHighPass), {qwxGenfilter::kHighPass, 445.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, spareFilter), {qwxGenfilter::kHighPass, 245.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, cleanLowPass), {qwxGenfilter::kLowPass, 5645.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, distortionLowPass), {qwxGenfilter::kLowPass, 5745.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Data, distortionShelf), {qwxGenfilter::kLowShelf, 245.0f, 8.0f, 0.5f, 0.0f}),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+// A level knob through the soft reverse-log taper; a knob outside 0 to 10 counts as its nearest end, where the taper's
+// logarithm would leave its domain.
+float taperedKnob(float knob) noexcept { return reverseLogTaperSoft(std::clamp(knob * 0.1f, 0.0f, 1.0f)); }
+
+// A clipper's settings: zero but for threshold, curve factor, normalise switch and type.
+void prepareClipper(qwxDiode& clipper, float threshold, float curveFactor, std::int32_t type) {
+    DiodeSettings settings{};
+    settings.threshold = threshold;
+    settings.k = curveFactor;
+    settings.normalise = 0;
+    settings.type = type;
+    clipper.prepare(&settings);
+}
+
+}  // namespace
+
+pre_02::pre_02(qwxGenericNative* engine)
+    : LayoutModule(engine, "pre_02", kLayout, kResendIds,
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    finishConstruction();
+}
+
+void pre_02::applyFloat(int id, float value) {
+    switch (id) {
+    case kBassId:
+        tonestack.setBass(value);
+        break;
+    case kMiddleId:
+        tonestack.setMiddle(value);
+        break;
+    case kTrebleId:
+        tonestack.setTreble(value);
+        break;
+    case kLevelId:
+        outputGain = gainFromDb(value - (data.cleanLevel + data.distortionDrive) / 6.0f - kLevelOffsetDb);
+        break;
+    case kCleanLevelId:
+        cleanLevel = taperedKnob(value);
+        break;
+    case kDistortionDriveId:
+        distortionLevel = taperedKnob(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void pre_02::prepareBlocks(float rate) {
+    tonestack.prepare(&data.tonestack, rate);
+    prepareFilter(cleanHighPass, data.cleanHighPass, rate);
+    prepareFilter(distortionHighPass, data.distortionHighPass, rate);
+    prepareFilter(spare, data.spareFilter, rate);
+    prepareFilter(cleanLowPass, data.cleanLowPass, rate);
+    prepareFilter(distortionLowPass, data.distortionLowPass, rate);
+    prepareFilter(distortionShelf, data.distortionShelf, rate);
+    prepareTube(tubes[kInputStage], data.inputStage, rate);
+    prepareTube(tubes[kCleanStage1], data.cleanStage1, rate);
+    prepareTube(tubes[kCleanStage2], data.cleanStage2, rate);
+    prepareClipper(clipper1, 0.8f, 0.4f, 7);
+    prepareClipper(clipper2, 0.4f, 0.02f, 6);
+}
+
+qwxGenfilter* pre_02::liveFilter(int recordOffset) noexcept {
+    switch (recordOffset) {
+    case offsetof(Pre02PresetData, cleanHighPass):
+        return &cleanHighPass;
+    case offsetof(Pre02PresetData, distortionHighPass):
+        return &distortionHighPass;
+    case offsetof(Pre02PresetData, cleanLowPass):
+        return &cleanLowPass;
+    case offsetof(Pre02PresetData, distortionLowPass):
+        return &distortionLowPass;
+    case offsetof(Pre02PresetData, distortionShelf):
+        return &distortionShelf;
+    default:
+        return nullptr;
+    }
+}
+
+float pre_02::clipDistortion(float u) const noexcept {
+    const float h = signedClip(clipper2, u + kClipperOffset) - kClipperOffset;
+    return signedClip(clipper1, h);
+}
+
+float pre_02::processSample(float x, int c) noexcept {
+    const float a = tubes[kInputStage].processTriode(x * kInputScale, c);
+
+    const float v = cleanHighPass.processFirstOrderUnflushed(c, a * cleanLevel * kCleanScale);
+    const float w = tubes[kCleanStage2].processTriode(tubes[kCleanStage1].processTriode(v, c), c);
+    const float p = cleanLowPass.processSample(c, w) * kCleanScale;
+
+    const float u = distortionHighPass.processSample(c, a * distortionLevel * kDistortionScale);
+    const float k = distortionLowPass.processSample(c, distortionShelf.processSample(c, clipDistortion(u)));
+
+    return tonestack.processSample(c, k + p) * outputGain;
+}
+
+void pre_02::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+    cleanHighPass.flushState();
+}
