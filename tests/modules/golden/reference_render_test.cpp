@@ -87,10 +87,13 @@ std::vector<float> longImpulse() {
 
 class ReferenceRender : public ::testing::TestWithParam<ReferenceCase> {
 protected:
-    ReferenceRender() {
-        installation.useAsProcessFolders();
-        EXPECT_TRUE(datagen::writeFactoryData(installation.path()));
+    // The factory data is written once for every case.
+    static void SetUpTestSuite() {
+        installation = std::make_unique<TempInstallation>();
+        installation->useAsProcessFolders();
+        ASSERT_TRUE(datagen::writeFactoryData(installation->path()));
     }
+    static void TearDownTestSuite() { installation.reset(); }
 
     Channels render(const ReferenceCase& c) {
         TestEngine engine;
@@ -106,7 +109,7 @@ protected:
         engine.insertModule(module);
         prepareAt(engine, *module, c.rate);
         if (c.subject == Subject::convolverLong) {
-            const std::string path = installation.file("long.wav");
+            const std::string path = installation->file("long.wav");
             writeFloatWav(path, 2, static_cast<int>(c.rate), longImpulse());
             auto* held = static_cast<convolver*>(module);
             held->setSwitchParameter(convolver::kHalfRateId, false);
@@ -118,8 +121,10 @@ protected:
         return renderModule(*module, testInput(c.rate, c.channels, frames), 64);
     }
 
-    TempInstallation installation;
+    static std::unique_ptr<TempInstallation> installation;
 };
+
+std::unique_ptr<TempInstallation> ReferenceRender::installation;
 
 std::string caseName(const ReferenceCase& c) {
     return std::string(c.name) + "_" + std::to_string(static_cast<int>(c.rate)) + "Hz_" + std::to_string(c.channels) +

@@ -1,0 +1,132 @@
+#include "dsp/foundation/real_fft_double.h"
+
+#include <cmath>
+
+namespace tmn {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+bool RealFftDouble::prepare(int length) {
+    if (length < 4 || (length & (length - 1)) != 0) {
+        return false;
+    }
+    n = length;
+    half = length / 2;
+    int bits = 0;
+    while ((1 << bits) < half) {
+        ++bits;
+    }
+    bitReversed.assign(static_cast<std::size_t>(half), 0);
+    for (int i = 0; i < half; ++i) {
+        int r = 0;
+        for (int b = 0; b < bits; ++b) {
+            r |= ((i >> b) & 1) << (bits - 1 - b);
+        }
+        bitReversed[static_cast<std::size_t>(i)] = r;
+    }
+    twiddleRe.assign(static_cast<std::size_t>(half), 1.0);
+    twiddleIm.assign(static_cast<std::size_t>(half), 0.0);
+    for (int span = 1; span < half; span *= 2) {
+        for (int k = 0; k < span; ++k) {
+            twiddleRe[static_cast<std::size_t>(span - 1 + k)] = std::cos(kPi * k / span);
+            twiddleIm[static_cast<std::size_t>(span - 1 + k)] = -std::sin(kPi * k / span);
+        }
+    }
+    splitRe.resize(static_cast<std::size_t>(half + 1));
+    splitIm.resize(static_cast<std::size_t>(half + 1));
+    for (int k = 0; k <= half; ++k) {
+        splitRe[static_cast<std::size_t>(k)] = std::cos(2.0 * kPi * k / n);
+        splitIm[static_cast<std::size_t>(k)] = -std::sin(2.0 * kPi * k / n);
+    }
+    scratchRe.assign(static_cast<std::size_t>(half), 0.0);
+    scratchIm.assign(static_cast<std::size_t>(half), 0.0);
+    return true;
+}
+
+// In-place radix-2 decimation-in-time transform of the bit-reversed scratch.
+void RealFftDouble::transformScratch() noexcept {
+    double* re = scratchRe.data();
+    double* im = scratchIm.data();
+    for (int a = 0; a < half; a += 2) {
+        const double tr = re[a + 1];
+        const double ti = im[a + 1];
+        re[a + 1] = re[a] - tr;
+        im[a + 1] = im[a] - ti;
+        re[a] += tr;
+        im[a] += ti;
+    }
+    for (int span = 2; span < half; span *= 2) {
+        const double* wRe = twiddleRe.data() + span - 1;
+        const double* wIm = twiddleIm.data() + span - 1;
+        for (int start = 0; start < half; start += 2 * span) {
+            double* aRe = re + start;
+            double* aIm = im + start;
+            double* bRe = aRe + span;
+            double* bIm = aIm + span;
+            for (int k = 0; k < span; ++k) {
+                const double tr = wRe[k] * bRe[k] - wIm[k] * bIm[k];
+                const double ti = wRe[k] * bIm[k] + wIm[k] * bRe[k];
+                bRe[k] = aRe[k] - tr;
+                bIm[k] = aIm[k] - ti;
+                aRe[k] += tr;
+                aIm[k] += ti;
+            }
+        }
+    }
+}
+
+// The N real samples are taken as N/2 complex points z(m) = x(2m) + j x(2m + 1); after their transform Z, the
+// spectrum follows as X(k) = E(k) + W^k O(k), with E(k) = (Z(k) + Z*(half - k)) / 2 the transform of the even
+// samples, O(k) = (Z(k) - Z*(half - k)) / 2j that of the odd ones, and W = e^(-j 2 pi / N).
+void RealFftDouble::forward(const double* signal, double* re, double* im) noexcept {
+    for (int m = 0; m < half; ++m) {
+        const auto r = static_cast<std::size_t>(bitReversed[static_cast<std::size_t>(m)]);
+        scratchRe[r] = signal[2 * m];
+        scratchIm[r] = signal[2 * m + 1];
+    }
+    transformScratch();
+    for (int k = 0; k <= half; ++k) {
+        const auto a = static_cast<std::size_t>(k % half);
+        const auto b = static_cast<std::size_t>((half - k) % half);
+        const double evenRe = 0.5 * (scratchRe[a] + scratchRe[b]);
+        const double evenIm = 0.5 * (scratchIm[a] - scratchIm[b]);
+        const double oddRe = 0.5 * (scratchIm[a] + scratchIm[b]);
+        const double oddIm = -0.5 * (scratchRe[a] - scratchRe[b]);
+        const auto kk = static_cast<std::size_t>(k);
+        re[k] = evenRe + splitRe[kk] * oddRe - splitIm[kk] * oddIm;
+        im[k] = evenIm + splitRe[kk] * oddIm + splitIm[kk] * oddRe;
+    }
+}
+
+// The reverse of forward: E(k) = X(k) + X*(half - k) and O(k) = (X(k) - X*(half - k)) W^-k give the complex points
+// Z(k) = E(k) + j O(k), whose inverse transform, taken as the conjugate of the forward transform of the conjugate,
+// is N/2 x 2 x z(m).
+void RealFftDouble::inverse(const double* re, const double* im, double* signal) noexcept {
+    for (int k = 0; k < half; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        const int m = half - k;
+        const double mirrorRe = re[m];
+        const double mirrorIm = k == 0 ? 0.0 : -im[m];
+        const double ownIm = k == 0 ? 0.0 : im[k];
+        const double evenRe = re[k] + mirrorRe;
+        const double evenIm = ownIm + mirrorIm;
+        const double diffRe = re[k] - mirrorRe;
+        const double diffIm = ownIm - mirrorIm;
+        // W^-k = splitRe - j splitIm.
+        const double oddRe = diffRe * splitRe[kk] + diffIm * splitIm[kk];
+        const double oddIm = diffIm * splitRe[kk] - diffRe * splitIm[kk];
+        const auto r = static_cast<std::size_t>(bitReversed[kk]);
+        scratchRe[r] = evenRe - oddIm;
+        scratchIm[r] = -(evenIm + oddRe);
+    }
+    transformScratch();
+    for (int m = 0; m < half; ++m) {
+        signal[2 * m] = scratchRe[static_cast<std::size_t>(m)];
+        signal[2 * m + 1] = -scratchIm[static_cast<std::size_t>(m)];
+    }
+}
+
+}  // namespace tmn
