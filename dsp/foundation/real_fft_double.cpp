@@ -1,11 +1,46 @@
 #include "dsp/foundation/real_fft_double.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 
 namespace tmn {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// One radix-2 stage of span s (a multiple of 4) over n points, four butterflies at a time; the same arithmetic as
+// the scalar loop, lane by lane.
+__attribute__((target("avx2"))) void stageAvx2(double* re, double* im, const double* wRe, const double* wIm, int n,
+                                               int span) noexcept {
+    for (int start = 0; start < n; start += 2 * span) {
+        double* aRe = re + start;
+        double* aIm = im + start;
+        double* bRe = aRe + span;
+        double* bIm = aIm + span;
+        for (int k = 0; k < span; k += 4) {
+            const __m256d wr = _mm256_loadu_pd(wRe + k);
+            const __m256d wi = _mm256_loadu_pd(wIm + k);
+            const __m256d br = _mm256_loadu_pd(bRe + k);
+            const __m256d bi = _mm256_loadu_pd(bIm + k);
+            const __m256d ar = _mm256_loadu_pd(aRe + k);
+            const __m256d ai = _mm256_loadu_pd(aIm + k);
+            const __m256d tr = _mm256_sub_pd(_mm256_mul_pd(wr, br), _mm256_mul_pd(wi, bi));
+            const __m256d ti = _mm256_add_pd(_mm256_mul_pd(wr, bi), _mm256_mul_pd(wi, br));
+            _mm256_storeu_pd(bRe + k, _mm256_sub_pd(ar, tr));
+            _mm256_storeu_pd(bIm + k, _mm256_sub_pd(ai, ti));
+            _mm256_storeu_pd(aRe + k, _mm256_add_pd(ar, tr));
+            _mm256_storeu_pd(aIm + k, _mm256_add_pd(ai, ti));
+        }
+    }
+}
+
+bool hasAvx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool kHasAvx2 = hasAvx2();
 
 }  // namespace
 
@@ -61,6 +96,10 @@ void RealFftDouble::transformScratch() noexcept {
     for (int span = 2; span < half; span *= 2) {
         const double* wRe = twiddleRe.data() + span - 1;
         const double* wIm = twiddleIm.data() + span - 1;
+        if (kHasAvx2 && span >= 4) {
+            stageAvx2(re, im, wRe, wIm, half, span);
+            continue;
+        }
         for (int start = 0; start < half; start += 2 * span) {
             double* aRe = re + start;
             double* aIm = im + start;
@@ -89,8 +128,8 @@ void RealFftDouble::forward(const double* signal, double* re, double* im) noexce
     }
     transformScratch();
     for (int k = 0; k <= half; ++k) {
-        const auto a = static_cast<std::size_t>(k % half);
-        const auto b = static_cast<std::size_t>((half - k) % half);
+        const auto a = static_cast<std::size_t>(k == half ? 0 : k);
+        const auto b = static_cast<std::size_t>(k == 0 ? 0 : half - k);
         const double evenRe = 0.5 * (scratchRe[a] + scratchRe[b]);
         const double evenIm = 0.5 * (scratchIm[a] - scratchIm[b]);
         const double oddRe = 0.5 * (scratchIm[a] + scratchIm[b]);

@@ -111,10 +111,10 @@ TEST(PartitionedConvolution, PreparingAgainStartsFromSilence) {
     EXPECT_EQ(again[1], reference[1]);
 }
 
-TEST(PartitionedConvolution, PartitionsGrowWithTheImpulse) {
-    EXPECT_EQ(PartitionedConvolution::partitionLengthFor(512), 64);
-    EXPECT_EQ(PartitionedConvolution::partitionLengthFor(4096), 128);
-    EXPECT_EQ(PartitionedConvolution::partitionLengthFor(32768), 256);
+TEST(PartitionedConvolution, LongImpulsesTakeASectionOfLongPartitions) {
+    EXPECT_EQ(PartitionedConvolution::longPartitionFor(1024), 0);
+    EXPECT_EQ(PartitionedConvolution::longPartitionFor(4096), 512);
+    EXPECT_EQ(PartitionedConvolution::longPartitionFor(32768), 1024);
 }
 
 }  // namespace
