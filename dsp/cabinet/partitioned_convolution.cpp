@@ -9,10 +9,10 @@
 namespace tmn {
 
 int PartitionedConvolution::longPartitionFor(std::int32_t impulseLength) noexcept {
-    if (impulseLength <= 1024) {
+    if (impulseLength <= 4096) {
         return 0;
     }
-    return impulseLength <= 8192 ? 512 : 1024;
+    return impulseLength <= 16384 ? 512 : 1024;
 }
 
 void PartitionedConvolution::prepare(float sampleRate, std::span<const float> left, std::span<const float> right) {

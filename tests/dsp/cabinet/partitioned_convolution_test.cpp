@@ -39,7 +39,7 @@ void runBlocks(Convolution& convolution, Stereo& signal, int channels, int block
 // The output equals the direct form's within a millionth of its peak at every impulse length around the partition
 // boundaries, for every block size, without allocating; with one channel the second stays untouched.
 TEST(PartitionedConvolution, MatchesTheDirectFormForEveryLengthAndBlockSize) {
-    for (int taps : {1, 2, 63, 64, 65, 129, 1024, 1025, 3000, 8193, 20000}) {
+    for (int taps : {1, 2, 63, 64, 65, 129, 1025, 4097, 16385, 20000}) {
         const std::size_t frames = std::size_t(taps) + 3000;
         const std::vector<float> left = decayingNoise(std::size_t(taps), 1);
         const std::vector<float> right = decayingNoise(std::size_t(taps), 2);
@@ -112,8 +112,8 @@ TEST(PartitionedConvolution, PreparingAgainStartsFromSilence) {
 }
 
 TEST(PartitionedConvolution, LongImpulsesTakeASectionOfLongPartitions) {
-    EXPECT_EQ(PartitionedConvolution::longPartitionFor(1024), 0);
-    EXPECT_EQ(PartitionedConvolution::longPartitionFor(4096), 512);
+    EXPECT_EQ(PartitionedConvolution::longPartitionFor(4096), 0);
+    EXPECT_EQ(PartitionedConvolution::longPartitionFor(4097), 512);
     EXPECT_EQ(PartitionedConvolution::longPartitionFor(32768), 1024);
 }
 
