@@ -54,27 +54,25 @@ std::span<const float> PartitionedConvolution::history(int channel) const noexce
     return shortSections[channel].currentPartition();
 }
 
+// The channels run side by side, sample by sample, so that their independent steps overlap.
 void PartitionedConvolution::processBlock(float** buffers, int frames, int channels) noexcept {
     if (impulseLength == 0) {
         return;
     }
     const int used = channels < 2 ? channels : 2;
     const int headLength = std::min(kShortPartition, impulseLength);
-    for (int c = 0; c < used; ++c) {
-        float* buffer = buffers[c];
-        const float* head = impulses[c].data() + (impulseLength - headLength);
-        PartitionSection& shortSection = shortSections[c];
-        PartitionSection& longSection = longSections[c];
-        for (int i = 0; i < frames; ++i) {
-            const float x = flushDenormal(buffer[i]);
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < used; ++c) {
+            const float x = flushDenormal(buffers[c][i]);
             double y = 0.0;
             if (longPartition > 0) {
-                y = longSection.push(x, longTransform);
+                y = longSections[c].push(x, longTransform);
             }
-            y += shortSection.push(x, shortTransform);
-            // The head reads the inputs before a completed partition moves them.
-            y += dotProduct(shortSection.recentInputs(headLength), head, static_cast<std::size_t>(headLength));
-            buffer[i] = shelf.processSample(c, static_cast<float>(y));
+            y += shortSections[c].push(x, shortTransform);
+            // The head reads the last inputs, the newest included.
+            y += dotProduct(shortSections[c].recentInputs(headLength),
+                            impulses[c].data() + (impulseLength - headLength), static_cast<std::size_t>(headLength));
+            buffers[c][i] = shelf.processSample(c, static_cast<float>(y));
         }
     }
 }

@@ -121,50 +121,67 @@ void RealFftDouble::transformScratch() noexcept {
 // spectrum follows as X(k) = E(k) + W^k O(k), with E(k) = (Z(k) + Z*(half - k)) / 2 the transform of the even
 // samples, O(k) = (Z(k) - Z*(half - k)) / 2j that of the odd ones, and W = e^(-j 2 pi / N).
 void RealFftDouble::forward(const double* signal, double* re, double* im) noexcept {
+    double* zRe = scratchRe.data();
+    double* zIm = scratchIm.data();
+    const int* order = bitReversed.data();
     for (int m = 0; m < half; ++m) {
-        const auto r = static_cast<std::size_t>(bitReversed[static_cast<std::size_t>(m)]);
-        scratchRe[r] = signal[2 * m];
-        scratchIm[r] = signal[2 * m + 1];
+        zRe[order[m]] = signal[2 * m];
+        zIm[order[m]] = signal[2 * m + 1];
     }
     transformScratch();
-    for (int k = 0; k <= half; ++k) {
-        const auto a = static_cast<std::size_t>(k == half ? 0 : k);
-        const auto b = static_cast<std::size_t>(k == 0 ? 0 : half - k);
-        const double evenRe = 0.5 * (scratchRe[a] + scratchRe[b]);
-        const double evenIm = 0.5 * (scratchIm[a] - scratchIm[b]);
-        const double oddRe = 0.5 * (scratchIm[a] + scratchIm[b]);
-        const double oddIm = -0.5 * (scratchRe[a] - scratchRe[b]);
-        const auto kk = static_cast<std::size_t>(k);
-        re[k] = evenRe + splitRe[kk] * oddRe - splitIm[kk] * oddIm;
-        im[k] = evenIm + splitRe[kk] * oddIm + splitIm[kk] * oddRe;
+    re[0] = zRe[0] + zIm[0];
+    im[0] = 0.0;
+    re[half] = zRe[0] - zIm[0];
+    im[half] = 0.0;
+    const double* wRe = splitRe.data();
+    const double* wIm = splitIm.data();
+    // Bins k and half - k come from the same pair of complex points; E and O there are the conjugates.
+    for (int k = 1; 2 * k <= half; ++k) {
+        const int m = half - k;
+        const double evenRe = 0.5 * (zRe[k] + zRe[m]);
+        const double evenIm = 0.5 * (zIm[k] - zIm[m]);
+        const double oddRe = 0.5 * (zIm[k] + zIm[m]);
+        const double oddIm = -0.5 * (zRe[k] - zRe[m]);
+        re[k] = evenRe + wRe[k] * oddRe - wIm[k] * oddIm;
+        im[k] = evenIm + wRe[k] * oddIm + wIm[k] * oddRe;
+        re[m] = evenRe + wRe[m] * oddRe + wIm[m] * oddIm;
+        im[m] = -evenIm - wRe[m] * oddIm + wIm[m] * oddRe;
     }
 }
 
 // The reverse of forward: E(k) = X(k) + X*(half - k) and O(k) = (X(k) - X*(half - k)) W^-k give the complex points
 // Z(k) = E(k) + j O(k), whose inverse transform, taken as the conjugate of the forward transform of the conjugate,
-// is N/2 x 2 x z(m).
+// is N/2 x 2 x z(m). At half - k, E is the conjugate of E(k) and X(half - k) - X*(k) the negated conjugate of
+// X(k) - X*(half - k).
 void RealFftDouble::inverse(const double* re, const double* im, double* signal) noexcept {
-    for (int k = 0; k < half; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
+    double* zRe = scratchRe.data();
+    double* zIm = scratchIm.data();
+    const int* order = bitReversed.data();
+    const double* wRe = splitRe.data();
+    const double* wIm = splitIm.data();
+    // Bin 0: E = X(0) + X(half), O = X(0) - X(half), both real.
+    zRe[0] = re[0] + re[half];
+    zIm[0] = -(re[0] - re[half]);
+    for (int k = 1; 2 * k <= half; ++k) {
         const int m = half - k;
-        const double mirrorRe = re[m];
-        const double mirrorIm = k == 0 ? 0.0 : -im[m];
-        const double ownIm = k == 0 ? 0.0 : im[k];
-        const double evenRe = re[k] + mirrorRe;
-        const double evenIm = ownIm + mirrorIm;
-        const double diffRe = re[k] - mirrorRe;
-        const double diffIm = ownIm - mirrorIm;
-        // W^-k = splitRe - j splitIm.
-        const double oddRe = diffRe * splitRe[kk] + diffIm * splitIm[kk];
-        const double oddIm = diffIm * splitRe[kk] - diffRe * splitIm[kk];
-        const auto r = static_cast<std::size_t>(bitReversed[kk]);
-        scratchRe[r] = evenRe - oddIm;
-        scratchIm[r] = -(evenIm + oddRe);
+        const double evenRe = re[k] + re[m];
+        const double evenIm = im[k] - im[m];
+        const double diffRe = re[k] - re[m];
+        const double diffIm = im[k] + im[m];
+        // W^-k = wRe - j wIm; at m, (-diffRe + j diffIm) W^-m.
+        const double oddRe = diffRe * wRe[k] + diffIm * wIm[k];
+        const double oddIm = diffIm * wRe[k] - diffRe * wIm[k];
+        const double mirrorOddRe = -diffRe * wRe[m] + diffIm * wIm[m];
+        const double mirrorOddIm = diffIm * wRe[m] + diffRe * wIm[m];
+        zRe[order[k]] = evenRe - oddIm;
+        zIm[order[k]] = -(evenIm + oddRe);
+        zRe[order[m]] = evenRe - mirrorOddIm;
+        zIm[order[m]] = -(-evenIm + mirrorOddRe);
     }
     transformScratch();
     for (int m = 0; m < half; ++m) {
-        signal[2 * m] = scratchRe[static_cast<std::size_t>(m)];
-        signal[2 * m + 1] = -scratchIm[static_cast<std::size_t>(m)];
+        signal[2 * m] = zRe[m];
+        signal[2 * m + 1] = -zIm[m];
     }
 }
 
