@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <string>
 
@@ -68,6 +70,33 @@ public:
         return y;
     }
 
+    // One biquad step of both channels at once, in the two lanes of a register: each lane does exactly the
+    // arithmetic of processSample, so the results are the same to the bit.
+    void processStereoSample(float& left, float& right) noexcept {
+        const __m128d b0 = _mm_set1_pd(double(nb0));
+        const __m128d b1 = _mm_set1_pd(double(nb1));
+        const __m128d b2 = _mm_set1_pd(double(nb2));
+        const __m128d a1 = _mm_set1_pd(double(na1));
+        const __m128d a2 = _mm_set1_pd(double(na2));
+        const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
+        const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
+        const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
+        const __m128 inputs = _mm_unpackhi_ps(first, second);   // x2 pair, x1 pair
+        const __m128 y1 = _mm_movehl_ps(outputs, outputs);
+        const __m128 x1 = _mm_movehl_ps(inputs, inputs);
+        const __m128 x = _mm_setr_ps(left, right, 0.0f, 0.0f);
+        __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
+        sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(inputs)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(outputs)));
+        const __m128 y = _mm_cvtpd_ps(sum);
+        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of channel 0, then of channel 1
+        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of channel 0, then of channel 1
+        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
+        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
+        left = _mm_cvtss_f32(y);
+        right = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+    }
     // One biquad step on this filter's state with the caller's normalised coefficients.
     float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         ChannelState& s = state[channel];
@@ -147,6 +176,7 @@ private:
         float x2;  // x[n-2]
         float x1;  // x[n-1]
     };
+    static_assert(sizeof(ChannelState) == 4 * sizeof(float), "the stereo step reads a channel's state as four floats");
 
     static float biquadSum(const ChannelState& s, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         const double y = double(b0) * x + double(b1) * s.x1 + double(b2) * s.x2 - double(a1) * s.y1 - double(a2) * s.y2;
