@@ -59,13 +59,16 @@ public:
 
     // One direct-form-I biquad step (channel 0 or 1), summed in double and rounded to float.
     float processSample(int channel, float x) noexcept {
-        return processSampleWith(channel, x, nb0, nb1, nb2, na1, na2);
+        ChannelState& s = state[channel];
+        const float y = widenedBiquadSum(s, x);
+        shift(s, x, y);
+        return y;
     }
 
     // The same, with a result whose exponent bits are zero stored and returned as 0.
     float processSampleFlushed(int channel, float x) noexcept {
         ChannelState& s = state[channel];
-        const float y = tmn::flushDenormal(biquadSum(s, x, nb0, nb1, nb2, na1, na2));
+        const float y = tmn::flushDenormal(widenedBiquadSum(s, x));
         shift(s, x, y);
         return y;
     }
@@ -73,11 +76,11 @@ public:
     // One biquad step of both channels at once, in the two lanes of a register: each lane does exactly the
     // arithmetic of processSample, so the results are the same to the bit.
     void processStereoSample(float& left, float& right) noexcept {
-        const __m128d b0 = _mm_set1_pd(double(nb0));
-        const __m128d b1 = _mm_set1_pd(double(nb1));
-        const __m128d b2 = _mm_set1_pd(double(nb2));
-        const __m128d a1 = _mm_set1_pd(double(na1));
-        const __m128d a2 = _mm_set1_pd(double(na2));
+        const __m128d b0 = _mm_set1_pd(widened.b0);
+        const __m128d b1 = _mm_set1_pd(widened.b1);
+        const __m128d b2 = _mm_set1_pd(widened.b2);
+        const __m128d a1 = _mm_set1_pd(widened.a1);
+        const __m128d a2 = _mm_set1_pd(widened.a2);
         const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
         const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
         const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
@@ -183,6 +186,11 @@ private:
         return static_cast<float>(y);
     }
 
+    // The same sum with the normalised coefficients widened once per recompute.
+    float widenedBiquadSum(const ChannelState& s, float x) const noexcept {
+        const double y = widened.b0 * x + widened.b1 * s.x1 + widened.b2 * s.x2 - widened.a1 * s.y1 - widened.a2 * s.y2;
+        return static_cast<float>(y);
+    }
     static void shift(ChannelState& s, float x, float y) noexcept {
         s.x2 = s.x1;
         s.x1 = x;
@@ -229,6 +237,14 @@ private:
     float nb2 = 0.0f;
     float na1 = 0.0f;
     float na2 = 0.0f;
+    // The normalised coefficients as doubles, set with them: the per-sample sums need no conversion.
+    struct Widened {
+        double b0;
+        double b1;
+        double b2;
+        double a1;
+        double a2;
+    } widened = {1.0, 0.0, 0.0, 0.0, 0.0};
     float pole = 0.0f;           // first-order pole p1
     float fb0 = 1.0f;            // first-order feed b0'
     float fb1 = 0.0f;            // first-order feed b1'
