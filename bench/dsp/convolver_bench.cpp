@@ -42,7 +42,8 @@ void setPerSampleCounter(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// ns per sample per channel of the direct convolution: taps x 2 channels, 256-frame blocks.
+// ns per sample per channel of the impulse convolver (partitioned, no added latency): taps x 2 channels, 256-frame
+// blocks.
 void BM_Convolver(benchmark::State& state) {
     tmn::bench::DenormalModesOff modes;
     const int taps = int(state.range(0));

@@ -8,7 +8,8 @@
 
 namespace tmn {
 
-// Direct convolution of one or two channels with a held impulse response, then a 0 dB low shelf at 450 Hz. prepare
+// Direct convolution of one or two channels with a held impulse response, then a 0 dB low shelf at 450 Hz: the plain
+// form that PartitionedConvolution is tested and benchmarked against. prepare
 // runs where allocation is allowed (it allocates the impulse and its history); processBlock runs on the audio thread
 // and never allocates. A moved-from or default object holds no impulse.
 class DirectConvolution {

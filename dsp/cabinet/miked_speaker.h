@@ -43,6 +43,25 @@ public:
         return microphone.processSample(y, channel);
     }
 
+    // One sample of both channels, with the filters of the two run side by side in the lanes of a register: the
+    // same results as processSample for each channel.
+    void processStereoSample(float& left, float& right) noexcept {
+        for (Band& band : bands) {
+            if (band.enabled) {
+                if (band.secondOrder) {
+                    band.filter.processStereoSample(left, right);
+                } else {
+                    left = band.filter.processFirstOrderUnflushed(0, left);
+                    right = band.filter.processFirstOrderUnflushed(1, right);
+                }
+            }
+        }
+        outputLowShelf.processStereoSample(left, right);
+        outputLowPass.processStereoSample(left, right);
+        left = microphone.processSample(cabinetBody.processSample(distortion.processSample(left, 0), 0), 0);
+        right = microphone.processSample(cabinetBody.processSample(distortion.processSample(right, 1), 1), 1);
+    }
+
     // Flushes the state of every filter that runs unflushed: bands, output filters, cabinet and microphone. The
     // owner calls it once per block.
     void flushState() noexcept;

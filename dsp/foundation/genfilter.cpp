@@ -140,6 +140,7 @@ void qwxGenfilter::update() noexcept {
     nb2 = n2;
     na1 = d1;
     na2 = d2;
+    widened = {double(n0), double(n1), double(n2), double(d1), double(d2)};
     valid = true;
     computed = true;
 }

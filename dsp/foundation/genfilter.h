@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <string>
 
@@ -57,17 +59,47 @@ public:
 
     // One direct-form-I biquad step (channel 0 or 1), summed in double and rounded to float.
     float processSample(int channel, float x) noexcept {
-        return processSampleWith(channel, x, nb0, nb1, nb2, na1, na2);
+        ChannelState& s = state[channel];
+        const float y = widenedBiquadSum(s, x);
+        shift(s, x, y);
+        return y;
     }
 
     // The same, with a result whose exponent bits are zero stored and returned as 0.
     float processSampleFlushed(int channel, float x) noexcept {
         ChannelState& s = state[channel];
-        const float y = tmn::flushDenormal(biquadSum(s, x, nb0, nb1, nb2, na1, na2));
+        const float y = tmn::flushDenormal(widenedBiquadSum(s, x));
         shift(s, x, y);
         return y;
     }
 
+    // One biquad step of both channels at once, in the two lanes of a register: each lane does exactly the
+    // arithmetic of processSample, so the results are the same to the bit.
+    void processStereoSample(float& left, float& right) noexcept {
+        const __m128d b0 = _mm_set1_pd(widened.b0);
+        const __m128d b1 = _mm_set1_pd(widened.b1);
+        const __m128d b2 = _mm_set1_pd(widened.b2);
+        const __m128d a1 = _mm_set1_pd(widened.a1);
+        const __m128d a2 = _mm_set1_pd(widened.a2);
+        const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
+        const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
+        const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
+        const __m128 inputs = _mm_unpackhi_ps(first, second);   // x2 pair, x1 pair
+        const __m128 y1 = _mm_movehl_ps(outputs, outputs);
+        const __m128 x1 = _mm_movehl_ps(inputs, inputs);
+        const __m128 x = _mm_setr_ps(left, right, 0.0f, 0.0f);
+        __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
+        sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(inputs)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(outputs)));
+        const __m128 y = _mm_cvtpd_ps(sum);
+        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of channel 0, then of channel 1
+        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of channel 0, then of channel 1
+        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
+        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
+        left = _mm_cvtss_f32(y);
+        right = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+    }
     // One biquad step on this filter's state with the caller's normalised coefficients.
     float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         ChannelState& s = state[channel];
@@ -147,12 +179,18 @@ private:
         float x2;  // x[n-2]
         float x1;  // x[n-1]
     };
+    static_assert(sizeof(ChannelState) == 4 * sizeof(float), "the stereo step reads a channel's state as four floats");
 
     static float biquadSum(const ChannelState& s, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         const double y = double(b0) * x + double(b1) * s.x1 + double(b2) * s.x2 - double(a1) * s.y1 - double(a2) * s.y2;
         return static_cast<float>(y);
     }
 
+    // The same sum with the normalised coefficients widened once per recompute.
+    float widenedBiquadSum(const ChannelState& s, float x) const noexcept {
+        const double y = widened.b0 * x + widened.b1 * s.x1 + widened.b2 * s.x2 - widened.a1 * s.y1 - widened.a2 * s.y2;
+        return static_cast<float>(y);
+    }
     static void shift(ChannelState& s, float x, float y) noexcept {
         s.x2 = s.x1;
         s.x1 = x;
@@ -199,6 +237,14 @@ private:
     float nb2 = 0.0f;
     float na1 = 0.0f;
     float na2 = 0.0f;
+    // The normalised coefficients as doubles, set with them: the per-sample sums need no conversion.
+    struct Widened {
+        double b0;
+        double b1;
+        double b2;
+        double a1;
+        double a2;
+    } widened = {1.0, 0.0, 0.0, 0.0, 0.0};
     float pole = 0.0f;           // first-order pole p1
     float fb0 = 1.0f;            // first-order feed b0'
     float fb1 = 0.0f;            // first-order feed b1'

@@ -183,10 +183,10 @@ float amp_01::processSample(float x, int c) noexcept {
 }
 
 void amp_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            samples[i] = processSample(samples[i], c);
+    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channelCount; ++c) {
+            channels[c][i] = processSample(channels[c][i], c);
         }
     }
     diodeHighPass1.flushState();

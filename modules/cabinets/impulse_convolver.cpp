@@ -19,8 +19,8 @@ namespace {
 
 // The pre-filter: the convolution's output shelf at the file's rate.
 void setupPreFilter(qwxGenfilter& filter, float fileRate) noexcept {
-    tmn::configureFilter(filter, fileRate, qwxGenfilter::kLowShelf, tmn::DirectConvolution::kShelfHz,
-                         tmn::DirectConvolution::kShelfSlope, 0.0f);
+    tmn::configureFilter(filter, fileRate, qwxGenfilter::kLowShelf, tmn::PartitionedConvolution::kShelfHz,
+                         tmn::PartitionedConvolution::kShelfSlope, 0.0f);
 }
 
 float finiteSample(float x) noexcept { return std::isfinite(x) ? x : 0.0f; }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dsp/cabinet/direct_convolution.h"
+#include "dsp/cabinet/partitioned_convolution.h"
 
 class EngineGuiBridge;
 
@@ -11,7 +11,7 @@ class EngineGuiBridge;
 // normalises and reverses the impulse; it touches no shared state but the log and the bridge, so an owner may build
 // a new convolver outside the engine lock and move it in under the lock (the move is constant time). processBlock
 // runs on the audio thread and never allocates.
-class qwxConvolver : public tmn::DirectConvolution {
+class qwxConvolver : public tmn::PartitionedConvolution {
 public:
     // What setImpulse made of the samples.
     enum class ImpulseResult {

@@ -74,17 +74,22 @@ void speaker_01::prepareBlocks(float rate) {
 
 void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const int count = std::min(channelCount, 2);
-    for (int c = 0; c < count; ++c) {
-        float* samples = channels[c];
+    if (count == 2) {
+        float* left = channels[0];
+        float* right = channels[1];
         for (int i = 0; i < frames; ++i) {
-            samples[i] = cabinetModel.processSample(kInputScale * samples[i], c);
+            float l = kInputScale * left[i];
+            float r = kInputScale * right[i];
+            cabinetModel.processStereoSample(l, r);
+            left[i] = trebleShelves[0].processFirstOrderUnflushed(0, bassShelves[0].processFirstOrderUnflushed(0, l));
+            right[i] = trebleShelves[1].processFirstOrderUnflushed(0, bassShelves[1].processFirstOrderUnflushed(0, r));
         }
-    }
-    for (int c = 0; c < count; ++c) {
-        float* samples = channels[c];
+    } else if (count == 1) {
+        float* samples = channels[0];
         for (int i = 0; i < frames; ++i) {
-            const float y = bassShelves[c].processFirstOrderUnflushed(0, samples[i]);
-            samples[i] = trebleShelves[c].processFirstOrderUnflushed(0, y);
+            const float y = cabinetModel.processSample(kInputScale * samples[i], 0);
+            samples[i] =
+                trebleShelves[0].processFirstOrderUnflushed(0, bassShelves[0].processFirstOrderUnflushed(0, y));
         }
     }
     cabinetModel.flushState();

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/foundation/genfilter.h"
+
+namespace tmn::test {
+namespace {
+
+// The stereo step equals two channel steps to the bit, for every response type and for signals that reach the edges
+// of float: subnormals, huge values, infinities and NaN.
+TEST(GenfilterStereo, BothLanesEqualTheChannelStepsToTheBit) {
+    struct Case {
+        int type;
+        float hz;
+        float gainDb;
+        float q;
+    };
+    const Case cases[] = {
+        {qwxGenfilter::kEqualizer, 1200.0f, 6.0f, 0.7f},  {qwxGenfilter::kLowShelf, 230.0f, 4.0f, 0.5f},
+        {qwxGenfilter::kHighShelf, 5000.0f, -9.0f, 1.0f}, {qwxGenfilter::kLowPass, 10000.0f, 0.0f, 1.0f},
+        {qwxGenfilter::kHighPass, 40.0f, 0.0f, 0.7f},     {qwxGenfilter::kNotch, 3000.0f, 0.0f, 4.0f},
+        {qwxGenfilter::kBandPass, 800.0f, 0.0f, 2.0f},
+    };
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<float> left(4096);
+    std::vector<float> right(4096);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = value(generator);
+        right[i] = value(generator) * 1e-3f;
+    }
+    const float edges[] = {
+        1e-40f, -1e-42f, 3e38f, -3e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+        0.0f,   -0.0f};
+    for (std::size_t k = 0; k < std::size(edges); ++k) {
+        left[4000 + 2 * k] = edges[k];
+        right[4040 + 3 * k] = edges[k];
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qwxGenfilter::typeName(c.type));
+        qwxGenfilter channelSteps;
+        channelSteps.setSampleRate(48000.0f);
+        channelSteps.setType(c.type);
+        channelSteps.setFrequency(c.hz);
+        channelSteps.setGainDb(c.gainDb);
+        channelSteps.setQ(c.q);
+        qwxGenfilter stereoSteps = channelSteps;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const float expectedLeft = channelSteps.processSample(0, left[i]);
+            const float expectedRight = channelSteps.processSample(1, right[i]);
+            float l = left[i];
+            float r = right[i];
+            stereoSteps.processStereoSample(l, r);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(l), std::bit_cast<std::uint32_t>(expectedLeft)) << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(r), std::bit_cast<std::uint32_t>(expectedRight)) << i;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateY1(ch)),
+                      std::bit_cast<std::uint32_t>(channelSteps.stateY1(ch)));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateY2(ch)),
+                      std::bit_cast<std::uint32_t>(channelSteps.stateY2(ch)));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateX1(ch)),
+                      std::bit_cast<std::uint32_t>(channelSteps.stateX1(ch)));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateX2(ch)),
+                      std::bit_cast<std::uint32_t>(channelSteps.stateX2(ch)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tmn::test
