@@ -151,10 +151,7 @@ qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept {
     return recordOffset == static_cast<int>(offsetof(Amp01PresetData, character)) ? &characterFilter : nullptr;
 }
 
-float amp_01::clipDiode(float x) const noexcept {
-    const float magnitude = diode.clippingTable().lookup(std::fabs(x));
-    return x >= 0.0f ? magnitude : -magnitude;
-}
+float amp_01::clipDiode(float x) const noexcept { return diode.clipPositiveAtZero(x); }
 
 float amp_01::processSample(float x, int c) noexcept {
     const float s0 = rectifier.supply(c);

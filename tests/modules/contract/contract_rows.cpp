@@ -17,7 +17,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {6, "compressor2", 1, 52, 1, 0, false},
     {7, "compressor_tube", 1, 584, 1, 0, false},
     {8, "stereo_delay", 1, 156, 2, 0, false},
-    {25, "ped_screamer", 5, 92, 1, 0, false},
+    {25, "ped_screamer", 5, 92, 1, 0, true},
     {26, "compressor_simple", 5, 64, 1, 0, false},
     {27, "chorus", 5, 384, 1, 0, false},
     {28, "ped_guvnor", 5, 404, 1, 0, false},
