@@ -7,6 +7,7 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/ped_guvnor.h"
 #include "modules/effects/ped_screamer.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
@@ -36,6 +37,7 @@ constexpr std::array kCreators{
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},
     NamedCreator{"ped_screamer", &create<ped_screamer>},
+    NamedCreator{"ped_guvnor", &create<ped_guvnor>},
 };
 
 }  // namespace

@@ -37,5 +37,8 @@ void engineWithPedal(benchmark::State& state, const char* name) {
 BENCHMARK_CAPTURE(engineWithPedal, ped_screamer, "ped_screamer")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPedal, ped_guvnor, "ped_guvnor")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace

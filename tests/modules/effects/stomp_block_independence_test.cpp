@@ -37,7 +37,7 @@ TEST_P(StompBlockIndependence, SameOutputInEveryBlockSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence, ::testing::Values("ped_screamer"),
+INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence, ::testing::Values("ped_screamer", "ped_guvnor"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
