@@ -7,6 +7,7 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_guvnor.h"
 #include "modules/effects/ped_screamer.h"
 #include "modules/splitters/utl_splitter_a.h"
@@ -38,6 +39,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_levels", &create<utl_levels>},
     NamedCreator{"ped_screamer", &create<ped_screamer>},
     NamedCreator{"ped_guvnor", &create<ped_guvnor>},
+    NamedCreator{"ped_bwt01", &create<ped_bwt01>},
 };
 
 }  // namespace

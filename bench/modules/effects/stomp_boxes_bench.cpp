@@ -40,5 +40,8 @@ BENCHMARK_CAPTURE(engineWithPedal, ped_screamer, "ped_screamer")
 BENCHMARK_CAPTURE(engineWithPedal, ped_guvnor, "ped_guvnor")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPedal, ped_bwt01, "ped_bwt01")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace

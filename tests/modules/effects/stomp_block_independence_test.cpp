@@ -37,7 +37,7 @@ TEST_P(StompBlockIndependence, SameOutputInEveryBlockSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence, ::testing::Values("ped_screamer", "ped_guvnor"),
+INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence, ::testing::Values("ped_screamer", "ped_guvnor", "ped_bwt01"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
