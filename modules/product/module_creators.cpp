@@ -8,6 +8,7 @@
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/ped_bwt01.h"
+#include "modules/effects/ped_bwt03.h"
 #include "modules/effects/ped_guvnor.h"
 #include "modules/effects/ped_screamer.h"
 #include "modules/splitters/utl_splitter_a.h"
@@ -40,6 +41,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_screamer", &create<ped_screamer>},
     NamedCreator{"ped_guvnor", &create<ped_guvnor>},
     NamedCreator{"ped_bwt01", &create<ped_bwt01>},
+    NamedCreator{"ped_bwt03", &create<ped_bwt03>},
 };
 
 }  // namespace

@@ -43,5 +43,8 @@ BENCHMARK_CAPTURE(engineWithPedal, ped_guvnor, "ped_guvnor")
 BENCHMARK_CAPTURE(engineWithPedal, ped_bwt01, "ped_bwt01")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPedal, ped_bwt03, "ped_bwt03")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace

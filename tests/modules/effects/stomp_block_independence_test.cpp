@@ -37,7 +37,8 @@ TEST_P(StompBlockIndependence, SameOutputInEveryBlockSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence, ::testing::Values("ped_screamer", "ped_guvnor", "ped_bwt01"),
+INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence,
+                         ::testing::Values("ped_screamer", "ped_guvnor", "ped_bwt01", "ped_bwt03"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
