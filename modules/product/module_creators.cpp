@@ -11,6 +11,7 @@
 #include "modules/effects/ped_bwt03.h"
 #include "modules/effects/ped_guvnor.h"
 #include "modules/effects/ped_screamer.h"
+#include "modules/effects/treblebooster.h"
 #include "modules/splitters/utl_splitter_a.h"
 #include "modules/splitters/utl_splitter_b.h"
 #include "modules/splitters/utl_splitter_merge.h"
@@ -42,6 +43,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_guvnor", &create<ped_guvnor>},
     NamedCreator{"ped_bwt01", &create<ped_bwt01>},
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
+    NamedCreator{"treblebooster", &create<treblebooster>},
 };
 
 }  // namespace

@@ -46,5 +46,8 @@ BENCHMARK_CAPTURE(engineWithPedal, ped_bwt01, "ped_bwt01")
 BENCHMARK_CAPTURE(engineWithPedal, ped_bwt03, "ped_bwt03")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithPedal, treblebooster, "treblebooster")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace

@@ -21,7 +21,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {26, "compressor_simple", 5, 64, 1, 0, false},
     {27, "chorus", 5, 384, 1, 0, false},
     {28, "ped_guvnor", 5, 404, 1, 0, true},
-    {29, "treblebooster", 5, 76, 1, 0, false},
+    {29, "treblebooster", 5, 76, 1, 0, true},
     {30, "ped_bwt03", 5, 152, 1, 0, true},
     {31, "ped_bwt01", 5, 1144, 1, 0, true},
     {32, "wah", 5, 112, 1, 0, false},

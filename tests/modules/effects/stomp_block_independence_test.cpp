@@ -38,7 +38,7 @@ TEST_P(StompBlockIndependence, SameOutputInEveryBlockSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedals, StompBlockIndependence,
-                         ::testing::Values("ped_screamer", "ped_guvnor", "ped_bwt01", "ped_bwt03"),
+                         ::testing::Values("ped_screamer", "ped_guvnor", "ped_bwt01", "ped_bwt03", "treblebooster"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -94,7 +94,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"convolver", 1132, 0x0162e938056f60b6ull},        {"speaker_01", 248, 0xb2405884b6ea148aull},
     {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},         {"ped_screamer", 92, 0x5d147641538277c7ull},
     {"ped_guvnor", 404, 0x5cf434475592c0c6ull},        {"ped_bwt01", 1144, 0x604af26dd00e96daull},
-    {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
+    {"treblebooster", 76, 0x70118335106ac5f5ull},      {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
