@@ -28,6 +28,12 @@ public:
         return x > 0.0f ? magnitude : -magnitude;
     }
 
+    // One sample with the sign +1 at exactly 0: y = (x >= 0 ? 1 : -1) x table(|x|).
+    float clipPositiveAtZero(float x) const noexcept {
+        const float magnitude = table.lookup(std::fabs(x));
+        return x >= 0.0f ? magnitude : -magnitude;
+    }
+
     const DiodeSettings& settings() const noexcept { return stored; }
     const qwxAutoLut<8192>& clippingTable() const noexcept { return table; }
     float k() const noexcept { return curveFactor; }

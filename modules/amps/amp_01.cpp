@@ -1,6 +1,5 @@
 #include "modules/amps/amp_01.h"
 
-#include "modules/family/signed_clip.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 
@@ -150,7 +149,7 @@ qwxGenfilter* amp_01::liveFilter(int recordOffset) noexcept {
     return recordOffset == static_cast<int>(offsetof(Amp01PresetData, character)) ? &characterFilter : nullptr;
 }
 
-float amp_01::clipDiode(float x) const noexcept { return tmn::signedClip(diode, x); }
+float amp_01::clipDiode(float x) const noexcept { return diode.clipPositiveAtZero(x); }
 
 float amp_01::processSample(float x, int c) noexcept {
     const float s0 = rectifier.supply(c);

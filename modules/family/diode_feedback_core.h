@@ -7,7 +7,6 @@
 #include "dsp/amp_blocks/tonestack_settings.h"
 #include "dsp/foundation/signal_split.h"
 #include "dsp/valve/tube.h"
-#include "modules/family/signed_clip.h"
 
 namespace tmn {
 
@@ -42,7 +41,7 @@ public:
         if (!std::isfinite(d)) {
             d = 0.0f;
         }
-        return levels.gain * signedClip(diode, d);
+        return levels.gain * diode.clipPositiveAtZero(d);
     }
 
     // The path from the scaled input to the tone stack's output for channel c.

@@ -4,7 +4,6 @@
 
 #include "dsp/amp_blocks/diode_settings.h"
 #include "dsp/foundation/tapers.h"
-#include "modules/family/signed_clip.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -130,8 +129,8 @@ qwxGenfilter* pre_02::liveFilter(int recordOffset) noexcept {
 }
 
 float pre_02::clipDistortion(float u) const noexcept {
-    const float h = signedClip(clipper2, u + kClipperOffset) - kClipperOffset;
-    return signedClip(clipper1, h);
+    const float h = clipper2.clipPositiveAtZero(u + kClipperOffset) - kClipperOffset;
+    return clipper1.clipPositiveAtZero(h);
 }
 
 float pre_02::processSample(float x, int c) noexcept {

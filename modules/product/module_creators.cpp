@@ -7,6 +7,11 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/ped_bwt01.h"
+#include "modules/effects/ped_bwt03.h"
+#include "modules/effects/ped_guvnor.h"
+#include "modules/effects/ped_screamer.h"
+#include "modules/effects/treblebooster.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -69,6 +74,11 @@ constexpr std::array kCreators{
     NamedCreator{"pre_06", &create<pre_06>},
     NamedCreator{"pre_07", &create<pre_07>},
     NamedCreator{"pre_08", &create<pre_08>},
+    NamedCreator{"ped_screamer", &create<ped_screamer>},
+    NamedCreator{"ped_guvnor", &create<ped_guvnor>},
+    NamedCreator{"ped_bwt01", &create<ped_bwt01>},
+    NamedCreator{"ped_bwt03", &create<ped_bwt03>},
+    NamedCreator{"treblebooster", &create<treblebooster>},
 };
 
 }  // namespace

@@ -155,5 +155,19 @@ TEST(Diode, ClipDoesNotAllocate) {
     EXPECT_TRUE(std::isfinite(sum));
 }
 
+// The two clipping steps differ only in the sign they give at exactly 0.
+TEST(Diode, ClipPositiveAtZeroTakesTheSignPlusOneAtZero) {
+    DiodeSettings s{};
+    qwxDiode::setTypeDefaults(9, &s);
+    qwxDiode diode;
+    diode.prepare(&s);
+    EXPECT_FALSE(std::signbit(diode.clipPositiveAtZero(0.0f)));
+    EXPECT_FALSE(std::signbit(diode.clipPositiveAtZero(-0.0f)));
+    EXPECT_TRUE(std::signbit(diode.clip(0.0f)));
+    for (const float x : {-20.0f, -0.7f, -1e-6f, 1e-6f, 0.3f, 2.0f, 40.0f}) {
+        EXPECT_EQ(diode.clipPositiveAtZero(x), diode.clip(x)) << x;
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

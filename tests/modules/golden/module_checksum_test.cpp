@@ -114,6 +114,11 @@ constexpr PresetCase kDefaultPresets[] = {
     {"pre_06", 828, 0x26c5a034a7cc06faull},
     {"pre_07", 1548, 0xead203cc1a872311ull},
     {"pre_08", 1008, 0x6e5f9a4764ad6628ull},
+    {"ped_screamer", 92, 0x5d147641538277c7ull},
+    {"ped_guvnor", 404, 0x5cf434475592c0c6ull},
+    {"ped_bwt01", 1144, 0x604af26dd00e96daull},
+    {"treblebooster", 76, 0x70118335106ac5f5ull},
+    {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

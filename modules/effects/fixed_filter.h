@@ -1,0 +1,18 @@
+#pragma once
+
+#include "dsp/foundation/genfilter.h"
+
+namespace tmn {
+
+// A fixed filter of a pedal circuit at level 1: each value stored through its changing setter, then recomputed.
+inline void setFixedFilter(qwxGenfilter& filter, float rate, int type, float hz, float gainDb, float q) noexcept {
+    filter.setSampleRate(rate);
+    filter.setType(type);
+    filter.setFrequency(hz);
+    filter.setGainDb(gainDb);
+    filter.setQ(q);
+    filter.setLevel(1.0f);
+    filter.update();
+}
+
+}  // namespace tmn

@@ -1,0 +1,148 @@
+#include "modules/effects/ped_bwt03.h"
+
+#include <algorithm>
+#include <array>
+
+#include "modules/effects/finite_output.h"
+#include "modules/effects/fixed_filter.h"
+#include "modules/family/supply_sag.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+using Data = PedBwt03PresetData;
+
+constexpr std::array<LayoutField, 6> kLayout{
+    floatField(TMN_FIELD(Data, gain), ped_bwt03::kGainId, 3.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, turbo), ped_bwt03::kTurboId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, sag), ped_bwt03::kSagId, 0.0f),
+    floatField(TMN_FIELD(Data, tone), ped_bwt03::kToneId, 5.0f),
+    floatField(TMN_FIELD(Data, mix), ped_bwt03::kMixId, 100.0f),
+    floatField(TMN_FIELD(Data, level), ped_bwt03::kLevelId, 0.0f),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+constexpr std::array<int, 6> kResends{ped_bwt03::kGainId, ped_bwt03::kSagId,   ped_bwt03::kTurboId,
+                                      ped_bwt03::kToneId, ped_bwt03::kLevelId, ped_bwt03::kMixId};
+
+constexpr std::int32_t kHighPassForm = 0;
+constexpr float kPotOhms = 1e6f;
+constexpr float kBrightFarads = 1.2e-10f;
+constexpr float kNoLoad = -1.0f;
+constexpr float kBias = 5.0f;
+
+void prepareClipper(qwxDiode& clipper, float k, std::int32_t type) {
+    DiodeSettings settings{};
+    settings.threshold = 0.5f;
+    settings.k = k;
+    settings.type = type;
+    clipper.prepare(&settings);
+}
+
+// y = sgn(x) x D(|x|), the sign +1 at 0.
+float clipStage(const qwxDiode& clipper, float x) noexcept { return clipper.clipPositiveAtZero(x); }
+
+}  // namespace
+
+ped_bwt03::ped_bwt03(qwxGenericNative* engine)
+    : LayoutModule(engine, "ped_bwt03", kLayout, {},
+                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    finishConstruction();
+}
+
+void ped_bwt03::applyFloat(int id, float value) {
+    switch (id) {
+    case kGainId: {
+        dividerA.setPosition(std::min(0.1f * value + 0.1f, 0.5f));
+        dividerB.setPosition(std::max(0.1f * value, 0.5f));
+        const float corner = 70.0f * value + 80.0f;
+        inputHighPass.setFrequency(corner);
+        lowShelf.setFrequency(0.66f * corner);
+        lowShelf.setGainDb(6.0f - 0.4f * value);
+        lowPasses[1].setFrequency(2000.0f - 100.0f * value);
+        lowPasses[2].setFrequency(2000.0f - 100.0f * value);
+        break;
+    }
+    case kTurboId:
+        turboPeak.setGainDb(8.0f - value);
+        turboGain = finiteGain(gainFromDb(2.0f * value));
+        break;
+    case kSagId:
+        sagDrive = 2.5f * value;
+        sagGain = finiteGain(gainFromDb(0.67f * value));
+        break;
+    case kToneId:
+        toneShelf.setGainDb((value - 5.0f) * 2.0f);
+        toneShelf.setFrequency(2000.0f - 100.0f * value);
+        break;
+    case kLevelId:
+        outputGain = finiteGain(gainFromDb(value - 28.0f - (0.5f * data.turbo + 0.5f * data.gain)));
+        break;
+    case kMixId:
+        wetGain = value * 0.01f;
+        dryGain = 1.0f - wetGain;
+        break;
+    default:
+        break;
+    }
+}
+
+void ped_bwt03::prepareBlocks(float rate) {
+    for (qwxSignalSplit* divider : {&dividerA, &dividerB}) {
+        divider->setup(kHighPassForm, true, rate, kPotOhms, kBrightFarads, data.gain * 0.1f, kNoLoad);
+    }
+    prepareClipper(clippers[0], 2.5f, 9);
+    prepareClipper(clippers[1], 2.5f, 9);
+    prepareClipper(clippers[2], 10.0f, 10);
+    supplySettings = PowerSupplySettings{2, 0, 0.02f, 0.0001f, 15.0f};
+    supply.prepare(rate, &supplySettings);
+    setFixedFilter(inputHighPass, rate, qwxGenfilter::kHighPass, 720.0f, 0.0f, 0.5f);
+    const std::array<float, 3> biasCorners{20.0f, 20.0f, 60.0f};
+    const std::array<float, 3> lowPassCorners{1500.0f, 1100.0f, 2650.0f};
+    for (std::size_t stage = 0; stage < 3; ++stage) {
+        setFixedFilter(biasHighPasses[stage], rate, qwxGenfilter::kHighPass, biasCorners[stage], 0.0f, 0.5f);
+        setFixedFilter(lowPasses[stage], rate, qwxGenfilter::kLowPass, lowPassCorners[stage], 0.0f, 0.5f);
+    }
+    setFixedFilter(lowShelf, rate, qwxGenfilter::kLowShelf, 100.0f, 6.0f, 0.5f);
+    setFixedFilter(toneShelf, rate, qwxGenfilter::kHighShelf, 1200.0f, 0.0f, 0.5f);
+    setFixedFilter(turboPeak, rate, qwxGenfilter::kEqualizer, 1400.0f, 0.0f, 0.5f);
+    resendStored(kResends);
+}
+
+float ped_bwt03::processSample(float x, int c) noexcept {
+    const float v = supply.supply(c);
+    const SupplyNodes nodes = advanceSupplyNodes(supply, c, v);
+
+    const float b = inputHighPass.processFirstOrder(c, x);
+    const float peaked = turboPeak.processSample(c, b);
+    const float e = dividerA.highPassMix(c, 7.0f * peaked);
+
+    const float f = clipStage(clippers[0], e);
+    const float h1 = lowPasses[0].processFirstOrder(c, f);
+    const float i = biasHighPasses[0].processFirstOrder(c, h1 + kBias);
+
+    const float j = 7.0f * i * nodes.w2;
+    const float k = clipStage(clippers[1], j);
+    const float l = lowPasses[1].processFirstOrder(c, k);
+    const float m = biasHighPasses[1].processFirstOrder(c, l + kBias);
+
+    const float n = 10.0f * m * nodes.w1 * turboGain * dividerB.ratio();
+    const float o = clipStage(clippers[2], n);
+    const float p = lowPasses[2].processFirstOrder(c, o);
+    const float q = biasHighPasses[2].processFirstOrder(c, p);
+
+    const float u = lowShelf.processFirstOrder(c, q * v);
+    drainThenCharge(supply, c, u * sagDrive);
+    const float y = toneShelf.processFirstOrder(c, u * sagGain);
+    return withinFloatRange((y * wetGain + 10.0f * x * dryGain) * outputGain);
+}
+
+void ped_bwt03::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+}
