@@ -112,7 +112,7 @@ void ped_bwt03::prepareBlocks(float rate) {
 
 float ped_bwt03::processSample(float x, int c) noexcept {
     const float v = supply.supply(c);
-    const SupplyNodes nodes = advanceSupplyNodes(supply, c, v);
+    const SupplyNodes nodes = advanceSupplyNodes(supply, c, v, 2);
 
     const float b = inputHighPass.processFirstOrder(c, x);
     const float peaked = turboPeak.processSample(c, b);
