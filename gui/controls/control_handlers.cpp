@@ -2,6 +2,7 @@
 
 #include "gui/controls/knob_xml_handler.h"
 #include "gui/controls/push_button_xml_handler.h"
+#include "gui/controls/slider_xml_handler.h"
 
 namespace tmn {
 
@@ -10,6 +11,7 @@ void registerControlHandlers() {
         wxXmlResource* resources = wxXmlResource::Get();
         resources->AddHandler(new qwxKnobXmlHandler);
         resources->AddHandler(new qwxPushButtonXmlHandler);
+        resources->AddHandler(new qwxSliderXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

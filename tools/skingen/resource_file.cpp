@@ -72,6 +72,31 @@ ResourceObject testControlsPanel() {
             }};
 }
 
+// A slider object: fLog, IsVertical and the range in the handler's order, the skin, then label and value format.
+ResourceObject slider(const char* name, const char* position, const char* size, Attributes range, Attributes texts) {
+    Attributes ordered = std::move(range);
+    ordered.push_back({"BITMAP_PATH", "skins"});
+    ordered.push_back({"Type", std::to_string(skin::kSliderType)});
+    ordered.insert(ordered.end(), texts.begin(), texts.end());
+    return {"qwxSlider", name, position, size, ordered, {}};
+}
+
+// A panel with the second set of controls, for their own tests and screenshots.
+ResourceObject testControls2Panel() {
+    return {"wxPanel",
+            "IDS_TEST_CONTROLS2_PANEL",
+            "",
+            "750,260",
+            {},
+            {
+                slider("IDS_TEST_SLIDER_H", "30,40", "200,30",
+                       {{"fLog", "3"}, {"IsVertical", "0"}, {"fMin", "-40"}, {"fMax", "12"}, {"fValue", "0"}},
+                       {{"Label", "Gain"}, {"ValuePrintf", "%.2f dB"}, {"fg", "#EDE8DB"}}),
+                slider("IDS_TEST_SLIDER_V", "260,30", "14,120",
+                       {{"IsVertical", "1"}, {"fMin", "0"}, {"fMax", "10"}, {"fValue", "3"}}, {}),
+            }};
+}
+
 // The panels of the resource file, in file order. Later panels are added here.
 std::vector<ResourceObject> resourceTable() {
     return {
@@ -106,6 +131,7 @@ std::vector<ResourceObject> resourceTable() {
               {}},
          }},
         testControlsPanel(),
+        testControls2Panel(),
     };
 }
 

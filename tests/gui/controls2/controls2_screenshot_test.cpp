@@ -1,0 +1,35 @@
+#include "gui/controls/slider.h"
+#include "tests/gui/controls2/controls2_panel.h"
+
+namespace tmn::test {
+namespace {
+
+class Controls2Screenshot : public Controls2PanelTest {
+protected:
+    Controls2Screenshot() { mouseMoveTo(wxPoint(1200, 1000)); }
+
+    void paintAll() {
+        for (wxWindow* child : window->panel->GetChildren()) waitForPaint(*child);
+        pumpUntilIdle();
+    }
+};
+
+TEST_F(Controls2Screenshot, RestChangedAndDisabled) {
+    paintAll();
+    EXPECT_TRUE(expectScreenshot("controls2_panel_rest", *window->panel));
+
+    for (wxWindow* child : window->panel->GetChildren())
+        if (auto* slider = dynamic_cast<qwxSlider*>(child)) {
+            const ControlValue& model = slider->valueModel().model();
+            slider->setValue(model.valueFromPosition(0.8));
+        }
+    paintAll();
+    EXPECT_TRUE(expectScreenshot("controls2_panel_changed", *window->panel));
+
+    for (wxWindow* child : window->panel->GetChildren()) child->Disable();
+    paintAll();
+    EXPECT_TRUE(expectScreenshot("controls2_panel_disabled", *window->panel));
+}
+
+}  // namespace
+}  // namespace tmn::test
