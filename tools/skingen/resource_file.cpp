@@ -94,6 +94,20 @@ ResourceObject testControls2Panel() {
                        {{"Label", "Gain"}, {"ValuePrintf", "%.2f dB"}, {"fg", "#EDE8DB"}}),
                 slider("IDS_TEST_SLIDER_V", "260,30", "14,120",
                        {{"IsVertical", "1"}, {"fMin", "0"}, {"fMax", "10"}, {"fValue", "3"}}, {}),
+                {"qwxStaticText",
+                 "IDS_TEST_TEXT_LINK",
+                 "310,40",
+                 "150,15",
+                 {{"SETLABEL", "Crunch \xE2\x80\x93 Lead"},
+                  {"setAdditionalID", "IDS_TEST_TEXT_LINK_CLICKED"},
+                  {"fg", "#EDE8DB"}},
+                 {}},
+                {"qwxStaticText",
+                 "IDS_TEST_TEXT_PLAIN",
+                 "310,70",
+                 "150,13",
+                 {{"SETLABEL", "Tone_stack 100%"}, {"fg", "#EDE8DB"}},
+                 {}},
             }};
 }
 
