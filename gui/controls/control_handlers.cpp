@@ -3,6 +3,7 @@
 #include "gui/controls/knob_xml_handler.h"
 #include "gui/controls/push_button_xml_handler.h"
 #include "gui/controls/slider_xml_handler.h"
+#include "gui/controls/static_bitmap_xml_handler.h"
 #include "gui/controls/static_text_xml_handler.h"
 
 namespace tmn {
@@ -14,6 +15,7 @@ void registerControlHandlers() {
         resources->AddHandler(new qwxPushButtonXmlHandler);
         resources->AddHandler(new qwxSliderXmlHandler);
         resources->AddHandler(new qwxStaticTextXmlHandler);
+        resources->AddHandler(new qwxStaticBitmapXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

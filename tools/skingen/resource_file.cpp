@@ -108,6 +108,12 @@ ResourceObject testControls2Panel() {
                  "150,13",
                  {{"SETLABEL", "Tone_stack 100%"}, {"fg", "#EDE8DB"}},
                  {}},
+                {"qwxStaticBitmap",
+                 "IDS_TEST_BITMAP_LOGO",
+                 "490,30",
+                 "120,80",
+                 {{"HSL_MODIFIERS", "0.3 0 0"}, {"qwxToolTip", "Amp logo"}, {"BitmapFile", "skins/amp_01_logo.jpg"}},
+                 {}},
             }};
 }
 
