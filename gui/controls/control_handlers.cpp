@@ -2,6 +2,7 @@
 
 #include "gui/controls/knob_xml_handler.h"
 #include "gui/controls/push_button_xml_handler.h"
+#include "gui/controls/simple_progress_xml_handler.h"
 #include "gui/controls/slider_xml_handler.h"
 #include "gui/controls/static_bitmap_xml_handler.h"
 #include "gui/controls/static_text_xml_handler.h"
@@ -16,6 +17,7 @@ void registerControlHandlers() {
         resources->AddHandler(new qwxSliderXmlHandler);
         resources->AddHandler(new qwxStaticTextXmlHandler);
         resources->AddHandler(new qwxStaticBitmapXmlHandler);
+        resources->AddHandler(new qwxSimpleProgressXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

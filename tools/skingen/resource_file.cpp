@@ -81,6 +81,20 @@ ResourceObject slider(const char* name, const char* position, const char* size, 
     return {"qwxSlider", name, position, size, ordered, {}};
 }
 
+// A level meter object of the skin's meter kinds, from -60 to 0 dB, at -18 dB.
+ResourceObject meter(const char* name, const char* position, int type) {
+    skin::Size size{0, 0};
+    for (const auto& kind : skin::kMeterKinds)
+        if (kind.type == type) size = kind.size;
+    return {
+        "qwxSimpleProgress",
+        name,
+        position,
+        std::to_string(size.width) + "," + std::to_string(size.height),
+        {{"fMin", "-60"}, {"fMax", "0"}, {"fValue", "-18"}, {"BITMAP_PATH", "skins"}, {"Type", std::to_string(type)}},
+        {}};
+}
+
 // A panel with the second set of controls, for their own tests and screenshots.
 ResourceObject testControls2Panel() {
     return {"wxPanel",
@@ -114,6 +128,9 @@ ResourceObject testControls2Panel() {
                  "120,80",
                  {{"HSL_MODIFIERS", "0.3 0 0"}, {"qwxToolTip", "Amp logo"}, {"BitmapFile", "skins/amp_01_logo.jpg"}},
                  {}},
+                meter("IDS_TEST_METER_H", "30,120", 1),
+                meter("IDS_TEST_METER_LAMP", "170,118", 2),
+                meter("IDS_TEST_METER_V", "300,100", 3),
             }};
 }
 

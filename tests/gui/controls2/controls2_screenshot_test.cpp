@@ -1,3 +1,4 @@
+#include "gui/controls/simple_progress.h"
 #include "gui/controls/slider.h"
 #include "tests/gui/controls2/controls2_panel.h"
 
@@ -22,6 +23,8 @@ TEST_F(Controls2Screenshot, RestChangedAndDisabled) {
         if (auto* slider = dynamic_cast<qwxSlider*>(child)) {
             const ControlValue& model = slider->valueModel().model();
             slider->setValue(model.valueFromPosition(0.8));
+        } else if (auto* meter = dynamic_cast<qwxSimpleProgress*>(child)) {
+            meter->setValue(-6.0);
         }
     paintAll();
     EXPECT_TRUE(expectScreenshot("controls2_panel_changed", *window->panel));

@@ -108,6 +108,7 @@ std::set<std::string> filesOfResourceFile() {
             files.insert("pushbutton_off_" + n + ".png");
             if (!offOnlyButton(std::stoi(n))) files.insert("pushbutton_on_" + n + ".png");
         }
+        if (cls == "qwxSimpleProgress") files.insert({"progress_min_" + n + ".png", "progress_max_" + n + ".png"});
         if (cls == "qwxSlider") {
             const std::string stem = "slider_" + n + (body.find("<IsVertical>1<") == std::string::npos ? "_h" : "");
             files.insert({stem + "_top.png", stem + "_bottom.png"});
