@@ -6,6 +6,7 @@
 #include "gui/controls/slider_xml_handler.h"
 #include "gui/controls/static_bitmap_xml_handler.h"
 #include "gui/controls/static_text_xml_handler.h"
+#include "gui/controls/text_display_xml_handler.h"
 
 namespace tmn {
 
@@ -18,6 +19,7 @@ void registerControlHandlers() {
         resources->AddHandler(new qwxStaticTextXmlHandler);
         resources->AddHandler(new qwxStaticBitmapXmlHandler);
         resources->AddHandler(new qwxSimpleProgressXmlHandler);
+        resources->AddHandler(new qwxTextDisplayXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

@@ -131,6 +131,12 @@ ResourceObject testControls2Panel() {
                 meter("IDS_TEST_METER_H", "30,120", 1),
                 meter("IDS_TEST_METER_LAMP", "170,118", 2),
                 meter("IDS_TEST_METER_V", "300,100", 3),
+                {"qwxTextDisplay",
+                 "IDS_TEST_TEXT_DISPLAY",
+                 "470,170",
+                 std::to_string(skin::kTextDisplay.width) + "," + std::to_string(skin::kTextDisplay.height),
+                 {{"BITMAP_PATH", "skins"}, {"TYPE", std::to_string(skin::kTextDisplayType)}, {"ROWS", "3"}},
+                 {}},
             }};
 }
 

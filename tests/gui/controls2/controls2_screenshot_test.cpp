@@ -1,5 +1,6 @@
 #include "gui/controls/simple_progress.h"
 #include "gui/controls/slider.h"
+#include "gui/controls/text_display.h"
 #include "tests/gui/controls2/controls2_panel.h"
 
 namespace tmn::test {
@@ -25,6 +26,10 @@ TEST_F(Controls2Screenshot, RestChangedAndDisabled) {
             slider->setValue(model.valueFromPosition(0.8));
         } else if (auto* meter = dynamic_cast<qwxSimpleProgress*>(child)) {
             meter->setValue(-6.0);
+        } else if (auto* display = dynamic_cast<qwxTextDisplay*>(child)) {
+            display->setRow(0, "Crunch Lead");
+            display->setRow(1, "Bank 2, program 14");
+            display->setRow(2, "48 kHz, 128 frames");
         }
     paintAll();
     EXPECT_TRUE(expectScreenshot("controls2_panel_changed", *window->panel));

@@ -9,6 +9,7 @@
 #include "gui/controls/control.h"
 #include "gui/controls/control_handlers.h"
 #include "gui/controls/slider.h"
+#include "gui/controls/text_display.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/gui_test.h"
 
@@ -28,6 +29,8 @@ void BackgroundPanel::handOverBackground() {
             control->setParentBackground(&backgroundPointer_);
         else if (auto* slider = dynamic_cast<qwxSlider*>(child))
             slider->setParentBackground(&backgroundPointer_);
+        else if (auto* display = dynamic_cast<qwxTextDisplay*>(child))
+            display->setParentBackground(&backgroundPointer_);
 }
 
 void BackgroundPanel::onPaint(wxPaintEvent&) {
