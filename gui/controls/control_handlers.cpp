@@ -2,6 +2,11 @@
 
 #include "gui/controls/knob_xml_handler.h"
 #include "gui/controls/push_button_xml_handler.h"
+#include "gui/controls/simple_progress_xml_handler.h"
+#include "gui/controls/slider_xml_handler.h"
+#include "gui/controls/static_bitmap_xml_handler.h"
+#include "gui/controls/static_text_xml_handler.h"
+#include "gui/controls/text_display_xml_handler.h"
 
 namespace tmn {
 
@@ -10,6 +15,11 @@ void registerControlHandlers() {
         wxXmlResource* resources = wxXmlResource::Get();
         resources->AddHandler(new qwxKnobXmlHandler);
         resources->AddHandler(new qwxPushButtonXmlHandler);
+        resources->AddHandler(new qwxSliderXmlHandler);
+        resources->AddHandler(new qwxStaticTextXmlHandler);
+        resources->AddHandler(new qwxStaticBitmapXmlHandler);
+        resources->AddHandler(new qwxSimpleProgressXmlHandler);
+        resources->AddHandler(new qwxTextDisplayXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

@@ -5,27 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
+#include "gui/controls/hover_frame.h"
 #include "gui/controls/wx_bitmap.h"
-
-namespace {
-
-// A 1-pixel dotted frame along the bitmap's edge, every other pixel, in exact pixels (no antialiased pen), so that
-// the painted frame is what the buffer holds.
-void drawDottedFrame(qwxBitmap& bitmap, tmn::Rgb colour) {
-    const int w = bitmap.width();
-    const int h = bitmap.height();
-    const tmn::Pixel dot{colour.red, colour.green, colour.blue, 255};
-    for (int x = 0; x < w; x += 2) {
-        bitmap.at(x, 0) = dot;
-        bitmap.at(x, h - 1) = dot;
-    }
-    for (int y = 0; y < h; y += 2) {
-        bitmap.at(0, y) = dot;
-        bitmap.at(w - 1, y) = dot;
-    }
-}
-
-}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(qwxPushButton, qwxControl);
 
@@ -141,7 +122,7 @@ void qwxPushButton::paintOverlay(wxDC& dc) {
     hoverSuppressed_ = false;
     if (!framedShown_) return;
     framed_ = *qwxControl::pixelBuffer();
-    drawDottedFrame(framed_, {kHoverFrame[0], kHoverFrame[1], kHoverFrame[2]});
+    tmn::drawDottedFrame(framed_, {kHoverFrame[0], kHoverFrame[1], kHoverFrame[2]});
     dc.DrawBitmap(tmn::toWxBitmap(framed_), 0, 0, false);
 }
 

@@ -63,6 +63,19 @@ bool ControlValue::setMax(double v) {
     return true;
 }
 
+bool ControlValue::setRange(double minimum, double maximum) {
+    if (!usable(minimum, "minimum") || !usable(maximum, "maximum")) return false;
+    minimum_ = static_cast<float>(minimum);
+    maximum_ = static_cast<float>(maximum);
+    minimumSet_ = true;
+    maximumSet_ = true;
+    if (minimum_ > maximum_) {
+        std::swap(minimum_, maximum_);
+        inverted_ = true;
+    }
+    return true;
+}
+
 bool ControlValue::setCurve(double curve) {
     if (!usable(curve, "taper curve")) return false;
     curve_ = static_cast<float>(curve);

@@ -27,6 +27,8 @@ public:
     // Both answer false when the number was ignored.
     bool setMin(double v);
     bool setMax(double v);
+    // Sets both ends at once; reversed ends are swapped and make the control inverted.
+    bool setRange(double minimum, double maximum);
     // Taper curve: below 0 linear, otherwise the logarithmic taper with this curve.
     bool setCurve(double curve);
     // The value a double click restores.

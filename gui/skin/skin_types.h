@@ -100,7 +100,8 @@ inline constexpr Size kGraphHighlight{512, 400};
 inline constexpr Size kGraphCircle{9, 9};
 inline constexpr int kGraphFace[3] = {215, 215, 210};
 
-// Text display type 1: textdisplay_background_1 and textdisplay_highlight_1, a lit face for black text.
+// Text display type 1: textdisplay_background_1 and textdisplay_highlight_1, a lit face for black text and the glass
+// laid over the text.
 inline constexpr int kTextDisplayType = 1;
 inline constexpr Size kTextDisplay{240, 60};
 

@@ -131,21 +131,36 @@ qwxBitmap graphCircle() {
     return canvas.toBitmap();
 }
 
-// A lit LCD face for black text; the highlight is the same face a little brighter.
-qwxBitmap textDisplay(bool highlight) {
+// A lit LCD face for black text.
+qwxBitmap textDisplayFace() {
     const skin::Size size = skin::kTextDisplay;
     Canvas canvas(size.width, size.height);
     cairo_t* cr = canvas.cr();
     roundedRectangle(cr, 0, 0, size.width, size.height, 4);
     cairo_set_source_rgb(cr, 0.10, 0.10, 0.11);
     cairo_fill(cr);
-    const Colour lcd = highlight ? Colour{0.80, 0.92, 0.55} : Colour{0.66, 0.80, 0.42};
+    const Colour lcd{0.66, 0.80, 0.42};
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, 3, 0, size.height - 3);
     const Colour top = mix(lcd, {1, 1, 1}, 0.15);
     addStop(glass, 0, top);
     addStop(glass, 1, lcd);
     roundedRectangle(cr, 3, 3, size.width - 6, size.height - 6, 3);
     fillWith(cr, glass);
+    return canvas.toBitmap();
+}
+
+// The glass over the text: a soft reflection across the upper part of the face, transparent elsewhere.
+qwxBitmap textDisplayGlass() {
+    const skin::Size size = skin::kTextDisplay;
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    cairo_pattern_t* reflection = cairo_pattern_create_linear(0, 3, 0, size.height * 0.45);
+    cairo_pattern_add_color_stop_rgba(reflection, 0, 1, 1, 1, 0.30);
+    cairo_pattern_add_color_stop_rgba(reflection, 1, 1, 1, 1, 0.0);
+    roundedRectangle(cr, 3, 3, size.width - 6, size.height * 0.45, 3);
+    cairo_set_source(cr, reflection);
+    cairo_fill(cr);
+    cairo_pattern_destroy(reflection);
     return canvas.toBitmap();
 }
 
@@ -177,8 +192,8 @@ void writeSlidersMetersAndDisplays(SkinOutput& out) {
     out.write("graph_highlight_" + g + ".jpg", graphHighlight(), FamilyId::Tool);
     out.write("graph_circle_" + g + ".jpg", graphCircle(), FamilyId::Tool);
     const std::string t = std::to_string(skin::kTextDisplayType);
-    out.write("textdisplay_background_" + t + ".png", textDisplay(false), FamilyId::Tool);
-    out.write("textdisplay_highlight_" + t + ".png", textDisplay(true), FamilyId::Tool);
+    out.write("textdisplay_background_" + t + ".png", textDisplayFace(), FamilyId::Tool);
+    out.write("textdisplay_highlight_" + t + ".png", textDisplayGlass(), FamilyId::Tool);
 }
 
 }  // namespace tmn::skingen

@@ -72,6 +72,74 @@ ResourceObject testControlsPanel() {
             }};
 }
 
+// A slider object: fLog, IsVertical and the range in the handler's order, the skin, then label and value format.
+ResourceObject slider(const char* name, const char* position, const char* size, Attributes range, Attributes texts) {
+    Attributes ordered = std::move(range);
+    ordered.push_back({"BITMAP_PATH", "skins"});
+    ordered.push_back({"Type", std::to_string(skin::kSliderType)});
+    ordered.insert(ordered.end(), texts.begin(), texts.end());
+    return {"qwxSlider", name, position, size, ordered, {}};
+}
+
+// A level meter object of the skin's meter kinds, from -60 to 0 dB, at -18 dB.
+ResourceObject meter(const char* name, const char* position, int type) {
+    skin::Size size{0, 0};
+    for (const auto& kind : skin::kMeterKinds)
+        if (kind.type == type) size = kind.size;
+    return {
+        "qwxSimpleProgress",
+        name,
+        position,
+        std::to_string(size.width) + "," + std::to_string(size.height),
+        {{"fMin", "-60"}, {"fMax", "0"}, {"fValue", "-18"}, {"BITMAP_PATH", "skins"}, {"Type", std::to_string(type)}},
+        {}};
+}
+
+// A panel with the second set of controls, for their own tests and screenshots.
+ResourceObject testControls2Panel() {
+    return {"wxPanel",
+            "IDS_TEST_CONTROLS2_PANEL",
+            "",
+            "750,260",
+            {},
+            {
+                slider("IDS_TEST_SLIDER_H", "30,40", "200,30",
+                       {{"fLog", "3"}, {"IsVertical", "0"}, {"fMin", "-40"}, {"fMax", "12"}, {"fValue", "0"}},
+                       {{"Label", "Gain"}, {"ValuePrintf", "%.2f dB"}, {"fg", "#EDE8DB"}}),
+                slider("IDS_TEST_SLIDER_V", "260,30", "14,120",
+                       {{"IsVertical", "1"}, {"fMin", "0"}, {"fMax", "10"}, {"fValue", "3"}}, {}),
+                {"qwxStaticText",
+                 "IDS_TEST_TEXT_LINK",
+                 "310,40",
+                 "150,15",
+                 {{"SETLABEL", "Crunch \xE2\x80\x93 Lead"},
+                  {"setAdditionalID", "IDS_TEST_TEXT_LINK_CLICKED"},
+                  {"fg", "#EDE8DB"}},
+                 {}},
+                {"qwxStaticText",
+                 "IDS_TEST_TEXT_PLAIN",
+                 "310,70",
+                 "150,13",
+                 {{"SETLABEL", "Tone_stack 100%"}, {"fg", "#EDE8DB"}},
+                 {}},
+                {"qwxStaticBitmap",
+                 "IDS_TEST_BITMAP_LOGO",
+                 "490,30",
+                 "120,80",
+                 {{"HSL_MODIFIERS", "0.3 0 0"}, {"qwxToolTip", "Amp logo"}, {"BitmapFile", "skins/amp_01_logo.jpg"}},
+                 {}},
+                meter("IDS_TEST_METER_H", "30,120", 1),
+                meter("IDS_TEST_METER_LAMP", "170,118", 2),
+                meter("IDS_TEST_METER_V", "300,100", 3),
+                {"qwxTextDisplay",
+                 "IDS_TEST_TEXT_DISPLAY",
+                 "470,170",
+                 std::to_string(skin::kTextDisplay.width) + "," + std::to_string(skin::kTextDisplay.height),
+                 {{"BITMAP_PATH", "skins"}, {"TYPE", std::to_string(skin::kTextDisplayType)}, {"ROWS", "3"}},
+                 {}},
+            }};
+}
+
 // The panels of the resource file, in file order. Later panels are added here.
 std::vector<ResourceObject> resourceTable() {
     return {
@@ -106,6 +174,7 @@ std::vector<ResourceObject> resourceTable() {
               {}},
          }},
         testControlsPanel(),
+        testControls2Panel(),
     };
 }
 

@@ -8,6 +8,8 @@
 #include "engine/setup/process_folders.h"
 #include "gui/controls/control.h"
 #include "gui/controls/control_handlers.h"
+#include "gui/controls/slider.h"
+#include "gui/controls/text_display.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/gui_test.h"
 
@@ -23,7 +25,12 @@ BackgroundPanel::BackgroundPanel(qwxBitmap background) : background_(std::move(b
 
 void BackgroundPanel::handOverBackground() {
     for (wxWindow* child : GetChildren())
-        if (auto* control = dynamic_cast<qwxControl*>(child)) control->setParentBackground(&backgroundPointer_);
+        if (auto* control = dynamic_cast<qwxControl*>(child))
+            control->setParentBackground(&backgroundPointer_);
+        else if (auto* slider = dynamic_cast<qwxSlider*>(child))
+            slider->setParentBackground(&backgroundPointer_);
+        else if (auto* display = dynamic_cast<qwxTextDisplay*>(child))
+            display->setParentBackground(&backgroundPointer_);
 }
 
 void BackgroundPanel::onPaint(wxPaintEvent&) {

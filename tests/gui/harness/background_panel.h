@@ -19,7 +19,8 @@ public:
     explicit BackgroundPanel(const std::string& imagePath);
     explicit BackgroundPanel(qwxBitmap background);
     const qwxBitmap* pixelBuffer() const override { return &background_; }
-    // Gives every qwxControl child the background; call after the panel's resource is loaded.
+    // Gives every skinned child (controls, sliders, text displays) the background; call after the panel's resource is
+    // loaded.
     void handOverBackground();
 
 private:

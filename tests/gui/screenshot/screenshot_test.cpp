@@ -6,10 +6,10 @@
 #include "engine/setup/process_folders.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
+#include "gui/controls/static_text.h"
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/gui/screenshot/stand_in_text.h"
 
 namespace tmn::test {
 namespace {
@@ -17,7 +17,6 @@ namespace {
 class HarnessPanelScreenshot : public ::testing::Test {
 protected:
     HarnessPanelScreenshot() {
-        registerStandInTextHandler();
         window = std::make_unique<PanelWindow>("IDS_HARNESS_PANEL", loadBitmap(dataFolder() + "/skins/empty_below.jpg"),
                                                wxPoint(0, 0));
         panel = window->panel;
@@ -35,7 +34,7 @@ protected:
 TEST_F(HarnessPanelScreenshot, ServerShowsExactlyTheComposedBuffers) {
     ASSERT_EQ(panel->GetClientSize(), wxSize(750, 64));
     ASSERT_TRUE(panel->pixelBuffer()->hasPixelData()) << "empty_below.jpg is loaded";
-    auto* text = find<StandInText>("IDS_HARNESS_TEXT");
+    auto* text = find<qwxStaticText>("IDS_HARNESS_TEXT");
     auto* knob = find<qwxKnob>("IDS_HARNESS_KNOB");
     auto* button = find<qwxPushButton>("IDS_HARNESS_BUTTON");
     ASSERT_TRUE(text && knob && button);

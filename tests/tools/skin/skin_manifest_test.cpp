@@ -94,7 +94,7 @@ std::set<std::string> filesOfResourceFile() {
     const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::set<std::string> files;
     const std::regex object(R"re(<object class="(qwx\w+)" name="\w+">([\s\S]*?)</object>)re");
-    const std::regex type(R"re(<Type>(\d+)</Type>)re");
+    const std::regex type(R"re(<(?:Type|TYPE)>(\d+)</(?:Type|TYPE)>)re");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), object); it != std::sregex_iterator(); ++it) {
         const std::string cls = (*it)[1];
         const std::string body = (*it)[2];
@@ -107,6 +107,13 @@ std::set<std::string> filesOfResourceFile() {
         if (cls == "qwxPushButton") {
             files.insert("pushbutton_off_" + n + ".png");
             if (!offOnlyButton(std::stoi(n))) files.insert("pushbutton_on_" + n + ".png");
+        }
+        if (cls == "qwxSimpleProgress") files.insert({"progress_min_" + n + ".png", "progress_max_" + n + ".png"});
+        if (cls == "qwxTextDisplay")
+            files.insert({"textdisplay_background_" + n + ".png", "textdisplay_highlight_" + n + ".png"});
+        if (cls == "qwxSlider") {
+            const std::string stem = "slider_" + n + (body.find("<IsVertical>1<") == std::string::npos ? "_h" : "");
+            files.insert({stem + "_top.png", stem + "_bottom.png"});
         }
     }
     return files;

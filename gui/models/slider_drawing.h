@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gui/models/slider_geometry.h"
+#include "gui/pixels/bitmap.h"
+
+namespace tmn {
+
+// The parts of a slider drawn in its own pixels, over the background already in `buffer`: the groove and frame in
+// colours mixed from the background at `alpha` (1 enabled, 0.33 disabled), then the thumb at tapered position p.
+// The thumb shows the bottom image at p = 0 and the top image at p = 1, cross-fading between them; it is drawn only
+// when both images are loaded. The texts are the window's. GUI thread.
+void drawSliderTrack(qwxBitmap& buffer, const SliderGeometry& geometry, Rgb background, float alpha);
+void drawSliderThumb(qwxBitmap& buffer, const SliderGeometry& geometry, const qwxBitmap& top, const qwxBitmap& bottom,
+                     double p, float alpha);
+
+}  // namespace tmn

@@ -1,0 +1,112 @@
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
+
+#include "gui/controls/slider.h"
+#include "gui/controls/static_bitmap.h"
+#include "gui/controls/text_display.h"
+#include "tests/gui/harness/background_panel.h"
+#include "tests/gui/harness/gui_test.h"
+
+namespace tmn::test {
+namespace {
+
+// One hostile object: class and its attributes as XRC text.
+struct HostileObject {
+    const char* className;
+    std::string attributes;
+};
+
+std::string hostileResource(const std::vector<HostileObject>& objects) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
+        "<object class=\"wxPanel\" name=\"IDS_HOSTILE2_PANEL\"><size>750,600</size>\n";
+    int index = 0;
+    for (const HostileObject& object : objects) {
+        const int x = 10 + (index % 8) * 90;
+        const int y = 10 + (index / 8) * 50;
+        xml += "<object class=\"" + std::string(object.className) + "\" name=\"IDS_HOSTILE2_" +
+               std::to_string(index++) + "\"><pos>" + std::to_string(x) + "," + std::to_string(y) +
+               "</pos><size>80,40</size>" + object.attributes + "</object>\n";
+    }
+    return xml + "</object>\n</resource>\n";
+}
+
+TEST(HostileSkin2, EverySecondSetControlIsCreatedAndPainted) {
+    loadSkinResources();
+    const std::string longLabel(10000, 'g');
+    std::vector<HostileObject> objects;
+    for (const std::string n : {"abc", "nan", "1e40", "-1e40", "inf", ""}) {
+        objects.push_back({"qwxSlider", "<fLog>" + n + "</fLog><fMin>" + n + "</fMin><fMax>" + n + "</fMax><fValue>" +
+                                            n + "</fValue><BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type>"});
+        objects.push_back({"qwxSimpleProgress", "<fLog>" + n + "</fLog><fMin>" + n + "</fMin><fMax>0</fMax><fValue>" +
+                                                    n + "</fValue><BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type>"});
+        objects.push_back({"qwxTextDisplay", "<BITMAP_PATH>skins</BITMAP_PATH><TYPE>1</TYPE><ROWS>" + n + "</ROWS>"});
+    }
+    for (const std::string type : {"-5", "2147483647", "99999999999"}) {
+        objects.push_back({"qwxSlider", "<IsVertical>1</IsVertical><BITMAP_PATH>skins</BITMAP_PATH><Type>" + type +
+                                            "</Type><Label>Level</Label>"});
+        objects.push_back({"qwxSimpleProgress", "<BITMAP_PATH>skins</BITMAP_PATH><Type>" + type + "</Type>"});
+        objects.push_back({"qwxTextDisplay", "<BITMAP_PATH>skins</BITMAP_PATH><TYPE>" + type + "</TYPE>"});
+    }
+    for (const std::string rows : {"-5", "1e9", "1000000000", "20"})
+        objects.push_back(
+            {"qwxTextDisplay", "<BITMAP_PATH>skins</BITMAP_PATH><TYPE>1</TYPE><ROWS>" + rows + "</ROWS>"});
+    for (const std::string& label : {std::string(), longLabel}) {
+        objects.push_back({"qwxSlider", "<BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type><Label>" + label + "</Label>"});
+        objects.push_back({"qwxStaticText", "<SETLABEL>" + label + "</SETLABEL>"});
+    }
+    const size_t percentN = objects.size();
+    objects.push_back({"qwxSlider",
+                       "<fMin>0</fMin><fMax>1</fMax><BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type>"
+                       "<Label>x</Label><ValuePrintf>%n</ValuePrintf>"});
+    const size_t twoStrings = objects.size();
+    objects.push_back({"qwxSlider",
+                       "<fMin>0</fMin><fMax>1</fMax><BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type>"
+                       "<Label>x</Label><ValuePrintf>%s %s</ValuePrintf>"});
+    objects.push_back(
+        {"qwxStaticText", "<SetAdditionalID_int>abc</SetAdditionalID_int><setAdditionalID></setAdditionalID>"});
+    objects.push_back({"qwxStaticText", "<SetAdditionalID_int>-99999999999</SetAdditionalID_int>"});
+    const size_t folderPicture = objects.size();
+    objects.push_back({"qwxStaticBitmap", "<HSL_MODIFIERS>nan inf</HSL_MODIFIERS><BitmapFile>skins</BitmapFile>"});
+    objects.push_back({"qwxStaticBitmap", "<BitmapFile>../../../../etc/passwd</BitmapFile>"});
+
+    const std::string xml = hostileResource(objects);
+    wxMemoryInputStream stream(xml.data(), xml.size());
+    auto* document = new wxXmlDocument(stream);
+    ASSERT_TRUE(document->IsOk());
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document, "hostile2.xrc"));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hostile", wxPoint(0, 0), wxSize(750, 600), wxBORDER_NONE);
+    auto* panel = new BackgroundPanel(tallPanelBackground(600));
+    ASSERT_TRUE(wxXmlResource::Get()->LoadPanel(panel, frame, "IDS_HOSTILE2_PANEL"));
+    panel->handOverBackground();
+    frame->Show();
+    pumpUntilIdle();
+    ASSERT_EQ(panel->GetChildren().size(), objects.size());
+    for (wxWindow* child : panel->GetChildren()) {
+        child->Refresh();
+        waitForPaint(*child);
+        if (auto* display = dynamic_cast<qwxTextDisplay*>(child)) {
+            EXPECT_GE(display->rowCount(), 0);
+            EXPECT_LE(display->rowCount(), 8);
+        }
+    }
+    auto find = [panel](size_t index) {
+        return wxWindow::FindWindowByName("IDS_HOSTILE2_" + std::to_string(index), panel);
+    };
+    EXPECT_EQ(dynamic_cast<qwxSlider*>(find(percentN))->valueText(), "%n");
+    EXPECT_EQ(dynamic_cast<qwxSlider*>(find(twoStrings))->valueText(), "%s %s");
+    EXPECT_EQ(dynamic_cast<qwxStaticBitmap*>(find(folderPicture))->picture().width(), 1);
+    wxXmlResource::Get()->Unload("hostile2.xrc");
+    frame->Destroy();
+    pumpUntilIdle();
+}
+
+}  // namespace
+}  // namespace tmn::test
