@@ -72,8 +72,7 @@ void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float 
 }  // namespace
 
 amp_01::amp_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_01", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "amp_01", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -54,9 +54,7 @@ bool leavesImpulseFolder(const std::string& name) {
 
 }  // namespace
 
-convolver::convolver(qwxGenericNative* engine)
-    : LayoutModule(engine, "convolver", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+convolver::convolver(qwxGenericNative* engine) : LayoutModule(engine, "convolver", kLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

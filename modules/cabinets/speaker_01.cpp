@@ -34,9 +34,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 speaker_01::speaker_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "speaker_01", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}),
-      cabinetModel(engine->getGuiBridge()) {
+    : LayoutModule(engine, "speaker_01", kLayout, {}, blockBytes(data), {}), cabinetModel(engine->getGuiBridge()) {
     finishConstruction();
 }
 

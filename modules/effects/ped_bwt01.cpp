@@ -60,8 +60,7 @@ constexpr std::int32_t kSmallestTransformer = 1;
 }  // namespace
 
 ped_bwt01::ped_bwt01(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_bwt01", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "ped_bwt01", kLayout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

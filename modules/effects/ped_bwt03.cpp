@@ -45,9 +45,7 @@ float clipStage(const qwxDiode& clipper, float x) noexcept { return clipper.clip
 
 }  // namespace
 
-ped_bwt03::ped_bwt03(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_bwt03", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+ped_bwt03::ped_bwt03(qwxGenericNative* engine) : LayoutModule(engine, "ped_bwt03", kLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

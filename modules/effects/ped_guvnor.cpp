@@ -46,8 +46,7 @@ float withinRails(float v) noexcept { return std::clamp(v, 0.0f, kRail); }
 }  // namespace
 
 ped_guvnor::ped_guvnor(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_guvnor", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    : LayoutModule(engine, "ped_guvnor", kLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -65,8 +65,7 @@ void prepareDiodeType(qwxDiode& diode, int type) {
 }  // namespace
 
 ped_screamer::ped_screamer(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_screamer", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    : LayoutModule(engine, "ped_screamer", kLayout, {}, blockBytes(data), {}) {
     prepareDiodeType(siliconDiode, kSiliconType);
     prepareDiodeType(germaniumDiode, kGermaniumType);
     diode = &siliconDiode;

@@ -23,8 +23,7 @@ constexpr std::array<int, 3> kResends{treblebooster::kGainId, treblebooster::kCo
 }  // namespace
 
 treblebooster::treblebooster(qwxGenericNative* engine)
-    : LayoutModule(engine, "treblebooster", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    : LayoutModule(engine, "treblebooster", kLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -14,6 +14,12 @@
 
 namespace tmn {
 
+// The bytes of a module's preset-data struct, as the family base takes them.
+template <typename Block>
+std::span<std::uint8_t> blockBytes(Block& block) noexcept {
+    return std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block);
+}
+
 // The base of every module whose preset-data block a layout table describes (amps, cabinets, effects, tools, the
 // plug-in host): the block and its table, the parameter plumbing with the level re-send, the shared preparation
 // steps, and record access for panels and tweak dialogs.

@@ -42,8 +42,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 power_01::power_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_01", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "power_01", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -39,8 +39,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 power_02::power_02(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_02", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "power_02", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

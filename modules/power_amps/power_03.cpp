@@ -46,8 +46,7 @@ constexpr PowerSectionConfig kSection{
 }  // namespace
 
 power_03::power_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_03", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes),
+    : LayoutModule(engine, "power_03", kLayout, kResendIds, blockBytes(data), tubes),
       section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();

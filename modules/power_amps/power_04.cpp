@@ -43,8 +43,7 @@ constexpr PowerSectionConfig kSection{false, {}, FeedbackGainForm::PositiveHalf,
 }  // namespace
 
 power_04::power_04(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_04", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes),
+    : LayoutModule(engine, "power_04", kLayout, kResendIds, blockBytes(data), tubes),
       section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               nullptr) {
     finishConstruction();

@@ -47,8 +47,7 @@ constexpr PowerSectionConfig kSection{
 }  // namespace
 
 power_06::power_06(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_06", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes),
+    : LayoutModule(engine, "power_06", kLayout, kResendIds, blockBytes(data), tubes),
       section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();

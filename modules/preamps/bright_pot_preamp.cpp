@@ -57,8 +57,7 @@ constexpr BrightPotVariant kPre05{"pre_05", kPre05Layout, 1.2e-10f, true};
 }  // namespace
 
 BrightPotPreamp::BrightPotPreamp(qwxGenericNative* engine, const BrightPotVariant& variant)
-    : LayoutModule(engine, variant.registryName, variant.layout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes),
+    : LayoutModule(engine, variant.registryName, variant.layout, kResendIds, blockBytes(data), tubes),
       variant(variant) {
     finishConstruction();
 }

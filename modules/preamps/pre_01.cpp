@@ -53,9 +53,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 
 }  // namespace
 
-pre_01::pre_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_01", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+pre_01::pre_01(qwxGenericNative* engine) : LayoutModule(engine, "pre_01", kLayout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -66,8 +66,7 @@ void prepareClipper(qwxDiode& clipper, float threshold, float curveFactor, std::
 }  // namespace
 
 pre_02::pre_02(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_02", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "pre_02", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

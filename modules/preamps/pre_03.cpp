@@ -64,8 +64,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 pre_03::pre_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_03", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "pre_03", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

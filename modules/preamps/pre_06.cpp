@@ -65,9 +65,7 @@ float levelGain(float db) noexcept {
 
 }  // namespace
 
-pre_06::pre_06(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_06", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+pre_06::pre_06(qwxGenericNative* engine) : LayoutModule(engine, "pre_06", kLayout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -49,8 +49,7 @@ constexpr float kShelfSlope = 0.5f;
 }  // namespace
 
 pre_07::pre_07(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_07", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "pre_07", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

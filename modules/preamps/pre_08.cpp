@@ -47,8 +47,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 pre_08::pre_08(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_08", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), tubes) {
+    : LayoutModule(engine, "pre_08", kLayout, kResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -18,8 +18,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 utl_fanalyzer::utl_fanalyzer(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_fanalyzer", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    : LayoutModule(engine, "utl_fanalyzer", kLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

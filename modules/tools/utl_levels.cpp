@@ -25,8 +25,7 @@ constexpr float kMeterFall = 0.9f;
 }  // namespace
 
 utl_levels::utl_levels(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_levels", kLayout, kResendIds,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    : LayoutModule(engine, "utl_levels", kLayout, kResendIds, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -21,8 +21,7 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 }  // namespace
 
 utl_tonestack::utl_tonestack(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tonestack", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data), {}) {
+    : LayoutModule(engine, "utl_tonestack", kLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -27,9 +27,7 @@ constexpr float kFullSupply = 1.0f;
 }  // namespace
 
 utl_tube::utl_tube(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tube", kLayout, {},
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&data), sizeof data),
-                   std::span<qwxTube>(&stage, 1)) {
+    : LayoutModule(engine, "utl_tube", kLayout, {}, blockBytes(data), std::span<qwxTube>(&stage, 1)) {
     finishConstruction();
 }
 

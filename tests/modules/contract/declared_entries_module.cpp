@@ -45,8 +45,7 @@ constexpr std::array<int, 1> kResends{kActingSetId};
 class DeclaredEntriesModule : public LayoutModule {
 public:
     DeclaredEntriesModule(qwxGenericNative* engine, PresetLayout reported)
-        : LayoutModule(engine, "test_declared_entries", kDeclaredLayout, kResends,
-                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {}),
+        : LayoutModule(engine, "test_declared_entries", kDeclaredLayout, kResends, blockBytes(block), {}),
           reported(reported) {
         finishConstruction();
     }

@@ -42,8 +42,7 @@ constexpr std::array<int, 3> kProbeResends{kLevelId, kSwitchId, kGainId};
 class Probe : public LayoutModule {
 public:
     explicit Probe(qwxGenericNative* engine)
-        : LayoutModule(engine, "probe", kProbeLayout, kProbeResends,
-                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {}) {
+        : LayoutModule(engine, "probe", kProbeLayout, kProbeResends, blockBytes(block), {}) {
         finishConstruction();
     }
     void OnProcess(float**, int, int) noexcept override {}

@@ -89,8 +89,7 @@ constexpr std::array<int, 0> kNoResends{};
 class Wide : public LayoutModule {
 public:
     explicit Wide(qwxGenericNative* engine)
-        : LayoutModule(engine, "wide", kWideLayout, kNoResends,
-                       std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&block), sizeof block), {}) {
+        : LayoutModule(engine, "wide", kWideLayout, kNoResends, blockBytes(block), {}) {
         finishConstruction();
     }
     void OnProcess(float**, int, int) noexcept override {}
