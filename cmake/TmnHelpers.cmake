@@ -26,18 +26,6 @@ if(TMN_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
-# Precompiled headers: the standard headers most files include are parsed once per library instead of once per file,
-# and every test executable reuses one precompiled header that adds GoogleTest (the target tmn_test_pch in
-# tests/support). A file needs nothing for it; its own includes stay complete.
-option(TMN_PRECOMPILE_HEADERS "Precompile the common standard and GoogleTest headers" ON)
-set(TMN_PCH_STD_HEADERS <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring> <filesystem> <limits>
-  <memory> <optional> <string> <string_view> <vector>)
-function(tmn_precompile_std_headers target)
-  if(TMN_PRECOMPILE_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${TMN_PCH_STD_HEADERS})
-  endif()
-endfunction()
-
 # A layer library made of every source below its folder; header-only while it has no source.
 function(tmn_layer_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -49,7 +37,6 @@ function(tmn_layer_library name)
   if(cpp_sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC tmn_options ${ARG_DEPS})
-    tmn_precompile_std_headers(${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tmn_options ${ARG_DEPS})
@@ -89,13 +76,11 @@ function(tmn_labels_selected out)
   set(${out} ${selected} PARENT_SCOPE)
 endfunction()
 
-# tmn_add_test(NAME bin SOURCES ... [LIBS ...] [LABELS ...] [GUI] [NO_PCH] [TIMEOUT s] [DEFINITIONS ...]
-#              [OPTIONS ...] [DEPENDS target...]): one GoogleTest executable, its cases discovered as ctests. Not created
-# when the preset's label filters leave its tests out. A GUI executable reuses the precompiled header made with the
-# GUI's flags (tmn_test_pch_wx), any other the plain one (tmn_test_pch); NO_PCH, for an executable whose flags differ
-# from both (wxWidgets without the GUI), uses none.
+# tmn_add_test(NAME bin SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
+#              [DEPENDS target...]): one GoogleTest executable, its cases discovered as ctests. Not created when the
+# preset's label filters leave its tests out.
 function(tmn_add_test)
-  cmake_parse_arguments(ARG "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
   tmn_labels_selected(selected ${ARG_LABELS})
   if(NOT selected)
     return()
@@ -106,11 +91,6 @@ function(tmn_add_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   add_dependencies(tmn_tests ${ARG_NAME})
   target_compile_options(${ARG_NAME} PRIVATE ${TMN_TEST_CODE_FLAGS})
-  if(TMN_PRECOMPILE_HEADERS AND ARG_GUI)
-    target_precompile_headers(${ARG_NAME} REUSE_FROM tmn_test_pch_wx)
-  elseif(TMN_PRECOMPILE_HEADERS AND NOT ARG_NO_PCH)
-    target_precompile_headers(${ARG_NAME} REUSE_FROM tmn_test_pch)
-  endif()
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options tmn_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_LIBS MATCHES "gtest_main|tmn_gui_test_main")
     target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
@@ -153,13 +133,13 @@ function(tmn_test_group)
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_SOURCES ${ARG_SOURCES})
 endfunction()
 
-# tmn_add_test_area(LABELS ... [LIBS ...] [EXCLUDE file...] [GUI] [NO_PCH] [TIMEOUT s] [DEFINITIONS ...]
-#                   [OPTIONS ...] [DEPENDS target...] [NAME name]): the test area in this folder, tests/<layer>/<area>/, as one
+# tmn_add_test_area(LABELS ... [LIBS ...] [EXCLUDE file...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
+#                   [DEPENDS target...] [NAME name]): the test area in this folder, tests/<layer>/<area>/, as one
 # executable <layer>_<area>_test (or <name>_test) made of every *_test.cpp here, so that a new file needs no CMake
 # edit, plus one executable per tmn_test_group. The other .cpp files are the area's helpers, linked into each of its
 # executables.
 function(tmn_add_test_area)
-  cmake_parse_arguments(ARG "GUI;NO_PCH" "TIMEOUT;NAME" "LABELS;LIBS;EXCLUDE;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;NAME" "LABELS;LIBS;EXCLUDE;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" area ${area})
   if(ARG_NAME)
@@ -173,9 +153,6 @@ function(tmn_add_test_area)
   set(common_options DEFINITIONS ${ARG_DEFINITIONS} OPTIONS ${ARG_OPTIONS} DEPENDS ${ARG_DEPENDS})
   if(ARG_GUI)
     list(APPEND common_options GUI)
-  endif()
-  if(ARG_NO_PCH)
-    list(APPEND common_options NO_PCH)
   endif()
   get_property(groups DIRECTORY PROPERTY TMN_TEST_GROUPS)
   foreach(group IN LISTS groups)
