@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ struct StructureCase {
     std::vector<ModuleSetting> toneStackHeld;       // settings of the tone stack check
     std::optional<SupplyCase> supply;               // when the module has a supply
 };
+
+// Failure messages name the row instead of dumping its bytes.
+inline void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::string structureCaseName(const ::testing::TestParamInfo<StructureCase>& info) { return info.param.name; }
 
