@@ -11,31 +11,12 @@
 #include "gui/controls/push_button.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
+#include "tests/gui/harness/hostile_resource.h"
 
 namespace tmn::test {
 namespace {
 
-// One hostile object: class and its attributes as XRC text.
-struct HostileObject {
-    const char* className;
-    std::string attributes;
-};
-
-std::string hostileResource(const std::vector<HostileObject>& objects) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
-        "<object class=\"wxPanel\" name=\"IDS_HOSTILE_PANEL\"><size>750,400</size>\n";
-    int index = 0;
-    for (const HostileObject& object : objects) {
-        const int x = 10 + (index % 10) * 70;
-        const int y = 10 + (index / 10) * 70;
-        xml += "<object class=\"" + std::string(object.className) + "\" name=\"IDS_HOSTILE_" + std::to_string(index++) +
-               "\"><pos>" + std::to_string(x) + "," + std::to_string(y) + "</pos><size>48,48</size>" +
-               object.attributes + "</object>\n";
-    }
-    return xml + "</object>\n</resource>\n";
-}
+const HostileGrid kGrid{"IDS_HOSTILE_", 400, 10, 70, 70, 48, 48};
 
 std::string skin(int type) { return "<BITMAP_PATH>skins</BITMAP_PATH><Type>" + std::to_string(type) + "</Type>"; }
 
@@ -71,7 +52,7 @@ TEST(HostileSkin, EveryControlIsCreatedAndPaintedAndBadTipsShowLiterally) {
                                       "<ValuePrintf>%.1f %s</ValuePrintf><Unit>dB</Unit>"});
     objects.push_back({"qwxKnob", "<BITMAP_PATH>no/such/folder/</BITMAP_PATH><Type>1</Type>"});
 
-    const std::string xml = hostileResource(objects);
+    const std::string xml = hostileResource(objects, kGrid);
     wxMemoryInputStream stream(xml.data(), xml.size());
     auto* document = new wxXmlDocument(stream);
     ASSERT_TRUE(document->IsOk());

@@ -11,31 +11,12 @@
 #include "gui/controls/text_display.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
+#include "tests/gui/harness/hostile_resource.h"
 
 namespace tmn::test {
 namespace {
 
-// One hostile object: class and its attributes as XRC text.
-struct HostileObject {
-    const char* className;
-    std::string attributes;
-};
-
-std::string hostileResource(const std::vector<HostileObject>& objects) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<resource xmlns=\"http://www.wxwidgets.org/wxxrc\" version=\"2.5.3.0\">\n"
-        "<object class=\"wxPanel\" name=\"IDS_HOSTILE2_PANEL\"><size>750,600</size>\n";
-    int index = 0;
-    for (const HostileObject& object : objects) {
-        const int x = 10 + (index % 8) * 90;
-        const int y = 10 + (index / 8) * 50;
-        xml += "<object class=\"" + std::string(object.className) + "\" name=\"IDS_HOSTILE2_" +
-               std::to_string(index++) + "\"><pos>" + std::to_string(x) + "," + std::to_string(y) +
-               "</pos><size>80,40</size>" + object.attributes + "</object>\n";
-    }
-    return xml + "</object>\n</resource>\n";
-}
+const HostileGrid kGrid{"IDS_HOSTILE2_", 600, 8, 90, 50, 80, 40};
 
 TEST(HostileSkin2, EverySecondSetControlIsCreatedAndPainted) {
     loadSkinResources();
@@ -76,7 +57,7 @@ TEST(HostileSkin2, EverySecondSetControlIsCreatedAndPainted) {
     objects.push_back({"qwxStaticBitmap", "<HSL_MODIFIERS>nan inf</HSL_MODIFIERS><BitmapFile>skins</BitmapFile>"});
     objects.push_back({"qwxStaticBitmap", "<BitmapFile>../../../../etc/passwd</BitmapFile>"});
 
-    const std::string xml = hostileResource(objects);
+    const std::string xml = hostileResource(objects, kGrid);
     wxMemoryInputStream stream(xml.data(), xml.size());
     auto* document = new wxXmlDocument(stream);
     ASSERT_TRUE(document->IsOk());
