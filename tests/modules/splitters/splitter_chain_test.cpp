@@ -161,8 +161,8 @@ TEST_F(SplitterChain, AChunkRoundTripProcessesToIdenticalOutput) {
     EXPECT_EQ(renderEngine(*restored, input, kBlockFrames), renderEngine(*original, input, kBlockFrames));
 }
 
-// The Part's examples on a group whose branch B holds utl_levels at -6 dB (branch A empty), so that the two branches
-// differ; the rows give the gains the Part names.
+// The splitter's worked examples on a group whose branch B holds utl_levels at -6 dB (branch A empty), so that the
+// two branches differ; the rows give the expected gains.
 TEST_F(SplitterChain, MergeExamples) {
     const struct {
         const char* name;
