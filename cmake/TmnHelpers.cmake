@@ -52,6 +52,14 @@ set(TMN_TEST_LABELS_EXCLUDE "" CACHE STRING "Build no test with a label matching
 set(TMN_TEST_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 set(TMN_BENCH_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 
+# Cases per test process: enough to spread start-up over many cases, few enough to keep the cores busy.
+set(TMN_TEST_CASES_PER_SHARD 40 CACHE STRING "GoogleTest cases run by one test process")
+
+# A test executable's files compile as one unit: GoogleTest and the common headers then cost one compile per
+# executable instead of one per file, about two thirds of what a test file costs. File-local helpers of an area's
+# files share that unit, so they need names of their own.
+set(TMN_TEST_UNITY_BUILD ON CACHE BOOL "Compile each test executable's files as one unit")
+
 # Every test, benchmark and fuzz replay executable: the sanitizer presets build this target instead of everything.
 add_custom_target(tmn_tests)
 
@@ -77,8 +85,9 @@ function(tmn_labels_selected out)
 endfunction()
 
 # tmn_add_test(NAME bin SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
-#              [DEPENDS target...]): one GoogleTest executable, its cases discovered as ctests. Not created when the
-# preset's label filters leave its tests out.
+#              [DEPENDS target...]): one GoogleTest executable whose cases run as ctests of TMN_TEST_CASES_PER_SHARD
+# cases each; TIMEOUT (seconds per case) times the shard's cases bounds a shard, at most 25 minutes. Not created when
+# the preset's label filters leave its tests out.
 function(tmn_add_test)
   cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
   tmn_labels_selected(selected ${ARG_LABELS})
@@ -89,6 +98,7 @@ function(tmn_add_test)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ${TMN_TEST_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
   add_dependencies(tmn_tests ${ARG_NAME})
   target_compile_options(${ARG_NAME} PRIVATE ${TMN_TEST_CODE_FLAGS})
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options tmn_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -104,19 +114,28 @@ function(tmn_add_test)
   if(ARG_DEPENDS)
     add_dependencies(${ARG_NAME} ${ARG_DEPENDS})
   endif()
+  set(emulator "")
   if(ARG_GUI)
-    set_target_properties(${ARG_NAME} PROPERTIES
-      CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh)
+    set(emulator ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh)
   endif()
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_LIST ${ARG_NAME}_TESTS)
-  # Labels and environment are lists, which do not survive the discovery step's command line: set them afterwards.
-  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_properties.cmake)
-  file(WRITE ${properties_file}
-    "if(${ARG_NAME}_TESTS)\n"
-    "  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" TIMEOUT ${ARG_TIMEOUT}\n"
-    "    ENVIRONMENT \"TMN_SOURCE_DIR=${PROJECT_SOURCE_DIR};TMN_BUILD_DIR=${PROJECT_BINARY_DIR}\")\n"
+  # The cases run in shards written after each link (cmake/TmnTestShards.cmake); ctest reads them through a file
+  # that stands in with a failing test while the executable is not built.
+  set(shards_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_shards.cmake)
+  string(REPLACE ";" "," labels "${ARG_LABELS}")
+  add_custom_command(TARGET ${ARG_NAME} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${ARG_NAME}> -D EMULATOR=${emulator} -D NAME=${ARG_NAME}
+      -D CASES_PER_SHARD=${TMN_TEST_CASES_PER_SHARD} -D LABELS=${labels} -D TIMEOUT=${ARG_TIMEOUT}
+      -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D BUILD_DIR=${PROJECT_BINARY_DIR}
+      -D OUTPUT=${shards_file} -P ${PROJECT_SOURCE_DIR}/cmake/TmnTestShards.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [=[${shards_file}]=])\n"
+    "  include([=[${shards_file}]=])\n"
+    "else()\n"
+    "  add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)\n"
     "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s]): test files of the area in this

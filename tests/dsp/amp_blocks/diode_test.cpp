@@ -6,12 +6,10 @@
 
 #include "dsp/amp_blocks/diode.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 DiodeSettings settingsOf(float threshold, float k, int32_t normalise = 0) {
     DiodeSettings s{};

@@ -9,12 +9,10 @@
 #include "dsp/amp_blocks/rectifier.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 PowerSupplySettings fromTemplate(int number) {
     PowerSupplySettings s{};

@@ -12,12 +12,11 @@
 #include "platform/decibels.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr double kTwoPi = 6.283185;
 
 TonestackSettings settingsOf(int32_t model, float bass, float middle, float treble) {

@@ -7,15 +7,13 @@
 #include "platform/decibels.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-TremoloSettings settingsOf(float rate, float depth, float speedA = 0.0f, float speedB = 0.0f, int32_t shape = 0,
-                           int32_t valveMode = 0) {
+TremoloSettings tremoloSettings(float rate, float depth, float speedA = 0.0f, float speedB = 0.0f, int32_t shape = 0,
+                                int32_t valveMode = 0) {
     TremoloSettings s{};
     s.rate = rate;
     s.depth = depth;
@@ -28,7 +26,7 @@ TremoloSettings settingsOf(float rate, float depth, float speedA = 0.0f, float s
 
 TEST(Tremolo, PrepareSetsStepFactorsAndModeFromTheRecord) {
     qwxTremolo tremolo;
-    const TremoloSettings s = settingsOf(5.0f, 10.0f, 2.0f, 0.5f, 0, 2006);
+    const TremoloSettings s = tremoloSettings(5.0f, 10.0f, 2.0f, 0.5f, 0, 2006);
     tremolo.prepare(&s, 44100.0f);
     EXPECT_NEAR(tremolo.phaseStep(), 0.029025f, 1e-6f);
     EXPECT_FLOAT_EQ(tremolo.warpFactorA(), 3.1f);
@@ -37,7 +35,7 @@ TEST(Tremolo, PrepareSetsStepFactorsAndModeFromTheRecord) {
     EXPECT_EQ(tremolo.channelKey(), 0);
 
     for (const int32_t word : {0, 1, 2005, 2007, -2006}) {
-        const TremoloSettings other = settingsOf(5.0f, 10.0f, 0.0f, 0.0f, 0, word);
+        const TremoloSettings other = tremoloSettings(5.0f, 10.0f, 0.0f, 0.0f, 0, word);
         tremolo.prepare(&other, 44100.0f);
         EXPECT_FALSE(tremolo.valveMode()) << word;
     }
@@ -58,7 +56,7 @@ TEST(Tremolo, GainTableFollowsDepthAndShape) {
     };
     for (const GainEntryCase& c : cases) {
         qwxTremolo tremolo;
-        const TremoloSettings s = settingsOf(5.0f, c.depth, 0.0f, 0.0f, c.shape);
+        const TremoloSettings s = tremoloSettings(5.0f, c.depth, 0.0f, 0.0f, c.shape);
         tremolo.prepare(&s, 44100.0f);
         EXPECT_NEAR(tremolo.gainTable().entries()[c.entry], c.expected, 1e-6f)
             << "depth " << c.depth << " shape " << c.shape << " entry " << c.entry;
@@ -67,7 +65,7 @@ TEST(Tremolo, GainTableFollowsDepthAndShape) {
 
 TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases) {
     qwxTremolo tremolo;
-    const TremoloSettings s = settingsOf(5.0f, 0.0f);
+    const TremoloSettings s = tremoloSettings(5.0f, 0.0f);
     tremolo.prepare(&s, 44100.0f);
     for (int i = 0; i < 100; ++i) {
         tremolo.nextGain(0);
@@ -83,7 +81,7 @@ TEST(Tremolo, SetDepthRebuildsTheTableAndKeepsThePhases) {
 TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds) {
     qwxTremolo tremolo;
     const float rate = 44100.0f;
-    const TremoloSettings s = settingsOf(rate / 256.0f, 10.0f);
+    const TremoloSettings s = tremoloSettings(rate / 256.0f, 10.0f);
     tremolo.prepare(&s, rate);
     ASSERT_FLOAT_EQ(tremolo.phaseStep(), 1.0f);
     for (int n = 0; n < 256; ++n) {
@@ -108,7 +106,7 @@ TEST(Tremolo, WarpCrossesEachHalfFasterAndHolds) {
 
 TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase) {
     qwxTremolo tremolo;
-    const TremoloSettings s = settingsOf(44100.0f / 256.0f, 10.0f, 50.0f, 50.0f);
+    const TremoloSettings s = tremoloSettings(44100.0f / 256.0f, 10.0f, 50.0f, 50.0f);
     tremolo.prepare(&s, 44100.0f);
     for (int n = 1; n <= 64; ++n) {
         tremolo.plainGain(1);
@@ -120,7 +118,7 @@ TEST(Tremolo, PlainGainStepIgnoresWarpAndMainPhase) {
 
 TEST(Tremolo, SyncChannelsCopiesChannelZeroWhenTheKeyChanges) {
     qwxTremolo tremolo;
-    const TremoloSettings s = settingsOf(3.0f, 10.0f, 1.0f, 2.0f);
+    const TremoloSettings s = tremoloSettings(3.0f, 10.0f, 1.0f, 2.0f);
     tremolo.prepare(&s, 48000.0f);
     for (int i = 0; i < 1000; ++i) {
         tremolo.nextGain(0);
@@ -147,7 +145,7 @@ TEST(Tremolo, SyncChannelsCopiesChannelZeroWhenTheKeyChanges) {
 
 TEST(Tremolo, RateZeroFreezesTheGainAndThePhases) {
     qwxTremolo tremolo;
-    const TremoloSettings s = settingsOf(4.0f, 10.0f, 0.5f, 0.5f);
+    const TremoloSettings s = tremoloSettings(4.0f, 10.0f, 0.5f, 0.5f);
     tremolo.prepare(&s, 44100.0f);
     for (int i = 0; i < 3000; ++i) {
         tremolo.nextGain(0);
@@ -170,7 +168,7 @@ TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing) {
     for (const float rate : kSampleRates) {
         for (const int block : kBlockSizes) {
             qwxTremolo tremolo;
-            const TremoloSettings s = settingsOf(6.0f, 7.0f, 1.0f, 3.0f, 1);
+            const TremoloSettings s = tremoloSettings(6.0f, 7.0f, 1.0f, 3.0f, 1);
             tremolo.prepare(&s, rate);
             qwxTremolo reference;
             reference.prepare(&s, rate);
@@ -201,7 +199,7 @@ TEST(Tremolo, MultiplyModeScalesByTheGainWithinTheDepthSwing) {
 
 TEST(Tremolo, ValveStageIsTheTypeOneTriodeWithTheTremoloWords) {
     qwxTremolo tremolo;
-    const TremoloSettings s = settingsOf(5.0f, 5.0f, 0.0f, 0.0f, 0, 2006);
+    const TremoloSettings s = tremoloSettings(5.0f, 5.0f, 0.0f, 0.0f, 0, 2006);
     tremolo.prepare(&s, 48000.0f);
     const TubeParameters& p = tremolo.valveStage().parameters();
     TubeParameters defaults{};
@@ -224,7 +222,7 @@ TEST(Tremolo, ValveModeShiftsTheStageInputByTheGainDip) {
         for (const float rate : kSampleRates) {
             for (const int block : kBlockSizes) {
                 qwxTremolo tremolo;
-                const TremoloSettings s = settingsOf(5.0f, depth, 2.0f, 2.0f, 0, 2006);
+                const TremoloSettings s = tremoloSettings(5.0f, depth, 2.0f, 2.0f, 0, 2006);
                 tremolo.prepare(&s, rate);
                 qwxTremolo gains;
                 gains.prepare(&s, rate);
@@ -280,7 +278,7 @@ TEST(Tremolo, HostileRecordsGiveFiniteGainsAndEveryCallReturns) {
     };
     for (const HostileTremoloCase& c : cases) {
         qwxTremolo tremolo;
-        const TremoloSettings s = settingsOf(c.rate, c.depth, c.speedA, c.speedB);
+        const TremoloSettings s = tremoloSettings(c.rate, c.depth, c.speedA, c.speedB);
         tremolo.prepare(&s, 44100.0f);
         EXPECT_TRUE(std::isfinite(tremolo.phaseStep())) << c.name;
         bool finite = true;

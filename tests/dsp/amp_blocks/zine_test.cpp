@@ -5,12 +5,10 @@
 #include <numbers>
 
 #include "dsp/amp_blocks/zine.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The angle runs in single precision (step 2 pi / N rounded to float, each sum rounded), so the table follows that
 // angle exactly and the ideal sine within the drift it accumulates.

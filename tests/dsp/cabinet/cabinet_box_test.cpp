@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 #include "tests/support/param_names.h"
 
 namespace tmn::test {
@@ -111,9 +112,6 @@ TEST_P(CabinetHostile, BoundedDelaysStableFiltersFiniteOutput) {
         EXPECT_LT(peak, 100.0f);
     }
 }
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Records, CabinetHostile,
                          ::testing::Values(HostileCase{"nan", cabinet(kNaN, kNaN, kNaN, 1)},

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 #include "tests/support/param_names.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 CabinetSettings cabinet(int32_t n) {
     CabinetSettings s{};

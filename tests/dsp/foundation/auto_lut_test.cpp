@@ -7,12 +7,10 @@
 #include <limits>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A curve given by a function.
 class Curve : public qwxLutTransferFunction {

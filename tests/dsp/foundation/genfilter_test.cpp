@@ -11,12 +11,10 @@
 #include "tests/dsp/foundation/fpu_flush_mode.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Magnitude of the normalised biquad at angular frequency w (radians per sample).
 double biquadMagnitude(const qwxGenfilter& f, double w) {

@@ -4,11 +4,10 @@
 #include <limits>
 
 #include "dsp/foundation/integer_conversions.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn {
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Hostile and edge values; a cap of 441000 samples (10 s at 44100 Hz).
 TEST(IntegerConversions, HostileValuesConvertDefined) {
@@ -23,8 +22,8 @@ TEST(IntegerConversions, HostileValuesConvertDefined) {
         bool capped;
     } rows[] = {
         {std::nan(""), 0, 0, 0, 0, false},
-        {kInf, kInt32Highest, kInt32Highest, 15, cap, true},
-        {-kInf, kInt32Lowest, kInt32Lowest, 0, 0, false},
+        {test::kInfDouble, kInt32Highest, kInt32Highest, 15, cap, true},
+        {-test::kInfDouble, kInt32Lowest, kInt32Lowest, 0, 0, false},
         {1e30, kInt32Highest, kInt32Highest, 15, cap, true},
         {-1e30, kInt32Lowest, kInt32Lowest, 0, 0, false},
         {-2.5, -2, -3, 0, 0, false},

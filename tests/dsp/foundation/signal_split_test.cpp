@@ -8,12 +8,10 @@
 #include "dsp/foundation/diffint.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // One network and the corner, ratio and weights expected of it.
 struct SplitCase {

@@ -8,12 +8,10 @@
 #include "platform/decibels.h"
 #include "tests/dsp/foundation/test_signals.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 SimpleCompressorSettings settings(float thresholdDb, float k, float smoothing) {
     SimpleCompressorSettings s{};

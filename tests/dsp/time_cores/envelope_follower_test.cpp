@@ -1,4 +1,5 @@
 #include "dsp/time_cores/envelope_follower.h"
+#include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,6 @@
 
 namespace tmn::test {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(EnvelopeDetector, CoefficientIsExpOfMinusOneOverTimeConstantInSamples) {
     struct Case {
@@ -34,7 +32,7 @@ TEST(EnvelopeDetector, CoefficientIsExpOfMinusOneOverTimeConstantInSamples) {
 }
 
 TEST(EnvelopeDetector, HostileTimeConstantsCountAsTheFloor) {
-    for (double ms : {-1.0, -1e30, kNaN, -kInf}) {
+    for (double ms : {-1.0, -1e30, kNaNDouble, -kInfDouble}) {
         EnvelopeDetector detector(10.0);
         detector.setTimeConstant(ms);
         EXPECT_DOUBLE_EQ(detector.timeConstant(), 0.1) << ms;
@@ -44,7 +42,7 @@ TEST(EnvelopeDetector, HostileTimeConstantsCountAsTheFloor) {
 }
 
 TEST(EnvelopeDetector, RatesThatAreNotPositiveFiniteAreIgnored) {
-    for (double hz : {0.0, -44100.0, kNaN, kInf, -kInf}) {
+    for (double hz : {0.0, -44100.0, kNaNDouble, kInfDouble, -kInfDouble}) {
         EnvelopeDetector detector(10.0);
         detector.setSampleRate(48000.0);
         const double before = detector.coefficient();
@@ -75,7 +73,7 @@ TEST(AttRelEnvelope, AttackWhileRisingReleaseWhileFalling) {
 }
 
 TEST(AttRelEnvelope, TimesBelowTheFloorAreRaised) {
-    for (double ms : {0.0, 0.05, -5.0, kNaN}) {
+    for (double ms : {0.0, 0.05, -5.0, kNaNDouble}) {
         AttRelEnvelope envelope;
         envelope.setAttack(ms);
         envelope.setRelease(ms);

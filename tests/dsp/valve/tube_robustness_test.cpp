@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "tests/dsp/valve/tube_signals.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The float words of the record.
 constexpr int kFloatWords[] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 13, 14, 16, 17,

@@ -17,7 +17,7 @@
 namespace tmn::test {
 namespace {
 
-class FakeMainPanel : public MainPanel {};
+class SilentMainPanel : public MainPanel {};
 
 void buildChain(TestEngine& engine, int chain) {
     if (chain == 1)
@@ -34,7 +34,7 @@ void buildChain(TestEngine& engine, int chain) {
 // Every feature that could allocate on the audio path is on: auto-levels, limiter, logging, a main panel to notify.
 TEST(RealTime, AudioPathNeitherAllocatesNorFrees) {
     ScopedGuiBridgeFactory bridgeFactory{[] { return std::make_unique<RecordingGuiBridge>(); }};
-    FakeMainPanel panel;
+    SilentMainPanel panel;
     for (int chain = 0; chain < 3; ++chain) {
         for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
             for (int channels : {1, 2}) {

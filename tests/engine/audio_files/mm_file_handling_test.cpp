@@ -1,5 +1,6 @@
 #include "engine/audio_files/mm_file_handling.h"
 
+#include "tests/engine/audio_files/sample_scales.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/wave_bytes.h"
@@ -15,9 +16,6 @@
 
 namespace tmn::test {
 namespace {
-
-constexpr float kScale16 = 3.0518509e-05f;
-constexpr float kScale32 = 4.656755e-10f;
 
 class AudioFile : public ::testing::Test {
 protected:

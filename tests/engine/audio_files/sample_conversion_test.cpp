@@ -1,5 +1,6 @@
 #include "engine/audio_files/sample_conversion.h"
 
+#include "tests/engine/audio_files/sample_scales.h"
 #include "tests/support/allocation_guard.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,6 @@ namespace tmn::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr float kScale16 = 3.0518509e-05f;
-constexpr float kScale32 = 4.656755e-10f;
 
 template <typename T>
 Bytes bytesOf(T value) {

@@ -3,6 +3,7 @@
 
 #include "engine/audio_files/mm_file_handling.h"
 
+#include "tests/engine/audio_files/sample_scales.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/wave_bytes.h"
 
@@ -17,9 +18,6 @@
 
 namespace tmn::test {
 namespace {
-
-constexpr float kScale16 = 3.0518509e-05f;
-constexpr float kScale32 = 4.656755e-10f;
 
 bool run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
 

@@ -16,7 +16,7 @@ std::string contentsOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::span<const uint8_t> bytesOf(std::string_view text) {
+std::span<const uint8_t> viewOf(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
@@ -27,9 +27,9 @@ std::size_t filesIn(const std::string& folder) {
 TEST(ReplaceFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
     TempInstallation installation;
     std::string target = installation.file("banks/0.bank");
-    ASSERT_TRUE(replaceFileAtomically(target, bytesOf("first")));
+    ASSERT_TRUE(replaceFileAtomically(target, viewOf("first")));
     EXPECT_EQ(contentsOf(target), "first");
-    ASSERT_TRUE(replaceFileAtomically(target, bytesOf("second, longer")));
+    ASSERT_TRUE(replaceFileAtomically(target, viewOf("second, longer")));
     EXPECT_EQ(contentsOf(target), "second, longer");
     ASSERT_TRUE(replaceFileAtomically(target, {}));
     EXPECT_EQ(contentsOf(target), "");
@@ -39,9 +39,9 @@ TEST(ReplaceFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
 TEST(ReplaceFileAtomically, FailsWithoutTouchingAnythingWhenTheFolderIsMissingOrAFile) {
     TempInstallation installation;
     std::string blocker = installation.file("plain");
-    ASSERT_TRUE(replaceFileAtomically(blocker, bytesOf("keep")));
+    ASSERT_TRUE(replaceFileAtomically(blocker, viewOf("keep")));
     for (const std::string& target : {installation.file("missing/x.bin"), blocker + "/x.bin", std::string()}) {
-        EXPECT_FALSE(replaceFileAtomically(target, bytesOf("lost"))) << target;
+        EXPECT_FALSE(replaceFileAtomically(target, viewOf("lost"))) << target;
     }
     EXPECT_EQ(contentsOf(blocker), "keep");
     EXPECT_EQ(filesIn(installation.path()), 2u) << "banks and plain only";
@@ -49,7 +49,7 @@ TEST(ReplaceFileAtomically, FailsWithoutTouchingAnythingWhenTheFolderIsMissingOr
 
 TEST(ReplaceFileAtomically, FailsWhenTheTargetIsAFolderAndKeepsIt) {
     TempInstallation installation;
-    EXPECT_FALSE(replaceFileAtomically(installation.file("banks"), bytesOf("x")));
+    EXPECT_FALSE(replaceFileAtomically(installation.file("banks"), viewOf("x")));
     EXPECT_TRUE(std::filesystem::is_directory(installation.file("banks")));
     EXPECT_EQ(filesIn(installation.path()), 1u);
 }

@@ -12,7 +12,7 @@ namespace {
 
 using LineType = qwxTextFile::LineType;
 
-std::vector<std::pair<std::string, LineType>> linesOf(const qwxTextFile& file) {
+std::vector<std::pair<std::string, LineType>> typedLinesOf(const qwxTextFile& file) {
     std::vector<std::pair<std::string, LineType>> lines;
     for (std::size_t i = 0; i < file.getLineCount(); ++i) lines.emplace_back(file.getLine(i), file.getLineType(i));
     return lines;
@@ -39,14 +39,14 @@ TEST(TextFileRoundTrip, EveryEncodingWithEveryLineEnd) {
             EXPECT_EQ(read.getEncodingKind(), kind);
             std::vector<std::pair<std::string, LineType>> expected;
             for (const std::string& text : texts) expected.emplace_back(text, type);
-            EXPECT_EQ(linesOf(read), expected);
+            EXPECT_EQ(typedLinesOf(read), expected);
 
             ASSERT_TRUE(read.setSectionValue("Paths", "1", "/opt/plug.so", false));
             qwxTextFile again(path);
             ASSERT_TRUE(again.open());
             EXPECT_EQ(again.getEncodingKind(), kind);
             expected.insert(expected.begin() + 1, {"1 = /opt/plug.so", LineType::Dos});
-            EXPECT_EQ(linesOf(again), expected);
+            EXPECT_EQ(typedLinesOf(again), expected);
         }
     }
 }

@@ -33,7 +33,7 @@ TEST(ProgramFileTest, RoundTripKeepsNameBlockAndData) {
     storeFuzzSeed("program_file", "crunch", bytes);
 }
 
-struct HostileCase {
+struct HostileProgramCase {
     const char* label;
     std::vector<uint8_t> bytes;
     ProgramFileStatus status;
@@ -42,7 +42,7 @@ struct HostileCase {
 TEST(ProgramFileTest, HostileFilesAreRefusedWithoutChangingTheOutput) {
     std::vector<uint8_t> shortHead = programBytes(1, 0, 0);
     shortHead.pop_back();
-    const std::vector<HostileCase> cases = {
+    const std::vector<HostileProgramCase> cases = {
         {"empty", {}, ProgramFileStatus::shortHead},
         {"519 bytes", shortHead, ProgramFileStatus::shortHead},
         {"version 2", programBytes(2, 4, 4), ProgramFileStatus::wrongVersion},
@@ -53,7 +53,7 @@ TEST(ProgramFileTest, HostileFilesAreRefusedWithoutChangingTheOutput) {
         {"empty chunk", programBytes(1, 0, 0), ProgramFileStatus::ok},
         {"bytes after the data", programBytes(1, 2, 10), ProgramFileStatus::ok},
     };
-    for (const HostileCase& c : cases) {
+    for (const HostileProgramCase& c : cases) {
         SCOPED_TRACE(c.label);
         ProgramFile out;
         out.data = {42};

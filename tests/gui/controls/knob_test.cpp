@@ -297,10 +297,17 @@ TEST_F(KnobPanel, UnequalPointerImagesAreDroppedAtLoad) {
 TEST_F(KnobPanel, RealPopupMenuDeliversTheChosenEntry) {
     qwxKnob* k = knob("IDS_TEST_KNOB_MIDI");
     mouseMoveTo(centreOf(*k));
-    // Keys from a timer, which runs inside the menu's own loop: the first entry, then Escape should that fail.
+    // Keys from a timer, which runs inside the menu's own loop once the menu is open (a loaded machine may take
+    // longer than a tick to open it): the first entry, then Escape should that fail.
+    bool menuOpen = false;
+    k->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
+        menuOpen = true;
+        event.Skip();
+    });
     int ticks = 0;
     wxTimer keys;
-    keys.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) {
+    keys.Bind(wxEVT_TIMER, [&ticks, &menuOpen](wxTimerEvent&) {
+        if (!menuOpen) return;
         wxUIActionSimulator simulator;
         if (ticks++ == 0) {
             simulator.Char(WXK_DOWN);

@@ -1,6 +1,11 @@
 #include "tests/gui/controls2/controls2_panel.h"
 
+#include "engine/setup/process_folders.h"
+#include "gui/controls/wx_bitmap.h"
+
 namespace tmn::test {
+
+qwxBitmap skinImage(const std::string& name) { return loadBitmap(dataFolder() + "/skins/" + name); }
 
 Controls2PanelTest::Controls2PanelTest() {
     window = std::make_unique<PanelWindow>("IDS_TEST_CONTROLS2_PANEL", tallPanelBackground(260), wxPoint(20, 300));

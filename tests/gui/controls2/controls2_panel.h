@@ -1,14 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "gui/pixels/bitmap.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
 
 namespace tmn::test {
+
+// An image of the generated skin, read as the controls read it.
+qwxBitmap skinImage(const std::string& name);
 
 // The "IDS_TEST_CONTROLS2_PANEL" resource in a frame, recording the scroll events its panel gets.
 class Controls2PanelTest : public ::testing::Test {

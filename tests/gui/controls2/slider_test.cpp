@@ -14,8 +14,6 @@
 namespace tmn::test {
 namespace {
 
-qwxBitmap skinImage(const std::string& name) { return loadBitmap(dataFolder() + "/skins/" + name); }
-
 // A slider that records the font heights its texts try.
 class FontSpySlider : public qwxSlider {
 public:

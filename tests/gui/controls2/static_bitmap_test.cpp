@@ -11,8 +11,6 @@ namespace {
 
 using StaticBitmapPanel = Controls2PanelTest;
 
-qwxBitmap skinImage(const std::string& name) { return loadBitmap(dataFolder() + "/skins/" + name); }
-
 bool samePicture(const qwxBitmap& a, const qwxBitmap& b) {
     if (a.width() != b.width() || a.height() != b.height() || !a.hasPixelData()) return false;
     for (int y = 0; y < a.height(); ++y)

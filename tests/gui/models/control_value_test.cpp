@@ -7,12 +7,10 @@
 
 #include "gui/models/control_value.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/non_finite.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // One step applied to a model, in order: an end, a value or a curve.
 struct Step {
@@ -93,10 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
             "NegativeHalfRoundsDown", {{S::Min, -10}, {S::Max, 10}, {S::Value, -2.5}}, -10, 10, -2.5, -2.5, -3, false},
         ValueCase{"ZeroWidthRange", {{S::Min, 5}, {S::Max, 5}, {S::Value, 7}}, 5, 5, 5, 5, 5, false},
         ValueCase{"ZeroWidthInverted", {{S::Min, 5}, {S::Max, 4}, {S::Max, 4}, {S::Value, 9}}, 4, 4, 4, 4, 4, true},
-        ValueCase{
-            "NaNValueIgnored", {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kNaN}}, 0, 10, 3, 3, 3, false},
+        ValueCase{"NaNValueIgnored",
+                  {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kNaNDouble}},
+                  0,
+                  10,
+                  3,
+                  3,
+                  3,
+                  false},
         ValueCase{"InfiniteValuesIgnored",
-                  {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kInf}, {S::Value, -kInf}},
+                  {{S::Min, 0}, {S::Max, 10}, {S::Value, 3}, {S::Value, kInfDouble}, {S::Value, -kInfDouble}},
                   0,
                   10,
                   3,
@@ -111,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   3,
                   false},
-        ValueCase{"NaNEndsIgnored", {{S::Min, kNaN}, {S::Max, kNaN}, {S::Value, 7}}, 0, 1, 7, 7, 7, false},
+        ValueCase{"NaNEndsIgnored", {{S::Min, kNaNDouble}, {S::Max, kNaNDouble}, {S::Value, 7}}, 0, 1, 7, 7, 7, false},
         ValueCase{"InfiniteEndsIgnored",
-                  {{S::Min, 0}, {S::Max, 10}, {S::Min, -kInf}, {S::Max, kInf}, {S::Value, 4}},
+                  {{S::Min, 0}, {S::Max, 10}, {S::Min, -kInfDouble}, {S::Max, kInfDouble}, {S::Value, 4}},
                   0,
                   10,
                   4,
@@ -137,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::numeric_limits<int>::max(),
                   false},
         ValueCase{"NaNCurveIgnored",
-                  {{S::Curve, 3}, {S::Curve, kNaN}, {S::Min, 0}, {S::Max, 1}, {S::Value, 0.5}},
+                  {{S::Curve, 3}, {S::Curve, kNaNDouble}, {S::Min, 0}, {S::Max, 1}, {S::Value, 0.5}},
                   0,
                   1,
                   0.5,
@@ -155,7 +159,7 @@ TEST(ControlValue, SetValueReportsChangesAndWhenTheRulesApply) {
     model.setMax(10);
     const ControlValue::SetOutcome same = model.setValue(3);
     EXPECT_TRUE(same.accepted && same.ruled && !same.changed);
-    const ControlValue::SetOutcome rejected = model.setValue(kNaN);
+    const ControlValue::SetOutcome rejected = model.setValue(kNaNDouble);
     EXPECT_FALSE(rejected.accepted || rejected.changed || rejected.ruled);
 }
 
@@ -163,10 +167,10 @@ TEST(ControlValue, UnusableNumbersWarnOncePerControl) {
     LogCapture log;
     ControlValue first("IDS_FIRST");
     ControlValue second("IDS_SECOND");
-    first.setValue(kNaN);
-    first.setMin(kInf);
+    first.setValue(kNaNDouble);
+    first.setMin(kInfDouble);
     first.setCurve(1e40);
-    second.setMax(-kInf);
+    second.setMax(-kInfDouble);
     int firstLines = 0;
     int secondLines = 0;
     for (const auto& row : log.rows()) {
@@ -189,7 +193,7 @@ TEST(ControlValue, DefaultExistsUpTo1e18) {
         EXPECT_EQ(model.hasDefault(), c.exists) << c.value;
     }
     ControlValue model;
-    model.setDefault(kNaN);
+    model.setDefault(kNaNDouble);
     EXPECT_FALSE(model.hasDefault());
 }
 
@@ -226,8 +230,9 @@ TEST(ControlValue, PayloadsTruncateTowardZeroWithinTheIntRange) {
         double value;
         int payload;
     };
-    for (const Case c : {Case{6.9, 6}, Case{-6.9, -6}, Case{0.0, 0}, Case{1e30, std::numeric_limits<int>::max()},
-                         Case{-1e30, std::numeric_limits<int>::min()}, Case{kNaN, 0}, Case{kInf, 2147483647}})
+    for (const Case c :
+         {Case{6.9, 6}, Case{-6.9, -6}, Case{0.0, 0}, Case{1e30, std::numeric_limits<int>::max()},
+          Case{-1e30, std::numeric_limits<int>::min()}, Case{kNaNDouble, 0}, Case{kInfDouble, 2147483647}})
         EXPECT_EQ(truncatedPayload(c.value), c.payload) << c.value;
 }
 

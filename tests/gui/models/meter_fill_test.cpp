@@ -5,19 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "gui/models/meter_fill.h"
+#include "tests/gui/pixels/pixel_test_util.h"
 
 namespace tmn::test {
 namespace {
 
 constexpr Pixel kLit{250, 20, 20, 255};
 constexpr Pixel kUnlit{20, 20, 250, 255};
-
-qwxBitmap solid(int width, int height, Pixel colour) {
-    qwxBitmap image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.at(x, y) = colour;
-    return image;
-}
 
 // The colour of line i (a column of a horizontal meter, a row of a vertical one) of a drawn meter.
 Pixel line(const qwxBitmap& meter, int i) { return meter.width() > meter.height() ? meter.at(i, 0) : meter.at(0, i); }
@@ -42,8 +36,8 @@ TEST(MeterFill, LinesShowTheLitAndUnlitImagesAroundTheSplit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        qwxBitmap meter = solid(c.width, c.height, {0, 0, 0, 255});
-        drawMeter(meter, solid(c.width, c.height, kLit), solid(c.width, c.height, kUnlit), c.d);
+        qwxBitmap meter = solidBitmap(c.width, c.height, {0, 0, 0, 255});
+        drawMeter(meter, solidBitmap(c.width, c.height, kLit), solidBitmap(c.width, c.height, kUnlit), c.d);
         const int length = std::max(c.width, c.height);
         for (int i = 0; i <= c.lastLit; ++i) ASSERT_EQ(line(meter, i), kLit) << "line " << i;
         for (int i = c.firstUnlit; i < length; ++i) ASSERT_EQ(line(meter, i), kUnlit) << "line " << i;
@@ -61,8 +55,8 @@ TEST(MeterFill, SquareMeterCrossFades) {
         Pixel colour;
     };
     for (const Case& c : {Case{0.0, kUnlit}, Case{1.0, kLit}}) {
-        qwxBitmap meter = solid(12, 12, {0, 0, 0, 255});
-        drawMeter(meter, solid(12, 12, kLit), solid(12, 12, kUnlit), c.d);
+        qwxBitmap meter = solidBitmap(12, 12, {0, 0, 0, 255});
+        drawMeter(meter, solidBitmap(12, 12, kLit), solidBitmap(12, 12, kUnlit), c.d);
         EXPECT_EQ(meter.at(0, 0), c.colour);
         EXPECT_EQ(meter.at(11, 11), c.colour);
     }

@@ -10,6 +10,7 @@
 #include "gui/models/slider_value.h"
 #include "gui/pixels/tapers.h"
 #include "gui/pixels/tip_format.h"
+#include "tests/gui/pixels/pixel_test_util.h"
 
 namespace tmn::test {
 namespace {
@@ -92,7 +93,7 @@ TEST(SliderGeometry, LabelledHorizontalSliderKeepsRoomForItsTexts) {
     EXPECT_EQ(sliderMinimumHeight(14, false), 14);
 }
 
-struct DragCase {
+struct SliderDragCase {
     const char* name;
     double first, second, curve;
     int pixel;     // thumb centre, horizontal 200 px slider with a 10 px thumb
@@ -102,7 +103,7 @@ struct DragCase {
 
 TEST(SliderValue, DragValuesFollowTaperAndInversion) {
     const double logHalf = exponentialKnobTaper(0.5, 3.0);
-    const DragCase cases[] = {
+    const SliderDragCase cases[] = {
         {"linear middle", 0, 10, -1, 100, 5.0, 5.0f},
         {"linear past the end", 0, 10, -1, 290, 15.0, 10.0f},
         {"linear before the start", 0, 10, -1, -90, -5.0, 0.0f},
@@ -112,7 +113,7 @@ TEST(SliderValue, DragValuesFollowTaperAndInversion) {
         {"inverted left end", 10, 0, -1, 5, 10.0, 0.0f},
     };
     const SliderGeometry g = SliderGeometry::of(200, 14, 10, 14, false, false);
-    for (const DragCase& c : cases) {
+    for (const SliderDragCase& c : cases) {
         SCOPED_TRACE(c.name);
         SliderValue value;
         value.setCurve(c.curve);
@@ -197,13 +198,6 @@ TEST(SliderValue, NegativeValuesTruncateTowardZeroInTheBoundInt) {
     EXPECT_EQ(whole, -2);
 }
 
-qwxBitmap solid(int width, int height, Pixel colour) {
-    qwxBitmap image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.at(x, y) = colour;
-    return image;
-}
-
 TEST(SliderDrawing, ThumbShowsBottomAtZeroAndTopAtOne) {
     struct Case {
         const char* name;
@@ -226,9 +220,9 @@ TEST(SliderDrawing, ThumbShowsBottomAtZeroAndTopAtOne) {
         const int thumbHeight = c.vertical ? 10 : 14;
         const SliderGeometry g =
             SliderGeometry::of(c.vertical ? 14 : 50, c.vertical ? 50 : 14, thumbWidth, thumbHeight, c.vertical, false);
-        qwxBitmap buffer = solid(c.vertical ? 14 : 50, c.vertical ? 50 : 14, {0, 0, 0, 255});
-        drawSliderThumb(buffer, g, solid(thumbWidth, thumbHeight, top), solid(thumbWidth, thumbHeight, bottom), c.p,
-                        1.0f);
+        qwxBitmap buffer = solidBitmap(c.vertical ? 14 : 50, c.vertical ? 50 : 14, {0, 0, 0, 255});
+        drawSliderThumb(buffer, g, solidBitmap(thumbWidth, thumbHeight, top),
+                        solidBitmap(thumbWidth, thumbHeight, bottom), c.p, 1.0f);
         EXPECT_EQ(buffer.at(c.x, c.y), c.colour);
         EXPECT_EQ(buffer.at(c.x + thumbWidth - 1, c.y + thumbHeight - 1), c.colour);
     }
@@ -236,7 +230,7 @@ TEST(SliderDrawing, ThumbShowsBottomAtZeroAndTopAtOne) {
 
 TEST(SliderDrawing, MissingImagesDrawNoThumb) {
     const SliderGeometry g = SliderGeometry::of(50, 14, 0, 0, false, false);
-    qwxBitmap buffer = solid(50, 14, {10, 20, 30, 255});
+    qwxBitmap buffer = solidBitmap(50, 14, {10, 20, 30, 255});
     const qwxBitmap before = buffer;
     drawSliderThumb(buffer, g, qwxBitmap(), qwxBitmap(), 0.5, 1.0f);
     EXPECT_TRUE(std::equal(before.row(0), before.row(0) + 50 * 14, buffer.row(0)));

@@ -3,11 +3,11 @@
 namespace tmn::test {
 namespace {
 
-constexpr Pixel kGrey{90, 90, 90, 200};
+constexpr Pixel kBackground{90, 90, 90, 200};
 
 struct RotateFixture : ::testing::Test {
     static constexpr int W = 8;
-    qwxBitmap dest = solidBitmap(W, W, kGrey);
+    qwxBitmap dest = solidBitmap(W, W, kBackground);
     qwxBitmap cap = patternBitmap(2 * W, 2 * W);
     qwxBitmap overlay = solidBitmap(W, W, {255, 255, 255, 0});
 };
@@ -18,7 +18,7 @@ TEST_F(RotateFixture, AtAngleZeroEachPixelTakesItsSourcePixelAloneAndTheBorderIs
         for (int j = 0; j < W; ++j) {
             const bool inside = j >= 1 && j <= W - 2 && i >= 1 && i <= W - 2;
             const Pixel& s = cap.at(2 * j, 2 * i);
-            const Pixel expected = inside ? Pixel{s.red, s.green, s.blue, kGrey.alpha} : kGrey;
+            const Pixel expected = inside ? Pixel{s.red, s.green, s.blue, kBackground.alpha} : kBackground;
             EXPECT_EQ(dest.at(j, i), expected) << j << ", " << i;
         }
 }
@@ -28,7 +28,7 @@ TEST_F(RotateFixture, PlainVariantAveragesTheFourSourcePixelsUpAndLeft) {
     for (int y = 0; y < 2 * W; ++y)
         for (int x = 0; x < 2 * W; ++x) cap.at(x, y).red = static_cast<uint8_t>(10 * x);
     ASSERT_TRUE(qwxBitmap::rotateIntoPlain(dest, cap, &overlay, 0.0f, 1.0f));
-    EXPECT_EQ(dest.at(1, 3), kGrey);  // source point 1.5 lies in the border
+    EXPECT_EQ(dest.at(1, 3), kBackground);  // source point 1.5 lies in the border
     for (int j = 2; j < W; ++j) EXPECT_NEAR(dest.at(j, 3).red, 10 * (2 * j) - 5, 1) << j;
 }
 

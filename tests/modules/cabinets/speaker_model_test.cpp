@@ -15,6 +15,7 @@
 
 #include "tests/modules/cabinets/speaker_model_fixture.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/non_finite.h"
 #include "tests/support/param_names.h"
 
 namespace tmn::test {
@@ -258,9 +259,6 @@ TEST_P(SpeakerModelHostileBands, LoadsAndKeepsOutputFinite) {
     }
     EXPECT_TRUE(bridge.postedMessages().empty());
 }
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Records, SpeakerModelHostileBands,
                          ::testing::Values(HostileBand{"nan", {kNaN, kNaN, kNaN, kNaN, 1, {}}},

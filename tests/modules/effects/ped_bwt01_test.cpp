@@ -11,7 +11,7 @@
 namespace tmn::test {
 namespace {
 
-using Pedal = PreparedPedal<ped_bwt01>;
+using Bwt01Pedal = PreparedPedal<ped_bwt01>;
 
 // The worked examples: each row acts on a freshly prepared module and reads one figure.
 TEST(PedBwt01, WorkedExamples) {
@@ -60,7 +60,7 @@ TEST(PedBwt01, WorkedExamples) {
          [](ped_bwt01& m) { return m.outputGainFactor(); }, 1.0f},
     };
     for (const Row& row : rows) {
-        Pedal pedal;
+        Bwt01Pedal pedal;
         row.act(*pedal);
         EXPECT_FLOAT_EQ(row.measure(*pedal), row.expected) << row.what;
     }
@@ -70,7 +70,7 @@ TEST(PedBwt01, MixFiftySubtractsTheDryHalf) {
     const std::vector<float> input = sine(330.0f, 44100.0f, 8192, 0.3f);
     std::vector<std::vector<float>> outputs;
     for (const float mix : {100.0f, 0.0f, 50.0f}) {
-        Pedal pedal;
+        Bwt01Pedal pedal;
         pedal->setParameter(141, mix);
         outputs.push_back(pedal.render(input));
     }
@@ -83,7 +83,7 @@ TEST(PedBwt01, MixFiftySubtractsTheDryHalf) {
 TEST(PedBwt01, DistortionRisesWithGain) {
     double previous = -1.0;
     for (const float gain : {1.0f, 4.0f, 7.0f, 10.0f}) {
-        Pedal pedal;
+        Bwt01Pedal pedal;
         pedal->setParameter(149, gain);
         const double thd = pedal.distortion(440.0f, 0.05f);
         EXPECT_GT(thd, previous) << "gain " << gain;
@@ -92,8 +92,8 @@ TEST(PedBwt01, DistortionRisesWithGain) {
 }
 
 TEST(PedBwt01, MufflerKeepsTheSmallSignalLevelAndAddsDistortion) {
-    Pedal open;
-    Pedal muffled;
+    Bwt01Pedal open;
+    Bwt01Pedal muffled;
     open->setParameter(153, 0.0f);
     muffled->setParameter(153, 9.0f);
     EXPECT_NEAR(open.responseDb(440.0f, 1e-3f), muffled.responseDb(440.0f, 1e-3f), 1.0);
@@ -105,7 +105,7 @@ TEST(PedBwt01, MufflerKeepsTheSmallSignalLevelAndAddsDistortion) {
 }
 
 TEST(PedBwt01, RecordsAndLiveObjectsByOffset) {
-    Pedal pedal;
+    Bwt01Pedal pedal;
     for (const int offset : {0, 40, 76, 112}) {
         EXPECT_NE(pedal->record<GenfilterSettings>(offset), nullptr) << offset;
     }
@@ -132,7 +132,7 @@ TEST(PedBwt01, RecordsAndLiveObjectsByOffset) {
 // The records off the signal road keep the sound; a tube or tone-stack edit changes it after a preparation.
 TEST(PedBwt01, RecordEditsAfterTheNextPreparation) {
     const std::vector<float> input = sine(220.0f, 44100.0f, 8192, 0.3f);
-    Pedal reference;
+    Bwt01Pedal reference;
     const std::vector<float> original = reference.render(input);
     struct Edit {
         const char* what;
@@ -147,7 +147,7 @@ TEST(PedBwt01, RecordEditsAfterTheNextPreparation) {
         {"tone stack", [](ped_bwt01& m) { m.record<TonestackSettings>(148)->treble = 0.0f; }, true},
     };
     for (const Edit& e : edits) {
-        Pedal pedal;
+        Bwt01Pedal pedal;
         e.edit(*pedal);
         pedal->unprepare();
         pedal->prepare();

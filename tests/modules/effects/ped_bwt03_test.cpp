@@ -10,7 +10,7 @@
 namespace tmn::test {
 namespace {
 
-using Pedal = PreparedPedal<ped_bwt03>;
+using Bwt03Pedal = PreparedPedal<ped_bwt03>;
 
 // The divider ratio of a high-pass network of the pedal's values at the position.
 float dividerRatioAt(float position) {
@@ -60,21 +60,21 @@ TEST(PedBwt03, WorkedExamples) {
          0.0f},
     };
     for (const Row& row : rows) {
-        Pedal pedal;
+        Bwt03Pedal pedal;
         row.act(*pedal);
         EXPECT_FLOAT_EQ(row.measure(*pedal), row.expected) << row.what;
     }
 }
 
 TEST(PedBwt03, SagZeroLetsTheSupplySettleAtOne) {
-    Pedal pedal;
+    Bwt03Pedal pedal;
     pedal.render(sine(220.0f, 44100.0f, 5 * 44100, 0.5f));
     EXPECT_NEAR(pedal->powerSupply().supply(0), 1.0f, 1e-3f);
 }
 
 // The wet signal swells in as the supply charges from 0; the dry half of a 50 % mix is there from the first block.
 TEST(PedBwt03, EveryPreparationSwellsIn) {
-    Pedal pedal;
+    Bwt03Pedal pedal;
     const int window = 44100 / 20;
     const std::vector<float> input = sine(220.0f, 44100.0f, 44100, 0.3f);
     const std::vector<double> levels = rmsWindows(pedal.render(input), window);
@@ -84,7 +84,7 @@ TEST(PedBwt03, EveryPreparationSwellsIn) {
     }
     EXPECT_GT(levels.back(), 10.0 * levels.front());
 
-    Pedal half;
+    Bwt03Pedal half;
     half->setParameter(141, 50.0f);
     const std::vector<float> first = half.render(std::span(input).first(64));
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -95,7 +95,7 @@ TEST(PedBwt03, EveryPreparationSwellsIn) {
 // The RMS of the first 100 ms of a probe tone after the supply charged, played after a pause that follows a loud
 // burst (or silence).
 double probeLevel(float sag, bool burst, int pauseSamples) {
-    Pedal pedal;
+    Bwt03Pedal pedal;
     pedal->setParameter(154, sag);
     const int second = 44100;
     pedal.render(std::vector<float>(3 * second, 0.0f));
@@ -120,7 +120,7 @@ TEST(PedBwt03, EachChannelHasItsOwnSupply) {
     const std::vector<float> probe = sine(330.0f, 44100.0f, 3 * second, 0.05f);
     Channels outputs[2];
     for (int run = 0; run < 2; ++run) {
-        Pedal pedal;
+        Bwt03Pedal pedal;
         pedal->setParameter(154, 10.0f);
         outputs[run] = renderModule(*pedal, Channels{run == 0 ? quiet : burstLeft, probe}, 64);
     }

@@ -12,7 +12,7 @@
 namespace tmn::test {
 namespace {
 
-using Pedal = PreparedPedal<ped_guvnor>;
+using GuvnorPedal = PreparedPedal<ped_guvnor>;
 
 // The worked examples: each row acts on a freshly prepared module and reads one figure.
 TEST(PedGuvnor, WorkedExamples) {
@@ -49,14 +49,14 @@ TEST(PedGuvnor, WorkedExamples) {
          [](ped_guvnor& m) { return m.wetGainFactor(); }, 0.25f, 0.0f},
     };
     for (const Row& row : rows) {
-        Pedal pedal;
+        GuvnorPedal pedal;
         row.act(*pedal);
         EXPECT_NEAR(row.measure(*pedal), row.expected, row.tolerance) << row.what;
     }
 }
 
 TEST(PedGuvnor, MixZeroIsTenTimesTheInputAtTheOutputGain) {
-    Pedal pedal;
+    GuvnorPedal pedal;
     pedal->setParameter(141, 0.0f);
     const std::vector<float> input = noise(5, 4096, 0.5f);
     const std::vector<float> output = pedal.render(input);
@@ -69,7 +69,7 @@ TEST(PedGuvnor, MixZeroIsTenTimesTheInputAtTheOutputGain) {
 TEST(PedGuvnor, LoudInputsSaturateAtTheRails) {
     std::vector<double> peaks;
     for (const float scale : {1.0f, 10.0f, 100.0f}) {
-        Pedal pedal;
+        GuvnorPedal pedal;
         pedal->setParameter(149, 10.0f);
         pedal->setParameter(28, 19.0f);
         const std::vector<float> out = pedal.render(sine(220.0f, 44100.0f, 44100, scale));
@@ -88,7 +88,7 @@ TEST(PedGuvnor, LoudInputsSaturateAtTheRails) {
 TEST(PedGuvnor, DistortionRisesWithGain) {
     double previous = -1.0;
     for (const float gain : {0.5f, 2.0f, 5.0f, 10.0f}) {
-        Pedal pedal;
+        GuvnorPedal pedal;
         pedal->setParameter(149, gain);
         const double thd = pedal.distortion(440.0f, 0.01f);
         EXPECT_GT(thd, previous) << "gain " << gain;
@@ -97,14 +97,14 @@ TEST(PedGuvnor, DistortionRisesWithGain) {
 }
 
 TEST(PedGuvnor, SilenceGivesSilenceOnceTheDcBlockerSettled) {
-    Pedal pedal;
+    GuvnorPedal pedal;
     const std::vector<float> out = pedal.render(std::vector<float>(4 * 44100, 0.0f));
     const std::span<const float> last(out.data() + 3 * 44100, 44100);
     EXPECT_LT(rms(last), 1e-5);
 }
 
 TEST(PedGuvnor, RecordsAndLiveFiltersByOffset) {
-    Pedal pedal;
+    GuvnorPedal pedal;
     for (const int offset : {0, 40, 76, 112, 148}) {
         EXPECT_NE(pedal->record<GenfilterSettings>(offset), nullptr) << offset;
     }
@@ -123,7 +123,7 @@ TEST(PedGuvnor, RecordsAndLiveFiltersByOffset) {
 TEST(PedGuvnor, ARecordEditActsAfterTheNextPreparation) {
     const std::vector<float> input = sine(220.0f, 44100.0f, 8192, 0.2f);
     for (const int offset : {0, 112}) {
-        Pedal pedal;
+        GuvnorPedal pedal;
         const std::vector<float> before = pedal.render(input);
         pedal->record<GenfilterSettings>(offset)->frequency = 3000.0f;
         pedal->record<GenfilterSettings>(offset)->gain = 12.0f;
@@ -131,7 +131,7 @@ TEST(PedGuvnor, ARecordEditActsAfterTheNextPreparation) {
         pedal->prepare();
         EXPECT_NE(pedal.render(input), before) << offset;
     }
-    Pedal pedal;
+    GuvnorPedal pedal;
     const std::vector<float> before = pedal.render(input);
     pedal->record<TonestackSettings>(184)->treble = 0.0f;
     pedal->unprepare();

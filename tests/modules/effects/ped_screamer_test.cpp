@@ -14,10 +14,10 @@
 namespace tmn::test {
 namespace {
 
-using Pedal = PreparedPedal<ped_screamer>;
+using ScreamerPedal = PreparedPedal<ped_screamer>;
 
 TEST(PedScreamer, RegistryFacts) {
-    Pedal pedal;
+    ScreamerPedal pedal;
     EXPECT_STREQ(kModuleRegistryTable[25].name, "ped_screamer");
     EXPECT_EQ(kModuleRegistryTable[25].category, 5);
     const ModuleCreator creator = moduleCreatorFor("ped_screamer");
@@ -86,14 +86,14 @@ TEST(PedScreamer, WorkedExamples) {
          0.0f},
     };
     for (const Row& row : rows) {
-        Pedal pedal;
+        ScreamerPedal pedal;
         row.act(*pedal);
         EXPECT_NEAR(row.measure(*pedal), row.expected, row.tolerance) << row.what;
     }
 }
 
 TEST(PedScreamer, BassAndMidAreAppliedButAnswerFalse) {
-    Pedal pedal;
+    ScreamerPedal pedal;
     for (const int id : {12, 16}) {
         float value = 0.0f;
         int intValue = 0;
@@ -109,7 +109,7 @@ TEST(PedScreamer, BassAndMidAreAppliedButAnswerFalse) {
 }
 
 TEST(PedScreamer, MixZeroIsTenTimesTheInputAtTheOutputGain) {
-    Pedal pedal;
+    ScreamerPedal pedal;
     pedal->setParameter(141, 0.0f);
     pedal->setParameter(51, 9.0f);
     const std::vector<float> input = noise(7, 4096, 0.5f);
@@ -123,7 +123,7 @@ TEST(PedScreamer, MixZeroIsTenTimesTheInputAtTheOutputGain) {
 TEST(PedScreamer, DistortionRisesWithDrive) {
     double previous = -1.0;
     for (int drive = 0; drive <= 10; ++drive) {
-        Pedal pedal;
+        ScreamerPedal pedal;
         pedal->setParameter(51, float(drive));
         const double thd = pedal.distortion(1000.0f, 0.1f);
         EXPECT_GT(thd, previous) << "drive " << drive;
@@ -134,9 +134,9 @@ TEST(PedScreamer, DistortionRisesWithDrive) {
 // At drive 0 a 1 kHz sine of 0.035 reaches the clipper at about 0.3: past the germanium threshold, below the
 // silicon one.
 TEST(PedScreamer, GermaniumClipsEarlierThanSilicon) {
-    Pedal silicon;
-    Pedal germanium;
-    for (Pedal* pedal : {&silicon, &germanium}) {
+    ScreamerPedal silicon;
+    ScreamerPedal germanium;
+    for (ScreamerPedal* pedal : {&silicon, &germanium}) {
         (*pedal)->setParameter(51, 0.0f);
     }
     germanium->setSwitchParameter(60, true);
@@ -144,11 +144,11 @@ TEST(PedScreamer, GermaniumClipsEarlierThanSilicon) {
 }
 
 TEST(PedScreamer, ToneTenRaisesTheTrebleAgainstToneZero) {
-    Pedal bright;
-    Pedal dark;
+    ScreamerPedal bright;
+    ScreamerPedal dark;
     bright->setParameter(52, 10.0f);
     dark->setParameter(52, 0.0f);
-    for (Pedal* pedal : {&bright, &dark}) {
+    for (ScreamerPedal* pedal : {&bright, &dark}) {
         (*pedal)->setParameter(51, 0.0f);
     }
     const double brightTilt = bright.responseDb(3000.0f, 1e-4f) - bright.responseDb(200.0f, 1e-4f);
@@ -157,8 +157,8 @@ TEST(PedScreamer, ToneTenRaisesTheTrebleAgainstToneZero) {
 }
 
 TEST(PedScreamer, TheDiodeSwitchActsFromTheNextSample) {
-    Pedal pedal;
-    Pedal reference;
+    ScreamerPedal pedal;
+    ScreamerPedal reference;
     const std::vector<float> input = sine(1000.0f, 44100.0f, 512, 0.035f);
     pedal.render(std::span(input).first(256));
     reference.render(std::span(input).first(256));

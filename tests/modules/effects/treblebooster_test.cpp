@@ -10,7 +10,7 @@
 namespace tmn::test {
 namespace {
 
-using Pedal = PreparedPedal<treblebooster>;
+using TrebleBoosterPedal = PreparedPedal<treblebooster>;
 
 // The worked examples: each row acts on a freshly prepared module and reads one figure.
 TEST(Treblebooster, WorkedExamples) {
@@ -49,7 +49,7 @@ TEST(Treblebooster, WorkedExamples) {
          [](treblebooster& m) { return m.noiseLowPassFilter().frequency(); }, 400.0f * std::exp(3.0f)},
     };
     for (const Row& row : rows) {
-        Pedal pedal;
+        TrebleBoosterPedal pedal;
         row.act(*pedal);
         EXPECT_FLOAT_EQ(row.measure(*pedal), row.expected) << row.what;
     }
@@ -57,14 +57,14 @@ TEST(Treblebooster, WorkedExamples) {
 }
 
 TEST(Treblebooster, BoostsTheTrebleOverTheBass) {
-    Pedal pedal;
+    TrebleBoosterPedal pedal;
     EXPECT_GT(pedal.responseDb(2000.0f, 1e-3f) - pedal.responseDb(100.0f, 1e-3f), 15.0);
 }
 
 TEST(Treblebooster, EachUnitOfGainAddsTwoDecibels) {
     for (const float gain : {0.0f, 4.0f, 9.0f}) {
-        Pedal lower;
-        Pedal higher;
+        TrebleBoosterPedal lower;
+        TrebleBoosterPedal higher;
         lower->setParameter(149, gain);
         higher->setParameter(149, gain + 1.0f);
         const double ratio =
@@ -74,8 +74,8 @@ TEST(Treblebooster, EachUnitOfGainAddsTwoDecibels) {
 }
 
 TEST(Treblebooster, NoiseControlTamesTheTopEnd) {
-    Pedal quiet;
-    Pedal open;
+    TrebleBoosterPedal quiet;
+    TrebleBoosterPedal open;
     quiet->setParameter(205, 10.0f);
     open->setParameter(205, 0.0f);
     const double quietTilt = quiet.responseDb(8000.0f, 1e-3f) - quiet.responseDb(1000.0f, 1e-3f);

@@ -20,7 +20,7 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kGainId = 110;      // stores 100 x value, at least 1
+constexpr int kWideGainId = 110;  // stores 100 x value, at least 1
 constexpr int kModeId = 30;       // int32
 constexpr int kThresholdId = 40;  // keeps a loaded -infinity
 constexpr int kDriveId = 51;      // acts, answers false, re-sends kMixId
@@ -59,7 +59,7 @@ constexpr std::array<std::int32_t, 2> kHostWords{7, -1};
 constexpr GenfilterDefaults kFilter{2, 800.0f, 3.0f, 0.5f, -1.0f};
 
 constexpr std::array<LayoutField, 16> kWideLayout{
-    floatField(TMN_FIELD(WideBlock, gain), kGainId, 100.0f).convertingStoredWord(),
+    floatField(TMN_FIELD(WideBlock, gain), kWideGainId, 100.0f).convertingStoredWord(),
     int32Field(TMN_FIELD(WideBlock, mode), kModeId, 3),
     floatField(TMN_FIELD(WideBlock, threshold), kThresholdId, -40.0f).acceptingNegativeInfinity(),
     floatField(TMN_FIELD(WideBlock, drive), kDriveId, 2.0f, Resend{kMixId}).answering(false, true),
@@ -178,10 +178,10 @@ TEST_F(WideLayout, ConvertedWordsStoreTheModulesWord) {
     } rows[] = {{3.0f, 300.0f, 3.0f}, {0.001f, 1.0f, 0.01f}, {-5.0f, 1.0f, 0.01f}};
     for (const auto& row : rows) {
         wide.applied.clear();
-        ASSERT_TRUE(wide.setParameter(kGainId, row.value));
+        ASSERT_TRUE(wide.setParameter(kWideGainId, row.value));
         EXPECT_EQ(wide.block.gain, row.word) << row.value;
         float back = 0.0f;
-        ASSERT_TRUE(wide.getParameter(kGainId, &back));
+        ASSERT_TRUE(wide.getParameter(kWideGainId, &back));
         EXPECT_FLOAT_EQ(back, row.back) << row.value;
         ASSERT_EQ(wide.applied.size(), 1u);
         EXPECT_FLOAT_EQ(wide.applied[0].second, row.back) << "the handler gets the value read back";

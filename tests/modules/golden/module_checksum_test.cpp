@@ -10,6 +10,7 @@
 #include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_01.h"
 #include "modules/product/module_creators.h"
+#include "tests/modules/golden/fnv1a.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -17,24 +18,6 @@
 // byte of a default preset block or a single bit of an amp_01 sample fails here.
 namespace tmn::test {
 namespace {
-
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t fnv1a(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnvOffset) {
-    for (std::uint8_t byte : bytes) {
-        hash = (hash ^ byte) * kFnvPrime;
-    }
-    return hash;
-}
-
-std::uint64_t fnv1a(const Channels& channels) {
-    std::uint64_t hash = kFnvOffset;
-    for (const std::vector<float>& samples : channels) {
-        hash = fnv1a({reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size() * sizeof(float)}, hash);
-    }
-    return hash;
-}
 
 std::string hex(std::uint64_t value) {
     char text[24];

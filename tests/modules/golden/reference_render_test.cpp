@@ -13,6 +13,7 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "tests/modules/golden/fnv1a.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
@@ -30,20 +31,6 @@ constexpr double kPeakFraction = 1e-6;
 // Every kStride-th frame of each channel is stored; the stride shares no factor with any block or partition size.
 constexpr std::size_t kStride = 3;
 constexpr int kLongTaps = 32768;
-
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t fnv1a(const Channels& channels) {
-    std::uint64_t hash = kFnvOffset;
-    for (const std::vector<float>& samples : channels) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
-        for (std::size_t i = 0; i < samples.size() * sizeof(float); ++i) {
-            hash = (hash ^ bytes[i]) * kFnvPrime;
-        }
-    }
-    return hash;
-}
 
 enum class Subject { amp01, speaker01, convolverFactory, convolverLong };
 

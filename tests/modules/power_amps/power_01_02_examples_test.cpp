@@ -12,8 +12,6 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
 constexpr int kCleanId = 121;
 
 void expectInputSilenced(const char* name) {

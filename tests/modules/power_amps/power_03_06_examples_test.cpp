@@ -13,9 +13,6 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kDriveId = 23;
-constexpr int kPresenceId = 199;
-
 // The presence network is where a fresh set-up at the knob would put it.
 void expectPresenceAt(const qwxSignalSplit& network, float knob, float potOhms, bool taper) {
     qwxSignalSplit reference;

@@ -11,6 +11,11 @@
 // A power amplifier made through the registry's creator, alone in its own engine, for the power amplifiers' tests.
 namespace tmn::test {
 
+// Parameter ids the power-amp tests set.
+inline constexpr int kDriveId = 23;
+inline constexpr int kLevelId = 28;
+inline constexpr int kPresenceId = 199;
+
 struct Setting {
     int id;
     float value;

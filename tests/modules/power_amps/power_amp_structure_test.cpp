@@ -8,14 +8,13 @@
 #include "modules/power_amps/power_04.h"
 #include "modules/power_amps/power_05.h"
 #include "modules/power_amps/power_06.h"
+#include "tests/modules/power_amps/power_amp_fixture.h"
 #include "tests/support/amp_family_structure.h"
 
 // Properties a player hears, for each power amplifier: responses of two settings of the same module are compared after
 // a warm-up past the supply's recovery from preparation.
 namespace tmn::test {
 namespace {
-
-constexpr int kDriveId = 23;
 
 StructureCase powerAmp(const char* name, int supply, float driveCompensation, float (*outputGain)(qwxModuleCore&)) {
     return {.name = name,

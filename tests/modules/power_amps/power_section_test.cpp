@@ -18,8 +18,6 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kPresenceId = 199;
-
 struct SectionRow {
     const char* name;
     int positiveInput;  // record offsets

@@ -13,13 +13,12 @@
 #include "modules/preamps/pre_02.h"
 #include "modules/product/module_creators.h"
 #include "platform/decibels.h"
+#include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kRate = 44100.0f;
 
 class Pre02 : public ::testing::Test {
 protected:
@@ -116,7 +115,7 @@ std::vector<float> renderAfter(std::initializer_list<std::pair<int, float>> sett
     edit(block);
     pre->OnSetPreset(block.data(), static_cast<int>(block.size()));
     engine.insertModule(pre);
-    return renderModuleMono(*pre, sine(330.0f, kRate, 8192, 0.3f), 256);
+    return renderModuleMono(*pre, sine(330.0f, kPreampTestRate, 8192, 0.3f), 256);
 }
 
 void setFrequency(std::vector<std::uint8_t>& block, std::size_t record, float hz) {

@@ -13,14 +13,13 @@
 #include "modules/preamps/pre_03.h"
 #include "modules/product/module_creators.h"
 #include "platform/decibels.h"
+#include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/module_structure.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kRate = 44100.0f;
 
 class Pre03 : public ::testing::Test {
 protected:
@@ -93,7 +92,7 @@ TEST_F(Pre03, OutputGainCompensatesHalfTheLargerGain) {
 TEST_F(Pre03, TremoloDepthFromStorageAndFromTheKnob) {
     const auto tableOfDepth = [&](float depth) {
         qwxTremolo reference;
-        reference.prepare(&storedTremolo(), kRate);
+        reference.prepare(&storedTremolo(), kPreampTestRate);
         reference.setDepth(depth);
         return reference.gainTable().entries();
     };
@@ -109,7 +108,7 @@ TEST_F(Pre03, TremoloDepthFromStorageAndFromTheKnob) {
     pre->getParameter(166, &stored);
     EXPECT_EQ(stored, 10.0f);
     pre->setParameter(167, 5.0f);
-    EXPECT_EQ(pre->front().channelIITremolo().phaseStep(), 5.0f / kRate * 256.0f);
+    EXPECT_EQ(pre->front().channelIITremolo().phaseStep(), 5.0f / kPreampTestRate * 256.0f);
 }
 
 // Channel I's shelf is set up at the module rate at every preparation, not at the rate of construction.
@@ -143,7 +142,7 @@ std::vector<double> tremoloWindows(float depth, float speed) {
     t.module->unprepare();
     t.module->prepare();
     t.render(std::vector<float>(22050, 0.0f));
-    const std::vector<float> out = t.render(sine(1000.0f, kRate, 44100, 0.01f));
+    const std::vector<float> out = t.render(sine(1000.0f, kPreampTestRate, 44100, 0.01f));
     return rmsWindows(out, 441);
 }
 

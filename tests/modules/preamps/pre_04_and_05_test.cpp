@@ -11,14 +11,13 @@
 #include "modules/preamps/bright_pot_preamp.h"
 #include "modules/product/module_creators.h"
 #include "platform/decibels.h"
+#include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/module_structure.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kRate = 44100.0f;
 
 struct Variant {
     const char* name;
@@ -35,32 +34,16 @@ const Variant kVariants[] = {
     {"pre_05", 13, 20, 19, 1, 25.0f, 1.2e-10f},
 };
 
-// A module of the variant made through its registry creator and prepared at 44.1 kHz.
-struct Prepared {
-    explicit Prepared(const char* name) {
-        module = dynamic_cast<BrightPotPreamp*>(moduleCreatorFor(name)(&engine));
-        engine.insertModule(module);
-    }
-    TestEngine engine;
-    BrightPotPreamp* module = nullptr;
-};
-
-float tubeWord(const TubeParameters* record, int word) {
-    float value = 0.0f;
-    std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(record) + 4 * word, 4);
-    return value;
-}
-
 TEST(Pre04And05, VariantTable) {
     for (const Variant& v : kVariants) {
-        Prepared p(v.name);
+        PreparedPreamp<BrightPotPreamp> p(v.name);
         ASSERT_NE(p.module, nullptr) << v.name;
         EXPECT_STREQ(kModuleRegistryTable[static_cast<std::size_t>(v.index)].name, v.name);
         EXPECT_EQ(kModuleRegistryTable[static_cast<std::size_t>(v.index)].category, 0);
         EXPECT_EQ(p.module->OnGetPresetSize(), 648);
         EXPECT_EQ(p.module->OnGetDefaultChannels(), 1);
         EXPECT_EQ(p.module->channel().toneStack().settings().model, v.toneModel) << v.name;
-        EXPECT_EQ(p.module->channel().gainPot().sampleRate(), kRate);
+        EXPECT_EQ(p.module->channel().gainPot().sampleRate(), kPreampTestRate);
         const TubeParameters* stage1 = p.module->record<TubeParameters>(offsetof(BrightPotPreampData, stage1));
         ASSERT_NE(stage1, nullptr);
         EXPECT_EQ(tubeWord(stage1, 23), v.stage1Word23) << v.name;
@@ -87,7 +70,7 @@ TEST(Pre04And05, OutputGainCompensatesHalfTheGain) {
     };
     const Row rows[] = {{5.0f, 0.0f, gainFromDb(-38.5f)}, {0.0f, 36.0f, 1.0f}, {10.0f, 20.0f, gainFromDb(-21.0f)}};
     for (const Variant& v : kVariants) {
-        Prepared p(v.name);
+        PreparedPreamp<BrightPotPreamp> p(v.name);
         EXPECT_NEAR(p.module->outputGainFactor(), 0.0117, 5e-5) << v.name;
         for (const Row& row : rows) {
             p.module->setParameter(28, row.level);
@@ -98,7 +81,7 @@ TEST(Pre04And05, OutputGainCompensatesHalfTheGain) {
 }
 
 TEST(Pre04And05, Pre05BrightStoredTakesEffectAtPreparation) {
-    Prepared p("pre_05");
+    PreparedPreamp<BrightPotPreamp> p("pre_05");
     EXPECT_TRUE(p.module->brightOn());
     p.module->setSwitchParameter(20, false);
     EXPECT_FALSE(p.module->brightOn());
@@ -112,7 +95,7 @@ TEST(Pre04And05, Pre05BrightStoredTakesEffectAtPreparation) {
 }
 
 TEST(Pre04And05, Pre04DeepSelectsTheToneStackVariant) {
-    Prepared p("pre_04");
+    PreparedPreamp<BrightPotPreamp> p("pre_04");
     EXPECT_FALSE(p.module->channel().toneStack().variant());
     p.module->setSwitchParameter(19, true);
     EXPECT_TRUE(p.module->channel().toneStack().variant());
@@ -130,7 +113,7 @@ std::vector<float> renderWith(const char* name, const std::vector<ModuleSetting>
 // With Bright off the pot is a plain divider: at gain 0 nothing passes, whatever the input.
 TEST(Pre04And05, Pre05BrightOffAtGainZeroIsSilent) {
     const std::vector<ModuleSetting> settings{{20, 0.0f, true}, {106, 0.0f}};
-    const std::vector<float> loud = renderWith("pre_05", settings, sine(440.0f, kRate, 8192, 0.9f));
+    const std::vector<float> loud = renderWith("pre_05", settings, sine(440.0f, kPreampTestRate, 8192, 0.9f));
     const std::vector<float> silent = renderWith("pre_05", settings, std::vector<float>(8192, 0.0f));
     EXPECT_EQ(loud, silent);
 }
@@ -148,7 +131,7 @@ TEST(Pre04And05, Pre05BrightPassesHighsAtLowGain) {
 }
 
 TEST(Pre04And05, Pre04DeepChangesTheResponseAndMiddleDoesNot) {
-    const std::vector<float> x = sine(150.0f, kRate, 8192, 0.05f);
+    const std::vector<float> x = sine(150.0f, kPreampTestRate, 8192, 0.05f);
     const std::vector<float> plain = renderWith("pre_04", {}, x);
     EXPECT_NE(renderWith("pre_04", {{19, 1.0f, true}}, x), plain);
     EXPECT_EQ(renderWith("pre_04", {{2, 0.0f}}, x), plain) << "the middle knob has no effect in this tone stack";

@@ -13,13 +13,12 @@
 #include "modules/preamps/pre_06.h"
 #include "modules/product/module_creators.h"
 #include "platform/decibels.h"
+#include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr float kRate = 44100.0f;
 
 class Pre06 : public ::testing::Test {
 protected:
@@ -37,12 +36,6 @@ protected:
     TestEngine engine;
     pre_06* pre = nullptr;
 };
-
-float tubeWord(const TubeParameters* record, int word) {
-    float value = 0.0f;
-    std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(record) + 4 * word, 4);
-    return value;
-}
 
 TEST_F(Pre06, RegistryFactsAndRaisedValveWords) {
     EXPECT_STREQ(kModuleRegistryTable[14].name, "pre_06");
@@ -110,7 +103,7 @@ TEST_F(Pre06, KnobPositionsAreResentAfterThePotsSetUp) {
         pre->unprepare();
         pre->prepare();
         qwxSignalSplit expected;
-        expected.setup(0, true, kRate, 1000000.0f, 2.2e-10f, 1.0f, -1.0f);
+        expected.setup(0, true, kPreampTestRate, 1000000.0f, 2.2e-10f, 1.0f, -1.0f);
         expected.setPosition(DiodeFeedbackCore::knobPosition(knob));
         EXPECT_EQ(pre->core().gainPotI().ratio(), expected.ratio()) << knob;
         EXPECT_EQ(pre->core().gainPotII().ratio(), expected.ratio()) << knob;
@@ -122,7 +115,7 @@ TEST_F(Pre06, KnobPositionsAreResentAfterThePotsSetUp) {
 }
 
 TEST_F(Pre06, FeedbackStartsFromZeroAfterPreparation) {
-    render(sine(220.0f, kRate, 4096, 0.5f));
+    render(sine(220.0f, kPreampTestRate, 4096, 0.5f));
     EXPECT_NE(pre->core().previousClip(0), 0.0f);
     pre->unprepare();
     pre->prepare();
@@ -140,7 +133,7 @@ TEST_F(Pre06, LiveLevelsHandOutTheAtomicsAndActAtTheNextBlock) {
     EXPECT_TRUE(pre->liveObjects(offsetof(Pre06PresetData, outputLevel)).empty());
     EXPECT_EQ(headroom.levelGain->load(), pre->clipperLevels().gain);
 
-    const std::vector<float> x = sine(220.0f, kRate, 8192, 0.5f);
+    const std::vector<float> x = sine(220.0f, kPreampTestRate, 8192, 0.5f);
     TestEngine otherEngine;
     auto* twin = new pre_06(&otherEngine);
     otherEngine.insertModule(twin);
@@ -156,7 +149,7 @@ TEST_F(Pre06, LiveLevelsHandOutTheAtomicsAndActAtTheNextBlock) {
 TEST_F(Pre06, SilentHeadroomGivesAZeroClipperAndFiniteOutput) {
     storeLevelAndPrepare(offsetof(Pre06PresetData, headroom), kSilenceDb);
     EXPECT_EQ(pre->core().clip(0.7f, pre->clipperLevels()), 0.0f);
-    const std::vector<float> out = render(sine(220.0f, kRate, 8192, 0.9f));
+    const std::vector<float> out = render(sine(220.0f, kPreampTestRate, 8192, 0.9f));
     for (float y : out) {
         ASSERT_TRUE(std::isfinite(y));
     }
@@ -171,8 +164,8 @@ TEST_F(Pre06, HeadroomLowersTheDistortion) {
     for (float db : {-9.0f, 0.0f, 9.0f}) {
         storeLevelAndPrepare(offsetof(Pre06PresetData, headroom), db);
         render(std::vector<float>(22050, 0.0f));
-        const std::vector<float> out = render(sine(220.0f, kRate, 44100, 0.3f));
-        thd.push_back(totalHarmonicDistortion({out.begin() + 11025, out.end()}, 220.0f, kRate, 8));
+        const std::vector<float> out = render(sine(220.0f, kPreampTestRate, 44100, 0.3f));
+        thd.push_back(totalHarmonicDistortion({out.begin() + 11025, out.end()}, 220.0f, kPreampTestRate, 8));
     }
     EXPECT_GT(thd[0], thd[1]);
     EXPECT_GT(thd[1], thd[2]);

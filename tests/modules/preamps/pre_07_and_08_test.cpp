@@ -12,6 +12,7 @@
 #include "modules/preamps/pre_08.h"
 #include "modules/product/module_creators.h"
 #include "platform/decibels.h"
+#include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/module_structure.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
@@ -19,26 +20,9 @@
 namespace tmn::test {
 namespace {
 
-// Either module made through its registry creator, prepared at 44.1 kHz.
-template <class Module>
-struct Prepared {
-    explicit Prepared(const char* name) {
-        module = dynamic_cast<Module*>(moduleCreatorFor(name)(&engine));
-        engine.insertModule(module);
-    }
-    TestEngine engine;
-    Module* module = nullptr;
-};
-
-float tubeWord(const TubeParameters* record, int word) {
-    float value = 0.0f;
-    std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(record) + 4 * word, 4);
-    return value;
-}
-
 TEST(Pre07And08, RegistryFactsAndThirdStages) {
-    Prepared<pre_07> seven("pre_07");
-    Prepared<pre_08> eight("pre_08");
+    PreparedPreamp<pre_07> seven("pre_07");
+    PreparedPreamp<pre_08> eight("pre_08");
     ASSERT_NE(seven.module, nullptr);
     ASSERT_NE(eight.module, nullptr);
     EXPECT_STREQ(kModuleRegistryTable[15].name, "pre_07");
@@ -67,7 +51,7 @@ TEST(Pre07And08, PresenceRule) {
         float hz;
     };
     const Row rows[] = {{5.0f, -7.0f, 1537.7f}, {0.0f, -10.0f, 2411.4f}, {10.0f, -4.0f, 1128.8f}};
-    Prepared<pre_08> p("pre_08");
+    PreparedPreamp<pre_08> p("pre_08");
     for (const Row& row : rows) {
         const PresenceFilter rule = presenceToFilter(row.knob);
         EXPECT_NEAR(rule.gainDb, row.gainDb, 1e-5f) << row.knob;
@@ -81,8 +65,8 @@ TEST(Pre07And08, PresenceRule) {
 
 // The fixed divider's corner is a property of its parts, not of the rate.
 TEST(Pre07And08, FixedDividerCornerAtEveryRate) {
-    Prepared<pre_07> seven("pre_07");
-    Prepared<pre_08> eight("pre_08");
+    PreparedPreamp<pre_07> seven("pre_07");
+    PreparedPreamp<pre_08> eight("pre_08");
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         prepareAt(seven.engine, *seven.module, rate);
         prepareAt(eight.engine, *eight.module, rate);
@@ -102,8 +86,8 @@ TEST(Pre07And08, FixedDividerCornerAtEveryRate) {
 }
 
 TEST(Pre07And08, GainMovesThePotAndLeavesTheOutputGain) {
-    Prepared<pre_07> seven("pre_07");
-    Prepared<pre_08> eight("pre_08");
+    PreparedPreamp<pre_07> seven("pre_07");
+    PreparedPreamp<pre_08> eight("pre_08");
     for (qwxModuleCore* module :
          {static_cast<qwxModuleCore*>(seven.module), static_cast<qwxModuleCore*>(eight.module)}) {
         const auto gainOf = [&] {
@@ -137,7 +121,7 @@ TEST(Pre07And08, ToneSetBeforePreparationReachesBothCopies) {
 }
 
 TEST(Pre07And08, Pre07ReservedSlotsRoundTrip) {
-    Prepared<pre_07> p("pre_07");
+    PreparedPreamp<pre_07> p("pre_07");
     std::vector<std::uint8_t> block = p.module->OnGetPreset();
     for (std::size_t offset : {offsetof(Pre07PresetData, reservedStage1), offsetof(Pre07PresetData, reservedStage2),
                                offsetof(Pre07PresetData, reservedStage3)}) {

@@ -8,14 +8,13 @@
 
 #include "platform/decibels.h"
 #include "tests/support/module_structure.h"
+#include "tests/support/non_finite.h"
 #include "tests/support/render_measure.h"
 
 // Extreme values set through the parameters or stored as finite words: each module prepares and then processes finite
 // output.
 namespace tmn::test {
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct HostileCase {
     const char* what;
