@@ -22,6 +22,7 @@
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
+#include "tests/support/valve_word_limit.h"
 #include "tools/datagen/factory_data.h"
 
 // The contract every module class keeps, run for every class the registry can create.
@@ -180,7 +181,8 @@ float floatAt(const Bytes& block, int offset) {
     return value;
 }
 
-// A stored value of an id with a continuous row is limited to the row's range; words no id names stay as stored.
+// A stored value of an id with a continuous row is limited to the row's range; words no id names stay as stored, but
+// for valve-record words, which are limited to what the stage runs with.
 TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     ProductRowsEngine engine;
     qwxModuleCore* module = GetParam().create(&engine);
@@ -219,7 +221,7 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         const float stored = -1e30f;
         std::memcpy(block.data() + offset, &stored, sizeof stored);
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), stored) << "offset " << offset;
+        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored)) << "offset " << offset;
     }
 }
 
