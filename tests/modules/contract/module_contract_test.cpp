@@ -155,7 +155,7 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
     Instance instance(GetParam());
     const int size = instance.module->OnGetPresetSize();
     const Bytes before = instance.module->OnGetPreset();
-    // 0x41 in every byte: finite floats and plain integers.
+    // 0x41 in every byte: finite floats and plain integers (valve-record words then limited as any read limits them).
     const Bytes pattern(static_cast<std::size_t>(size + 4096), 0x41);
     const struct {
         int size;
@@ -166,9 +166,12 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
         setPresetExactly(*instance.module, pattern, row.size);
         const Bytes after = instance.module->OnGetPreset();
         ASSERT_EQ(after.size(), before.size());
+        Bytes expected = before;
+        std::fill_n(expected.begin(), row.copied, std::uint8_t{0x41});
+        if (row.copied > 0) limitTubeRecords(instance.layout(), expected);
         for (int i = 0; i < size; ++i) {
-            const std::uint8_t expected = i < row.copied ? 0x41 : before[static_cast<std::size_t>(i)];
-            ASSERT_EQ(after[static_cast<std::size_t>(i)], expected) << "size " << row.size << " byte " << i;
+            ASSERT_EQ(after[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])
+                << "size " << row.size << " byte " << i;
         }
     }
 }
