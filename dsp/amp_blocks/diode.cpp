@@ -1,5 +1,8 @@
 #include "dsp/amp_blocks/diode.h"
 
+#include <cstring>
+#include <utility>
+
 #include "platform/stored_switch.h"
 
 namespace {
@@ -23,6 +26,21 @@ void qwxDiode::setTypeDefaults(int type, DiodeSettings* settings) {
         settings->threshold = kDiodeTypes[type - 1].threshold;
         settings->k = kDiodeTypes[type - 1].k;
     }
+}
+
+// A prepared clipper is a function of its settings alone, so the two may simply change places.
+void qwxDiode::prepare(const DiodeSettings* settings, qwxDiode& built) {
+    if (!built.table.isBuilt() || std::memcmp(&built.stored, settings, sizeof built.stored) != 0) {
+        prepare(settings);
+        return;
+    }
+    std::swap(stored, built.stored);
+    table.swap(built.table);
+    std::swap(curveFactor, built.curveFactor);
+    std::swap(curveReciprocal, built.curveReciprocal);
+    std::swap(knee, built.knee);
+    std::swap(upperEnd, built.upperEnd);
+    std::swap(identity, built.identity);
 }
 
 float qwxDiode::transfer(float x) const {

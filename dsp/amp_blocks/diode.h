@@ -18,6 +18,9 @@ public:
     static void setTypeDefaults(int type, DiodeSettings* settings);
 
     void prepare(const DiodeSettings* settings);
+    // As prepare, but takes the whole clipper from one that prepare built from the same settings (outside the engine
+    // lock), exchanging the two in constant time. When built does not match, the table is built here.
+    void prepare(const DiodeSettings* settings, qwxDiode& built);
 
     // The clipping curve, used only to build the table.
     float transfer(float x) const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dsp/foundation/lut_transfer_function.h"
@@ -112,6 +113,21 @@ public:
         }
         std::copy(smoothed.begin(), smoothed.end(), rows[0].get());
         scale(1.0f);
+    }
+
+    // Exchanges rows, range and end slopes with another table of the same size: constant time, no allocation. A
+    // table built outside the engine lock is moved in under it this way.
+    void swap(qwxAutoLut& other) noexcept {
+        for (int r = 0; r < 2; ++r) {
+            rows[r].swap(other.rows[r]);
+            std::swap(current[r], other.current[r]);
+        }
+        std::swap(upper, other.upper);
+        std::swap(lower, other.lower);
+        std::swap(stepSize, other.stepSize);
+        std::swap(inverseStepSize, other.inverseStepSize);
+        std::swap(lowerBound, other.lowerBound);
+        std::swap(upperBound, other.upperBound);
     }
 
     // Frees both rows; the table is empty afterwards.

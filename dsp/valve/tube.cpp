@@ -4,6 +4,7 @@
 #include "dsp/valve/tube.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/decibels.h"
 
@@ -60,7 +61,13 @@ float qwxTube::transfer(float v) const {
     return std::max((std::pow(e1, p.exponent) / p.kg1) * std::atan(ep / p.kvb), 0.0f);
 }
 
-void qwxTube::prepare(float sampleRate, const TubeParameters* record) {
+void qwxTube::prepare(float sampleRate, const TubeParameters* record) { prepareStage(sampleRate, record, nullptr); }
+
+void qwxTube::prepare(float sampleRate, const TubeParameters* record, qwxTube& built) {
+    prepareStage(sampleRate, record, &built);
+}
+
+void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTube* built) {
     params_ = *record;
     table_.freeTables();
     triode_ = isTriode(params_.type);
@@ -77,7 +84,7 @@ void qwxTube::prepare(float sampleRate, const TubeParameters* record) {
     const TubeParameters& p = params_;
     const float a = tubeSwitchOn(p.unbypassedSwitch) ? (p.mu + 1.0f) * p.rk : 0.0f;
     const float av = p.mu * p.ra / (p.ra + p.rp + a);
-    linearFallback_ = !(inputsUsable() && finite(av) && buildCurves(a, av));
+    linearFallback_ = !(inputsUsable() && finite(av) && ((built && takeCurves(*built)) || buildCurves(a, av)));
     cathodeFeedback_[0] = cathodeFeedback_[1] = 0.0f;
     screenSag_[0] = screenSag_[1] = 0.0f;
     if (linearFallback_) {
@@ -88,6 +95,39 @@ void qwxTube::prepare(float sampleRate, const TubeParameters* record) {
     if (linear_) {
         neutraliseFilters();
     }
+}
+
+// What buildCurves computes, taken from a stage built from the same record at the same rate; false, taking nothing,
+// when it was built from another (or could not be built).
+bool qwxTube::takeCurves(qwxTube& built) noexcept {
+    if (built.linearFallback_ || !built.table_.isBuilt() || built.sampleRate_ != sampleRate_ ||
+        std::memcmp(&built.params_, &params_, sizeof params_) != 0) {
+        return false;
+    }
+    table_.swap(built.table_);
+    pentodeFactor_ = built.pentodeFactor_;
+    xMin_ = built.xMin_;
+    xMax_ = built.xMax_;
+    outputGain_ = built.outputGain_;
+    operatingPoints_[0] = built.operatingPoints_[0];
+    operatingPoints_[1] = built.operatingPoints_[1];
+    limit_ = built.limit_;
+    quiescentCurrent_ = built.quiescentCurrent_;
+    plateVoltage_ = built.plateVoltage_;
+    mu_ = built.mu_;
+    screenSagLeak_ = built.screenSagLeak_;
+    screenSagRate_ = built.screenSagRate_;
+    for (int row = 0; row < 2; ++row) {
+        bias_[row][0] = built.bias_[row][0];
+        bias_[row][1] = built.bias_[row][1];
+        tangentSlope_[row] = built.tangentSlope_[row];
+        tangentIntercept_[row] = built.tangentIntercept_[row];
+    }
+    quiescentCurrent0_ = built.quiescentCurrent0_;
+    biasVoltage0_ = built.biasVoltage0_;
+    stageGain_ = built.stageGain_;
+    inverseStageGain_ = built.inverseStageGain_;
+    return true;
 }
 
 // The record's words that preparation computes with must be finite, and mu, kg1 and kp positive.

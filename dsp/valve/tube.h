@@ -45,6 +45,10 @@ public:
 
     // Copies the record and builds the table and every filter setting.
     void prepare(float sampleRate, const TubeParameters* record);
+    // As prepare, but takes the table and the values derived with it from a stage that prepare built from the same
+    // record at the same rate (outside the engine lock): the tables are exchanged in constant time and built leaves
+    // empty. When built does not match, the table is built here. The result equals prepare's either way.
+    void prepare(float sampleRate, const TubeParameters* record, qwxTube& built);
     // Sets both character filters' rate, then the preset's responses (presets outside 0-15 only set the rates).
     void applyCharacter(int32_t preset, float sampleRate);
     // Joins two prepared stages as a long-tailed pair: b's partner becomes a.
@@ -110,6 +114,8 @@ public:
     const qwxGenfilter& decimationLowPass() const noexcept { return decimationLowPass_; }
 
 private:
+    void prepareStage(float sampleRate, const TubeParameters* record, qwxTube* built);
+    bool takeCurves(qwxTube& built) noexcept;
     bool inputsUsable() const noexcept;
     OperatingPoint operatingPointOfRow(int row) const noexcept;
     void beginRow(const OperatingPoint& point) noexcept;

@@ -2,6 +2,7 @@
 
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
+#include "platform/locks.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ amp_01::amp_01(qwxGenericNative* engine)
     finishConstruction();
 }
 
+void amp_01::OnBeforeLockedPrepare() {
+    Tables::Request request;
+    {
+        LockGuard lock(engineLock());
+        request = tableRequest();
+        if (prebuilt && prebuilt->request.sameAs(request)) {
+            return;
+        }
+    }
+    auto built = std::make_unique<Tables>(request);
+    LockGuard lock(engineLock());
+    prebuilt.swap(built);
+}
+
+amp_01::Tables::Request amp_01::tableRequest() const {
+    Tables::Request request;
+    request.rate = getProcessingRate();
+    request.tubes = {data.preamp1, data.preamp2, data.power};
+    request.diodes = {data.diode};
+    return request;
+}
+
 void amp_01::applyFloat(int id, float value) {
     switch (id) {
     case kBassId:
@@ -124,9 +147,17 @@ void amp_01::applyFloat(int id, float value) {
 }
 
 void amp_01::prepareBlocks(float rate) {
-    prepareTube(tubes[kPreamp1], data.preamp1, rate);
-    prepareTube(tubes[kPreamp2], data.preamp2, rate);
-    prepareTube(tubes[kPower], data.power, rate);
+    const std::unique_ptr<Tables> tables = std::move(prebuilt);
+    auto prepareStage = [&](int stage, const TubeParameters& record) {
+        if (tables) {
+            tubes[stage].prepare(rate, &record, tables->tubes[stage]);
+        } else {
+            prepareTube(tubes[stage], record, rate);
+        }
+    };
+    prepareStage(kPreamp1, data.preamp1);
+    prepareStage(kPreamp2, data.preamp2);
+    prepareStage(kPower, data.power);
     prepareFilter(inputFilter, data.inputFilter, rate);
     prepareFilter(diodeHighPass2, data.diodeHighPass2, rate);
     prepareFilter(diodeLowPass2, data.diodeLowPass2, rate);
@@ -140,7 +171,11 @@ void amp_01::prepareBlocks(float rate) {
     transformer.prepare(&data.transformer.settings, rate, data.power.configuration == tmn::kTubeConfigSingleEnded);
     rectifier.prepare(rate, &data.supply.settings);
     tonestack.prepare(&data.tonestack, rate);
-    diode.prepare(&data.diode);
+    if (tables) {
+        diode.prepare(&data.diode, tables->diodes[0]);
+    } else {
+        diode.prepare(&data.diode);
+    }
     outputStage.prepare(tubes[kPower]);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "dsp/amp_blocks/diode.h"
@@ -18,6 +19,7 @@
 #include "dsp/valve/tube.h"
 #include "modules/family/layout_module.h"
 #include "modules/family/output_stage.h"
+#include "modules/family/prebuilt_tables.h"
 
 // The 1300-byte preset-data block of amp_01 (little-endian).
 struct Amp01PresetData {
@@ -79,6 +81,9 @@ public:
     explicit amp_01(qwxGenericNative* engine);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
+    // Builds the valve and diode tables for the coming preparation with the lock free (most of the preparation's
+    // time); the preparation takes them under the lock. GUI or host thread.
+    void OnBeforeLockedPrepare() override;
     qwxGenfilter* liveFilter(int recordOffset) noexcept override;
 
     // Cached values and live blocks, read-only, for tests and panels.
@@ -99,8 +104,12 @@ protected:
     void prepareBlocks(float rate) override;
 
 private:
+    using Tables = tmn::PrebuiltTables<3, 1>;
+
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
+    // The records and rate the tables are built from. Under engineLock.
+    Tables::Request tableRequest() const;
 
     Amp01PresetData data{};        // the preset-data block
     qwxGenfilter inputFilter;      // from data.inputFilter
@@ -128,4 +137,6 @@ private:
     float triodeWeight = 0.0f;  // (0.1 x triode blend)^2
     float driveGain = 1.0f;     // gainFromDb(drive + 32)
     float outputGain = 1.0f;    // gainFromDb(level - 32)
+
+    std::unique_ptr<Tables> prebuilt;  // tables built outside the lock, taken by the next preparation
 };

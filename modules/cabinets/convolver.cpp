@@ -74,7 +74,15 @@ void convolver::OnPrepare() {
     qwxModuleCore::setParameter(kStressBId, data.stress.stressB);
 }
 
-void convolver::OnUnprepare() { impulse.reset(); }
+void convolver::OnUnprepare() { retireImpulse(); }
+
+// Freeing a long impulse's partitions takes milliseconds: under the lock the held one is only set aside, and the
+// next OnBeforeLockedSet or OnBeforeLockedPrepare frees it with the lock free.
+void convolver::retireImpulse() noexcept {
+    if (impulse) {
+        retired = std::move(impulse);
+    }
+}
 
 void convolver::prepareBlocks(float rate) { setupCabinetShelves(bass, treble, rate, data.bass, data.treble); }
 
@@ -107,8 +115,10 @@ void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* t
         return;
     }
     ImpulseRequest request;
+    std::unique_ptr<qwxConvolver> dropped;
     {
         LockGuard lock(engineLock());
+        dropped = std::move(retired);
         ConvolverPresetData copy = data;
         bool copyHalfRate = halfRate;
         bool copyCut = nameCut;
@@ -127,8 +137,10 @@ void convolver::OnBeforeLockedSet(int id, bool switchValue, const std::string* t
 // The preparation's load, read here without the lock for the rate OnPrepare will use, unless one is staged for it.
 void convolver::OnBeforeLockedPrepare() {
     ImpulseRequest request;
+    std::unique_ptr<qwxConvolver> dropped;
     {
         LockGuard lock(engineLock());
+        dropped = std::move(retired);
         request = requestFor(data, data.halfRate == kSwitchOn, nameCut, getProcessingRate());
         if (staged && stagedRequest == request) {
             return;
@@ -196,7 +208,7 @@ convolver::ImpulseRequest convolver::requestFor(const ConvolverPresetData& block
 }
 
 void convolver::loadImpulse() {
-    impulse.reset();
+    retireImpulse();
     const ImpulseRequest request = requestFor(data, halfRate, nameCut, getProcessingRate());
     std::unique_ptr<qwxConvolver> ready = std::move(staged);
     const bool readyFits = ready && stagedRequest == request;

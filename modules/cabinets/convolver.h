@@ -89,12 +89,15 @@ private:
     static ImpulseRequest requestFor(const ConvolverPresetData& block, bool halfRate, bool cut, float moduleRate);
     // Builds the request's convolver without the lock and stages it for the next load. GUI or host thread.
     void stageImpulse(ImpulseRequest request);
+    // Sets the held convolver aside for freeing outside the lock. Under engineLock.
+    void retireImpulse() noexcept;
     // Stores the text in the name field; true when it was cut to fit.
     static bool storeName(const std::string& text, ConvolverPresetData& block);
 
     std::unique_ptr<qwxConvolver> impulse;  // null until the first load and after OnUnprepare
     std::unique_ptr<qwxConvolver> staged;   // built outside the lock for stagedRequest, taken by the next load
     ImpulseRequest stagedRequest;           // what staged was built from
+    std::unique_ptr<qwxConvolver> retired;  // set aside under the lock, freed by the next OnBeforeLocked call
     qwxGenfilter bass;                      // 80 Hz low shelf, first-order step
     qwxGenfilter treble;                    // 4150 Hz high shelf, first-order step
     speaker_dist distortion;                // cone distortion

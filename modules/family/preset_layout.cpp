@@ -11,6 +11,7 @@
 #include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/foundation/genfilter_settings.h"
 #include "dsp/valve/tube.h"
+#include "dsp/valve/tube_word_limits.h"
 #include "engine/log/trace_log.h"
 #include "engine/state/name_block.h"
 
@@ -415,6 +416,27 @@ std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint
     return limited;
 }
 
+std::vector<int> limitTubeRecords(PresetLayout layout, std::span<std::uint8_t> block) {
+    std::vector<int> limited;
+    for (const LayoutField& field : layout) {
+        if (field.type != FieldType::Tube || field.offset < 0 ||
+            field.offset + static_cast<int>(sizeof(TubeParameters)) > static_cast<int>(block.size())) {
+            continue;
+        }
+        TubeParameters record;
+        std::memcpy(&record, block.data() + field.offset, sizeof record);
+        const std::vector<int> words = limitTubeWords(record);
+        if (words.empty()) {
+            continue;
+        }
+        std::memcpy(block.data() + field.offset, &record, sizeof record);
+        for (int word : words) {
+            limited.push_back(field.offset + word);
+        }
+    }
+    return limited;
+}
+
 void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const ParameterRowLookup& rowOf,
                       std::span<std::uint8_t> block, std::span<const std::uint8_t> defaultImage, const void* data,
                       int size) {
@@ -427,6 +449,8 @@ void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const 
                replaceNonFiniteFloats(layout, block, defaultImage));
     logOffsets(moduleName, "values outside their ranges", "limited to them",
                limitToParameterRanges(layout, block, rowOf));
+    logOffsets(moduleName, "valve values outside what the stage runs with", "limited to it",
+               limitTubeRecords(layout, block));
 }
 
 }  // namespace tmn

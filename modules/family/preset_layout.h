@@ -540,9 +540,13 @@ using ParameterRowLookup = std::function<const mappableParameter&(int id)>;
 // of records that no id names stay as they are.
 std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
                                         const ParameterRowLookup& rowOf);
+// Limits the words of each valve-stage record to what the stage runs with (limitTubeWords) and answers the offsets
+// changed.
+std::vector<int> limitTubeRecords(PresetLayout layout, std::span<std::uint8_t> block);
 // Copies a stored block in: min(size, block size) bytes, nothing for a size of 0 or less; then replaces non-finite
-// floats by the default image's, limits the values of ids to their rows' ranges, and logs one line for each that
-// changed something, naming the module and the offsets. GUI thread.
+// floats by the default image's, limits the values of ids to their rows' ranges and the valve-stage records' words
+// to what the stage runs with, and logs one line for each that changed something, naming the module and the
+// offsets. GUI thread.
 void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const ParameterRowLookup& rowOf,
                       std::span<std::uint8_t> block, std::span<const std::uint8_t> defaultImage, const void* data,
                       int size);

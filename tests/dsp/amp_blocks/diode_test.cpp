@@ -167,5 +167,38 @@ TEST(Diode, ClipPositiveAtZeroTakesTheSignPlusOneAtZero) {
     }
 }
 
+// A clipper prepared with one built beforehand (outside the engine lock) ends exactly as one prepared in place, whether
+// it takes the built one (same settings) or builds its own (other settings, or nothing built).
+TEST(Diode, PreparedWithABuiltClipperEqualsPreparedInPlace) {
+    const DiodeSettings cases[] = {settingsOf(0.1f, 2.5f), settingsOf(0.48f, 25.0f, 2006), settingsOf(kNaN, 2.5f),
+                                   settingsOf(0.5f, -3.0f)};
+    const DiodeSettings other = settingsOf(1.6f, 25.0f);
+    for (const DiodeSettings& settings : cases) {
+        for (int builtFrom = 0; builtFrom < 3; ++builtFrom) {
+            SCOPED_TRACE(::testing::Message() << settings.threshold << " / " << settings.k << ", built " << builtFrom);
+            qwxDiode built;
+            if (builtFrom == 1) built.prepare(&settings);
+            if (builtFrom == 2) built.prepare(&other);
+            qwxDiode inPlace;
+            qwxDiode taking;
+            inPlace.prepare(&other);
+            taking.prepare(&other);
+            inPlace.prepare(&settings);
+            taking.prepare(&settings, built);
+            EXPECT_EQ(std::memcmp(&inPlace.settings(), &taking.settings(), sizeof settings), 0);
+            EXPECT_EQ(inPlace.isIdentity(), taking.isIdentity());
+            ASSERT_NE(taking.clippingTable().entries(), nullptr);
+            EXPECT_EQ(
+                std::memcmp(inPlace.clippingTable().entries(), taking.clippingTable().entries(), sizeof(float) * 8192),
+                0);
+            for (float x : {-40.0f, -1.0f, 0.0f, 0.05f, 0.7f, 12.0f, 31.0f}) {
+                const float a = inPlace.clip(x);
+                const float b = taking.clip(x);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tmn::test

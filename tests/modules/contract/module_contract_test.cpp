@@ -22,6 +22,7 @@
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
+#include "tests/support/valve_word_limit.h"
 #include "tools/datagen/factory_data.h"
 
 // The contract every module class keeps, run for every class the registry can create.
@@ -154,7 +155,7 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
     Instance instance(GetParam());
     const int size = instance.module->OnGetPresetSize();
     const Bytes before = instance.module->OnGetPreset();
-    // 0x41 in every byte: finite floats and plain integers.
+    // 0x41 in every byte: finite floats and plain integers (valve-record words then limited as any read limits them).
     const Bytes pattern(static_cast<std::size_t>(size + 4096), 0x41);
     const struct {
         int size;
@@ -165,9 +166,12 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
         setPresetExactly(*instance.module, pattern, row.size);
         const Bytes after = instance.module->OnGetPreset();
         ASSERT_EQ(after.size(), before.size());
+        Bytes expected = before;
+        std::fill_n(expected.begin(), row.copied, std::uint8_t{0x41});
+        if (row.copied > 0) limitTubeRecords(instance.layout(), expected);
         for (int i = 0; i < size; ++i) {
-            const std::uint8_t expected = i < row.copied ? 0x41 : before[static_cast<std::size_t>(i)];
-            ASSERT_EQ(after[static_cast<std::size_t>(i)], expected) << "size " << row.size << " byte " << i;
+            ASSERT_EQ(after[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])
+                << "size " << row.size << " byte " << i;
         }
     }
 }
@@ -180,7 +184,8 @@ float floatAt(const Bytes& block, int offset) {
     return value;
 }
 
-// A stored value of an id with a continuous row is limited to the row's range; words no id names stay as stored.
+// A stored value of an id with a continuous row is limited to the row's range; words no id names stay as stored, but
+// for valve-record words, which are limited to what the stage runs with.
 TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     ProductRowsEngine engine;
     qwxModuleCore* module = GetParam().create(&engine);
@@ -219,7 +224,7 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         const float stored = -1e30f;
         std::memcpy(block.data() + offset, &stored, sizeof stored);
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), stored) << "offset " << offset;
+        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored)) << "offset " << offset;
     }
 }
 
