@@ -1,6 +1,7 @@
 #include "gui/controls/drop_down.h"
 
 #include <wx/cursor.h>
+#include <wx/dcmemory.h>
 
 #include "engine/log/trace_log.h"
 #include "gui/controls/drop_down_expanded.h"
@@ -174,10 +175,7 @@ void qwxDropDown::drawTexts(qwxBitmap& buffer) {
     const int y = height_ / 2 - model_.charHeight() / 2;
     const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : U"-";
     if (!model_.editable()) {
-        const auto measure = [&dc](const std::u32string& candidate) {
-            return dc.GetTextExtent(wxStringOf(candidate)).x;
-        };
-        dc.DrawText(wxStringOf(tmn::DropDownModel::elide(text, model_.textWidth(), measure)), model_.textX(), y);
+        dc.DrawText(elidedText(dc), model_.textX(), y);
     } else {
         const int start = model_.hasItemSelected() ? model_.scrollStart() : 0;
         for (int cell = 0; cell < model_.visibleChars() && start + cell < static_cast<int>(text.size()); ++cell) {
@@ -193,6 +191,20 @@ void qwxDropDown::drawTexts(qwxBitmap& buffer) {
         model_.hasItemSelected() ? wxString::Format("%d", model_.item(model_.selected()).value) : wxString("-");
     const wxSize extent = dc.GetTextExtent(number);
     dc.DrawText(number, square / 2 - extent.x / 2, height_ / 2 - extent.y / 2);
+}
+
+wxString qwxDropDown::elidedText(wxDC& dc) const {
+    const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : U"-";
+    const auto measure = [&dc](const std::u32string& candidate) { return dc.GetTextExtent(wxStringOf(candidate)).x; };
+    return wxStringOf(tmn::DropDownModel::elide(text, model_.textWidth(), measure));
+}
+
+wxString qwxDropDown::fieldText() {
+    measureCharacters();
+    wxBitmap scratch(1, 1, 24);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(*fonts_.getFont(kTextFontHeight, false));
+    return elidedText(dc);
 }
 
 void qwxDropDown::setTip(const wxString& text) {

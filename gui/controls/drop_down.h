@@ -51,6 +51,9 @@ public:
     void setExtra(bool extra);
     bool extra() const { return extra_; }
 
+    // What the field of a control that is not editable shows: the selected item's text, or "-", elided to the text
+    // area as "..." and its longest ending that fits.
+    wxString fieldText();
     const tmn::DropDownModel& model() const { return model_; }
     tmn::DropDownPresses presses() const { return presses_; }
     // The caret shows in the next render; it flips on each timer tick.
@@ -75,6 +78,7 @@ private:
     void measureCharacters();
     void setTip(const wxString& text);
     void drawTexts(qwxBitmap& buffer);
+    wxString elidedText(wxDC& dc) const;
     // Opens the list dialog and selects what the user chose there.
     void showList();
     // Stops the caret; then, for an editable control with an item and no button pressed, starts it at the cursor.
