@@ -35,9 +35,6 @@ bool isEditingKey(long code) {
     return code == WXK_BACK || code == WXK_TAB || code == WXK_RETURN || code == WXK_ESCAPE || code == WXK_DELETE;
 }
 
-// The image of the file, or empty when it is missing.
-qwxBitmap loadIfPresent(const std::string& path) { return tmn::loadBitmap(path); }
-
 // "<stem>.png" as "<stem><suffix>.png".
 std::string withSuffix(const std::string& path, const char* suffix) {
     return path.substr(0, path.size() - 4) + suffix + ".png";
@@ -113,16 +110,16 @@ bool qwxDropDown::loadBitmaps() {
     const wxSize size = GetClientSize();
     width_ = size.x;
     height_ = size.y;
-    const qwxBitmap overlay = loadIfPresent(skinFile("graph_overlay"));
+    const qwxBitmap overlay = tmn::loadBitmap(skinFile("graph_overlay"));
     if (overlay.hasPixelData() && width_ > 0 && height_ > 0) {
         wxImage image = tmn::toWxImage(overlay);
         image.Rescale(width_, height_, wxIMAGE_QUALITY_HIGH);
         images_.overlay = tmn::bitmapFromImage(image);
     }
     const std::string icon = skinFile("graph_icon");
-    images_.icon = loadIfPresent(icon);
-    images_.iconB = loadIfPresent(withSuffix(icon, "b"));
-    images_.iconC = loadIfPresent(withSuffix(icon, "c"));
+    images_.icon = tmn::loadBitmap(icon);
+    images_.iconB = tmn::loadBitmap(withSuffix(icon, "b"));
+    images_.iconC = tmn::loadBitmap(withSuffix(icon, "c"));
     return true;
 }
 

@@ -59,7 +59,6 @@ public:
     // The caret shows in the next render; it flips on each timer tick.
     bool caretShown() const { return caretShown_; }
     bool caretBlinking() const { return caretTimer_ != nullptr; }
-    const tmn::DropDownImages& images() const { return images_; }
 
 protected:
     virtual void onKillFocus(wxFocusEvent& event);
