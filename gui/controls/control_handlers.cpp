@@ -1,5 +1,6 @@
 #include "gui/controls/control_handlers.h"
 
+#include "gui/controls/drop_down_xml_handler.h"
 #include "gui/controls/knob_xml_handler.h"
 #include "gui/controls/push_button_xml_handler.h"
 #include "gui/controls/simple_progress_xml_handler.h"
@@ -20,6 +21,7 @@ void registerControlHandlers() {
         resources->AddHandler(new qwxStaticBitmapXmlHandler);
         resources->AddHandler(new qwxSimpleProgressXmlHandler);
         resources->AddHandler(new qwxTextDisplayXmlHandler);
+        resources->AddHandler(new qwxDropDownXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

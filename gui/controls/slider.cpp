@@ -219,11 +219,12 @@ wxFont* qwxSlider::fittingFont(wxDC& dc, const wxString& text, int width) {
 }
 
 void qwxSlider::drawTexts(const tmn::SliderGeometry& g, float alpha) {
+    const int textY = g.trackY - tmn::SliderGeometry::kTextBand;
+    const tmn::Rgb colour = tmn::sliderTextColour(*buffer_, textY, g.trackY, rgbOf(GetForegroundColour()),
+                                                  rgbOf(GetBackgroundColour()), alpha);
     qwxMemoryDC dc(*buffer_);
-    const tmn::Rgb colour = qwxBitmap::mixColours(rgbOf(GetForegroundColour()), rgbOf(GetBackgroundColour()), alpha);
     dc.SetTextForeground(wxColour(colour.red, colour.green, colour.blue));
     const wxString value = valueText();
-    const int textY = g.trackY - tmn::SliderGeometry::kTextBand;
     if (vertical_) {
         fittingFont(dc, label_, g.thumbWidth);
         dc.DrawText(label_, g.thumbWidth / 2 - dc.GetTextExtent(label_).x / 2, g.trackY + g.trackHeight - 1);

@@ -47,4 +47,21 @@ void drawSliderThumb(qwxBitmap& buffer, const SliderGeometry& g, const qwxBitmap
     qwxBitmap::blendAll(buffer, bottom, x, y, bottomAlpha);
 }
 
+Rgb sliderTextColour(const qwxBitmap& buffer, int top, int bottom, Rgb text, Rgb fallback, float alpha) {
+    const int first = std::max(top, 0);
+    const int last = std::min(bottom, buffer.height());
+    double sum[3] = {0.0, 0.0, 0.0};
+    long count = 0;
+    for (int y = first; y < last; ++y)
+        for (int x = 0; x < buffer.width(); ++x, ++count) {
+            const Pixel& p = buffer.at(x, y);
+            sum[0] += p.red;
+            sum[1] += p.green;
+            sum[2] += p.blue;
+        }
+    if (count == 0) return qwxBitmap::mixColours(text, fallback, alpha);
+    const auto mean = [count](double channel) { return static_cast<uint8_t>(channel / static_cast<double>(count)); };
+    return qwxBitmap::mixColours(text, {mean(sum[0]), mean(sum[1]), mean(sum[2])}, alpha);
+}
+
 }  // namespace tmn

@@ -13,4 +13,9 @@ void drawSliderTrack(qwxBitmap& buffer, const SliderGeometry& geometry, Rgb back
 void drawSliderThumb(qwxBitmap& buffer, const SliderGeometry& geometry, const qwxBitmap& top, const qwxBitmap& bottom,
                      double p, float alpha);
 
+// The colour a slider's texts are drawn in: the text colour at `alpha` over the mean colour of the rows
+// top..bottom - 1 of `buffer` (the panel under the texts), so that a disabled slider's texts fade into what they are
+// drawn on. Rows outside the buffer are skipped; with none left the mean is `fallback`.
+Rgb sliderTextColour(const qwxBitmap& buffer, int top, int bottom, Rgb text, Rgb fallback, float alpha);
+
 }  // namespace tmn

@@ -95,6 +95,16 @@ ResourceObject meter(const char* name, const char* position, int type) {
         {}};
 }
 
+// A drop-down object of the skin's drop-down type, light text on a dark field: the skin, then the rest in the
+// handler's order.
+ResourceObject dropDown(const char* name, const char* position, const char* size, Attributes rest) {
+    Attributes ordered = {{"BITMAP_PATH", "skins"}, {"Type", std::to_string(skin::kDropDownType)}};
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    ordered.push_back({"fg", "#EDE8DB"});
+    ordered.push_back({"bg", "#1E1B19"});
+    return {"qwxDropDown", name, position, size, ordered, {}};
+}
+
 // A panel with the second set of controls, for their own tests and screenshots.
 ResourceObject testControls2Panel() {
     return {"wxPanel",
@@ -137,6 +147,8 @@ ResourceObject testControls2Panel() {
                  std::to_string(skin::kTextDisplay.width) + "," + std::to_string(skin::kTextDisplay.height),
                  {{"BITMAP_PATH", "skins"}, {"TYPE", std::to_string(skin::kTextDisplayType)}, {"ROWS", "3"}},
                  {}},
+                dropDown("IDS_TEST_DROPDOWN_EDIT", "30,184", "240,22", {{"Editable", "1"}, {"Extra", "1"}}),
+                dropDown("IDS_TEST_DROPDOWN_PLAIN", "30,222", "200,22", {}),
             }};
 }
 

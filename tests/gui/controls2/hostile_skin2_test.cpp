@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
+#include "gui/controls/drop_down.h"
 #include "gui/controls/slider.h"
 #include "gui/controls/static_bitmap.h"
 #include "gui/controls/text_display.h"
@@ -38,10 +40,20 @@ TEST(HostileSkin2, EverySecondSetControlIsCreatedAndPainted) {
     for (const std::string rows : {"-5", "1e9", "1000000000", "20"})
         objects.push_back(
             {"qwxTextDisplay", "<BITMAP_PATH>skins</BITMAP_PATH><TYPE>1</TYPE><ROWS>" + rows + "</ROWS>"});
+    for (const std::string type : {"-5", "2147483647", "abc"})
+        objects.push_back(
+            {"qwxDropDown", "<BITMAP_PATH>skins</BITMAP_PATH><Type>" + type +
+                                "</Type><HSL_MODIFIERS>nan inf -1e40</HSL_MODIFIERS><Editable>1</Editable>"});
+    for (const std::string flag : {"nan", "1e40", "-1e40", ""})
+        objects.push_back({"qwxDropDown", "<BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type><Editable>" + flag +
+                                              "</Editable><Extra>" + flag + "</Extra>"});
+    objects.push_back({"qwxDropDown", "<BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type><qwxToolTip>%n %s</qwxToolTip>"});
     for (const std::string& label : {std::string(), longLabel}) {
         objects.push_back({"qwxSlider", "<BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type><Label>" + label + "</Label>"});
         objects.push_back({"qwxStaticText", "<SETLABEL>" + label + "</SETLABEL>"});
+        objects.push_back({"qwxDropDown", "<qwxToolTip>" + label + "</qwxToolTip><Editable>1</Editable>"});
     }
+    objects.push_back({"qwxDropDown", "<BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type><Editable>1</Editable>"});
     const size_t percentN = objects.size();
     objects.push_back({"qwxSlider",
                        "<fMin>0</fMin><fMax>1</fMax><BITMAP_PATH>skins</BITMAP_PATH><Type>1</Type>"
@@ -73,6 +85,14 @@ TEST(HostileSkin2, EverySecondSetControlIsCreatedAndPainted) {
     for (wxWindow* child : panel->GetChildren()) {
         child->Refresh();
         waitForPaint(*child);
+        if (auto* dropDown = dynamic_cast<qwxDropDown*>(child)) {
+            dropDown->addItem(wxString::FromUTF8(longLabel.c_str()), INT_MIN);
+            dropDown->addItem("100%", INT_MAX);
+            dropDown->select(0, false);
+            dropDown->markDirty(false);
+            waitForPaint(*child);
+            EXPECT_GE(dropDown->model().textWidth(), 0);
+        }
         if (auto* display = dynamic_cast<qwxTextDisplay*>(child)) {
             EXPECT_GE(display->rowCount(), 0);
             EXPECT_LE(display->rowCount(), 8);

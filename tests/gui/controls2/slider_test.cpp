@@ -214,5 +214,31 @@ TEST_F(SliderPanel, SetRangeReversedMakesAnInvertedSlider) {
     EXPECT_FLOAT_EQ(slider->getValue(), 2.0f);
 }
 
+TEST_F(SliderPanel, DisabledTextsAreDrawnAtAThirdOverThePanel) {
+    auto* slider = find<qwxSlider>("IDS_TEST_SLIDER_H");
+    ASSERT_TRUE(slider);
+    const SliderGeometry g = slider->geometry();
+    // The brightest red in the text band, and the band's panel pixels alone.
+    const auto brightestText = [&] {
+        waitForPaint(*slider);
+        int brightest = 0;
+        const qwxBitmap& buffer = *slider->pixelBuffer();
+        for (int y = g.trackY - SliderGeometry::kTextBand; y < g.trackY; ++y)
+            for (int x = 0; x < buffer.width(); ++x) brightest = std::max<int>(brightest, buffer.at(x, y).red);
+        return brightest;
+    };
+    qwxBitmap panel(slider->GetClientSize().x, slider->GetClientSize().y);
+    copyRegion(panel, *window->panel->pixelBuffer(), slider->GetPosition().x, slider->GetPosition().y);
+    const wxColour fg = slider->GetForegroundColour();
+    const Rgb text{fg.Red(), fg.Green(), fg.Blue()};
+    const Rgb dimmed = sliderTextColour(panel, g.trackY - SliderGeometry::kTextBand, g.trackY, text, text, 0.33f);
+
+    EXPECT_GE(brightestText(), text.red - 10);
+    slider->Disable();
+    EXPECT_LE(brightestText(), dimmed.red + 2);
+    EXPECT_LT(dimmed.red, text.red / 2) << "clearly dim against the enabled text";
+    slider->Enable();
+}
+
 }  // namespace
 }  // namespace tmn::test

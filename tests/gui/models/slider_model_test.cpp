@@ -242,5 +242,27 @@ TEST(SliderValueText, DefaultFormatShowsTheNumberAndAnEmptyUnit) {
     EXPECT_EQ(formatValueText("%.2f dB", -6.0, ""), "-6.00 dB");
 }
 
+TEST(SliderDrawing, DisabledTextsFadeIntoThePanelUnderThem) {
+    // Rows 0..11 hold the panel: half black, half at 60; the rows below are white and never count.
+    qwxBitmap buffer(10, 20);
+    qwxBitmap::fill(buffer, {255, 255, 255}, true);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 10; ++x) buffer.at(x, y) = x < 5 ? Pixel{0, 0, 0, 255} : Pixel{60, 60, 60, 255};
+    const Rgb text{237, 232, 219};
+    const Rgb fallback{246, 245, 244};
+    struct Case {
+        int top, bottom;
+        float alpha;
+        Rgb colour;
+    };
+    for (const Case& c : {Case{0, 12, 1.0f, text}, Case{-12, 12, 1.0f, text},
+                          Case{0, 12, 0.33f, qwxBitmap::mixColours(text, {30, 30, 30}, 0.33f)},
+                          Case{-12, 12, 0.33f, qwxBitmap::mixColours(text, {30, 30, 30}, 0.33f)},
+                          Case{20, 32, 0.33f, qwxBitmap::mixColours(text, fallback, 0.33f)},
+                          Case{INT_MIN, INT_MIN, 0.33f, qwxBitmap::mixColours(text, fallback, 0.33f)}})
+        EXPECT_EQ(sliderTextColour(buffer, c.top, c.bottom, text, fallback, c.alpha), c.colour) << c.top;
+    EXPECT_LT(sliderTextColour(buffer, 0, 12, text, fallback, 0.33f).red, 110) << "clearly dimmer than 237";
+}
+
 }  // namespace
 }  // namespace tmn::test

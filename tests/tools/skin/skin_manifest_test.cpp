@@ -115,6 +115,9 @@ std::set<std::string> filesOfResourceFile() {
             const std::string stem = "slider_" + n + (body.find("<IsVertical>1<") == std::string::npos ? "_h" : "");
             files.insert({stem + "_top.png", stem + "_bottom.png"});
         }
+        if (cls == "qwxDropDown")
+            files.insert({"graph_overlay_" + n + ".png", "graph_icon_" + n + ".png", "graph_icon_" + n + "b.png",
+                          "graph_icon_" + n + "c.png"});
     }
     return files;
 }
