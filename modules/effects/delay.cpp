@@ -22,7 +22,7 @@ constexpr GenfilterDefaults highPass(float hz) { return {qwxGenfilter::kHighPass
 
 // The table of a module with the given number of lines T: the level of term j has an id only for j < T, so term 4
 // never has one and delay2 refuses terms 2 and 3.
-constexpr std::array<LayoutField, 20> makeLayout(int lineCount) {
+constexpr std::array<LayoutField, 21> makeLayout(int lineCount) {
     const auto levelId = [lineCount](int term) { return term < lineCount ? delay::kDirectLevelId + term : -1; };
     return {
         levelField(TMN_FIELD(Data, directLevel), levelId(0), 1.0f),
@@ -45,22 +45,12 @@ constexpr std::array<LayoutField, 20> makeLayout(int lineCount) {
         floatField(TMN_FIELD(Data, depth), delay::kDepthId, 1.5f),
         floatField(TMN_FIELD(Data, mix), delay::kMixId, 25.0f),
         unstoredParameter(delay::kStereoId, FieldType::Switch),
+        unstoredParameter(delay::kTapTempoId, FieldType::Switch),
     };
 }
 
-// Every table also has the tap-tempo command, appended here so that makeLayout stays one line per member.
-template <std::size_t N>
-constexpr std::array<LayoutField, N + 1> withTapTempo(const std::array<LayoutField, N>& fields) {
-    std::array<LayoutField, N + 1> all{};
-    for (std::size_t i = 0; i < N; ++i) {
-        all[i] = fields[i];
-    }
-    all[N] = unstoredParameter(delay::kTapTempoId, FieldType::Switch);
-    return all;
-}
-
-constexpr auto kFourLineLayout = withTapTempo(makeLayout(4));
-constexpr auto kTwoLineLayout = withTapTempo(makeLayout(2));
+constexpr auto kFourLineLayout = makeLayout(4);
+constexpr auto kTwoLineLayout = makeLayout(2);
 static_assert(fitsBlock(kFourLineLayout, sizeof(Data)));
 static_assert(fitsBlock(kTwoLineLayout, sizeof(Data)));
 
