@@ -67,8 +67,7 @@ void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate) {
     colour.setSampleRate(sampleRate);
     colour.applySettings(&stored.colourFilter);
     setFeedback(stored.feedback);
-    wetGain = stored.mix * 0.1f;
-    dryGain = 1.0f - stored.mix * 0.1f;
+    setMix(stored.mix);
     rebuildTables();
 }
 
@@ -119,6 +118,12 @@ void qwxPhaser::setStereoPhase(float knob) noexcept {
 void qwxPhaser::setFeedback(float knob) noexcept { feedbackFactor = std::min(knob, 9.5f) * 0.1f; }
 
 void qwxPhaser::setFilterGain(float db) noexcept { colour.setGainDb(db); }
+
+void qwxPhaser::setMix(float knob) noexcept {
+    stored.mix = knob;
+    wetGain = knob * 0.1f;
+    dryGain = 1.0f - knob * 0.1f;
+}
 
 void qwxPhaser::setRate(float hz) noexcept { step = hz / rate * kTwoPi; }
 

@@ -32,6 +32,8 @@ public:
     void setStereoPhase(float knob) noexcept;
     void setFeedback(float knob) noexcept;
     void setFilterGain(float db) noexcept;
+    // Wet share := knob x 0.1, dry share := 1 - knob x 0.1 (word 4).
+    void setMix(float knob) noexcept;
     void setRate(float hz) noexcept;
     // The sweep range in normalised frequency; a negative or non-finite frequency counts as 0 Hz.
     void setFrequencyRange(float minimumHz, float maximumHz) noexcept;
@@ -57,6 +59,8 @@ public:
     const qwxAutoLut<128>& blendTable() const noexcept { return blend; }
     const qwxDelayline* delayLine(int channel) const noexcept { return lines[channel].get(); }
     const qwxGenfilter& colourFilter() const noexcept { return colour; }
+    // The colour filter for an owner's filter editor (GUI thread, under engineLock).
+    qwxGenfilter& colourFilter() noexcept { return colour; }
     const PhaserSettings& settings() const noexcept { return stored; }
 
 private:

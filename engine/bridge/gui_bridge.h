@@ -66,6 +66,8 @@ public:
     // Asks a module panel to re-read its controls and lamp; with updateControlsEnabled it also matches the controls'
     // enabled state to the module's. Any thread. [nothing]
     virtual void postReflect(ModulePanel* panel, bool updateControlsEnabled) = 0;
+    // The same at once, before it returns. GUI thread only; other threads post. [nothing]
+    virtual void reflect(ModulePanel* panel, bool updateControlsEnabled) = 0;
     // Rebuilds the column of module panels: at once when synchronous (GUI thread), else posted (any thread).
     virtual void refreshModuleConfiguration(bool synchronous) = 0;
     // Freezes the main panel once, until its next rebuild. GUI thread. [nothing]
@@ -122,6 +124,7 @@ public:
     bool isShiftKeyDown() override { return false; }
     void postReflectChainHeader() override {}
     void postReflect(ModulePanel*, bool) override {}
+    void reflect(ModulePanel*, bool) override {}
     void refreshModuleConfiguration(bool) override {}
     void freezeMainPanelOnce() override {}
     void destroyPanel(ModulePanel*) override {}

@@ -110,6 +110,10 @@ public:
     void alignRateChangeChannels() noexcept;
 
 protected:
+    // A module whose parameter switches between mono (1) and stereo (2). Under engineLock, from the module's
+    // parameter set (GUI thread, or the host's audio thread for a mapped switch).
+    void setChannelMode(int mode) noexcept { channelMode = mode; }
+
     float moduleGain = 1.0f;   // a linear gain for the module's own use
     float moduleValue = 0.0f;  // a value for the module's own use
 

@@ -7,10 +7,16 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/delay.h"
+#include "modules/effects/delay2.h"
+#include "modules/effects/fx_02.h"
+#include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
 #include "modules/effects/ped_guvnor.h"
 #include "modules/effects/ped_screamer.h"
+#include "modules/effects/reverb_2.h"
+#include "modules/effects/stereo_delay.h"
 #include "modules/effects/treblebooster.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
@@ -79,6 +85,12 @@ constexpr std::array kCreators{
     NamedCreator{"ped_bwt01", &create<ped_bwt01>},
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
     NamedCreator{"treblebooster", &create<treblebooster>},
+    NamedCreator{"delay", &create<delay>},
+    NamedCreator{"delay2", &create<delay2>},
+    NamedCreator{"stereo_delay", &create<stereo_delay>},
+    NamedCreator{"reverb_2", &create<reverb_2>},
+    NamedCreator{"fx_02", &create<fx_02>},
+    NamedCreator{"fx_volume", &create<fx_volume>},
 };
 
 }  // namespace

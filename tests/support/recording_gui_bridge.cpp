@@ -63,6 +63,12 @@ void RecordingGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnab
     cell.flag = updateControlsEnabled;
 }
 
+void RecordingGuiBridge::reflect(ModulePanel* panel, bool updateControlsEnabled) {
+    GuiCall& cell = record(GuiCallKind::reflect);
+    cell.panel = panel;
+    cell.flag = updateControlsEnabled;
+}
+
 void RecordingGuiBridge::refreshModuleConfiguration(bool synchronous) {
     record(GuiCallKind::refreshModuleConfiguration).flag = synchronous;
 }

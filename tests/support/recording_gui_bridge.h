@@ -17,6 +17,7 @@ enum class GuiCallKind {
     isShiftKeyDown,
     postReflectChainHeader,
     postReflect,
+    reflect,
     refreshModuleConfiguration,
     freezeMainPanelOnce,
     destroyPanel,
@@ -79,6 +80,7 @@ public:
     bool isShiftKeyDown() override;
     void postReflectChainHeader() override;
     void postReflect(ModulePanel* panel, bool updateControlsEnabled) override;
+    void reflect(ModulePanel* panel, bool updateControlsEnabled) override;
     void refreshModuleConfiguration(bool synchronous) override;
     void freezeMainPanelOnce() override;
     void destroyPanel(ModulePanel* panel) override;

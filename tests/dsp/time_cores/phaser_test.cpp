@@ -103,6 +103,10 @@ TEST(Phaser, SettersAndPrepareFigures) {
     phaser.setStereoPhase(0.0f);
     EXPECT_EQ(phaser.phase(1), 0.0f);
     EXPECT_EQ(phaser.settings().stereoPhase, 0.0f);
+    phaser.setMix(3.0f);
+    EXPECT_FLOAT_EQ(phaser.wet(), 0.3f);
+    EXPECT_FLOAT_EQ(phaser.dry(), 0.7f);
+    EXPECT_EQ(phaser.settings().mix, 3.0f);
 }
 
 TEST(Phaser, DelayLinesOfOneSecond) {

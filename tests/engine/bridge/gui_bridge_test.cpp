@@ -69,6 +69,21 @@ TEST(GuiBridge, RecordingBridgeKeepsEveryCallInOrder) {
     EXPECT_EQ(bridge.call(6).kind, GuiCallKind::destroyMainPanel);
 }
 
+// The synchronous reflect beside the posted one: the null bridge does nothing, the recording one records it.
+TEST(GuiBridge, SynchronousReflectIsRecordedApartFromThePostedOne) {
+    FakeModulePanel panel;
+    NullGuiBridge null;
+    null.reflect(&panel, true);
+    RecordingGuiBridge bridge;
+    bridge.reflect(&panel, false);
+    bridge.postReflect(&panel, true);
+    ASSERT_EQ(bridge.callCount(), 2u);
+    EXPECT_EQ(bridge.call(0).kind, GuiCallKind::reflect);
+    EXPECT_EQ(bridge.call(0).panel, &panel);
+    EXPECT_FALSE(bridge.call(0).flag);
+    EXPECT_EQ(bridge.count(GuiCallKind::postReflect), 1u);
+}
+
 TEST(GuiBridge, PostingFromManyThreadsNeitherAllocatesNorLosesCalls) {
     RecordingGuiBridge bridge;
     FakeModulePanel panel;

@@ -444,6 +444,8 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
         }
     }
     std::vector<std::size_t> violations(ids.size(), 0);
+    // Each id's value right after its own messages: a later command may move it (a tap tempo sets the delay time).
+    std::vector<float> taken(ids.size(), 0.0f);
     for (std::size_t first = 0; first < ids.size(); first += kControllers) {
         const std::size_t end = std::min(ids.size(), first + kControllers);
         product->clearParamMap(0);
@@ -457,6 +459,7 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
                     product->processMidiMessage(kController, static_cast<int>(i - first), data2);
                     violations[i] += guard.violations();
                 }
+                module->getParameter(ids[i], &taken[i]);
             }
         });
         hostAudio.join();
@@ -466,7 +469,7 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
         const mappableParameter& row = product->getParameterRow(ids[i]);
         float value = 0.0f;
         if (row.kind == kParameterContinuous && module->getParameter(ids[i], &value)) {
-            EXPECT_FLOAT_EQ(value, row.maximum) << "id " << ids[i] << " did not take the controller's last value";
+            EXPECT_FLOAT_EQ(taken[i], row.maximum) << "id " << ids[i] << " did not take the controller's last value";
         }
     }
     Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
@@ -481,10 +484,11 @@ TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) { checkCodedDefaultsWriteOn
 
 TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetParam()); }
 
+// Every stored switch word; a switch without bytes (a command or a mode) has no word to hold.
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
     for (const LayoutField& field : instance.layout()) {
-        if (field.type != FieldType::Switch) {
+        if (field.type != FieldType::Switch || field.offset == kNoBytes) {
             continue;
         }
         Bytes block = instance.module->OnGetPreset();

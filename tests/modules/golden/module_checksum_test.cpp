@@ -102,6 +102,12 @@ constexpr PresetCase kDefaultPresets[] = {
     {"ped_bwt01", 1144, 0x604af26dd00e96daull},
     {"treblebooster", 76, 0x70118335106ac5f5ull},
     {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
+    {"delay", 460, 0x8895c85fef50571bull},
+    {"delay2", 460, 0x8895c85fef50571bull},
+    {"stereo_delay", 156, 0x545db94a4e7e05faull},
+    {"reverb_2", 160, 0x4e45e9ffefd3739dull},
+    {"fx_02", 200, 0xa1e98fcf89588980ull},
+    {"fx_volume", 332, 0x8970ae91eef65eafull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,0 +1,237 @@
+#include "modules/effects/delay.h"
+
+#include "dsp/foundation/denormals.h"
+#include "dsp/foundation/integer_conversions.h"
+#include "dsp/time_cores/modulation_settings.h"
+#include "engine/bridge/gui_bridge.h"
+#include "engine/generic_native.h"
+#include "engine/state/engine_clock.h"
+
+namespace {
+
+using namespace tmn;
+using Data = DelayPresetData;
+
+// A term's level field: id 191 + term, stored as the set value x 0.1; no id where the module has no such term.
+constexpr LayoutField levelField(FieldAt<float> at, int id, float level) {
+    return id < 0 ? floatField(at, -1, level) : floatField(at, id, level).convertingStoredWord();
+}
+
+constexpr GenfilterDefaults lowPass(float hz) { return {qwxGenfilter::kLowPass, hz, 0.0f, 0.7f, 0.0f}; }
+constexpr GenfilterDefaults highPass(float hz) { return {qwxGenfilter::kHighPass, hz, 0.0f, 0.7f, 0.0f}; }
+
+// The table of a module with the given number of lines T: the level of term j has an id only for j < T, so term 4
+// never has one and delay2 refuses terms 2 and 3.
+constexpr std::array<LayoutField, 21> makeLayout(int lineCount) {
+    const auto levelId = [lineCount](int term) { return term < lineCount ? delay::kDirectLevelId + term : -1; };
+    return {
+        levelField(TMN_FIELD(Data, directLevel), levelId(0), 1.0f),
+        levelField(TMN_FIELD(Data, tap1Level), levelId(1), 0.25f),
+        levelField(TMN_FIELD(Data, tap2Level), levelId(2), 0.0625f),
+        levelField(TMN_FIELD(Data, tap3Level), levelId(3), 0.015625f),
+        levelField(TMN_FIELD(Data, tap4Level), levelId(4), 0.00390625f),
+        floatField(TMN_FIELD(Data, feedback), delay::kFeedbackId, 3.0f),
+        floatField(TMN_FIELD(Data, delayTime), delay::kDelayTimeId, 300.0f),
+        genfilterRecord(TMN_FIELD(Data, directLowPass), lowPass(16000.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap1LowPass), lowPass(8000.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap2LowPass), lowPass(4000.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap3LowPass), lowPass(2000.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap4LowPass), lowPass(1000.0f)),
+        genfilterRecord(TMN_FIELD(Data, directHighPass), highPass(40.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap1HighPass), highPass(60.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap2HighPass), highPass(90.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap3HighPass), highPass(135.0f)),
+        genfilterRecord(TMN_FIELD(Data, tap4HighPass), highPass(202.5f)),
+        floatField(TMN_FIELD(Data, depth), delay::kDepthId, 1.5f),
+        floatField(TMN_FIELD(Data, mix), delay::kMixId, 25.0f),
+        unstoredParameter(delay::kStereoId, FieldType::Switch),
+        unstoredParameter(delay::kTapTempoId, FieldType::Switch),
+    };
+}
+
+constexpr auto kFourLineLayout = makeLayout(4);
+constexpr auto kTwoLineLayout = makeLayout(2);
+static_assert(fitsBlock(kFourLineLayout, sizeof(Data)));
+static_assert(fitsBlock(kTwoLineLayout, sizeof(Data)));
+
+constexpr std::array<float Data::*, delay::kTerms> kLevels{&Data::directLevel, &Data::tap1Level, &Data::tap2Level,
+                                                           &Data::tap3Level, &Data::tap4Level};
+constexpr std::array<GenfilterSettings Data::*, delay::kTerms> kLowPasses{
+    &Data::directLowPass, &Data::tap1LowPass, &Data::tap2LowPass, &Data::tap3LowPass, &Data::tap4LowPass};
+constexpr std::array<GenfilterSettings Data::*, delay::kTerms> kHighPasses{
+    &Data::directHighPass, &Data::tap1HighPass, &Data::tap2HighPass, &Data::tap3HighPass, &Data::tap4HighPass};
+constexpr std::array<int, delay::kTerms> kLowPassOffsets{offsetof(Data, directLowPass), offsetof(Data, tap1LowPass),
+                                                         offsetof(Data, tap2LowPass), offsetof(Data, tap3LowPass),
+                                                         offsetof(Data, tap4LowPass)};
+constexpr std::array<int, delay::kTerms> kHighPassOffsets{offsetof(Data, directHighPass), offsetof(Data, tap1HighPass),
+                                                          offsetof(Data, tap2HighPass), offsetof(Data, tap3HighPass),
+                                                          offsetof(Data, tap4HighPass)};
+// Terms whose filters the editor offers.
+constexpr std::size_t kEditableTerms = 4;
+
+constexpr std::array<int, 2> kResends{delay::kFeedbackId, delay::kMixId};
+
+// A level parameter is the stored level x 10.
+constexpr float kLevelToStored = 0.1f;
+constexpr float kStoredToLevel = 10.0f;
+
+}  // namespace
+
+delay::delay(qwxGenericNative* engine) : delay(engine, "delay", layoutWithLines(kMaxLines)) {}
+
+PresetLayout delay::layoutWithLines(int lineCount) noexcept {
+    return lineCount < kMaxLines ? PresetLayout(kTwoLineLayout) : PresetLayout(kFourLineLayout);
+}
+
+delay::delay(qwxGenericNative* engine, const char* registryName, PresetLayout layout)
+    : LayoutModule(engine, registryName, layout, kResends, blockBytes(data), {}) {
+    finishConstruction();
+}
+
+int delay::tapCount() const noexcept { return kMaxLines; }
+
+float delay::toStoredWord(int, float value) { return value * kLevelToStored; }
+
+float delay::fromStoredWord(int, float word) { return word * kStoredToLevel; }
+
+void delay::applyFloat(int id, float value) {
+    switch (id) {
+    case kMixId:
+        wetGain = value * 0.01f;
+        dryGain = 1.0f - wetGain;
+        break;
+    case kFeedbackId:
+        g = value * 0.1f;
+        break;
+    case kDepthId:
+        depthKnob = value;
+        for (ModulatedDelayStage& stage : stages) {
+            stage.setDepth(value * 0.5f);
+        }
+        break;
+    case kDelayTimeId:
+        setLineDelays(value);
+        break;
+    default:
+        if (id >= kDirectLevelId && id < kDirectLevelId + kTerms) {
+            const auto term = static_cast<std::size_t>(id - kDirectLevelId);
+            levels[term] = data.*kLevels[term];
+        }
+        break;
+    }
+}
+
+void delay::applySwitch(int id, bool on) {
+    if (id == kStereoId) {
+        setChannelMode(on ? 2 : 1);
+    } else if (id == kTapTempoId) {
+        tapTempo();
+    }
+}
+
+bool delay::readSwitch(int id) { return id == kStereoId ? getChannelMode() == 2 : id == kTapTempoId; }
+
+void delay::tapTempo() {
+    const std::int64_t now = EngineClock::nowMs();
+    const std::int64_t interval = now - lastTapMs;
+    if (tapPressed && interval >= 0 && interval < kTapWindowMs) {
+        setParameter(kDelayTimeId, (data.delayTime + static_cast<float>(interval)) * 0.5f);
+        reflectPanel();
+    }
+    tapPressed = true;
+    lastTapMs = now;
+}
+
+void delay::reflectPanel() {
+    ModulePanel* panel = getPanel();
+    if (!panel) {
+        return;
+    }
+    EngineGuiBridge& bridge = getEngine()->getGuiBridge();
+    if (bridge.isGuiThread()) {
+        bridge.reflect(panel, false);
+    } else {
+        bridge.postReflect(panel, false);
+    }
+}
+
+void delay::setLineDelays(float milliseconds) noexcept {
+    const std::int32_t samples = integerPart(static_cast<double>(milliseconds) * getProcessingRate() * 0.001);
+    for (std::array<qwxDelayline, 2>& pair : delayLines) {
+        for (qwxDelayline& channelLine : pair) {
+            channelLine.setDelay(samples);
+        }
+    }
+}
+
+void delay::prepareBlocks(float rate) {
+    lines = tapCount();
+    fedBack[0] = fedBack[1] = 0.0f;
+    tapPressed = false;
+    for (int j = 0; j <= lines; ++j) {
+        const auto term = static_cast<std::size_t>(j);
+        levels[term] = data.*kLevels[term];
+        prepareFilter(lowPasses[term], data.*kLowPasses[term], rate);
+        prepareFilter(highPasses[term], data.*kHighPasses[term], rate);
+    }
+    depthKnob = data.depth;
+    ModulationSettings modulation{};
+    modulation.rate = 1.2f + 0.071f * static_cast<float>(lines);
+    modulation.depth = data.depth;
+    const std::int32_t oneSecond = integerPart(rate);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(lines); ++k) {
+        for (qwxDelayline& channelLine : delayLines[k]) {
+            channelLine.resize(oneSecond);
+        }
+        stages[k].prepare(rate, &modulation);
+    }
+    setLineDelays(data.delayTime);
+}
+
+qwxGenfilter* delay::liveFilter(int recordOffset) noexcept {
+    for (std::size_t term = 0; term < kEditableTerms; ++term) {
+        if (recordOffset == kLowPassOffsets[term]) {
+            return &lowPasses[term];
+        }
+        if (recordOffset == kHighPassOffsets[term]) {
+            return &highPasses[term];
+        }
+    }
+    return nullptr;
+}
+
+float delay::processSample(float x, int channel) noexcept {
+    const auto count = static_cast<std::size_t>(lines);
+    std::array<float, kTerms> t{};
+    t[0] = x + fedBack[channel];
+    for (std::size_t k = 1; k <= count; ++k) {
+        t[k] = delayLines[k - 1][channel].process(t[k - 1]);
+    }
+    for (std::size_t k = 1; k <= count; ++k) {
+        t[k] = stages[k - 1].processSample(t[k], channel);
+    }
+    t[count] *= g;
+    // Flushed, so that a decaying loop never fills the lines with subnormals.
+    fedBack[channel] = tmn::flushDenormal(t[count]);
+    float sum = 0.0f;
+    for (std::size_t j = 0; j <= count; ++j) {
+        sum += highPasses[j].processSample(channel, lowPasses[j].processSample(channel, levels[j] * t[j]));
+    }
+    return sum * wetGain + x * dryGain;
+}
+
+void delay::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    const auto count = static_cast<std::size_t>(lines);
+    for (std::size_t k = 0; k < count; ++k) {
+        stages[k].reset(channelCount, depthKnob * 0.5f);
+    }
+    for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = processSample(samples[i], c);
+        }
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        stages[k].flushState();
+    }
+}
