@@ -77,14 +77,15 @@ inline void expectFiniteUnderHostileEdits(const AmpRecords& records) {
 
 // Small-signal magnitude of a tone after the warm-up.
 inline double smallSignalAt(const std::string& name, const std::vector<ModuleSetting>& settings, float hz,
-                            const ModuleEdit& edit = {}, float warmUpSeconds = 2.0f) {
-    return ModuleUnderTest(name, settings, edit).toneMagnitude(hz, 1e-3f, warmUpSeconds);
+                            const ModuleEdit& edit = {}, float amplitude = 1e-3f) {
+    return ModuleUnderTest(name, settings, edit).toneMagnitude(hz, amplitude, 2.0f);
 }
 
-// The response at high against low frequency, in dB.
+// The small-signal response at high against low frequency, in dB.
 inline double tiltDb(const std::string& name, const std::vector<ModuleSetting>& settings, float lowHz, float highHz,
-                     const ModuleEdit& edit = {}) {
-    return 20.0 * std::log10(smallSignalAt(name, settings, highHz, edit) / smallSignalAt(name, settings, lowHz, edit));
+                     const ModuleEdit& edit = {}, float amplitude = 1e-3f) {
+    return 20.0 * std::log10(smallSignalAt(name, settings, highHz, edit, amplitude) /
+                             smallSignalAt(name, settings, lowHz, edit, amplitude));
 }
 
 }  // namespace tmn::test
