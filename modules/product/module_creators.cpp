@@ -5,6 +5,8 @@
 #include <new>
 
 #include "modules/amps/amp_01.h"
+#include "modules/amps/amp_03.h"
+#include "modules/amps/amp_04.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/delay.h"
@@ -59,6 +61,8 @@ constexpr std::array kCreators{
     NamedCreator{"utl_splitter_b", &create<utl_splitter_b>},
     NamedCreator{"utl_splitter_merge", &create<utl_splitter_merge>},
     NamedCreator{"amp_01", &create<amp_01>},
+    NamedCreator{"amp_03", &create<amp_03>},
+    NamedCreator{"amp_04", &create<amp_04>},
     NamedCreator{"convolver", &create<convolver>},
     NamedCreator{"speaker_01", &create<speaker_01>},
     NamedCreator{"utl_levels", &create<utl_levels>},

@@ -76,6 +76,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_splitter_b", 80, 0x86c9fc1a50acdb67ull},
     {"utl_splitter_merge", 80, 0x86c9fc1a50acdb67ull},
     {"amp_01", 1300, 0x7dba6d26c1c06bd8ull},
+    {"amp_03", 1464, 0x93131f5e4d942943ull},
+    {"amp_04", 1280, 0x7e59b9bbbc28beabull},
     {"convolver", 1132, 0x0162e938056f60b6ull},
     {"speaker_01", 248, 0xb2405884b6ea148aull},
     {"utl_levels", 68, 0xe7d16c6b24f5c8f5ull},
