@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"treblebooster", 76, 0x70118335106ac5f5ull},
     {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
     {"amp_05", 1632, 0x22bb88bd5906856full},
+    {"amp_06", 1500, 0x74b8c536f14c0e62ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
