@@ -7,6 +7,8 @@
 #include "modules/amps/amp_01.h"
 #include "modules/amps/amp_03.h"
 #include "modules/amps/amp_04.h"
+#include "modules/amps/amp_05.h"
+#include "modules/amps/amp_06.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/delay.h"
@@ -95,6 +97,8 @@ constexpr std::array kCreators{
     NamedCreator{"reverb_2", &create<reverb_2>},
     NamedCreator{"fx_02", &create<fx_02>},
     NamedCreator{"fx_volume", &create<fx_volume>},
+    NamedCreator{"amp_05", &create<amp_05>},
+    NamedCreator{"amp_06", &create<amp_06>},
 };
 
 }  // namespace

@@ -110,6 +110,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"reverb_2", 160, 0x4e45e9ffefd3739dull},
     {"fx_02", 200, 0xa1e98fcf89588980ull},
     {"fx_volume", 332, 0x8970ae91eef65eafull},
+    {"amp_05", 1632, 0x22bb88bd5906856full},
+    {"amp_06", 1500, 0x74b8c536f14c0e62ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

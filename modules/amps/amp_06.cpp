@@ -1,0 +1,174 @@
+#include "modules/amps/amp_06.h"
+
+#include <algorithm>
+
+#include "dsp/foundation/denormals.h"
+#include "platform/decibels.h"
+#include "platform/stored_switch.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr int kBassId = 1;
+constexpr int kMiddleId = 2;
+constexpr int kTrebleId = 3;
+constexpr int kDriveId = 23;
+constexpr int kLevelId = 28;
+constexpr int kGainIId = 106;
+constexpr int kGainIIId = 107;
+constexpr int kTremoloDepthId = 166;
+constexpr int kTremoloSpeedId = 167;
+constexpr int kPresenceId = 199;
+
+constexpr std::array<int, 2> kResendIds{kDriveId, kLevelId};
+
+constexpr float kLevelOffsetDb = 40.0f;
+constexpr float kToneStackScale = 0.15f;
+// A set of the depth knob passes this share of it; preparation takes the stored depth whole.
+constexpr float kDepthKnobScale = 0.75f;
+
+using Data = Amp06PresetData;
+
+constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
+    return {
+        kTube12AX7Syl,
+        {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{21, 1.0f}, TubeWord{22, 1.0f}, TubeWord{23, 0.0f},
+         TubeWord{24, plateLoad}, TubeWord{28, 27.0f}, TubeWord{29, 0.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
+        9};
+}
+
+// The stored fields, one line per member of the preset-data struct. Channel I's input stage is Channel II's record as
+// it stood with word 7 at 5, then its own words 24 and 29.
+constexpr std::array<LayoutField, 21> kLayout{
+    floatField(TMN_FIELD(Data, gainI), kGainIId, 5.0f, kResendsLevel),
+    floatField(TMN_FIELD(Data, gainII), kGainIIId, 5.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Data, channelIIInput),
+               {kTube12AX7Syl,
+                {TubeWord{7, 2.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 360.0f}, TubeWord{22, 1.6f},
+                 TubeWord{23, 10.0f}, TubeWord{24, 150.0f}, TubeWord{29, 0.0f}},
+                7}),
+    tubeRecord(
+        TMN_FIELD(Data, channelIInput),
+        {kTube12AX7Syl,
+         {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 360.0f}, TubeWord{22, 1.6f},
+          TubeWord{23, 10.0f}, TubeWord{24, 150.0f}, TubeWord{29, 0.0f}, TubeWord{24, 100.0f}, TubeWord{29, -2.0f}},
+         9}),
+    tubeRecord(TMN_FIELD(Data, thirdTriode),
+               {kTube12AX7Syl,
+                {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{20, 1.0f},
+                 TubeWord{21, 0.75f}, TubeWord{22, 1.0f}, TubeWord{23, 0.0f}, TubeWord{28, 170.0f}, TubeWord{29, 0.0f},
+                 TubeWord{31, 2006.0f, TubeWordKind::Int32}},
+                10}),
+    floatField(TMN_FIELD(Data, drive), kDriveId, 10.0f, kResendsLevel),
+    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 4}),
+    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
+    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
+    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
+    floatView(TMN_SUBFIELD(Data, tonestack, ownerWord), kPresenceId),
+    tubeRecord(TMN_FIELD(Data, positiveInput), phaseInverterHalf(82.0f)),
+    tubeRecord(TMN_FIELD(Data, negativeInput), phaseInverterHalf(100.0f)),
+    tubeRecord(TMN_FIELD(Data, outputStage), {kTubeKT66Pentode,
+                                              {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f},
+                                               TubeWord{10, 440.0f}, TubeWord{15, 2.0f, TubeWordKind::Int32}},
+                                              4}),
+    powerSupplyRecord(TMN_FIELD(Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
+    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    tremoloRecord(TMN_FIELD(Data, tremolo), tremoloWithoutWarpSpeeds(6.0f, 0.0f, 0, kSwitchOn)),
+    floatView(TMN_SUBFIELD(Data, tremolo, rate), kTremoloSpeedId),
+    floatView(TMN_SUBFIELD(Data, tremolo, depth), kTremoloDepthId),
+    transformerRecord(TMN_FIELD(Data, transformer), {5}),
+    floatField(TMN_FIELD(Data, feedbackAmount), -1, 1.0f),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+// The loop through a 4.7 kohm presence network, factor 4 over both halves; two supply nodes for the front's stages.
+constexpr PowerSectionConfig kSection{
+    true, {4700.0f, 4700.0f, 1e-7f, true}, FeedbackGainForm::BothHalves, 4.0f, OutputRowBlend::Supply, 1.0f, 2};
+
+}  // namespace
+
+amp_06::amp_06(qwxGenericNative* engine)
+    : LayoutModule(engine, "amp_06", kLayout, kResendIds, blockBytes(data), tubes),
+      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
+              &presence) {
+    finishConstruction();
+}
+
+void amp_06::applyFloat(int id, float value) {
+    switch (id) {
+    case kBassId:
+        path.toneStack().setBass(value);
+        break;
+    case kMiddleId:
+        path.toneStack().setMiddle(value);
+        break;
+    case kTrebleId:
+        path.toneStack().setTreble(value);
+        break;
+    case kDriveId:
+        driveGain = 0.1f * value;
+        break;
+    case kLevelId:
+        outputGain = gainFromDb(value - 0.5f * std::max(data.gainI, data.gainII) - kLevelOffsetDb);
+        break;
+    case kGainIId:
+        path.gainPotI().setPosition(0.1f * value);
+        break;
+    case kGainIIId:
+        path.gainPotII().setPosition(0.1f * value);
+        break;
+    case kTremoloDepthId:
+        path.channelIITremolo().setDepth(kDepthKnobScale * value);
+        break;
+    case kTremoloSpeedId:
+        path.channelIITremolo().setRate(value);
+        break;
+    case kPresenceId:
+        section.setPresence(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void amp_06::prepareBlocks(float rate) {
+    prepareTube(tubes[kChannelIIInput], data.channelIIInput, rate);
+    prepareTube(tubes[kChannelIInput], data.channelIInput, rate);
+    prepareTube(tubes[kThirdTriode], data.thirdTriode, rate);
+    section.prepare(
+        rate,
+        {data.positiveInput, data.negativeInput, data.outputStage, data.supply.settings, data.transformer.settings},
+        data.tonestack.ownerWord, data.feedbackAmount);
+    path.prepare(rate, data.tonestack, data.tremolo, data.gainI, data.gainII);
+}
+
+float amp_06::processSample(float x, int c) noexcept {
+    const float s0 = rectifier.supply(c);
+    const SupplyNodes nodes = section.advanceSupply(s0, c);
+    // The input stages run on supply node 2, the third triode on node 1.
+    qwxTube& thirdTriode = tubes[kThirdTriode];
+    const auto sagStep = [&nodes, &thirdTriode](qwxTube& stage, float in, int ch) noexcept {
+        return stage.processTriodeSag(in, &stage == &thirdTriode ? nodes.w1 : nodes.w2, ch);
+    };
+    const float t = path.process(tubes[kChannelIIInput], tubes[kChannelIInput], thirdTriode, x, c, sagStep);
+    const float d = t * kToneStackScale * driveGain;
+
+    section.runFeedbackNetwork(c);
+    const float o = section.driveOutputStage(section.invertPhase(d, nodes.w1, c), s0, c);
+    section.sag(o, c);
+    const float r = section.transform(o, s0, c);
+    section.closeLoop(r, c);
+    return flushDenormal(r) * outputGain;
+}
+
+void amp_06::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    path.beginBlock(channelCount);
+    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channelCount; ++c) {
+            channels[c][i] = processSample(channels[c][i], c);
+        }
+    }
+    path.flushState();
+}
