@@ -439,6 +439,9 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
         }
     }
     std::vector<std::size_t> violations(ids.size(), 0);
+    // Read right after the id's own messages: a later switch may reroute a knob to another channel's field.
+    std::vector<float> taken(ids.size(), 0.0f);
+    std::vector<bool> answered(ids.size(), false);
     for (std::size_t first = 0; first < ids.size(); first += kControllers) {
         const std::size_t end = std::min(ids.size(), first + kControllers);
         product->clearParamMap(0);
@@ -452,16 +455,17 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
                     product->processMidiMessage(kController, static_cast<int>(i - first), data2);
                     violations[i] += guard.violations();
                 }
+                answered[i] = product->getParameterRow(ids[i]).kind == kParameterContinuous &&
+                              module->getParameter(ids[i], &taken[i]);
             }
         });
         hostAudio.join();
     }
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(violations[i], 0u) << "id " << ids[i];
-        const mappableParameter& row = product->getParameterRow(ids[i]);
-        float value = 0.0f;
-        if (row.kind == kParameterContinuous && module->getParameter(ids[i], &value)) {
-            EXPECT_FLOAT_EQ(value, row.maximum) << "id " << ids[i] << " did not take the controller's last value";
+        if (answered[i]) {
+            EXPECT_FLOAT_EQ(taken[i], product->getParameterRow(ids[i]).maximum)
+                << "id " << ids[i] << " did not take the controller's last value";
         }
     }
     Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
@@ -476,10 +480,11 @@ TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) { checkCodedDefaultsWriteOn
 
 TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetParam()); }
 
+// Stored switch words; a switch without bytes holds no word.
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
     for (const LayoutField& field : instance.layout()) {
-        if (field.type != FieldType::Switch) {
+        if (field.type != FieldType::Switch || field.offset == kNoBytes) {
             continue;
         }
         Bytes block = instance.module->OnGetPreset();
