@@ -1,6 +1,7 @@
 #include "modules/amps/amp_07.h"
 
 #include "dsp/foundation/denormals.h"
+#include "modules/amps/channel_knobs.h"
 #include "modules/amps/copied_valve_record.h"
 #include "modules/family/supply_sag.h"
 #include "modules/preamps/four_stage_valves.h"
@@ -34,12 +35,7 @@ constexpr float kNoLoad = -1.0f;
 
 using Data = Amp07PresetData;
 
-// A knob that reads and writes the active channel's field.
-struct ChannelKnob {
-    int id;
-    int orangeOffset;
-    int redOffset;
-};
+// The knobs that read and write the active channel's field: the Orange field first, then the Red one.
 constexpr std::array<ChannelKnob, 6> kChannelKnobs{{
     {kBassId, TMN_SUBFIELD(Data, orangeTonestack, bass).offset, TMN_SUBFIELD(Data, redTonestack, bass).offset},
     {kMiddleId, TMN_SUBFIELD(Data, orangeTonestack, middle).offset, TMN_SUBFIELD(Data, redTonestack, middle).offset},
@@ -148,14 +144,7 @@ amp_07::amp_07(qwxGenericNative* engine)
 
 void amp_07::setChannelType(std::int32_t type) noexcept { route = type >= kTypeA && type <= kTypeE ? type : kTypeA; }
 
-int amp_07::activeFieldOffset(int id) const noexcept {
-    for (const ChannelKnob& knob : kChannelKnobs) {
-        if (knob.id == id) {
-            return orangeRouted() ? knob.orangeOffset : knob.redOffset;
-        }
-    }
-    return kNoBytes;
-}
+int amp_07::activeFieldOffset(int id) const noexcept { return channelKnobOffset(kChannelKnobs, id, orangeRouted()); }
 
 float amp_07::feedbackMultiplier() const noexcept {
     switch (route) {

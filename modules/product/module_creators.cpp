@@ -6,6 +6,7 @@
 
 #include "modules/amps/amp_01.h"
 #include "modules/amps/amp_07.h"
+#include "modules/amps/amp_08.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/ped_bwt01.h"
@@ -81,6 +82,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
     NamedCreator{"treblebooster", &create<treblebooster>},
     NamedCreator{"amp_07", &create<amp_07>},
+    NamedCreator{"amp_08", &create<amp_08>},
 };
 
 }  // namespace

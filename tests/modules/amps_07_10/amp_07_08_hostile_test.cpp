@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "modules/amps/amp_07.h"
+#include "modules/amps/amp_08.h"
 #include "tests/modules/amps_07_10/amp_07_08_fixture.h"
 
 // Extreme values a preset can hold, as a tweak dialog or a hand-made preset leaves them: each one prepares and then
@@ -18,6 +19,7 @@ struct ModuleRecords {
 
 const ModuleRecords kModules[] = {
     {"amp_07", offsetof(Amp07PresetData, outputStage), offsetof(Amp07PresetData, feedbackCoefficient)},
+    {"amp_08", offsetof(Amp08PresetData, outputStage), offsetof(Amp08PresetData, feedbackCoefficient)},
 };
 
 struct HostileEdit {

@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"treblebooster", 76, 0x70118335106ac5f5ull},
     {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
     {"amp_07", 2408, 0x02b444910c8c0392ull},
+    {"amp_08", 1864, 0xc1c707794133f0afull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
