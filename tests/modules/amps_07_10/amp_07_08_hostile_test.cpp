@@ -41,7 +41,7 @@ const HostileEdit kEdits[] = {
     {"feedback factor -10", [](LayoutModule& m, const ModuleRecords& r) { *m.record<float>(r.coefficient) = -10.0f; }},
 };
 
-TEST(Amp0708Hostile, ExtremeRecordsProcessFiniteOutput) {
+TEST(Amp07Amp08Hostile, ExtremeRecordsProcessFiniteOutput) {
     for (const ModuleRecords& r : kModules) {
         for (const HostileEdit& edit : kEdits) {
             ModuleUnderTest m(r.name, {},
