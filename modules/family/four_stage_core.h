@@ -65,6 +65,10 @@ public:
     qwxTonestack& toneStack() noexcept { return tonestack; }
     qwxSignalSplit& gainPot() noexcept { return gainControl; }
     qwxGenfilter& lastShelf() noexcept { return shelf; }
+    // The remaining owned blocks, for a module that passes them to the steps itself.
+    qwxSignalSplit& divider() noexcept { return fixedDivider; }
+    qwxGenfilter& inputShelf() noexcept { return lowShelf; }
+    qwxGenfilter& highCut() noexcept { return lowPass; }
     const qwxTonestack& toneStack() const noexcept { return tonestack; }
     const qwxSignalSplit& gainPot() const noexcept { return gainControl; }
     const qwxSignalSplit& divider() const noexcept { return fixedDivider; }

@@ -9,6 +9,8 @@
 #include "modules/amps/amp_04.h"
 #include "modules/amps/amp_05.h"
 #include "modules/amps/amp_06.h"
+#include "modules/amps/amp_07.h"
+#include "modules/amps/amp_08.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/delay.h"
@@ -99,6 +101,8 @@ constexpr std::array kCreators{
     NamedCreator{"fx_volume", &create<fx_volume>},
     NamedCreator{"amp_05", &create<amp_05>},
     NamedCreator{"amp_06", &create<amp_06>},
+    NamedCreator{"amp_07", &create<amp_07>},
+    NamedCreator{"amp_08", &create<amp_08>},
 };
 
 }  // namespace

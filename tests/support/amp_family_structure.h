@@ -48,6 +48,9 @@ struct SupplyCase {
     double minMove;                    // the probe level moves at least this share after the burst
     double overStiff;                  // the summed deviation exceeds a stiff supply's by this factor
     double collapsedAfterPreparation;  // the probe level right after preparation is off by at least this share
+    int laggingWindows = 0;            // recovery windows left out of the monotonic check: supply nodes that lag the
+                                       // supply deepen the dip after the burst
+    double ripple = 1e-4;              // share of the level by which a window may move back toward the dip
 };
 
 // One module's row: what each check sets, feeds and tolerates.
@@ -188,9 +191,9 @@ TEST_P(AmpFamilySupply, SagsAfterABurstAndRecovers) {
     ASSERT_EQ(sag.recovery.size(), std::size_t(supply_probe::kRecoveryWindows));
     const double moved = std::fabs(sag.recovery.front() - sag.before);
     EXPECT_GT(moved, c.supply->minMove * sag.before) << "the probe level moved";
-    for (std::size_t k = 1; k < sag.recovery.size(); ++k) {
+    for (std::size_t k = 1 + static_cast<std::size_t>(c.supply->laggingWindows); k < sag.recovery.size(); ++k) {
         EXPECT_LE(std::fabs(sag.recovery[k] - sag.before),
-                  std::fabs(sag.recovery[k - 1] - sag.before) + 1e-4 * sag.before)
+                  std::fabs(sag.recovery[k - 1] - sag.before) + c.supply->ripple * sag.before)
             << "window " << k;
     }
     EXPECT_LT(std::fabs(sag.recovery.back() - sag.before), 0.1 * moved);

@@ -446,6 +446,9 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
     std::vector<std::size_t> violations(ids.size(), 0);
     // Each id's value right after its own messages: a later command may move it (a tap tempo sets the delay time).
     std::vector<float> taken(ids.size(), 0.0f);
+    // Read right after the id's own messages: a later switch may reroute a knob to another channel's field.
+    std::vector<float> taken(ids.size(), 0.0f);
+    std::vector<bool> answered(ids.size(), false);
     for (std::size_t first = 0; first < ids.size(); first += kControllers) {
         const std::size_t end = std::min(ids.size(), first + kControllers);
         product->clearParamMap(0);
@@ -460,6 +463,8 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
                     violations[i] += guard.violations();
                 }
                 module->getParameter(ids[i], &taken[i]);
+                answered[i] = product->getParameterRow(ids[i]).kind == kParameterContinuous &&
+                              module->getParameter(ids[i], &taken[i]);
             }
         });
         hostAudio.join();
@@ -470,6 +475,9 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
         float value = 0.0f;
         if (row.kind == kParameterContinuous && module->getParameter(ids[i], &value)) {
             EXPECT_FLOAT_EQ(taken[i], row.maximum) << "id " << ids[i] << " did not take the controller's last value";
+        if (answered[i]) {
+            EXPECT_FLOAT_EQ(taken[i], product->getParameterRow(ids[i]).maximum)
+                << "id " << ids[i] << " did not take the controller's last value";
         }
     }
     Channels block(2, sine(440.0f, 44100.0f, 256, 0.5f));
@@ -485,6 +493,7 @@ TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) { checkCodedDefaultsWriteOn
 TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetParam()); }
 
 // Every stored switch word; a switch without bytes (a command or a mode) has no word to hold.
+// Stored switch words; a switch without bytes holds no word.
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
     for (const LayoutField& field : instance.layout()) {

@@ -112,6 +112,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"fx_volume", 332, 0x8970ae91eef65eafull},
     {"amp_05", 1632, 0x22bb88bd5906856full},
     {"amp_06", 1500, 0x74b8c536f14c0e62ull},
+    {"amp_07", 2408, 0x02b444910c8c0392ull},
+    {"amp_08", 1864, 0xc1c707794133f0afull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
