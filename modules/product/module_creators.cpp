@@ -5,6 +5,7 @@
 #include <new>
 
 #include "modules/amps/amp_01.h"
+#include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/ped_bwt01.h"
@@ -79,6 +80,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_bwt01", &create<ped_bwt01>},
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
     NamedCreator{"treblebooster", &create<treblebooster>},
+    NamedCreator{"amp_10", &create<amp_10>},
 };
 
 }  // namespace

@@ -48,6 +48,9 @@ struct SupplyCase {
     double minMove;                    // the probe level moves at least this share after the burst
     double overStiff;                  // the summed deviation exceeds a stiff supply's by this factor
     double collapsedAfterPreparation;  // the probe level right after preparation is off by at least this share
+
+    // Settings of both supply checks, where a high-gain module's clipper would hide the sag at its defaults.
+    std::vector<ModuleSetting> held{};
 };
 
 // One module's row: what each check sets, feeds and tolerates.
@@ -152,7 +155,7 @@ struct SagRun {
 inline SagRun runSupplyBurst(const StructureCase& c, bool stiffSupply) {
     using namespace supply_probe;
     const int record = c.supply->record;
-    ModuleUnderTest module(c.name, {}, [record, stiffSupply](qwxModuleCore& m) {
+    ModuleUnderTest module(c.name, c.supply->held, [record, stiffSupply](qwxModuleCore& m) {
         if (stiffSupply) {
             qwxRectifier::applyTemplate(dynamic_cast<LayoutModule&>(m).record<PowerSupplySettings>(record), 0);
         }
@@ -202,7 +205,7 @@ TEST_P(AmpFamilySupply, StartsCollapsedAfterPreparation) {
     using namespace supply_probe;
     const StructureCase& c = GetParam();
     ASSERT_TRUE(c.supply) << "a row without a supply";
-    ModuleUnderTest module(c.name, {});
+    ModuleUnderTest module(c.name, c.supply->held);
     const std::vector<double> windows =
         rmsWindows(module.render(sine(kHz, ModuleUnderTest::kRate, 30 * kWindow, kLevel)), kWindow);
     EXPECT_GT(std::fabs(windows[1] - windows.back()), c.supply->collapsedAfterPreparation * windows.back());
