@@ -5,6 +5,7 @@
 #include <new>
 
 #include "modules/amps/amp_01.h"
+#include "modules/amps/amp_09.h"
 #include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
@@ -81,6 +82,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
     NamedCreator{"treblebooster", &create<treblebooster>},
     NamedCreator{"amp_10", &create<amp_10>},
+    NamedCreator{"amp_09", &create<amp_09>},
 };
 
 }  // namespace

@@ -51,6 +51,9 @@ struct SupplyCase {
 
     // Settings of both supply checks, where a high-gain module's clipper would hide the sag at its defaults.
     std::vector<ModuleSetting> held{};
+    // How far a recovery window may fall back from the one before, as a share of the level before the burst: a
+    // supply that rings as it recovers needs more than the default.
+    double recoveryStepTolerance = 1e-4;
 };
 
 // One module's row: what each check sets, feeds and tolerates.
@@ -193,7 +196,7 @@ TEST_P(AmpFamilySupply, SagsAfterABurstAndRecovers) {
     EXPECT_GT(moved, c.supply->minMove * sag.before) << "the probe level moved";
     for (std::size_t k = 1; k < sag.recovery.size(); ++k) {
         EXPECT_LE(std::fabs(sag.recovery[k] - sag.before),
-                  std::fabs(sag.recovery[k - 1] - sag.before) + 1e-4 * sag.before)
+                  std::fabs(sag.recovery[k - 1] - sag.before) + c.supply->recoveryStepTolerance * sag.before)
             << "window " << k;
     }
     EXPECT_LT(std::fabs(sag.recovery.back() - sag.before), 0.1 * moved);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/amps/amp_09.h"
 #include "modules/amps/amp_10.h"
 #include "platform/decibels.h"
 #include "tests/support/module_structure.h"
@@ -50,8 +51,11 @@ std::vector<HostileCase> outputConfigurations(const char* module, std::size_t ou
 }
 
 std::vector<HostileCase> hostileCases() {
-    std::vector<HostileCase> cases = outputConfigurations("amp_10", offsetof(Amp10PresetData, outputStage));
+    std::vector<HostileCase> cases = outputConfigurations("amp_09", offsetof(Amp09PresetData, outputStage));
+    const std::vector<HostileCase> amp10 = outputConfigurations("amp_10", offsetof(Amp10PresetData, outputStage));
+    cases.insert(cases.end(), amp10.begin(), amp10.end());
     const std::vector<HostileCase> more = {
+        {"amp_09_tremolo_speed_1e30", "amp_09", offsetof(Amp09PresetData, tremoloSpeed), 1e30f},
         {"amp_10_feedback_plus10", "amp_10", offsetof(Amp10PresetData, feedbackCoefficient), 10.0f},
         {"amp_10_feedback_minus10", "amp_10", offsetof(Amp10PresetData, feedbackCoefficient), -10.0f},
         {"amp_10_clipper_silent", "amp_10", offsetof(Amp10PresetData, headroom), kSilenceDb},

@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"treblebooster", 76, 0x70118335106ac5f5ull},
     {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
     {"amp_10", 1524, 0x9808756a8905fe98ull},
+    {"amp_09", 2240, 0xee19379aa297dd71ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
