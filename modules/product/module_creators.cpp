@@ -11,6 +11,8 @@
 #include "modules/amps/amp_06.h"
 #include "modules/amps/amp_07.h"
 #include "modules/amps/amp_08.h"
+#include "modules/amps/amp_09.h"
+#include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/delay.h"
@@ -103,6 +105,8 @@ constexpr std::array kCreators{
     NamedCreator{"amp_06", &create<amp_06>},
     NamedCreator{"amp_07", &create<amp_07>},
     NamedCreator{"amp_08", &create<amp_08>},
+    NamedCreator{"amp_10", &create<amp_10>},
+    NamedCreator{"amp_09", &create<amp_09>},
 };
 
 }  // namespace

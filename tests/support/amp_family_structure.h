@@ -51,6 +51,12 @@ struct SupplyCase {
     int laggingWindows = 0;            // recovery windows left out of the monotonic check: supply nodes that lag the
                                        // supply deepen the dip after the burst
     double ripple = 1e-4;              // share of the level by which a window may move back toward the dip
+
+    // Settings of both supply checks, where a high-gain module's clipper would hide the sag at its defaults.
+    std::vector<ModuleSetting> held{};
+    // How far a recovery window may fall back from the one before, as a share of the level before the burst: a
+    // supply that rings as it recovers needs more than the default.
+    double recoveryStepTolerance = 1e-4;
 };
 
 // One module's row: what each check sets, feeds and tolerates.
@@ -155,7 +161,7 @@ struct SagRun {
 inline SagRun runSupplyBurst(const StructureCase& c, bool stiffSupply) {
     using namespace supply_probe;
     const int record = c.supply->record;
-    ModuleUnderTest module(c.name, {}, [record, stiffSupply](qwxModuleCore& m) {
+    ModuleUnderTest module(c.name, c.supply->held, [record, stiffSupply](qwxModuleCore& m) {
         if (stiffSupply) {
             qwxRectifier::applyTemplate(dynamic_cast<LayoutModule&>(m).record<PowerSupplySettings>(record), 0);
         }
@@ -194,6 +200,7 @@ TEST_P(AmpFamilySupply, SagsAfterABurstAndRecovers) {
     for (std::size_t k = 1 + static_cast<std::size_t>(c.supply->laggingWindows); k < sag.recovery.size(); ++k) {
         EXPECT_LE(std::fabs(sag.recovery[k] - sag.before),
                   std::fabs(sag.recovery[k - 1] - sag.before) + c.supply->ripple * sag.before)
+                  std::fabs(sag.recovery[k - 1] - sag.before) + c.supply->recoveryStepTolerance * sag.before)
             << "window " << k;
     }
     EXPECT_LT(std::fabs(sag.recovery.back() - sag.before), 0.1 * moved);
@@ -205,7 +212,7 @@ TEST_P(AmpFamilySupply, StartsCollapsedAfterPreparation) {
     using namespace supply_probe;
     const StructureCase& c = GetParam();
     ASSERT_TRUE(c.supply) << "a row without a supply";
-    ModuleUnderTest module(c.name, {});
+    ModuleUnderTest module(c.name, c.supply->held);
     const std::vector<double> windows =
         rmsWindows(module.render(sine(kHz, ModuleUnderTest::kRate, 30 * kWindow, kLevel)), kWindow);
     EXPECT_GT(std::fabs(windows[1] - windows.back()), c.supply->collapsedAfterPreparation * windows.back());

@@ -114,6 +114,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_06", 1500, 0x74b8c536f14c0e62ull},
     {"amp_07", 2408, 0x02b444910c8c0392ull},
     {"amp_08", 1864, 0xc1c707794133f0afull},
+    {"amp_10", 1524, 0x9808756a8905fe98ull},
+    {"amp_09", 2240, 0xee19379aa297dd71ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
