@@ -50,7 +50,6 @@ struct SupplyCase {
     double collapsedAfterPreparation;  // the probe level right after preparation is off by at least this share
     int laggingWindows = 0;            // recovery windows left out of the monotonic check: supply nodes that lag the
                                        // supply deepen the dip after the burst
-    double ripple = 1e-4;              // share of the level by which a window may move back toward the dip
 
     // Settings of both supply checks, where a high-gain module's clipper would hide the sag at its defaults.
     std::vector<ModuleSetting> held{};
@@ -199,7 +198,6 @@ TEST_P(AmpFamilySupply, SagsAfterABurstAndRecovers) {
     EXPECT_GT(moved, c.supply->minMove * sag.before) << "the probe level moved";
     for (std::size_t k = 1 + static_cast<std::size_t>(c.supply->laggingWindows); k < sag.recovery.size(); ++k) {
         EXPECT_LE(std::fabs(sag.recovery[k] - sag.before),
-                  std::fabs(sag.recovery[k - 1] - sag.before) + c.supply->ripple * sag.before)
                   std::fabs(sag.recovery[k - 1] - sag.before) + c.supply->recoveryStepTolerance * sag.before)
             << "window " << k;
     }

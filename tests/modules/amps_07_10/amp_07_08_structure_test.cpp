@@ -27,7 +27,7 @@ SupplyCase supplyAt(int record, int laggingWindows) {
                       .overStiff = 1.5,
                       .collapsedAfterPreparation = 0.01,
                       .laggingWindows = laggingWindows,
-                      .ripple = 2e-4};
+                      .recoveryStepTolerance = 2e-4};
 }
 
 // THD at a fixed input is clearly higher at the top of a coarse sweep than at its bottom, and never falls by more

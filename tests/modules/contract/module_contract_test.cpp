@@ -444,8 +444,6 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
         }
     }
     std::vector<std::size_t> violations(ids.size(), 0);
-    // Each id's value right after its own messages: a later command may move it (a tap tempo sets the delay time).
-    std::vector<float> taken(ids.size(), 0.0f);
     // Read right after the id's own messages: a later switch may reroute a knob to another channel's field.
     std::vector<float> taken(ids.size(), 0.0f);
     std::vector<bool> answered(ids.size(), false);
@@ -462,7 +460,6 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
                     product->processMidiMessage(kController, static_cast<int>(i - first), data2);
                     violations[i] += guard.violations();
                 }
-                module->getParameter(ids[i], &taken[i]);
                 answered[i] = product->getParameterRow(ids[i]).kind == kParameterContinuous &&
                               module->getParameter(ids[i], &taken[i]);
             }
@@ -471,10 +468,6 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
     }
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(violations[i], 0u) << "id " << ids[i];
-        const mappableParameter& row = product->getParameterRow(ids[i]);
-        float value = 0.0f;
-        if (row.kind == kParameterContinuous && module->getParameter(ids[i], &value)) {
-            EXPECT_FLOAT_EQ(taken[i], row.maximum) << "id " << ids[i] << " did not take the controller's last value";
         if (answered[i]) {
             EXPECT_FLOAT_EQ(taken[i], product->getParameterRow(ids[i]).maximum)
                 << "id " << ids[i] << " did not take the controller's last value";
@@ -493,22 +486,20 @@ TEST_P(AmpFamily, CodedDefaultsWriteOnlyTheirFields) { checkCodedDefaultsWriteOn
 TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetParam()); }
 
 // Every stored switch word; a switch without bytes (a command or a mode) has no word to hold.
-// Stored switch words; a switch without bytes holds no word.
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
     for (const LayoutField& field : instance.layout()) {
-        if (field.type != FieldType::Switch || field.offset == kNoBytes) {
-            continue;
-        }
-        Bytes block = instance.module->OnGetPreset();
-        for (int32_t word : {1, 2005, 2007, -2006, 2006}) {
-            std::memcpy(block.data() + field.offset, &word, sizeof word);
-            instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-            bool on = !(word == 2006);
-            ASSERT_TRUE(instance.module->getSwitchParameter(field.parameterId, &on));
-            EXPECT_EQ(on, word == 2006) << field.parameterId << " holding " << word;
-        }
+        continue;
     }
+    Bytes block = instance.module->OnGetPreset();
+    for (int32_t word : {1, 2005, 2007, -2006, 2006}) {
+        std::memcpy(block.data() + field.offset, &word, sizeof word);
+        instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+        bool on = !(word == 2006);
+        ASSERT_TRUE(instance.module->getSwitchParameter(field.parameterId, &on));
+        EXPECT_EQ(on, word == 2006) << field.parameterId << " holding " << word;
+    }
+}
 }
 
 // Channel independence, for the amplifier family and the rows marked independent.
