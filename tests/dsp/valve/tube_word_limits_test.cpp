@@ -18,7 +18,7 @@ float wordOf(const TubeParameters& record, int word) {
     return value;
 }
 
-void setWord(TubeParameters& record, int word, float value) {
+void tubeWordLimitsSetWord(TubeParameters& record, int word, float value) {
     std::memcpy(reinterpret_cast<unsigned char*>(&record) + 4 * word, &value, sizeof value);
 }
 
@@ -59,7 +59,7 @@ TEST(TubeWordLimits, WordsOutsideTheirRangeTakeTheNearerEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "word " << c.word << " = " << c.stored);
         TubeParameters record = tubeDefaults(kTube12AX7Syl);
-        setWord(record, c.word, c.stored);
+        tubeWordLimitsSetWord(record, c.word, c.stored);
         const std::vector<int> changed = limitTubeWords(record);
         EXPECT_EQ(wordOf(record, c.word), c.expected);
         if (c.stored == c.expected) {
@@ -102,7 +102,7 @@ TEST(TubeWordLimits, EveryWordAtAnExtremeRunsFiniteOnceLimited) {
                 for (const TubeWordRange& range : tubeWordRanges()) {
                     for (float extreme : {-1e30f, 1e30f}) {
                         TubeParameters record = base;
-                        setWord(record, range.word, extreme);
+                        tubeWordLimitsSetWord(record, range.word, extreme);
                         limitTubeWords(record);
                         for (float rate : {44100.0f, 96000.0f}) {
                             EXPECT_TRUE(runsFinite(record, rate))

@@ -14,8 +14,8 @@ namespace tmn::test {
 namespace {
 
 constexpr int kStatusBytes = 8;
-constexpr int kPreamp2Offset = 728;
-constexpr int kPowerOffset = 908;
+constexpr int kAmp01ValveRecordsPreamp2Offset = 728;
+constexpr int kAmp01ValveRecordsPowerOffset = 908;
 
 void putWord(std::vector<std::uint8_t>& block, int dataOffset, int word, std::uint32_t bits) {
     std::memcpy(block.data() + kStatusBytes + dataOffset + 4 * word, &bits, sizeof bits);
@@ -27,11 +27,11 @@ TEST(Amp01ValveRecords, GarbledValveWordsAreLimitedAndTheOutputStaysFinite) {
         int word;
         std::uint32_t bits;
     } garbled[] = {
-        {kPreamp2Offset, 12, 1600943221u}, {kPreamp2Offset, 13, 1953265005u},
-        {kPreamp2Offset, 14, 1952409892u}, {kPreamp2Offset, 15, 1919250037u},
-        {kPreamp2Offset, 16, 0u},          {kPreamp2Offset, 29, 1115291648u},
-        {kPreamp2Offset, 32, 1116209152u}, {kPowerOffset, 1, 0u},
-        {kPowerOffset, 15, 147u},
+        {kAmp01ValveRecordsPreamp2Offset, 12, 1600943221u}, {kAmp01ValveRecordsPreamp2Offset, 13, 1953265005u},
+        {kAmp01ValveRecordsPreamp2Offset, 14, 1952409892u}, {kAmp01ValveRecordsPreamp2Offset, 15, 1919250037u},
+        {kAmp01ValveRecordsPreamp2Offset, 16, 0u},          {kAmp01ValveRecordsPreamp2Offset, 29, 1115291648u},
+        {kAmp01ValveRecordsPreamp2Offset, 32, 1116209152u}, {kAmp01ValveRecordsPowerOffset, 1, 0u},
+        {kAmp01ValveRecordsPowerOffset, 15, 147u},
     };
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         SCOPED_TRACE(rate);
@@ -45,10 +45,10 @@ TEST(Amp01ValveRecords, GarbledValveWordsAreLimitedAndTheOutputStaysFinite) {
         amp->unprepare();
         amp->prepare();
 
-        const TubeParameters& preamp2 = *amp->record<TubeParameters>(kPreamp2Offset);
+        const TubeParameters& preamp2 = *amp->record<TubeParameters>(kAmp01ValveRecordsPreamp2Offset);
         EXPECT_EQ(preamp2.biasOffset, 50.0f);
         EXPECT_EQ(preamp2.configuration, kTubeConfigTriode);
-        EXPECT_EQ(amp->record<TubeParameters>(kPowerOffset)->configuration, kTubeConfigPushPull);
+        EXPECT_EQ(amp->record<TubeParameters>(kAmp01ValveRecordsPowerOffset)->configuration, kTubeConfigPushPull);
         const std::vector<float> out = renderModuleMono(*amp, sine(110.0f, rate, 8192, 0.9f), 64);
         for (float y : out) ASSERT_TRUE(std::isfinite(y));
     }

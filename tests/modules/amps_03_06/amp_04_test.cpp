@@ -17,13 +17,13 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kCleanId = 4;
-constexpr int kDriveId = 23;
-constexpr int kGainId = 106;
+constexpr int kAmp04CleanId = 4;
+constexpr int kAmp04DriveId = 23;
+constexpr int kAmp04GainId = 106;
 
 constexpr int kOutputStage = offsetof(Amp04PresetData, outputStage);
 constexpr int kTransformer = offsetof(Amp04PresetData, transformer);
-constexpr int kOutputLevel = offsetof(Amp04PresetData, outputLevel);
+constexpr int kAmp04OutputLevel = offsetof(Amp04PresetData, outputLevel);
 
 // The single-ended stage's DC offset leaves less float resolution to a small signal than in the other amplifiers.
 constexpr float kSmallInput = 0.01f;
@@ -41,7 +41,7 @@ TEST(Amp04, OutputGainFollowsTheCleanSwitch) {
     amp_04& m = moduleOf<amp_04>(amp);
     EXPECT_TRUE(m.isClean());
     EXPECT_EQ(m.outputGainFactor(), gainFromDb(-34.5f)) << "gain 5, level 0, Clean on";
-    m.setSwitchParameter(kCleanId, false);
+    m.setSwitchParameter(kAmp04CleanId, false);
     EXPECT_EQ(m.outputGainFactor(), gainFromDb(-40.5f)) << "Clean off moves the gain at once";
     EXPECT_FALSE(m.isClean());
 
@@ -52,23 +52,23 @@ TEST(Amp04, OutputGainFollowsTheCleanSwitch) {
         bool resends;
         float offsetDb;  // K after the set
     } events[] = {
-        {"Clean on", {kCleanId, 1.0f, true}, true, -32.0f},
-        {"drive 7", {kDriveId, 7.0f}, true, -32.0f},
-        {"gain 8", {kGainId, 8.0f}, true, -32.0f},
-        {"Clean off", {kCleanId, 0.0f, true}, true, -38.0f},
+        {"Clean on", {kAmp04CleanId, 1.0f, true}, true, -32.0f},
+        {"drive 7", {kAmp04DriveId, 7.0f}, true, -32.0f},
+        {"gain 8", {kAmp04GainId, 8.0f}, true, -32.0f},
+        {"Clean off", {kAmp04CleanId, 0.0f, true}, true, -38.0f},
         {"treble 2", {3, 2.0f}, false, -38.0f},
     };
     for (const auto& e : events) {
         const float gainBefore = m.outputGainFactor();
-        *m.record<float>(kOutputLevel) += 6.0f;
+        *m.record<float>(kAmp04OutputLevel) += 6.0f;
         if (e.set.isSwitch) {
             m.setSwitchParameter(e.set.id, e.set.value != 0.0f);
         } else {
             m.setParameter(e.set.id, e.set.value);
         }
         float gain = 0.0f;
-        m.getParameter(kGainId, &gain);
-        const float level = *m.record<float>(kOutputLevel);
+        m.getParameter(kAmp04GainId, &gain);
+        const float level = *m.record<float>(kAmp04OutputLevel);
         if (e.resends) {
             EXPECT_EQ(m.outputGainFactor(), gainFromDb(level - 0.5f * gain + e.offsetDb)) << e.what;
         } else {
@@ -100,7 +100,7 @@ TEST(Amp04, OutputStageConfigurationSetsTheStepAndTheTransformerBoost) {
 // keeps them.
 TEST(Amp04, PushPullCancelsTheEvenHarmonicsOfTheSingleEndedStage) {
     const auto secondHarmonicShare = [](std::int32_t word) {
-        ModuleUnderTest amp("amp_04", {{kDriveId, 10.0f}}, outputConfiguration(word));
+        ModuleUnderTest amp("amp_04", {{kAmp04DriveId, 10.0f}}, outputConfiguration(word));
         const std::vector<float> y = amp.steadyTone(220.0f, 0.05f, 2.0f);
         return measureToneWindowed(y, 440.0f, ModuleUnderTest::kRate).magnitude /
                measureToneWindowed(y, 220.0f, ModuleUnderTest::kRate).magnitude;
@@ -122,7 +122,7 @@ TEST(Amp04, SingleEndedOffsetStaysOutOfTheOutput) {
 
 TEST(Amp04, BrightCapacitorActsOnlyWithClean) {
     const auto tiltAtGain = [](bool clean, float gain) {
-        return tiltDb("amp_04", {{kCleanId, clean ? 1.0f : 0.0f, true}, {kGainId, gain}}, 200.0f, 5000.0f, {},
+        return tiltDb("amp_04", {{kAmp04CleanId, clean ? 1.0f : 0.0f, true}, {kAmp04GainId, gain}}, 200.0f, 5000.0f, {},
                       kSmallInput);
     };
     EXPECT_NEAR(tiltAtGain(false, 8.0f), tiltAtGain(false, 3.0f), 0.1) << "Clean off: a plain divider";

@@ -15,7 +15,7 @@ namespace {
 // THD at a fixed input is clearly higher at the top of each sweep than at its bottom, and it never falls by more than
 // 10 % from one step to the next.
 
-constexpr int kDriveId = 23;
+constexpr int kAmp0506StructureDriveId = 23;
 constexpr int kGainIId = 106;
 constexpr int kGainIIId = 107;
 
@@ -35,7 +35,7 @@ const StructureCase kAmp05 = {
     .name = "amp_05",
     .toneHz = 130.0f,
     .warmUpSeconds = 2.0f,
-    .gains = {{kGainIId, kCoarseSweep, {}}, {kDriveId, kCoarseSweep, {}}},
+    .gains = {{kGainIId, kCoarseSweep, {}}, {kAmp0506StructureDriveId, kCoarseSweep, {}}},
     .thdInput = 0.2f,
     .thdRise = 3.0,
     .thdStepMinRatio = 0.9,
@@ -55,7 +55,7 @@ const StructureCase kAmp06 = {
     .warmUpSeconds = 2.0f,
     .gains = {{kGainIId, kCoarseSweep, {{kGainIIId, 0.0f}}},
               {kGainIIId, kCoarseSweep, {{kGainIId, 0.0f}}},
-              {kDriveId, kCoarseSweep, {}}},
+              {kAmp0506StructureDriveId, kCoarseSweep, {}}},
     .thdInput = 0.2f,
     .thdRise = 3.0,
     .thdStepMinRatio = 0.9,

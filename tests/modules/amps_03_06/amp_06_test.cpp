@@ -20,8 +20,8 @@
 namespace tmn::test {
 namespace {
 
-constexpr float kRate = 44100.0f;
-constexpr int kFeedbackAmount = offsetof(Amp06PresetData, feedbackAmount);
+constexpr float kAmp06Rate = 44100.0f;
+constexpr int kAmp06FeedbackAmount = offsetof(Amp06PresetData, amp06FeedbackAmount);
 constexpr int kTremoloRecord = offsetof(Amp06PresetData, tremolo);
 
 class Amp06 : public ::testing::Test {
@@ -52,11 +52,11 @@ TEST_F(Amp06, RegistryRowAndRecordAccess) {
                                 {1240, FieldType::PowerSupply},
                                 {1324, FieldType::Tremolo},
                                 {1364, FieldType::Transformer},
-                                {kFeedbackAmount, FieldType::Float}};
+                                {kAmp06FeedbackAmount, FieldType::Float}};
     const int tubes[] = {8, 188, 368, 700, 880, 1060};
     expectRecordAccess(*amp, records, tubes, &amp->valveStage(amp_06::kChannelIIInput));
-    ASSERT_NE(amp->record<float>(kFeedbackAmount), nullptr);
-    EXPECT_EQ(*amp->record<float>(kFeedbackAmount), 1.0f);
+    ASSERT_NE(amp->record<float>(kAmp06FeedbackAmount), nullptr);
+    EXPECT_EQ(*amp->record<float>(kAmp06FeedbackAmount), 1.0f);
 }
 
 // Channel I's input stage is Channel II's record as it stood before its word 7 became 2, then its words 24 and 29.
@@ -126,7 +126,7 @@ TEST_F(Amp06, OutputGainCompensatesHalfTheLargerGain) {
 TEST_F(Amp06, TremoloDepthFromStorageAndFromTheKnob) {
     const auto tableOfDepth = [&](float depth) {
         qwxTremolo reference;
-        reference.prepare(&storedTremolo(), kRate);
+        reference.prepare(&storedTremolo(), kAmp06Rate);
         reference.setDepth(depth);
         return reference.gainTable().entries();
     };
@@ -145,7 +145,7 @@ TEST_F(Amp06, TremoloDepthFromStorageAndFromTheKnob) {
 
 TEST_F(Amp06, TremoloSpeedSetsThePhaseStepAndZeroStopsIt) {
     amp->setParameter(167, 5.0f);
-    EXPECT_EQ(tremolo().phaseStep(), 5.0f / kRate * 256.0f);
+    EXPECT_EQ(tremolo().phaseStep(), 5.0f / kAmp06Rate * 256.0f);
     amp->setParameter(167, 0.0f);
     std::vector<float> block(64, 0.1f);
     float* channels[] = {block.data()};
@@ -187,7 +187,7 @@ TEST_F(Amp06, LoopGainFollowsTheFeedbackAmount) {
         return amp->valveStage(stage).stageGain() * amp->valveStage(stage).outputGain();
     };
     for (float amount : {1.0f, 2.5f, -1.0f, 0.0f}) {
-        *amp->record<float>(kFeedbackAmount) = amount;
+        *amp->record<float>(kAmp06FeedbackAmount) = amount;
         prepareAgain();
         const float d =
             loadGain(amp_06::kOutputStage) * (loadGain(amp_06::kPositiveInput) + loadGain(amp_06::kNegativeInput));
@@ -196,18 +196,18 @@ TEST_F(Amp06, LoopGainFollowsTheFeedbackAmount) {
     }
 }
 
-ModuleEdit feedbackAmount(float amount) {
-    return [amount](qwxModuleCore& m) { *dynamic_cast<amp_06&>(m).record<float>(kFeedbackAmount) = amount; };
+ModuleEdit amp06FeedbackAmount(float amount) {
+    return [amount](qwxModuleCore& m) { *dynamic_cast<amp_06&>(m).record<float>(kAmp06FeedbackAmount) = amount; };
 }
 
 double toneOut(float amount, float presence, float hz) {
-    return ModuleUnderTest("amp_06", {{199, presence}}, feedbackAmount(amount)).toneMagnitude(hz, 1e-3f, 2.0f);
+    return ModuleUnderTest("amp_06", {{199, presence}}, amp06FeedbackAmount(amount)).toneMagnitude(hz, 1e-3f, 2.0f);
 }
 
 TEST(Amp06Feedback, PresenceActsOnlyThroughTheLoop) {
-    const std::vector<float> x = sine(1000.0f, kRate, 44100, 0.1f);
-    ModuleUnderTest dull("amp_06", {{199, 0.0f}}, feedbackAmount(0.0f));
-    ModuleUnderTest bright("amp_06", {{199, 10.0f}}, feedbackAmount(0.0f));
+    const std::vector<float> x = sine(1000.0f, kAmp06Rate, 44100, 0.1f);
+    ModuleUnderTest dull("amp_06", {{199, 0.0f}}, amp06FeedbackAmount(0.0f));
+    ModuleUnderTest bright("amp_06", {{199, 10.0f}}, amp06FeedbackAmount(0.0f));
     EXPECT_EQ(dull.render(x), bright.render(x)) << "without feedback the presence knob changes nothing";
 
     EXPECT_LT(toneOut(1.0f, 0.0f, 1000.0f), toneOut(0.0f, 0.0f, 1000.0f)) << "negative feedback lowers the gain";
@@ -222,7 +222,7 @@ std::vector<double> tremoloWindows(float depth, float speed) {
         dynamic_cast<amp_06&>(m).record<TremoloSettings>(kTremoloRecord)->depth = depth;
     });
     t.warmUp(2.0f);
-    const std::vector<float> out = t.render(sine(1000.0f, kRate, 88200, 0.01f));
+    const std::vector<float> out = t.render(sine(1000.0f, kAmp06Rate, 88200, 0.01f));
     return rmsWindows(std::span<const float>(out).subspan(44100), 441);
 }
 

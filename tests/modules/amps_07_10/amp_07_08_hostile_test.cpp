@@ -17,7 +17,7 @@ struct ModuleRecords {
     int coefficient;
 };
 
-const ModuleRecords kModules[] = {
+const ModuleRecords kAmp0708HostileModules[] = {
     {"amp_07", offsetof(Amp07PresetData, outputStage), offsetof(Amp07PresetData, feedbackCoefficient)},
     {"amp_08", offsetof(Amp08PresetData, outputStage), offsetof(Amp08PresetData, feedbackCoefficient)},
 };
@@ -42,7 +42,7 @@ const HostileEdit kEdits[] = {
 };
 
 TEST(Amp07Amp08Hostile, ExtremeRecordsProcessFiniteOutput) {
-    for (const ModuleRecords& r : kModules) {
+    for (const ModuleRecords& r : kAmp0708HostileModules) {
         for (const HostileEdit& edit : kEdits) {
             ModuleUnderTest m(r.name, {},
                               [&](qwxModuleCore& module) { edit.apply(dynamic_cast<LayoutModule&>(module), r); });

@@ -10,13 +10,13 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kBassId = 1;
-constexpr int kDriveId = 23;
-constexpr int kGainId = 106;
+constexpr int kAmp07BassId = 1;
+constexpr int kAmp07DriveId = 23;
+constexpr int kAmp07GainId = 106;
 constexpr int kPresenceId = 199;
-constexpr int kTypeIds[] = {180, 181, 182, 183, 198};
+constexpr int kAmp07TypeIds[] = {180, 181, 182, 183, 198};
 
-ModuleSetting typeSwitch(int type) { return {kTypeIds[type], 1.0f, true}; }
+ModuleSetting amp07TypeSwitch(int type) { return {kAmp07TypeIds[type], 1.0f, true}; }
 
 ModuleEdit feedbackFactor(float factor) {
     return [factor](qwxModuleCore& m) {
@@ -46,20 +46,20 @@ TEST(Amp07Feedback, FeedbackLowersASmallTone) {
 TEST(Amp07Feedback, FactorActsOnlyInTheTypesWithFeedback) {
     const bool hasFeedback[] = {true, true, false, false, true};
     for (int type = 0; type < 5; ++type) {
-        const bool same = renderWith({typeSwitch(type)}, feedbackFactor(1.0f)) ==
-                          renderWith({typeSwitch(type)}, feedbackFactor(0.5f));
+        const bool same = renderWith({amp07TypeSwitch(type)}, feedbackFactor(1.0f)) ==
+                          renderWith({amp07TypeSwitch(type)}, feedbackFactor(0.5f));
         EXPECT_EQ(same, !hasFeedback[type]) << "type " << type;
     }
 }
 
 TEST(Amp07Routing, RedKnobsLeaveTypeAUntouched) {
-    const std::vector<ModuleSetting> visitRed = {typeSwitch(amp_07::kTypeD), {kBassId, 9.0f},     {kGainId, 9.0f},
-                                                 {kDriveId, 1.0f},           {kPresenceId, 8.0f}, typeSwitch(0)};
+    const std::vector<ModuleSetting> visitRed = {amp07TypeSwitch(amp_07::kTypeD), {kAmp07BassId, 9.0f},     {kAmp07GainId, 9.0f},
+                                                 {kAmp07DriveId, 1.0f},           {kPresenceId, 8.0f}, amp07TypeSwitch(0)};
     EXPECT_EQ(renderWith({}), renderWith(visitRed));
 }
 
 TEST(Amp07Routing, RedPresenceActsThroughItsShelfWithoutFeedback) {
-    const std::vector<ModuleSetting> typeD = {typeSwitch(amp_07::kTypeD)};
+    const std::vector<ModuleSetting> typeD = {amp07TypeSwitch(amp_07::kTypeD)};
     EXPECT_NE(renderWith(withSetting(typeD, {kPresenceId, 0.0f}), feedbackFactor(0.0f)),
               renderWith(withSetting(typeD, {kPresenceId, 10.0f}), feedbackFactor(0.0f)));
 }

@@ -17,8 +17,8 @@ constexpr int kMiddleId = 2;
 constexpr int kCleanId = 4;
 constexpr int kDeepId = 19;
 constexpr int kBrightId = 20;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
+constexpr int kAmp08ExamplesLevelId = 28;
+constexpr int kAmp08ExamplesGainId = 106;
 
 float floatAt(const std::vector<std::uint8_t>& block, std::size_t offset) {
     float value = 0.0f;
@@ -43,7 +43,7 @@ TEST(Amp08Examples, GainWritesAndMovesTheActiveChannel) {
         const amp_08& amp = moduleOf<amp_08>(m);
         const float activeBefore = (c.clean ? amp.cleanChannel() : amp.normalChannel()).gainPot().ratio();
         const float otherBefore = (c.clean ? amp.normalChannel() : amp.cleanChannel()).gainPot().ratio();
-        ASSERT_TRUE(m.module->setParameter(kGainId, 9.0f));
+        ASSERT_TRUE(m.module->setParameter(kAmp08ExamplesGainId, 9.0f));
         const std::vector<std::uint8_t> block = storedBlock(m);
         EXPECT_EQ(floatAt(block, c.written), 9.0f) << c.clean;
         EXPECT_EQ(floatAt(block, c.kept), 5.0f) << c.clean;
@@ -87,7 +87,7 @@ TEST(Amp08Examples, DeepSwitchesTheCleanOffToneStackOnly) {
 TEST(Amp08Examples, LevelLawForTheActiveGain) {
     for (bool clean : {true, false}) {
         ModuleUnderTest m(
-            "amp_08", {cleanSwitch(clean), {kGainId, 0.0f}, cleanSwitch(!clean), {kGainId, 2.0f}, {kLevelId, 36.0f}});
+            "amp_08", {cleanSwitch(clean), {kAmp08ExamplesGainId, 0.0f}, cleanSwitch(!clean), {kAmp08ExamplesGainId, 2.0f}, {kAmp08ExamplesLevelId, 36.0f}});
         const amp_08& amp = moduleOf<amp_08>(m);
         EXPECT_FLOAT_EQ(amp.outputGainFactor(), gainFromDb(-1.0f)) << clean;
         m.module->setSwitchParameter(kCleanId, clean);
@@ -129,10 +129,10 @@ TEST(Amp08Faults, CompensationFollowsTheActiveChannelAtOnce) {
     };
     for (const Case& c : {Case{0.0f, 8.0f}, Case{8.0f, 0.0f}}) {
         ModuleUnderTest m("amp_08", {cleanSwitch(true),
-                                     {kGainId, c.cleanGain},
+                                     {kAmp08ExamplesGainId, c.cleanGain},
                                      cleanSwitch(false),
-                                     {kGainId, c.normalGain},
-                                     {kLevelId, kLevel}});
+                                     {kAmp08ExamplesGainId, c.normalGain},
+                                     {kAmp08ExamplesLevelId, kLevel}});
         const amp_08& amp = moduleOf<amp_08>(m);
         for (bool clean : {true, false, true}) {
             m.module->setSwitchParameter(kCleanId, clean);

@@ -18,13 +18,13 @@ namespace tmn::test {
 namespace {
 
 constexpr float kRate = 44100.0f;
-constexpr int kLevelId = 28;
+constexpr int kAmp09LevelId = 28;
 constexpr int kGain1Id = 106;
 constexpr int kGain2Id = 107;
 constexpr int kGain3Id = 108;
 constexpr int kDepthId = 166;
 constexpr int kSpeedId = 167;
-constexpr int kPresenceId = 199;
+constexpr int kAmp09PresenceId = 199;
 
 class Amp09 : public ::testing::Test {
 protected:
@@ -62,7 +62,7 @@ TEST_F(Amp09, PositivePhaseInverterHalfHasTheNegativeOneAsPartner) {
 // flatten it: both knobs are re-sent after them.
 TEST_F(Amp09, PreparationEndsWithTheKnobsRateAndToneCut) {
     amp->setParameter(kSpeedId, 6.0f);
-    amp->setParameter(kPresenceId, 4.0f);
+    amp->setParameter(kAmp09PresenceId, 4.0f);
     prepareAgain();
     EXPECT_EQ(amp->channel2Tremolo().phaseStep(), phaseStepFor(6.0f * 0.5f + 2.0f));
     EXPECT_EQ(amp->toneCutA().gainDb(), 4.0f * -0.6f);
@@ -78,7 +78,7 @@ TEST_F(Amp09, TremoloSpeedAndToneCutExamples) {
     };
     for (const Row& row : {Row{0.0f, 2.0f, 0.0f}, Row{10.0f, 7.0f, -6.0f}}) {
         amp->setParameter(kSpeedId, row.knob);
-        amp->setParameter(kPresenceId, row.knob);
+        amp->setParameter(kAmp09PresenceId, row.knob);
         EXPECT_EQ(amp->channel2Tremolo().phaseStep(), phaseStepFor(row.rateHz)) << row.knob;
         EXPECT_FLOAT_EQ(amp->toneCutA().gainDb(), row.cutDb) << row.knob;
         EXPECT_FLOAT_EQ(amp->toneCutB().gainDb(), row.cutDb) << row.knob;
@@ -89,7 +89,7 @@ TEST_F(Amp09, OutputLevelCompensatesHalfTheLargestGain) {
     for (int id : {kGain1Id, kGain2Id, kGain3Id}) {
         amp->setParameter(id, 0.0f);
     }
-    amp->setParameter(kLevelId, 37.0f);
+    amp->setParameter(kAmp09LevelId, 37.0f);
     EXPECT_EQ(amp->outputGainFactor(), 1.0f);
     amp->setParameter(kGain1Id, 2.0f);
     amp->setParameter(kGain2Id, 6.0f);
@@ -204,7 +204,7 @@ TEST(Amp09Channels, TremoloSwingsTheLevelAtItsRate) {
 
 TEST(Amp09Channels, PresenceCutsTheTrebleMoreThanTheBass) {
     const auto response = [](float presence, float hz) {
-        return ModuleUnderTest("amp_09", {{kPresenceId, presence}}).toneMagnitude(hz, 1e-3f, 2.0f);
+        return ModuleUnderTest("amp_09", {{kAmp09PresenceId, presence}}).toneMagnitude(hz, 1e-3f, 2.0f);
     };
     const double trebleDb = 20.0 * std::log10(response(10.0f, 5000.0f) / response(0.0f, 5000.0f));
     const double bassDb = 20.0 * std::log10(response(10.0f, 200.0f) / response(0.0f, 200.0f));

@@ -19,12 +19,12 @@
 namespace tmn::test {
 namespace {
 
-constexpr float kRate = 44100.0f;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
+constexpr float kAmp10Rate = 44100.0f;
+constexpr int kAmp10DriveId = 23;
+constexpr int kAmp10LevelId = 28;
 constexpr int kGainIId = 106;
 constexpr int kGainIIId = 107;
-constexpr int kPresenceId = 199;
+constexpr int kAmp10PresenceId = 199;
 
 class Amp10 : public ::testing::Test {
 protected:
@@ -55,7 +55,7 @@ float tubeWord(const TubeParameters* record, int word) {
 }
 
 // The loop's factor field edited before the module is prepared.
-ModuleEdit feedbackFactor(float factor) {
+ModuleEdit amp10FeedbackFactor(float factor) {
     return [factor](qwxModuleCore& m) {
         *dynamic_cast<LayoutModule&>(m).record<float>(offsetof(Amp10PresetData, feedbackCoefficient)) = factor;
     };
@@ -93,7 +93,7 @@ TEST_F(Amp10, GainPotsStandAtTheirHandlerPositionsAfterPreparation) {
         amp->setParameter(kGainIIId, knob);
         prepareAgain();
         qwxSignalSplit expected;
-        expected.setup(0, true, kRate, 1000000.0f, 2.2e-10f, 0.1f * knob, -1.0f);
+        expected.setup(0, true, kAmp10Rate, 1000000.0f, 2.2e-10f, 0.1f * knob, -1.0f);
         expected.setPosition((0.99f * knob + 0.1f) * 0.1f);
         EXPECT_EQ(amp->core().gainPotI().ratio(), expected.ratio()) << knob;
         EXPECT_EQ(amp->core().gainPotII().ratio(), expected.ratio()) << knob;
@@ -104,15 +104,15 @@ TEST_F(Amp10, GainPotsStandAtTheirHandlerPositionsAfterPreparation) {
 }
 
 TEST_F(Amp10, LevelOf40DbIsUnityWhateverTheGainKnobs) {
-    amp->setParameter(kLevelId, 40.0f);
+    amp->setParameter(kAmp10LevelId, 40.0f);
     EXPECT_EQ(amp->outputGainFactor(), 1.0f);
-    for (int id : {kGainIId, kGainIIId, kDriveId}) {
+    for (int id : {kGainIId, kGainIIId, kAmp10DriveId}) {
         for (float knob : {0.0f, 10.0f}) {
             amp->setParameter(id, knob);
             EXPECT_EQ(amp->outputGainFactor(), 1.0f) << id << " at " << knob;
         }
     }
-    amp->setParameter(kDriveId, 7.5f);
+    amp->setParameter(kAmp10DriveId, 7.5f);
     EXPECT_EQ(amp->driveFactor(), 7.5f);
 }
 
@@ -122,10 +122,10 @@ TEST_F(Amp10, PresenceIsToneStackWordThreeAndMovesOnlyTheLoopNetwork) {
     for (int k = 0; k < stack.sectionCount(); ++k) {
         before.push_back(stack.sectionValues(k));
     }
-    EXPECT_TRUE(amp->setParameter(kPresenceId, 8.0f));
+    EXPECT_TRUE(amp->setParameter(kAmp10PresenceId, 8.0f));
     EXPECT_EQ(field(1256), 8.0f);
     qwxSignalSplit expected;
-    expected.setup(1, false, kRate, 25000.0f, 1e-7f, 0.5f, 4700.0f);
+    expected.setup(1, false, kAmp10Rate, 25000.0f, 1e-7f, 0.5f, 4700.0f);
     expected.setPosition(0.8f);
     EXPECT_EQ(amp->presenceNetwork().lowPassWeightValue(), expected.lowPassWeightValue());
     EXPECT_EQ(amp->presenceNetwork().directWeightValue(), expected.directWeightValue());
@@ -167,7 +167,7 @@ TEST_F(Amp10, LiveLevelsActAtTheNextBlockWithoutPreparation) {
     EXPECT_TRUE(amp->liveObjects(offsetof(Amp10PresetData, feedbackCoefficient)).empty());
     EXPECT_EQ(clipperReturn.levelGain->load(), gainFromDb(-6.0f));
 
-    const std::vector<float> x = sine(220.0f, kRate, 8192, 0.5f);
+    const std::vector<float> x = sine(220.0f, kAmp10Rate, 8192, 0.5f);
     TestEngine otherEngine;
     auto* twin = new amp_10(&otherEngine);
     otherEngine.insertModule(twin);
@@ -184,7 +184,7 @@ TEST_F(Amp10, SilentClipperLevelGivesAZeroClipperAndFiniteOutput) {
     EXPECT_EQ(amp->clipperLevels().gain, 0.0f);
     EXPECT_EQ(amp->clipperLevels().inverse, 1.0f);
     EXPECT_EQ(amp->core().clip(0.7f, amp->clipperLevels()), 0.0f);
-    for (float y : render(sine(220.0f, kRate, 8192, 0.9f))) {
+    for (float y : render(sine(220.0f, kAmp10Rate, 8192, 0.9f))) {
         ASSERT_TRUE(std::isfinite(y));
     }
     EXPECT_EQ(amp->core().previousClip(0), 0.0f);
@@ -202,7 +202,7 @@ TEST_F(Amp10, LoopGainFollowsTheFactorField) {
 }
 
 TEST_F(Amp10, ClipperAndLoopStatesStartFromZeroAfterPreparation) {
-    render(sine(220.0f, kRate, 4096, 0.5f));
+    render(sine(220.0f, kAmp10Rate, 4096, 0.5f));
     EXPECT_NE(amp->core().previousClip(0), 0.0f);
     EXPECT_NE(amp->powerSection().feedback(0), 0.0f);
     prepareAgain();
@@ -215,15 +215,15 @@ TEST_F(Amp10, ClipperAndLoopStatesStartFromZeroAfterPreparation) {
 // Without a loop the presence network carries nothing, so it cannot change a sample; with the loop, feedback takes
 // gain away at a small 1 kHz input.
 TEST(Amp10Feedback, PresenceActsOnlyThroughTheLoopWhichLowersTheGain) {
-    const std::vector<float> x = sine(1000.0f, kRate, 16384, 0.3f);
+    const std::vector<float> x = sine(1000.0f, kAmp10Rate, 16384, 0.3f);
     const auto out = [&x](float presence, float factor) {
-        return ModuleUnderTest("amp_10", {{kPresenceId, presence}}, feedbackFactor(factor)).render(x);
+        return ModuleUnderTest("amp_10", {{kAmp10PresenceId, presence}}, amp10FeedbackFactor(factor)).render(x);
     };
     EXPECT_EQ(out(0.0f, 0.0f), out(10.0f, 0.0f));
     EXPECT_NE(out(0.0f, 1.0f), out(10.0f, 1.0f));
 
     const auto magnitude = [](float factor) {
-        return ModuleUnderTest("amp_10", {}, feedbackFactor(factor)).toneMagnitude(1000.0f, 1e-3f, 2.0f);
+        return ModuleUnderTest("amp_10", {}, amp10FeedbackFactor(factor)).toneMagnitude(1000.0f, 1e-3f, 2.0f);
     };
     EXPECT_LT(magnitude(1.0f), magnitude(0.0f));
 }
@@ -235,7 +235,7 @@ TEST(Amp10Feedback, MoreClipperHeadroomLowersTheDistortion) {
         const ModuleEdit headroom = [db](qwxModuleCore& m) {
             *dynamic_cast<LayoutModule&>(m).record<float>(offsetof(Amp10PresetData, headroom)) = db;
         };
-        thd.push_back(ModuleUnderTest("amp_10", {{kGainIId, 2.0f}, {kGainIIId, 5.0f}, {kDriveId, 1.0f}}, headroom)
+        thd.push_back(ModuleUnderTest("amp_10", {{kGainIId, 2.0f}, {kGainIIId, 5.0f}, {kAmp10DriveId, 1.0f}}, headroom)
                           .thd(220.0f, 0.3f, 2.0f));
     }
     EXPECT_GT(thd[0], thd[1]);
