@@ -33,6 +33,7 @@
 #include "modules/tools/utl_stereo_levels.h"
 #include "modules/tools/utl_tonestack.h"
 #include "modules/tools/utl_tube.h"
+#include "modules/tools/utl_tuner.h"
 
 namespace tmn {
 namespace {
@@ -79,6 +80,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_bwt01", &create<ped_bwt01>},
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
     NamedCreator{"treblebooster", &create<treblebooster>},
+    NamedCreator{"utl_tuner", &create<utl_tuner>},
 };
 
 }  // namespace

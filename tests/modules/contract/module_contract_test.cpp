@@ -479,7 +479,7 @@ TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetPar
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
     for (const LayoutField& field : instance.layout()) {
-        if (field.type != FieldType::Switch) {
+        if (field.type != FieldType::Switch || field.offset == kNoBytes) {
             continue;
         }
         Bytes block = instance.module->OnGetPreset();

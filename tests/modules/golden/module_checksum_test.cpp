@@ -119,6 +119,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"ped_bwt01", 1144, 0x604af26dd00e96daull},
     {"treblebooster", 76, 0x70118335106ac5f5ull},
     {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
+    {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
