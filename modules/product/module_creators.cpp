@@ -30,6 +30,7 @@
 #include "modules/splitters/utl_splitter_merge.h"
 #include "modules/tools/utl_fanalyzer.h"
 #include "modules/tools/utl_levels.h"
+#include "modules/tools/utl_multi_tuner.h"
 #include "modules/tools/utl_stereo_levels.h"
 #include "modules/tools/utl_tonestack.h"
 #include "modules/tools/utl_tube.h"
@@ -81,6 +82,7 @@ constexpr std::array kCreators{
     NamedCreator{"ped_bwt03", &create<ped_bwt03>},
     NamedCreator{"treblebooster", &create<treblebooster>},
     NamedCreator{"utl_tuner", &create<utl_tuner>},
+    NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
 };
 
 }  // namespace

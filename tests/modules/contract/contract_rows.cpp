@@ -36,7 +36,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {41, "fx_noisegate", 5, 176, 1, 0, false},
     {42, "fx_octapus", 5, 48, 1, 0, false},
     {43, "utl_tuner", 6, 48, 1, 0, true},
-    {44, "utl_multi_tuner", 6, 72, 1, 0, false},
+    {44, "utl_multi_tuner", 6, 72, 1, 0, true},
     {45, "utl_levels", 6, 68, 2, 0, false},
     {46, "utl_stereo_levels", 6, 72, 2, 0, false},
     {47, "utl_fanalyzer", 6, 80, 2, 0, true},

@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"treblebooster", 76, 0x70118335106ac5f5ull},
     {"ped_bwt03", 152, 0x4ce1e2ac372946d7ull},
     {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
+    {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
