@@ -103,6 +103,7 @@ void utl_tuner::analyseSpectrum() noexcept {
     const int component = strongestComponent();
     coarseFrequency = static_cast<float>(component) * rate / static_cast<float>(kAnalysisLength);
 
+    // The level measure reads the working values the search left in place of the real parts.
     const auto magnitude = [&](int j) {
         const float v = searchValues[std::size_t(j)];
         const float w = bins.im(j);
