@@ -44,9 +44,11 @@
 #include "modules/splitters/utl_splitter_merge.h"
 #include "modules/tools/utl_fanalyzer.h"
 #include "modules/tools/utl_levels.h"
+#include "modules/tools/utl_multi_tuner.h"
 #include "modules/tools/utl_stereo_levels.h"
 #include "modules/tools/utl_tonestack.h"
 #include "modules/tools/utl_tube.h"
+#include "modules/tools/utl_tuner.h"
 
 namespace tmn {
 namespace {
@@ -107,6 +109,8 @@ constexpr std::array kCreators{
     NamedCreator{"amp_08", &create<amp_08>},
     NamedCreator{"amp_10", &create<amp_10>},
     NamedCreator{"amp_09", &create<amp_09>},
+    NamedCreator{"utl_tuner", &create<utl_tuner>},
+    NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
 };
 
 }  // namespace

@@ -489,17 +489,18 @@ TEST_P(AmpFamily, DeclaredEntriesAnswerAsDeclared) { checkDeclaredAnswers(GetPar
 TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     Instance instance(GetParam());
     for (const LayoutField& field : instance.layout()) {
-        continue;
+        if (field.type != FieldType::Switch || field.offset == kNoBytes) {
+            continue;
+        }
+        Bytes block = instance.module->OnGetPreset();
+        for (int32_t word : {1, 2005, 2007, -2006, 2006}) {
+            std::memcpy(block.data() + field.offset, &word, sizeof word);
+            instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+            bool on = !(word == 2006);
+            ASSERT_TRUE(instance.module->getSwitchParameter(field.parameterId, &on));
+            EXPECT_EQ(on, word == 2006) << field.parameterId << " holding " << word;
+        }
     }
-    Bytes block = instance.module->OnGetPreset();
-    for (int32_t word : {1, 2005, 2007, -2006, 2006}) {
-        std::memcpy(block.data() + field.offset, &word, sizeof word);
-        instance.module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-        bool on = !(word == 2006);
-        ASSERT_TRUE(instance.module->getSwitchParameter(field.parameterId, &on));
-        EXPECT_EQ(on, word == 2006) << field.parameterId << " holding " << word;
-    }
-}
 }
 
 // Channel independence, for the amplifier family and the rows marked independent.

@@ -116,6 +116,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_08", 1864, 0xc1c707794133f0afull},
     {"amp_10", 1524, 0x9808756a8905fe98ull},
     {"amp_09", 2240, 0xee19379aa297dd71ull},
+    {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
+    {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
