@@ -21,7 +21,7 @@ namespace tmn::test {
 namespace {
 
 constexpr float kAmp06Rate = 44100.0f;
-constexpr int kAmp06FeedbackAmount = offsetof(Amp06PresetData, amp06FeedbackAmount);
+constexpr int kAmp06FeedbackAmount = offsetof(Amp06PresetData, feedbackAmount);
 constexpr int kTremoloRecord = offsetof(Amp06PresetData, tremolo);
 
 class Amp06 : public ::testing::Test {

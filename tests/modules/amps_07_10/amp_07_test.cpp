@@ -53,8 +53,9 @@ TEST(Amp07Feedback, FactorActsOnlyInTheTypesWithFeedback) {
 }
 
 TEST(Amp07Routing, RedKnobsLeaveTypeAUntouched) {
-    const std::vector<ModuleSetting> visitRed = {amp07TypeSwitch(amp_07::kTypeD), {kAmp07BassId, 9.0f},     {kAmp07GainId, 9.0f},
-                                                 {kAmp07DriveId, 1.0f},           {kPresenceId, 8.0f}, amp07TypeSwitch(0)};
+    const std::vector<ModuleSetting> visitRed = {
+        amp07TypeSwitch(amp_07::kTypeD), {kAmp07BassId, 9.0f}, {kAmp07GainId, 9.0f},
+        {kAmp07DriveId, 1.0f},           {kPresenceId, 8.0f},  amp07TypeSwitch(0)};
     EXPECT_EQ(renderWith({}), renderWith(visitRed));
 }
 

@@ -86,8 +86,11 @@ TEST(Amp08Examples, DeepSwitchesTheCleanOffToneStackOnly) {
 // too, for both channels.
 TEST(Amp08Examples, LevelLawForTheActiveGain) {
     for (bool clean : {true, false}) {
-        ModuleUnderTest m(
-            "amp_08", {cleanSwitch(clean), {kAmp08ExamplesGainId, 0.0f}, cleanSwitch(!clean), {kAmp08ExamplesGainId, 2.0f}, {kAmp08ExamplesLevelId, 36.0f}});
+        ModuleUnderTest m("amp_08", {cleanSwitch(clean),
+                                     {kAmp08ExamplesGainId, 0.0f},
+                                     cleanSwitch(!clean),
+                                     {kAmp08ExamplesGainId, 2.0f},
+                                     {kAmp08ExamplesLevelId, 36.0f}});
         const amp_08& amp = moduleOf<amp_08>(m);
         EXPECT_FLOAT_EQ(amp.outputGainFactor(), gainFromDb(-1.0f)) << clean;
         m.module->setSwitchParameter(kCleanId, clean);

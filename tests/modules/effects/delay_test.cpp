@@ -19,8 +19,6 @@
 namespace tmn::test {
 namespace {
 
-using Data = DelayPresetData;
-
 // The delay of a line in samples, from its positions (a full turn reads as the size).
 int lineDelay(const qwxDelayline& line) {
     const int d = (line.writePosition() - line.readPosition() + line.size()) % line.size();
@@ -28,7 +26,7 @@ int lineDelay(const qwxDelayline& line) {
 }
 
 // Only term k at level 1, no modulation, the wet sum alone; the last term needs feedback to be heard.
-void onlyTerm(Data& d, int k, float delayMs, float feedback) {
+void onlyTerm(DelayPresetData& d, int k, float delayMs, float feedback) {
     float* levels[] = {&d.directLevel, &d.tap1Level, &d.tap2Level, &d.tap3Level, &d.tap4Level};
     for (int j = 0; j < delay::kTerms; ++j) {
         *levels[j] = j == k ? 1.0f : 0.0f;
@@ -120,11 +118,11 @@ TEST(Delay, MixZeroIsTheInputAndMixHundredTheTermSum) {
     EXPECT_EQ(dry.renderMono(x), x);
 
     TimeEffect<delay> wet;
-    wet.editBlock<Data>([](Data& d) { onlyTerm(d, 0, 300.0f, 0.0f); });
+    wet.editBlock<DelayPresetData>([](DelayPresetData& d) { onlyTerm(d, 0, 300.0f, 0.0f); });
     const std::vector<float> y = wet.renderMono(x);
     // Term 0 alone is the input through its 16 kHz low pass and 40 Hz high pass: the level of a 1 kHz tone stays.
     TimeEffect<delay> tone;
-    tone.editBlock<Data>([](Data& d) { onlyTerm(d, 0, 300.0f, 0.0f); });
+    tone.editBlock<DelayPresetData>([](DelayPresetData& d) { onlyTerm(d, 0, 300.0f, 0.0f); });
     const std::vector<float> out = tone.renderMono(sine(1000.0f, 44100.0f, 44100, 0.5f));
     EXPECT_NEAR(measureToneWindowed(std::span(out).subspan(22050), 1000.0f, 44100.0f).magnitude, 0.5, 0.01);
     EXPECT_NE(y, x);
@@ -133,7 +131,7 @@ TEST(Delay, MixZeroIsTheInputAndMixHundredTheTermSum) {
 // Right after preparation each stage holds the stored depth; a set of 144 to the same value passes half of it.
 TEST(Delay, DepthAsStoredAtPreparationAndHalvedBySets) {
     TimeEffect<delay> effect;
-    effect.editBlock<Data>([](Data& d) { d.depth = 4.0f; });
+    effect.editBlock<DelayPresetData>([](DelayPresetData& d) { d.depth = 4.0f; });
     ModulatedDelayStage reference;
     ModulationSettings settings{};
     settings.depth = 4.0f;
@@ -171,7 +169,7 @@ TEST(Delay, EchoLiesAtTheDelayTime) {
         for (float ms : {100.0f, 300.0f, 900.0f}) {
             SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(ms) + " ms");
             TimeEffect<delay> effect(rate);
-            effect.editBlock<Data>([ms](Data& d) { onlyTerm(d, 1, ms, 0.0f); });
+            effect.editBlock<DelayPresetData>([ms](DelayPresetData& d) { onlyTerm(d, 1, ms, 0.0f); });
             const int length = static_cast<int>(rate * 1.1f);
             const std::vector<float> x = burst(1000.0f, rate, length, 0, static_cast<int>(rate * 0.005f), 0.5f);
             const std::vector<float> y = effect.renderMono(x, 256);
@@ -191,7 +189,7 @@ TEST(Delay, TermKLiesAtKDelays) {
             TestEngine engine;
             delay* module = twoLines ? new delay2(&engine) : new delay(&engine);
             engine.insertModule(module);
-            Data d;
+            DelayPresetData d;
             const std::vector<std::uint8_t> bytes = module->OnGetPreset();
             std::memcpy(&d, bytes.data(), sizeof d);
             onlyTerm(d, k, 100.0f, k == count ? 5.0f : 0.0f);
@@ -210,7 +208,7 @@ TEST(Delay, TermKLiesAtKDelays) {
 TEST(Delay, FeedbackRepeatsThePatternEveryCascade) {
     constexpr float rate = 48000.0f;
     TimeEffect<delay> effect(rate);
-    effect.editBlock<Data>([](Data& d) { onlyTerm(d, 1, 100.0f, 5.0f); });
+    effect.editBlock<DelayPresetData>([](DelayPresetData& d) { onlyTerm(d, 1, 100.0f, 5.0f); });
     const int burstLength = 2400;
     const std::vector<float> x = burst(200.0f, rate, 4 * 48000, 0, burstLength, 0.5f);
     const std::vector<float> y = effect.renderMono(x, 256);
@@ -226,24 +224,25 @@ TEST(Delay, FeedbackRepeatsThePatternEveryCascade) {
 TEST(Delay, TermFiltersAreLiveForTheEditor) {
     TimeEffect<delay> effect;
     for (int i = 0; i < 4; ++i) {
-        for (int base :
-             {static_cast<int>(offsetof(Data, directLowPass)), static_cast<int>(offsetof(Data, directHighPass))}) {
+        for (int base : {static_cast<int>(offsetof(DelayPresetData, directLowPass)),
+                         static_cast<int>(offsetof(DelayPresetData, directHighPass))}) {
             const int offset = base + i * static_cast<int>(sizeof(GenfilterSettings));
             const LiveObjects live = effect->liveObjects(offset);
             ASSERT_NE(live.filters, nullptr) << offset;
             EXPECT_EQ(live.filterCount, 1);
-            const qwxGenfilter& expected =
-                base == static_cast<int>(offsetof(Data, directLowPass)) ? effect->lowPass(i) : effect->highPass(i);
+            const qwxGenfilter& expected = base == static_cast<int>(offsetof(DelayPresetData, directLowPass))
+                                               ? effect->lowPass(i)
+                                               : effect->highPass(i);
             EXPECT_EQ(live.filters, &expected) << offset;
         }
     }
-    EXPECT_TRUE(effect->liveObjects(offsetof(Data, feedback)).empty());
+    EXPECT_TRUE(effect->liveObjects(offsetof(DelayPresetData, feedback)).empty());
 
     // A record edit, an unprepare and a prepare change the output.
     const std::vector<float> x = noise(4, 8192, 0.5f);
     TimeEffect<delay> reference;
     const std::vector<float> before = reference.renderMono(x);
-    GenfilterSettings* record = effect->record<GenfilterSettings>(offsetof(Data, directLowPass));
+    GenfilterSettings* record = effect->record<GenfilterSettings>(offsetof(DelayPresetData, directLowPass));
     ASSERT_NE(record, nullptr);
     record->frequency = 500.0f;
     effect->unprepare();
@@ -287,7 +286,7 @@ TEST(Delay, TapTempo) {
 TEST(Delay, TapTempoMovesTheEchoInTheAudio) {
     FakeEngineClock clock;
     TimeEffect<delay> effect;
-    effect.editBlock<Data>([](Data& d) { onlyTerm(d, 1, 300.0f, 0.0f); });
+    effect.editBlock<DelayPresetData>([](DelayPresetData& d) { onlyTerm(d, 1, 300.0f, 0.0f); });
     clock.set(10000);
     effect->setSwitchParameter(197, true);
     clock.set(10500);

@@ -14,8 +14,6 @@
 namespace tmn::test {
 namespace {
 
-using Data = FxVolumePresetData;
-
 TEST(FxVolume, RegistryFacts) {
     TestEngine engine;
     const ModuleCreator creator = moduleCreatorFor("fx_volume");
@@ -45,7 +43,7 @@ TEST(FxVolume, WorkedExamples) {
          100.0f},
         {"mix 30 is stored as 70", [](fx_volume& m) { m.setParameter(141, 30.0f); },
          [](fx_volume& m) {
-             Data d;
+             FxVolumePresetData d;
              const std::vector<std::uint8_t> bytes = m.OnGetPreset();
              std::memcpy(&d, bytes.data(), sizeof d);
              return d.dryShare;
@@ -108,7 +106,7 @@ TEST(FxVolume, EnhancerDelayMovesTheLows) {
     constexpr float rate = 48000.0f;
     const auto phaseAt = [rate](float ms) {
         TimeEffect<fx_volume> effect(rate);
-        effect.editBlock<Data>([ms](Data& d) {
+        effect.editBlock<FxVolumePresetData>([ms](FxVolumePresetData& d) {
             d.lowDepth = 0.0f;
             d.highDepth = 0.0f;
             d.reverbAmount = 0.0f;
@@ -125,16 +123,18 @@ TEST(FxVolume, EnhancerDelayMovesTheLows) {
 
 TEST(FxVolume, ColouringFiltersAreLive) {
     TimeEffect<fx_volume> effect;
-    EXPECT_EQ(effect->liveObjects(offsetof(Data, lowColour)).filters, &effect->lowNetwork().colourFilter());
-    EXPECT_EQ(effect->liveObjects(offsetof(Data, highColour)).filters, &effect->highNetwork().colourFilter());
-    EXPECT_EQ(effect->liveObjects(offsetof(Data, reverbColour1)).filters, &effect->reverbColour(0));
-    EXPECT_EQ(effect->liveObjects(offsetof(Data, reverbColour2)).filters, &effect->reverbColour(1));
-    EXPECT_EQ(effect->liveObjects(offsetof(Data, reverbColour3)).filters, &effect->reverbColour(2));
+    EXPECT_EQ(effect->liveObjects(offsetof(FxVolumePresetData, lowColour)).filters,
+              &effect->lowNetwork().colourFilter());
+    EXPECT_EQ(effect->liveObjects(offsetof(FxVolumePresetData, highColour)).filters,
+              &effect->highNetwork().colourFilter());
+    EXPECT_EQ(effect->liveObjects(offsetof(FxVolumePresetData, reverbColour1)).filters, &effect->reverbColour(0));
+    EXPECT_EQ(effect->liveObjects(offsetof(FxVolumePresetData, reverbColour2)).filters, &effect->reverbColour(1));
+    EXPECT_EQ(effect->liveObjects(offsetof(FxVolumePresetData, reverbColour3)).filters, &effect->reverbColour(2));
 
     const std::vector<float> x = noise(9, 8192, 0.5f);
     TimeEffect<fx_volume> reference;
     const Channels before = reference.renderStereo({x, x});
-    effect->record<GenfilterSettings>(offsetof(Data, highColour))->frequency = 4000.0f;
+    effect->record<GenfilterSettings>(offsetof(FxVolumePresetData, highColour))->frequency = 4000.0f;
     effect->unprepare();
     effect->prepare();
     EXPECT_NE(effect.renderStereo({x, x}), before);

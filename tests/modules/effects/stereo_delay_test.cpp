@@ -14,8 +14,6 @@
 namespace tmn::test {
 namespace {
 
-using Data = StereoDelayPresetData;
-
 TEST(StereoDelay, RegistryFacts) {
     TestEngine engine;
     const ModuleCreator creator = moduleCreatorFor("stereo_delay");

@@ -17,8 +17,7 @@
 namespace tmn::test {
 namespace {
 
-using Tuner = utl_multi_tuner;
-constexpr int kStrings = Tuner::kStrings;
+constexpr int kStrings = utl_multi_tuner::kStrings;
 constexpr std::array<int, kStrings> kDefaultNotes{19, 24, 29, 34, 38, 43};
 
 double noteFrequency(int note, double reference = 440.0) { return reference / 16.0 * std::pow(2.0, note / 12.0); }
@@ -33,7 +32,7 @@ using Readings = std::array<StringReading, kStrings>;
 // A multi tuner alone in a test engine, prepared at the rate, with or without a panel.
 class MultiTuner {
 public:
-    explicit MultiTuner(float rate, bool withPanel = true) : rate(rate), tuner(new Tuner(&engine)) {
+    explicit MultiTuner(float rate, bool withPanel = true) : rate(rate), tuner(new utl_multi_tuner(&engine)) {
         engine.insertModule(tuner);
         prepareAt(engine, *tuner, rate);
         if (withPanel) {
@@ -44,25 +43,25 @@ public:
     void run(const std::vector<float>& signal, int blockFrames = 256) { renderModuleMono(*tuner, signal, blockFrames); }
 
     // Input samples until the first analysis, and between later ones.
-    int firstAnalysis() const { return Tuner::kAnalysisLength * tuner->decimation(); }
+    int firstAnalysis() const { return utl_multi_tuner::kAnalysisLength * tuner->decimation(); }
     int hopSamples() const { return tuner->hop() * tuner->decimation(); }
 
     Readings readings() {
         Readings r{};
         for (int k = 0; k < kStrings; ++k) {
-            EXPECT_FALSE(tuner->getParameter(Tuner::kFirstCentsId + 2 * k, &r[std::size_t(k)].cents));
-            EXPECT_FALSE(tuner->getParameter(Tuner::kFirstClarityId + k, &r[std::size_t(k)].clarity));
+            EXPECT_FALSE(tuner->getParameter(utl_multi_tuner::kFirstCentsId + 2 * k, &r[std::size_t(k)].cents));
+            EXPECT_FALSE(tuner->getParameter(utl_multi_tuner::kFirstClarityId + k, &r[std::size_t(k)].clarity));
         }
         return r;
     }
 
     void setTarget(int string, int note) {
-        EXPECT_FALSE(tuner->setIntParameter(Tuner::kFirstNoteId + 2 * string, note));
+        EXPECT_FALSE(tuner->setIntParameter(utl_multi_tuner::kFirstNoteId + 2 * string, note));
     }
 
     float rate;
     TestEngine engine;
-    Tuner* tuner;
+    utl_multi_tuner* tuner;
     std::unique_ptr<AttachedFakePanel> panel;
 };
 
@@ -200,7 +199,7 @@ TEST(UtlMultiTuner, HostileTargetsAndReferencesStayInBounds) {
 // Names of the table: entry 96 and every index outside 0..96 read "-".
 TEST(UtlMultiTuner, NoteNamesOutsideTheNotesAreADash) {
     TestEngine engine;
-    Tuner tuner(&engine);
+    utl_multi_tuner tuner(&engine);
     for (int index : {-1, 96, 97}) {
         EXPECT_STREQ(tuner.noteName(index), "-") << index;
     }
@@ -213,7 +212,7 @@ TEST(UtlMultiTuner, MuteNeedsThePanel) {
     for (bool withPanel : {true, false}) {
         SCOPED_TRACE(withPanel);
         MultiTuner t(44100.0f, withPanel);
-        ASSERT_TRUE(t.tuner->setSwitchParameter(Tuner::kMuteId, true));
+        ASSERT_TRUE(t.tuner->setSwitchParameter(utl_multi_tuner::kMuteId, true));
         const std::vector<float> tone = chord(kDefaultNotes, kDetunes, 44100.0f, t.firstAnalysis());
         const Channels input{tone, tone};
         const Channels output = renderModule(*t.tuner, input, 512);
@@ -257,22 +256,22 @@ TEST(UtlMultiTuner, AnalysisAllocatesNothing) {
 // and reads off.
 TEST(UtlMultiTuner, ParametersAnswerAsTheMultiTunerSays) {
     MultiTuner t(44100.0f);
-    Tuner& tuner = *t.tuner;
+    utl_multi_tuner& tuner = *t.tuner;
     for (int k = 0; k < kStrings; ++k) {
         int note = -5;
-        EXPECT_FALSE(tuner.getIntParameter(Tuner::kFirstNoteId + 2 * k, &note));
+        EXPECT_FALSE(tuner.getIntParameter(utl_multi_tuner::kFirstNoteId + 2 * k, &note));
         EXPECT_EQ(note, kDefaultNotes[std::size_t(k)]);
-        EXPECT_FALSE(tuner.setIntParameter(Tuner::kFirstNoteId + 2 * k, 200 + k));
-        EXPECT_FALSE(tuner.getIntParameter(Tuner::kFirstNoteId + 2 * k, &note));
+        EXPECT_FALSE(tuner.setIntParameter(utl_multi_tuner::kFirstNoteId + 2 * k, 200 + k));
+        EXPECT_FALSE(tuner.getIntParameter(utl_multi_tuner::kFirstNoteId + 2 * k, &note));
         EXPECT_EQ(note, 200 + k) << "stored without bounds";
     }
     bool on = true;
-    EXPECT_FALSE(tuner.setSwitchParameter(Tuner::kUnhandledSwitchId, true));
-    EXPECT_TRUE(tuner.getSwitchParameter(Tuner::kUnhandledSwitchId, &on));
+    EXPECT_FALSE(tuner.setSwitchParameter(utl_multi_tuner::kUnhandledSwitchId, true));
+    EXPECT_TRUE(tuner.getSwitchParameter(utl_multi_tuner::kUnhandledSwitchId, &on));
     EXPECT_FALSE(on);
     float reference = 0.0f;
-    EXPECT_TRUE(tuner.setParameter(Tuner::kReferenceId, 442.0f));
-    EXPECT_FALSE(tuner.getParameter(Tuner::kReferenceId, &reference));
+    EXPECT_TRUE(tuner.setParameter(utl_multi_tuner::kReferenceId, 442.0f));
+    EXPECT_FALSE(tuner.getParameter(utl_multi_tuner::kReferenceId, &reference));
     EXPECT_EQ(reference, 442.0f);
 }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr double kSemitone = 1.0594630943592953;
 
 // The frequency of a note of the table at reference 440, detuned by the cents.
-float noteFrequency(int note, double detuneCents) {
+float detunedNoteFrequency(int note, double detuneCents) {
     return static_cast<float>(27.5 * std::pow(kSemitone, note) * std::pow(2.0, detuneCents / 1200.0));
 }
 
@@ -70,7 +70,7 @@ TEST(UtlTuner, DetectsOpenStringsInTuneFlatAndSharp) {
             for (double detune : {0.0, -25.0, 15.0}) {
                 SCOPED_TRACE(testing::Message() << rate << " Hz, note " << note << ", " << detune << " cents");
                 Tuner t(rate);
-                t.run(sine(noteFrequency(note, detune), rate, seconds(rate, 3.0), 0.5f));
+                t.run(sine(detunedNoteFrequency(note, detune), rate, seconds(rate, 3.0), 0.5f));
                 const Reading r = t.reading();
                 EXPECT_EQ(r.note, note);
                 EXPECT_NEAR(r.cents, detune, 1.0);
@@ -127,7 +127,7 @@ TEST(UtlTuner, LongRunKeepsTheCrossingsExact) {
 // and while the smoothed frequency would leave 30..800 Hz.
 TEST(UtlTuner, ReadingsHoldWhileNothingValidIsMeasured) {
     Tuner t(48000.0f);
-    t.run(sine(noteFrequency(29, 10.0), 48000.0f, seconds(48000.0f, 2.0), 0.5f));
+    t.run(sine(detunedNoteFrequency(29, 10.0), 48000.0f, seconds(48000.0f, 2.0), 0.5f));
     ASSERT_EQ(t.reading().note, 29);
     const std::vector<float> silence(std::size_t(seconds(48000.0f, 2.0)), 0.0f);
     t.run(silence);
@@ -198,8 +198,8 @@ TEST(UtlTuner, HostileReferencesStayInsideTheTable) {
 TEST(UtlTuner, BlockSizeDoesNotChangeTheReadings) {
     constexpr float kRate = 48000.0f;
     constexpr int kCheckpoint = 7 * 4096;
-    std::vector<float> input = sine(noteFrequency(24, -12.0), kRate, 3 * kCheckpoint, 0.4f);
-    const std::vector<float> second = sine(noteFrequency(36, 8.0), kRate, 3 * kCheckpoint, 0.4f);
+    std::vector<float> input = sine(detunedNoteFrequency(24, -12.0), kRate, 3 * kCheckpoint, 0.4f);
+    const std::vector<float> second = sine(detunedNoteFrequency(36, 8.0), kRate, 3 * kCheckpoint, 0.4f);
     input.insert(input.end(), second.begin(), second.end());
     std::vector<Reading> expected;
     for (int frames : {4096, 1, 7, 64, 256}) {
