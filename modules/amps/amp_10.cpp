@@ -24,9 +24,6 @@ constexpr std::array<int, 3> kKnobResends{kGainIId, kGainIIId, kDriveId};
 constexpr float kInputScale = 0.125f;
 constexpr float kDriveScale = 0.1f;
 constexpr float kLevelOffsetDb = 40.0f;
-// The level editor's range; a stored level outside it is read as its nearest end.
-constexpr float kLevelFloorDb = -32.0f;
-constexpr float kLevelCeilingDb = 32.0f;
 
 using Data = Amp10PresetData;
 
@@ -85,11 +82,6 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 constexpr PowerSectionConfig kSection{
     true, {25000.0f, 4700.0f, 1e-7f, false}, FeedbackGainForm::PositiveHalf, 2.0f, OutputRowBlend::FirstNode, 0.25f, 2};
 
-// The gain of a stored level field as the level editor computes it: 0 at the silence value.
-float levelGain(float db) noexcept {
-    return db == kSilenceDb ? 0.0f : gainFromDb(std::clamp(db, kLevelFloorDb, kLevelCeilingDb));
-}
-
 }  // namespace
 
 amp_10::amp_10(qwxGenericNative* engine)
@@ -139,29 +131,19 @@ void amp_10::prepareBlocks(float rate) {
         {data.positiveInput, data.negativeInput, data.outputStage, data.supply.settings, data.transformer.settings},
         data.tonestack.ownerWord, data.feedbackCoefficient);
     front.prepareBlocks(rate, data.tonestack);
-    const float gain = levelGain(data.headroom);
-    clipperGain.store(gain, std::memory_order_relaxed);
-    clipperInverse.store(gain != 0.0f ? 1.0f / gain : 1.0f, std::memory_order_relaxed);
+    liveLevels.storeHeadroom(data.headroom);
     front.setUpPots(rate);
     resendStored(kKnobResends);
     front.resetFeedback();
-    returnGain.store(levelGain(data.clipperReturn), std::memory_order_relaxed);
+    liveLevels.storeFeedback(data.clipperReturn);
 }
 
-ClipperLevels amp_10::clipperLevels() const noexcept {
-    return {clipperGain.load(std::memory_order_relaxed), clipperInverse.load(std::memory_order_relaxed),
-            returnGain.load(std::memory_order_relaxed)};
-}
+ClipperLevels amp_10::clipperLevels() const noexcept { return liveLevels.load(); }
 
 LiveObjects amp_10::liveLevel(int recordOffset) noexcept {
-    LiveObjects objects;
-    if (recordOffset == static_cast<int>(offsetof(Amp10PresetData, headroom))) {
-        objects.levelGain = &clipperGain;
-        objects.levelInverse = &clipperInverse;
-    } else if (recordOffset == static_cast<int>(offsetof(Amp10PresetData, clipperReturn))) {
-        objects.levelGain = &returnGain;
-    }
-    return objects;
+    if (recordOffset == static_cast<int>(offsetof(Data, headroom))) return liveLevels.headroomObjects();
+    if (recordOffset == static_cast<int>(offsetof(Data, clipperReturn))) return liveLevels.feedbackObjects();
+    return {};
 }
 
 float amp_10::processSample(float input, int c, const ClipperLevels& levels) noexcept {

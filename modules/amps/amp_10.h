@@ -16,6 +16,7 @@
 #include "dsp/valve/tube_parameters.h"
 #include "modules/family/diode_feedback_core.h"
 #include "modules/family/layout_module.h"
+#include "modules/family/live_clipper_levels.h"
 #include "modules/family/power_section.h"
 
 // The 1524-byte preset-data block of amp_10 (little-endian).
@@ -105,7 +106,6 @@ private:
     float drive = 5.0f;       // the drive knob itself
     float outputGain = 1.0f;  // gainFromDb(level - 40)
     // Written by preparation and by the level editor on the GUI thread while audio runs; read once per block.
-    std::atomic<float> clipperGain{1.0f};     // gainFromDb(clipper level), 0 at the silence value
-    std::atomic<float> clipperInverse{1.0f};  // 1 / clipper gain, 1 where the gain is 0
-    std::atomic<float> returnGain{0.0f};      // gainFromDb(clipper return level), 0 at the silence value
+    tmn::LiveClipperLevels
+        liveLevels;  // the clipper gain, its inverse and the fed-back gain, live for the level editor
 };

@@ -21,9 +21,6 @@ constexpr int kGainIIId = 107;
 constexpr std::array<int, 2> kKnobResends{kGainIId, kGainIIId};
 
 constexpr float kInputScale = 0.125f;
-// The level editor's range; a stored level outside it is read as its nearest end.
-constexpr float kLevelFloorDb = -32.0f;
-constexpr float kLevelCeilingDb = 32.0f;
 constexpr float kLevelOffsetDb = 40.0f;
 
 using Data = Pre06PresetData;
@@ -57,11 +54,6 @@ constexpr std::array<LayoutField, 12> kLayout{
     floatField(TMN_FIELD(Data, feedback), -1, -6.0f),
 };
 static_assert(fitsBlock(kLayout, sizeof(Data)));
-
-// The gain of a stored level field as the level editor computes it: 0 at the silence value.
-float levelGain(float db) noexcept {
-    return db == kSilenceDb ? 0.0f : gainFromDb(std::clamp(db, kLevelFloorDb, kLevelCeilingDb));
-}
 
 }  // namespace
 
@@ -99,29 +91,19 @@ void pre_06::prepareBlocks(float rate) {
     prepareTube(tubes[kStage2], data.stage2, rate);
     prepareTube(tubes[kStage3], data.stage3, rate);
     path.prepareBlocks(rate, data.tonestack);
-    const float gain = levelGain(data.headroom);
-    headroomGain.store(gain, std::memory_order_relaxed);
-    headroomInverse.store(gain != 0.0f ? 1.0f / gain : 1.0f, std::memory_order_relaxed);
+    liveLevels.storeHeadroom(data.headroom);
     path.setUpPots(rate);
     resendStored(kKnobResends);
     path.resetFeedback();
-    feedbackGain.store(levelGain(data.feedback), std::memory_order_relaxed);
+    liveLevels.storeFeedback(data.feedback);
 }
 
-ClipperLevels pre_06::clipperLevels() const noexcept {
-    return {headroomGain.load(std::memory_order_relaxed), headroomInverse.load(std::memory_order_relaxed),
-            feedbackGain.load(std::memory_order_relaxed)};
-}
+ClipperLevels pre_06::clipperLevels() const noexcept { return liveLevels.load(); }
 
 LiveObjects pre_06::liveLevel(int recordOffset) noexcept {
-    LiveObjects objects;
-    if (recordOffset == static_cast<int>(offsetof(Pre06PresetData, headroom))) {
-        objects.levelGain = &headroomGain;
-        objects.levelInverse = &headroomInverse;
-    } else if (recordOffset == static_cast<int>(offsetof(Pre06PresetData, feedback))) {
-        objects.levelGain = &feedbackGain;
-    }
-    return objects;
+    if (recordOffset == static_cast<int>(offsetof(Data, headroom))) return liveLevels.headroomObjects();
+    if (recordOffset == static_cast<int>(offsetof(Data, feedback))) return liveLevels.feedbackObjects();
+    return {};
 }
 
 void pre_06::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -11,6 +11,7 @@
 #include "dsp/valve/tube_parameters.h"
 #include "modules/family/diode_feedback_core.h"
 #include "modules/family/layout_module.h"
+#include "modules/family/live_clipper_levels.h"
 
 // The 828-byte preset-data block of pre_06 (little-endian).
 struct Pre06PresetData {
@@ -67,7 +68,6 @@ private:
     tmn::DiodeFeedbackCore path;   // pots, diode, tone stack and fed-back samples
     float outputGain = 1.0f;       // gainFromDb(level - 40)
     // Written by preparation and by the level editor on the GUI thread while audio runs; read once per block.
-    std::atomic<float> headroomGain{1.0f};     // gainFromDb(headroom), 0 at the silence value
-    std::atomic<float> headroomInverse{1.0f};  // 1 / headroom gain, 1 where the gain is 0
-    std::atomic<float> feedbackGain{0.0f};     // gainFromDb(feedback), 0 at the silence value
+    tmn::LiveClipperLevels
+        liveLevels;  // the clipper gain, its inverse and the fed-back gain, live for the level editor
 };
