@@ -216,8 +216,8 @@ void qwxControl::renderBackground() {
         tmn::copyRegion(*buffer_, *background, GetPosition().x, GetPosition().y);
 }
 
-std::string qwxControl::skinFile(const char* name) const {
-    return dataFolder() + "/" + bitmapFolder_ + "/" + name + "_" + std::to_string(skinType_) + ".png";
+std::string qwxControl::skinFile(const char* name, const char* extension) const {
+    return dataFolder() + "/" + bitmapFolder_ + "/" + name + "_" + std::to_string(skinType_) + extension;
 }
 
 void qwxControl::postToParent(const wxEvent& event) {

@@ -118,8 +118,10 @@ protected:
 
     // The first step of every render: the panel's background under the control, or the background colour.
     void renderBackground();
-    // "<data folder>/<bitmap folder>/<name>_<type>.png".
-    std::string skinFile(const char* name) const;
+    // "<data folder>/<bitmap folder>/<name>_<type><extension>".
+    std::string skinFile(const char* name, const char* extension = ".png") const;
+    // Drops the back buffer: the next paint makes one of the control's size then.
+    void dropBackBuffer() { buffer_.reset(); }
     // Valid during render.
     qwxBitmap& backBuffer() { return *buffer_; }
     // Queues the event on the parent, or has the parent process it before returning.

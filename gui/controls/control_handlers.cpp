@@ -1,6 +1,7 @@
 #include "gui/controls/control_handlers.h"
 
 #include "gui/controls/drop_down_xml_handler.h"
+#include "gui/controls/graph_xml_handler.h"
 #include "gui/controls/knob_xml_handler.h"
 #include "gui/controls/push_button_xml_handler.h"
 #include "gui/controls/simple_progress_xml_handler.h"
@@ -22,6 +23,7 @@ void registerControlHandlers() {
         resources->AddHandler(new qwxSimpleProgressXmlHandler);
         resources->AddHandler(new qwxTextDisplayXmlHandler);
         resources->AddHandler(new qwxDropDownXmlHandler);
+        resources->AddHandler(new qwxGraphXmlHandler);
         return true;
     }();
     static_cast<void>(registered);

@@ -152,6 +152,26 @@ ResourceObject testControls2Panel() {
             }};
 }
 
+// A panel with one graph, for the graph's own tests and screenshots.
+ResourceObject testGraphPanel() {
+    return {"wxPanel",
+            "IDS_TEST_GRAPH_PANEL",
+            "",
+            "750,300",
+            {},
+            {
+                {"qwxGraph",
+                 "IDS_TEST_GRAPH",
+                 "20,10",
+                 "560,280",
+                 {{"BITMAP_PATH", "skins"},
+                  {"TYPE", std::to_string(skin::kGraphType)},
+                  {"ALINEARITY_X", "5"},
+                  {"ALINEARITY_Y", "-1"}},
+                 {}},
+            }};
+}
+
 // The panels of the resource file, in file order. Later panels are added here.
 std::vector<ResourceObject> resourceTable() {
     return {
@@ -187,6 +207,7 @@ std::vector<ResourceObject> resourceTable() {
          }},
         testControlsPanel(),
         testControls2Panel(),
+        testGraphPanel(),
     };
 }
 

@@ -115,6 +115,7 @@ std::set<std::string> filesOfResourceFile() {
             const std::string stem = "slider_" + n + (body.find("<IsVertical>1<") == std::string::npos ? "_h" : "");
             files.insert({stem + "_top.png", stem + "_bottom.png"});
         }
+        if (cls == "qwxGraph") files.insert({"graph_highlight_" + n + ".jpg", "graph_circle_" + n + ".jpg"});
         if (cls == "qwxDropDown")
             files.insert({"graph_overlay_" + n + ".png", "graph_icon_" + n + ".png", "graph_icon_" + n + "b.png",
                           "graph_icon_" + n + "c.png"});
