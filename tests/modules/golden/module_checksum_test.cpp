@@ -118,6 +118,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_09", 2240, 0xee19379aa297dd71ull},
     {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
+    {"compressor_simple", 64, 0x9306a13e7a62c237ull},
+    {"limiter", 64, 0x87fcb71209ada8ceull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
