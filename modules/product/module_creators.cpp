@@ -15,6 +15,7 @@
 #include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/compressor2.h"
 #include "modules/effects/compressor_simple.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
@@ -114,6 +115,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
     NamedCreator{"compressor_simple", &create<compressor_simple>},
     NamedCreator{"limiter", &create<limiter>},
+    NamedCreator{"compressor2", &create<compressor2>},
 };
 
 }  // namespace

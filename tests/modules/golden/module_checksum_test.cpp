@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
     {"compressor_simple", 64, 0x9306a13e7a62c237ull},
     {"limiter", 64, 0x87fcb71209ada8ceull},
+    {"compressor2", 52, 0x8d5d12935a1ac5f7ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
