@@ -17,6 +17,7 @@
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/compressor2.h"
 #include "modules/effects/compressor_simple.h"
+#include "modules/effects/compressor_tube.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
@@ -116,6 +117,7 @@ constexpr std::array kCreators{
     NamedCreator{"compressor_simple", &create<compressor_simple>},
     NamedCreator{"limiter", &create<limiter>},
     NamedCreator{"compressor2", &create<compressor2>},
+    NamedCreator{"compressor_tube", &create<compressor_tube>},
 };
 
 }  // namespace

@@ -121,6 +121,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"compressor_simple", 64, 0x9306a13e7a62c237ull},
     {"limiter", 64, 0x87fcb71209ada8ceull},
     {"compressor2", 52, 0x8d5d12935a1ac5f7ull},
+    {"compressor_tube", 584, 0x25a0a6c832906aa8ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
