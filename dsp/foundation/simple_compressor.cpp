@@ -27,7 +27,7 @@ void qwxSimpleCompressor::prepare(const SimpleCompressorSettings* settings, floa
     if (reset) {
         envelope = 0.0f;
     }
-    c = envelopeCoefficient(settings->smoothing, sampleRate);
+    setSmoothing(settings->smoothing);
     const float factor = settings->curveFactor;
     k = (std::isfinite(factor) && factor > 0.0f) ? factor : 0.0f;
     reciprocal = k != 0.0f ? 1.0f / k : 1.0f;
@@ -41,5 +41,7 @@ void qwxSimpleCompressor::prepare(const SimpleCompressorSettings* settings, floa
     }
     gainTable.scale(1.0f);
 }
+
+void qwxSimpleCompressor::setSmoothing(float smoothing) noexcept { c = envelopeCoefficient(smoothing, rate); }
 
 float qwxSimpleCompressor::gainReductionDb() const noexcept { return dbFromGain(gainTable.lookup(envelope)); }

@@ -19,6 +19,10 @@ public:
     // coefficient follows c = 1 - (1 - smoothing)^(44100 / rate), so its time constant does not depend on the rate.
     void prepare(const SimpleCompressorSettings* settings, float sampleRate, bool reset);
 
+    // Sets the envelope coefficient from a smoothing value at 44100 Hz by prepare's law, at the prepared rate; the
+    // table and the envelope stay. Allocates nothing, so a MIDI-mapped set may call it on the audio thread.
+    void setSmoothing(float smoothing) noexcept;
+
     // Gain at the current envelope in dB (8.656 ln gain; the silence level for a gain of 0 or less).
     float gainReductionDb() const noexcept;
 

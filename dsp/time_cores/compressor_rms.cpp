@@ -35,6 +35,12 @@ void SimpleCompRms::setWindow(double ms) noexcept { averaging.setTimeConstant(ms
 double SimpleCompRms::window() const noexcept { return averaging.timeConstant(); }
 
 void SimpleCompRms::processPair(double& in1, double& in2) noexcept {
+    const double gain = pairGain(in1, in2);
+    in1 *= gain;
+    in2 *= gain;
+}
+
+double SimpleCompRms::pairGain(double in1, double in2) noexcept {
     const double power = in1 * in1 + in2 * in2 + kTinyLevel;
     averaging.follow(power, meanSquare);
     const double keyDb = kDbPerNeper * std::log(std::fabs(std::sqrt(meanSquare)) + kTinyLevel);
@@ -42,9 +48,7 @@ void SimpleCompRms::processPair(double& in1, double& in2) noexcept {
     if (overDb < 0.0) overDb = 0.0;
     follow(overDb + kTinyLevel, envelopeDb);
     const double reductionDb = (envelopeDb - kTinyLevel) * (slope - 1.0);
-    const double gain = std::exp(reductionDb * kNeperPerDb);
-    in1 *= gain;
-    in2 *= gain;
+    return std::exp(reductionDb * kNeperPerDb);
 }
 
 void qwxCompressorRMS::setRatioValue(double r) noexcept {

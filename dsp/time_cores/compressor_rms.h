@@ -35,6 +35,9 @@ public:
 
     // Scales both samples by the gain the mean square of the pair asks for; a mono caller passes its sample twice.
     void processPair(double& in1, double& in2) noexcept;
+    // The same detector step, answering the gain instead of applying it, for callers that key on one signal and
+    // apply the gain to another.
+    double pairGain(double in1, double in2) noexcept;
 
 private:
     EnvelopeDetector averaging{5.0};  // mean-square averaging, 5 ms

@@ -398,7 +398,7 @@ std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint
                                         const ParameterRowLookup& rowOf) {
     std::vector<int> limited;
     for (const LayoutField& field : layout) {
-        if (field.type != FieldType::Float || field.parameterId < 0 || field.offset < 0 ||
+        if (field.type != FieldType::Float || field.parameterId < 0 || field.offset < 0 || field.keepsWordOutsideRow ||
             field.offset + 4 > static_cast<int>(block.size())) {
             continue;
         }

@@ -348,6 +348,7 @@ struct LayoutField {
     bool getAnswers = true;                // what a get answers (the output is written either way)
     bool convertsStoredWord = false;       // the stored float is not the value: the module converts both ways
     bool acceptsNegativeInfinity = false;  // a loaded -infinity stays (NaN and +infinity are still replaced)
+    bool keepsWordOutsideRow = false;      // a loaded word beyond the parameter row's range stays
     int spanBytes = 0;                     // bytes of a Span
 
     // The same entry with declared answers.
@@ -361,6 +362,13 @@ struct LayoutField {
     constexpr LayoutField convertingStoredWord() const {
         LayoutField field = *this;
         field.convertsStoredWord = true;
+        return field;
+    }
+    // The same entry keeping a loaded word beyond its parameter row's range, for a converted word whose stored range
+    // is not the knob's.
+    constexpr LayoutField keepingWordOutsideRow() const {
+        LayoutField field = *this;
+        field.keepsWordOutsideRow = true;
         return field;
     }
     // The same entry keeping a loaded -infinity.
@@ -537,7 +545,7 @@ std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint
 // The parameter-table row of an id; an empty row when the table has none.
 using ParameterRowLookup = std::function<const mappableParameter&(int id)>;
 // Limits each float field of an id with a continuous row to that row's range and answers the offsets changed. Words
-// of records that no id names stay as they are.
+// of records that no id names, and fields that keep a word outside their row, stay as they are.
 std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
                                         const ParameterRowLookup& rowOf);
 // Limits the words of each valve-stage record to what the stage runs with (limitTubeWords) and answers the offsets

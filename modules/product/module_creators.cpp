@@ -15,6 +15,9 @@
 #include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/compressor2.h"
+#include "modules/effects/compressor_simple.h"
+#include "modules/effects/compressor_tube.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
@@ -111,6 +114,10 @@ constexpr std::array kCreators{
     NamedCreator{"amp_09", &create<amp_09>},
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
+    NamedCreator{"compressor_simple", &create<compressor_simple>},
+    NamedCreator{"limiter", &create<limiter>},
+    NamedCreator{"compressor2", &create<compressor2>},
+    NamedCreator{"compressor_tube", &create<compressor_tube>},
 };
 
 }  // namespace

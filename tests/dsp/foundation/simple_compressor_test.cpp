@@ -71,6 +71,28 @@ TEST(SimpleCompressor, EnvelopeCoefficientIsRateIndependent) {
     EXPECT_EQ(comp.smoothingCoefficient(), 0.0005f);
 }
 
+// The smoothing setter follows prepare's law at the prepared rate and leaves the envelope and the table alone.
+TEST(SimpleCompressor, SmoothingSetterMatchesPreparation) {
+    for (float rate : {44100.0f, 48000.0f, 88200.0f, 96000.0f}) {
+        for (float smoothing : {0.001f, 0.000505f, 0.000109f, 2.0f, kNaN}) {
+            qwxSimpleCompressor prepared;
+            const SimpleCompressorSettings target = settings(-20.0f, 50.0f, smoothing);
+            prepared.prepare(&target, rate, true);
+            qwxSimpleCompressor set;
+            const SimpleCompressorSettings start = settings(-20.0f, 50.0f, 0.25f);
+            set.prepare(&start, rate, true);
+            set.envelope = 0.7f;
+            const float gainBefore = set.table().lookup(0.7f);
+            AllocationGuard guard;
+            set.setSmoothing(smoothing);
+            EXPECT_EQ(guard.violations(), 0u);
+            EXPECT_EQ(set.smoothingCoefficient(), prepared.smoothingCoefficient()) << smoothing << " at " << rate;
+            EXPECT_EQ(set.envelope, 0.7f);
+            EXPECT_EQ(set.table().lookup(0.7f), gainBefore);
+        }
+    }
+}
+
 TEST(SimpleCompressor, EnvelopeTimeConstantMatchesAcrossRates) {
     // The envelope reaches about 63 % of a step after the same time at every rate.
     double seconds[3];

@@ -29,6 +29,28 @@ double gainDbAfterSettling(qwxCompressorRMS& comp, double amplitude, double freq
     return 10.0 * std::log10(outEnergy / inEnergy);
 }
 
+// The gain answered for a pair is the factor the same step applies to it.
+TEST(CompressorRms, PairGainIsTheFactorProcessPairApplies) {
+    qwxCompressorRMS applied;
+    qwxCompressorRMS answered;
+    for (qwxCompressorRMS* comp : {&applied, &answered}) {
+        comp->setSampleRate(48000.0);
+        comp->setThreshold(-20.0);
+        comp->setRatioValue(3.0);
+    }
+    for (int i = 0; i < 4800; ++i) {
+        const double x = 0.8 * std::sin(0.05 * i);
+        const double y = 0.3 * std::cos(0.02 * i);
+        double a = x;
+        double b = y;
+        applied.processPair(a, b);
+        const double gain = answered.pairGain(x, y);
+        ASSERT_EQ(a, x * gain) << i;
+        ASSERT_EQ(b, y * gain) << i;
+    }
+    EXPECT_LT(answered.pairGain(0.8, 0.3), 0.9);
+}
+
 TEST(CompressorRms, ThresholdZeroRatioOneLeavesEveryLevelAlone) {
     for (double level : {1e-6, 0.1, 1.0, 10.0}) {
         qwxCompressorRMS comp;

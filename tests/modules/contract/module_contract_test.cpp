@@ -184,8 +184,9 @@ float floatAt(const Bytes& block, int offset) {
     return value;
 }
 
-// A stored value of an id with a continuous row is limited to the row's range; words no id names stay as stored, but
-// for valve-record words, which are limited to what the stage runs with.
+// A stored value of an id with a continuous row is limited to the row's range; words no id names and words declared
+// to keep values outside their row stay as stored, but for valve-record words, which are limited to what the stage
+// runs with.
 TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     ProductRowsEngine engine;
     qwxModuleCore* module = GetParam().create(&engine);
@@ -196,7 +197,8 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     std::vector<int> limitedOffsets;
     for (const LayoutField& field : layout) {
         const mappableParameter& row = engine.getParameterRow(field.parameterId);
-        if (field.type != FieldType::Float || field.offset == kNoBytes || row.kind != kParameterContinuous) {
+        if (field.type != FieldType::Float || field.offset == kNoBytes || row.kind != kParameterContinuous ||
+            field.keepsWordOutsideRow) {
             continue;
         }
         limitedOffsets.push_back(field.offset);

@@ -118,6 +118,10 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_09", 2240, 0xee19379aa297dd71ull},
     {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
+    {"compressor_simple", 64, 0x9306a13e7a62c237ull},
+    {"limiter", 64, 0x87fcb71209ada8ceull},
+    {"compressor2", 52, 0x8d5d12935a1ac5f7ull},
+    {"compressor_tube", 584, 0x25a0a6c832906aa8ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,0 +1,71 @@
+#include "modules/effects/compressor2.h"
+
+#include <array>
+
+#include "modules/effects/finite_output.h"
+#include "modules/effects/rms_detector_steps.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+using Data = Compressor2PresetData;
+
+constexpr std::array<LayoutField, 6> kLayout{
+    floatField(TMN_FIELD(Data, attack), compressor2::kAttackId, 10.0f),
+    floatField(TMN_FIELD(Data, release), compressor2::kReleaseId, 100.0f),
+    floatField(TMN_FIELD(Data, threshold), compressor2::kThresholdId, -24.0f),
+    floatField(TMN_FIELD(Data, ratio), compressor2::kCompressionId, 4.0f),
+    floatField(TMN_FIELD(Data, outputLevel), compressor2::kOutputLevelId, 0.0f),
+    unstoredParameter(compressor2::kGainReductionId, FieldType::Float).answering(false, true),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+constexpr std::array<int, 4> kDetectorResends{compressor2::kAttackId, compressor2::kReleaseId,
+                                              compressor2::kCompressionId, compressor2::kThresholdId};
+constexpr std::array<int, 1> kLevelResend{compressor2::kOutputLevelId};
+
+}  // namespace
+
+compressor2::compressor2(qwxGenericNative* engine)
+    : LayoutModule(engine, "compressor2", kLayout, {}, blockBytes(data), {}) {
+    finishConstruction();
+}
+
+void compressor2::applyFloat(int id, float value) {
+    if (!applyDetectorSetting(detector, id, value) && id == kOutputLevelId) {
+        outputGain = finiteGain(gainFromDb(value));
+    }
+}
+
+float compressor2::readFloat(int id) { return id == kGainReductionId ? gainReductionReading(detector) : 0.0f; }
+
+void compressor2::prepareBlocks(float rate) {
+    detector.setSampleRate(rate);
+    resendStored(kDetectorResends);
+    detector.resetState();
+    resendStored(kLevelResend);
+}
+
+void compressor2::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    const double gain = outputGain;
+    if (channelCount < 2) {
+        float* samples = channels[0];
+        for (int i = 0; i < frames; ++i) {
+            double x = samples[i];
+            double twin = x;
+            detector.processPair(x, twin);
+            samples[i] = withinFloatRange(static_cast<float>(x * gain));
+        }
+        return;
+    }
+    float* left = channels[0];
+    float* right = channels[1];
+    for (int i = 0; i < frames; ++i) {
+        double l = left[i];
+        double r = right[i];
+        detector.processPair(l, r);
+        left[i] = withinFloatRange(static_cast<float>(l * gain));
+        right[i] = withinFloatRange(static_cast<float>(r * gain));
+    }
+}

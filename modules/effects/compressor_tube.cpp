@@ -1,0 +1,155 @@
+#include "modules/effects/compressor_tube.h"
+
+#include <cmath>
+
+#include "engine/log/trace_log.h"
+#include "modules/effects/finite_output.h"
+#include "modules/effects/fixed_filter.h"
+#include "modules/effects/rms_detector_steps.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+using Data = CompressorTubePresetData;
+
+constexpr int kCharacterPresetWord = 7;
+constexpr int kSupplyWord = 10;
+constexpr int kClipSoftnessWord = 21;
+constexpr int kCathodeCapacitorWord = 23;
+constexpr int kGridResistorWord = 28;
+constexpr int kUnbypassedWord = 31;
+constexpr int kInputTrimWord = 32;
+
+constexpr TubeDefaults kInputStageDefaults{kTube12AX7Syl,
+                                           {TubeWord{kSupplyWord, 450.0f}, TubeWord{kClipSoftnessWord, 1.0f},
+                                            TubeWord{kCathodeCapacitorWord, 0.01f}, TubeWord{kGridResistorWord, 1.0f}},
+                                           4};
+constexpr TubeDefaults kOutputStageDefaults{
+    kTube12AX7Syl,
+    {TubeWord{kSupplyWord, 450.0f}, TubeWord{kClipSoftnessWord, 1.0f},
+     TubeWord{kCharacterPresetWord, 2.0f, TubeWordKind::Int32}, TubeWord{kCathodeCapacitorWord, 0.01f},
+     TubeWord{kGridResistorWord, 1.0f}, TubeWord{kUnbypassedWord, 2006.0f, TubeWordKind::Int32},
+     TubeWord{kInputTrimWord, -16.0f}},
+    7};
+
+constexpr std::array<LayoutField, 11> kLayout{
+    floatField(TMN_FIELD(Data, attack), compressor_tube::kAttackId, 10.0f),
+    floatField(TMN_FIELD(Data, release), compressor_tube::kReleaseId, 100.0f),
+    floatField(TMN_FIELD(Data, threshold), compressor_tube::kThresholdId, -24.0f),
+    floatField(TMN_FIELD(Data, ratio), compressor_tube::kCompressionId, 4.0f),
+    tubeRecord(TMN_FIELD(Data, inputStage), kInputStageDefaults),
+    tubeRecord(TMN_FIELD(Data, outputStage), kOutputStageDefaults),
+    transformerRecord(TMN_FIELD(Data, transformer), {3}),
+    floatField(TMN_FIELD(Data, saturation), compressor_tube::kSaturationId, 0.0f),
+    switchField(TMN_FIELD(Data, bassCut), compressor_tube::kBassCutId, true),
+    floatField(TMN_FIELD(Data, outputLevel), compressor_tube::kOutputLevelId, 0.0f),
+    unstoredParameter(compressor_tube::kGainReductionId, FieldType::Float).answering(false, false),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+constexpr std::array<int, 1> kBassCutResend{compressor_tube::kBassCutId};
+constexpr std::array<int, 1> kSaturationResend{compressor_tube::kSaturationId};
+constexpr std::array<int, 4> kDetectorResends{compressor_tube::kAttackId, compressor_tube::kReleaseId,
+                                              compressor_tube::kCompressionId, compressor_tube::kThresholdId};
+constexpr std::array<int, 1> kLevelResend{compressor_tube::kOutputLevelId};
+
+// The valves run their table at full supply.
+constexpr float kFullSupply = 1.0f;
+// The transformer's drive.
+constexpr float kTransformerDrive = 1.0f;
+// Headroom of the output level, dB.
+constexpr float kOutputLevelOffset = 12.0f;
+
+}  // namespace
+
+compressor_tube::compressor_tube(qwxGenericNative* engine)
+    : LayoutModule(engine, "compressor_tube", kLayout, {}, blockBytes(data), tubes) {
+    finishConstruction();
+}
+
+void compressor_tube::applyFloat(int id, float value) {
+    if (applyDetectorSetting(detector, id, value)) {
+        return;
+    }
+    switch (id) {
+    case kOutputLevelId:
+        outputGain = finiteGain(gainFromDb(value + kOutputLevelOffset));
+        break;
+    case kSaturationId:
+        drive = value + 0.1f;
+        inverseDrive = finiteGain(1.0f / drive);
+        break;
+    default:
+        break;
+    }
+}
+
+void compressor_tube::applySwitch(int id, bool on) {
+    if (id == kBassCutId) {
+        bassCutHighPass.setFrequency(on ? 200.0f : 10.0f);
+    }
+}
+
+float compressor_tube::readFloat(int id) { return id == kGainReductionId ? gainReductionReading(detector) : 0.0f; }
+
+void compressor_tube::prepareStage(std::size_t stage, const TubeParameters& record, float rate) {
+    TubeParameters copy = record;
+    if (std::isfinite(record.mu) && record.mu > 0.0f) {
+        copy.outputLevelDb = dbFromGain(2.0f / record.mu);
+    } else {
+        pbLog(LogLevel::Warning,
+              "compressor_tube: valve stage %d has no positive amplification factor; its own "
+              "output level is kept",
+              static_cast<int>(stage) + 1);
+    }
+    prepareTube(tubes[stage], copy, rate);
+}
+
+void compressor_tube::prepareBlocks(float rate) {
+    prepareStage(kInputStage, data.inputStage, rate);
+    prepareStage(kOutputStage, data.outputStage, rate);
+    transformer.prepare(&data.transformer.settings, rate, false);
+    setFixedFilter(bassCutHighPass, rate, qwxGenfilter::kHighPass, 10.0f, 0.0f, 0.5f);
+    resendStored(kBassCutResend);
+    resendStored(kSaturationResend);
+    detector.setSampleRate(rate);
+    resendStored(kDetectorResends);
+    detector.resetState();
+    resendStored(kLevelResend);
+}
+
+float compressor_tube::inputStage(float x, int c, float& key) noexcept {
+    const float a = tubes[kInputStage].processTriodeSag(drive * x, kFullSupply, c) * inverseDrive;
+    key = bassCutHighPass.processFirstOrder(c, a);
+    return a;
+}
+
+float compressor_tube::outputStage(float gain, float a, int c) noexcept {
+    const float y = tubes[kOutputStage].processTriodeSag(drive * gain * a, kFullSupply, c) * inverseDrive;
+    return withinFloatRange(transformer.processSample(y, c, kTransformerDrive) * outputGain);
+}
+
+void compressor_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount < 2) {
+        float* samples = channels[0];
+        for (int i = 0; i < frames; ++i) {
+            float key = 0.0f;
+            const float a = inputStage(samples[i], 0, key);
+            const float g = static_cast<float>(detector.pairGain(key, key));
+            samples[i] = outputStage(g, a, 0);
+        }
+        return;
+    }
+    float* left = channels[0];
+    float* right = channels[1];
+    for (int i = 0; i < frames; ++i) {
+        float keyLeft = 0.0f;
+        float keyRight = 0.0f;
+        const float aLeft = inputStage(left[i], 0, keyLeft);
+        const float aRight = inputStage(right[i], 1, keyRight);
+        const float g = static_cast<float>(detector.pairGain(keyLeft, keyRight));
+        left[i] = outputStage(g, aLeft, 0);
+        right[i] = outputStage(g, aRight, 1);
+    }
+}
