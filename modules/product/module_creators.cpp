@@ -18,6 +18,7 @@
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
+#include "modules/effects/fx_noisegate.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
@@ -111,6 +112,7 @@ constexpr std::array kCreators{
     NamedCreator{"amp_09", &create<amp_09>},
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
+    NamedCreator{"fx_noisegate", &create<fx_noisegate>},
 };
 
 }  // namespace
