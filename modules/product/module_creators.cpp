@@ -19,6 +19,7 @@
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
 #include "modules/effects/fx_noisegate.h"
+#include "modules/effects/fx_octapus.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
@@ -113,6 +114,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
     NamedCreator{"fx_noisegate", &create<fx_noisegate>},
+    NamedCreator{"fx_octapus", &create<fx_octapus>},
 };
 
 }  // namespace

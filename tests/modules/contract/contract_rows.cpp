@@ -34,7 +34,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {39, "limiter", 5, 64, 1, 0, false},
     {40, "fx_auto_swell", 5, 112, 1, 0, false},
     {41, "fx_noisegate", 5, 176, 1, 0, true},
-    {42, "fx_octapus", 5, 48, 1, 0, false},
+    {42, "fx_octapus", 5, 48, 1, 0, true},
     {43, "utl_tuner", 6, 48, 1, 0, true},
     {44, "utl_multi_tuner", 6, 72, 1, 0, true},
     {45, "utl_levels", 6, 68, 2, 0, false},

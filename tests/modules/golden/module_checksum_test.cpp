@@ -119,6 +119,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
     {"fx_noisegate", 176, 0x7878010522cd94d7ull},
+    {"fx_octapus", 48, 0x4a751232216aebdaull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
