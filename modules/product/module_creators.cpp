@@ -18,6 +18,7 @@
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
+#include "modules/effects/fx_auto_swell.h"
 #include "modules/effects/fx_noisegate.h"
 #include "modules/effects/fx_octapus.h"
 #include "modules/effects/fx_volume.h"
@@ -115,6 +116,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
     NamedCreator{"fx_noisegate", &create<fx_noisegate>},
     NamedCreator{"fx_octapus", &create<fx_octapus>},
+    NamedCreator{"fx_auto_swell", &create<fx_auto_swell>},
 };
 
 }  // namespace

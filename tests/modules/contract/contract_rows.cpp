@@ -32,7 +32,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {37, "delay", 5, 460, 1, 0, true},
     {38, "delay2", 5, 460, 1, 0, true},
     {39, "limiter", 5, 64, 1, 0, false},
-    {40, "fx_auto_swell", 5, 112, 1, 0, false},
+    {40, "fx_auto_swell", 5, 112, 1, 0, true},
     {41, "fx_noisegate", 5, 176, 1, 0, true},
     {42, "fx_octapus", 5, 48, 1, 0, true},
     {43, "utl_tuner", 6, 48, 1, 0, true},

@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
     {"fx_noisegate", 176, 0x7878010522cd94d7ull},
     {"fx_octapus", 48, 0x4a751232216aebdaull},
+    {"fx_auto_swell", 112, 0x9ad257e0b9c3e239ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
