@@ -78,7 +78,7 @@ public:
     // custom frequency, read by the panel on the GUI thread without the lock.
     std::int32_t holdCounter() const noexcept { return audition.load(std::memory_order_relaxed); }
 
-    // Derived values and live blocks, read-only, for tests and the benchmark (under the lock).
+    // Derived values and live blocks, read-only, for tests (under the lock).
     float threshold(int band) const noexcept { return thresholds[band]; }
     float inverseThreshold(int band) const noexcept { return inverseThresholds[band]; }
     float envelopeCoefficient(int band) const noexcept { return envelopeCoefficients[band]; }
