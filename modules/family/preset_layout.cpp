@@ -407,6 +407,9 @@ std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint
             continue;
         }
         const float value = getFloat(block.data() + field.offset);
+        if (field.acceptsNegativeInfinity && std::isinf(value) && value < 0.0f) {
+            continue;
+        }
         const float inRange = std::clamp(value, row.minimum, row.maximum);
         if (inRange != value) {
             putFloat(block.data() + field.offset, inRange);

@@ -21,6 +21,9 @@
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
+#include "modules/effects/fx_auto_swell.h"
+#include "modules/effects/fx_noisegate.h"
+#include "modules/effects/fx_octapus.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
@@ -118,6 +121,9 @@ constexpr std::array kCreators{
     NamedCreator{"limiter", &create<limiter>},
     NamedCreator{"compressor2", &create<compressor2>},
     NamedCreator{"compressor_tube", &create<compressor_tube>},
+    NamedCreator{"fx_noisegate", &create<fx_noisegate>},
+    NamedCreator{"fx_octapus", &create<fx_octapus>},
+    NamedCreator{"fx_auto_swell", &create<fx_auto_swell>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <thread>
@@ -184,9 +185,9 @@ float floatAt(const Bytes& block, int offset) {
     return value;
 }
 
-// A stored value of an id with a continuous row is limited to the row's range; words no id names and words declared
-// to keep values outside their row stay as stored, but for valve-record words, which are limited to what the stage
-// runs with.
+// A stored value of an id with a continuous row is limited to the row's range (a -infinity that the field accepts
+// stays); words no id names and words declared to keep values outside their row stay as stored, but for valve-record
+// words, which are limited to what the stage runs with.
 TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     ProductRowsEngine engine;
     qwxModuleCore* module = GetParam().create(&engine);
@@ -216,6 +217,13 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
             module->OnSetPreset(block.data(), static_cast<int>(block.size()));
             EXPECT_EQ(floatAt(module->OnGetPreset(), field.offset), applied)
                 << "id " << field.parameterId << " stored " << stored;
+        }
+        if (field.acceptsNegativeInfinity) {
+            Bytes block = defaults;
+            const float minusInfinity = -std::numeric_limits<float>::infinity();
+            std::memcpy(block.data() + field.offset, &minusInfinity, sizeof minusInfinity);
+            module->OnSetPreset(block.data(), static_cast<int>(block.size()));
+            EXPECT_EQ(floatAt(module->OnGetPreset(), field.offset), minusInfinity) << "id " << field.parameterId;
         }
     }
     for (int offset : floatWordOffsets(layout)) {

@@ -122,6 +122,9 @@ constexpr PresetCase kDefaultPresets[] = {
     {"limiter", 64, 0x87fcb71209ada8ceull},
     {"compressor2", 52, 0x8d5d12935a1ac5f7ull},
     {"compressor_tube", 584, 0x25a0a6c832906aa8ull},
+    {"fx_noisegate", 176, 0x7878010522cd94d7ull},
+    {"fx_octapus", 48, 0x4a751232216aebdaull},
+    {"fx_auto_swell", 112, 0x9ad257e0b9c3e239ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
