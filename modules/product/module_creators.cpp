@@ -15,6 +15,7 @@
 #include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/chorus.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
 #include "modules/effects/fx_02.h"
@@ -111,6 +112,7 @@ constexpr std::array kCreators{
     NamedCreator{"amp_09", &create<amp_09>},
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
+    NamedCreator{"chorus", &create<chorus>},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {8, "stereo_delay", 1, 156, 2, 0, true},
     {25, "ped_screamer", 5, 92, 1, 0, true},
     {26, "compressor_simple", 5, 64, 1, 0, false},
-    {27, "chorus", 5, 384, 1, 0, false},
+    {27, "chorus", 5, 384, 1, 0, true},
     {28, "ped_guvnor", 5, 404, 1, 0, true},
     {29, "treblebooster", 5, 76, 1, 0, true},
     {30, "ped_bwt03", 5, 152, 1, 0, true},
