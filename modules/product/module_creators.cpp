@@ -18,6 +18,7 @@
 #include "modules/effects/chorus.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
+#include "modules/effects/flanger.h"
 #include "modules/effects/fx_02.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
@@ -113,6 +114,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
     NamedCreator{"chorus", &create<chorus>},
+    NamedCreator{"flanger", &create<flanger>},
 };
 
 }  // namespace

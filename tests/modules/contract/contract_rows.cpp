@@ -27,7 +27,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {32, "wah", 5, 112, 1, 0, false},
     {33, "fx_tremolo", 5, 104, 1, 0, false},
     {34, "vibrato", 5, 64, 1, 0, false},
-    {35, "flanger", 5, 724, 1, 0, false},
+    {35, "flanger", 5, 724, 1, 0, true},
     {36, "fx_03", 5, 120, 2, 0, false},
     {37, "delay", 5, 460, 1, 0, true},
     {38, "delay2", 5, 460, 1, 0, true},
