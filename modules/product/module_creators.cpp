@@ -28,6 +28,7 @@
 #include "modules/effects/reverb_2.h"
 #include "modules/effects/stereo_delay.h"
 #include "modules/effects/treblebooster.h"
+#include "modules/effects/vibrato.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -115,6 +116,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
     NamedCreator{"chorus", &create<chorus>},
     NamedCreator{"flanger", &create<flanger>},
+    NamedCreator{"vibrato", &create<vibrato>},
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {31, "ped_bwt01", 5, 1144, 1, 0, true},
     {32, "wah", 5, 112, 1, 0, false},
     {33, "fx_tremolo", 5, 104, 1, 0, false},
-    {34, "vibrato", 5, 64, 1, 0, false},
+    {34, "vibrato", 5, 64, 1, 0, true},
     {35, "flanger", 5, 724, 1, 0, true},
     {36, "fx_03", 5, 120, 2, 0, false},
     {37, "delay", 5, 460, 1, 0, true},

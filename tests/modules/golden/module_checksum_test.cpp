@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
     {"chorus", 384, 0x06c32db60eedc903ull},
     {"flanger", 724, 0x5a1b4c1c12536207ull},
+    {"vibrato", 64, 0xe079292d2e21564aull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
