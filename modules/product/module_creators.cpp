@@ -20,6 +20,7 @@
 #include "modules/effects/delay2.h"
 #include "modules/effects/flanger.h"
 #include "modules/effects/fx_02.h"
+#include "modules/effects/fx_tremolo.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
@@ -117,6 +118,7 @@ constexpr std::array kCreators{
     NamedCreator{"chorus", &create<chorus>},
     NamedCreator{"flanger", &create<flanger>},
     NamedCreator{"vibrato", &create<vibrato>},
+    NamedCreator{"fx_tremolo", &create<fx_tremolo>},
 };
 
 }  // namespace

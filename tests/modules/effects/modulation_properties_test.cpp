@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "modules/effects/chorus.h"
+#include "modules/effects/flanger.h"
+#include "modules/effects/fx_tremolo.h"
+#include "modules/effects/vibrato.h"
 #include "modules/product/module_creators.h"
-#include "tests/support/non_finite.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -17,7 +19,7 @@
 namespace tmn::test {
 namespace {
 
-const char* const kModulationEffects[] = {"chorus"};
+const char* const kModulationEffects[] = {"chorus", "flanger", "vibrato", "fx_tremolo"};
 
 // A module of the registry name alone in a prepared chain, in stereo.
 struct PlacedModulation {
@@ -85,6 +87,33 @@ TEST(ModulationEffects, HostileValuesGiveFiniteOutput) {
          [](qwxModuleCore& m, TestEngine& e) {
              editStoredBlock<ChorusPresetData>(m, e, [](ChorusPresetData& d) { d.voice.maximumDelay = 1e30f; });
              m.setParameter(chorus::kDelayId, -1e6f);
+         }},
+        {"flanger base delay beyond the buffer", "flanger",
+         [](qwxModuleCore& m, TestEngine&) { m.setParameter(flanger::kDelayId, 1e6f); }},
+        {"tremolo rate 0", "fx_tremolo",
+         [](qwxModuleCore& m, TestEngine&) { m.setParameter(fx_tremolo::kSpeedId, 0.0f); }},
+        {"tremolo rate 1e30", "fx_tremolo",
+         [](qwxModuleCore& m, TestEngine&) { m.setParameter(fx_tremolo::kSpeedId, 1e30f); }},
+        {"plain tremolo rate 1e30", "fx_tremolo",
+         [](qwxModuleCore& m, TestEngine&) {
+             m.setSwitchParameter(fx_tremolo::kTubeId, false);
+             m.setParameter(fx_tremolo::kSpeedId, 1e30f);
+         }},
+        {"stored tremolo rate 1e30", "fx_tremolo",
+         [](qwxModuleCore& m, TestEngine& e) {
+             editStoredBlock<FxTremoloPresetData>(m, e, [](FxTremoloPresetData& d) { d.tremolo.rate = 1e30f; });
+         }},
+        {"vibrato rate 0", "vibrato", [](qwxModuleCore& m, TestEngine&) { m.setParameter(vibrato::kSpeedId, 0.0f); }},
+        {"vibrato rate 1e30", "vibrato",
+         [](qwxModuleCore& m, TestEngine&) { m.setParameter(vibrato::kSpeedId, 1e30f); }},
+        {"plain vibrato rate 1e30", "vibrato",
+         [](qwxModuleCore& m, TestEngine&) {
+             m.setSwitchParameter(vibrato::kTubeId, false);
+             m.setParameter(vibrato::kSpeedId, 1e30f);
+         }},
+        {"stored vibrato rate 1e30", "vibrato",
+         [](qwxModuleCore& m, TestEngine& e) {
+             editStoredBlock<VibratoPresetData>(m, e, [](VibratoPresetData& d) { d.modulation.rate = 1e30f; });
          }},
     };
     for (const HostileModulationCase& c : cases) {

@@ -121,6 +121,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"chorus", 384, 0x06c32db60eedc903ull},
     {"flanger", 724, 0x5a1b4c1c12536207ull},
     {"vibrato", 64, 0xe079292d2e21564aull},
+    {"fx_tremolo", 104, 0x8832d6ac8b2fa54aull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
