@@ -45,6 +45,8 @@ public:
     const std::vector<float>& buffer() const noexcept { return line; }
     const std::array<float, 256>& oscillator() const noexcept { return table.entries(); }
     const qwxGenfilter& colourFilter(int k) const noexcept { return colourFilters[k]; }
+    // The live colour filter k, for the filter editor. GUI thread.
+    qwxGenfilter& colourFilter(int k) noexcept { return colourFilters[k]; }
     const ChorusSettings& settings() const noexcept { return stored; }
 
 private:

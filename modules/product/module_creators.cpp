@@ -18,12 +18,15 @@
 #include "modules/effects/compressor2.h"
 #include "modules/effects/compressor_simple.h"
 #include "modules/effects/compressor_tube.h"
+#include "modules/effects/chorus.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
+#include "modules/effects/flanger.h"
 #include "modules/effects/fx_02.h"
 #include "modules/effects/fx_auto_swell.h"
 #include "modules/effects/fx_noisegate.h"
 #include "modules/effects/fx_octapus.h"
+#include "modules/effects/fx_tremolo.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
@@ -32,6 +35,7 @@
 #include "modules/effects/reverb_2.h"
 #include "modules/effects/stereo_delay.h"
 #include "modules/effects/treblebooster.h"
+#include "modules/effects/vibrato.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -124,6 +128,10 @@ constexpr std::array kCreators{
     NamedCreator{"fx_noisegate", &create<fx_noisegate>},
     NamedCreator{"fx_octapus", &create<fx_octapus>},
     NamedCreator{"fx_auto_swell", &create<fx_auto_swell>},
+    NamedCreator{"chorus", &create<chorus>},
+    NamedCreator{"flanger", &create<flanger>},
+    NamedCreator{"vibrato", &create<vibrato>},
+    NamedCreator{"fx_tremolo", &create<fx_tremolo>},
 };
 
 }  // namespace

@@ -432,6 +432,21 @@ TEST_P(ModuleContract, MappedSetsAllocateNothing) {
     EXPECT_TRUE(allFinite(block));
 }
 
+// What a get answers after a direct set of the row's maximum: the maximum itself, except for an entry whose stored
+// word the module converts, which reads back what a fresh module reads back after the same set.
+float readBackOfMaximum(const ContractRow& row, int id, const mappableParameter& parameterRow) {
+    Instance fresh(row);
+    const auto* owner = dynamic_cast<const PresetLayoutOwner*>(fresh.module);
+    const LayoutField* field = owner ? findParameter(owner->presetLayout(), id) : nullptr;
+    if (!field || !field->convertsStoredWord) {
+        return parameterRow.maximum;
+    }
+    float value = 0.0f;
+    fresh.module->setParameter(id, parameterRow.maximum);
+    fresh.module->getParameter(id, &value);
+    return value;
+}
+
 // A mapped controller arrives through the engine's MIDI input on the host's audio thread, not the GUI thread: every
 // mappable id that the module answers, mapped to a controller of its own and sent at 0, 64 and 127 (a switch toggles
 // on each), allocates nothing. Ids are mapped 128 at a time, one per controller number.
@@ -479,7 +494,7 @@ TEST_P(ModuleContract, MappedControllersThroughMidiInputAllocateNothing) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(violations[i], 0u) << "id " << ids[i];
         if (answered[i]) {
-            EXPECT_FLOAT_EQ(taken[i], product->getParameterRow(ids[i]).maximum)
+            EXPECT_FLOAT_EQ(taken[i], readBackOfMaximum(GetParam(), ids[i], product->getParameterRow(ids[i])))
                 << "id " << ids[i] << " did not take the controller's last value";
         }
     }

@@ -125,6 +125,10 @@ constexpr PresetCase kDefaultPresets[] = {
     {"fx_noisegate", 176, 0x7878010522cd94d7ull},
     {"fx_octapus", 48, 0x4a751232216aebdaull},
     {"fx_auto_swell", 112, 0x9ad257e0b9c3e239ull},
+    {"chorus", 384, 0x06c32db60eedc903ull},
+    {"flanger", 724, 0x5a1b4c1c12536207ull},
+    {"vibrato", 64, 0xe079292d2e21564aull},
+    {"fx_tremolo", 104, 0x8832d6ac8b2fa54aull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,0 +1,105 @@
+#include "modules/effects/chorus.h"
+
+#include "dsp/foundation/genfilter.h"
+
+namespace {
+
+using namespace tmn;
+using Data = ChorusPresetData;
+
+constexpr std::array<LayoutField, 8> kLayout{
+    chorusRecord(TMN_FIELD(Data, voice), {0.1f,
+                                          2.0f,
+                                          4.0f,
+                                          20.0f,
+                                          200.0f,
+                                          9.0f,
+                                          90.0f,
+                                          5.0f,
+                                          {{{qwxGenfilter::kLowShelf, 278.0f, 6.0f, 0.5f, 0.0f},
+                                            {qwxGenfilter::kHighShelf, 1678.0f, 16.0f, 0.5f, 0.0f},
+                                            {qwxGenfilter::kLowPass, 5678.0f, 0.0f, 0.7f, 0.0f}}},
+                                          {0.0f, 0.0f, 0.0f, 0.0f, 0}}),
+    floatView(TMN_SUBFIELD(Data, voice, delay), chorus::kDelayId),
+    floatView(TMN_SUBFIELD(Data, voice, mix), chorus::kMixId),
+    floatView(TMN_SUBFIELD(Data, voice, feedback), chorus::kFeedbackId),
+    floatView(TMN_SUBFIELD(Data, voice, rate), chorus::kSpeedId),
+    floatView(TMN_SUBFIELD(Data, voice, depth), chorus::kDepthId),
+    floatView(TMN_SUBFIELD(Data, voice, stereoPhase), chorus::kWidthId),
+    floatView(TMN_SUBFIELD(Data, voice, colour), chorus::kColourId),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+// The colouring records inside the block, in filter order.
+constexpr std::array<int, 3> kColourOffsets{
+    static_cast<int>(offsetof(Data, voice) + offsetof(ChorusSettings, colourFilters)),
+    static_cast<int>(offsetof(Data, voice) + offsetof(ChorusSettings, colourFilters) + sizeof(GenfilterSettings)),
+    static_cast<int>(offsetof(Data, voice) + offsetof(ChorusSettings, colourFilters) + 2 * sizeof(GenfilterSettings)),
+};
+
+}  // namespace
+
+chorus::chorus(qwxGenericNative* engine) : LayoutModule(engine, "chorus", kLayout, {}, blockBytes(data), {}) {
+    finishConstruction();
+}
+
+void chorus::applyFloat(int id, float value) {
+    for (qwxChorus& v : voices) {
+        switch (id) {
+        case kDelayId:
+            v.setDelaySamples(value * getProcessingRate() * 0.001f);
+            break;
+        case kMixId:
+            v.setMix(value);
+            break;
+        case kFeedbackId:
+            v.setFeedback(value);
+            break;
+        case kSpeedId:
+            v.setRate(value);
+            break;
+        case kDepthId:
+            v.setDepth(value);
+            break;
+        case kWidthId:
+            v.setStereoPhase(value);
+            break;
+        case kColourId:
+            v.setColour(value);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void chorus::prepareBlocks(float rate) {
+    for (std::size_t c = 0; c < voices.size(); ++c) {
+        voices[c].prepare(&data.voice, rate, c == 1);
+    }
+}
+
+LiveObjects chorus::liveObjects(int recordOffset) noexcept {
+    for (std::size_t k = 0; k < kColourOffsets.size(); ++k) {
+        if (recordOffset == kColourOffsets[k]) {
+            LiveObjects objects;
+            objects.filters = &voices[0].colourFilter(static_cast<int>(k));
+            objects.filterCount = 1;
+            return objects;
+        }
+    }
+    return LayoutModule::liveObjects(recordOffset);
+}
+
+void chorus::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        qwxChorus& v = voices[static_cast<std::size_t>(c)];
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            samples[i] = v.processSample(samples[i]);
+        }
+    }
+    for (int c = 0; c < channelCount; ++c) {
+        voices[static_cast<std::size_t>(c)].flushState();
+    }
+}

@@ -1,0 +1,165 @@
+#include "modules/effects/flanger.h"
+
+#include "modules/effects/finite_output.h"
+#include "modules/effects/fixed_filter.h"
+#include "platform/decibels.h"
+
+namespace {
+
+using namespace tmn;
+using Data = FlangerPresetData;
+
+// Voice B as a copy of voice A with these factors on A's values.
+constexpr float kSecondSpeed = 2.71f;
+constexpr float kSecondDepth = 0.67f;
+constexpr float kSecondDelay = 0.39f;
+constexpr float kSecondFeedback = -0.85f;
+// A set of 142 and 143 writes A and B through these factors on the value set.
+constexpr float kFeedbackToA = 0.9f;
+constexpr float kFeedbackToB = -0.765f;
+constexpr float kSpeedToA = 0.2f;
+constexpr float kSpeedFromA = 5.0f;
+constexpr float kSpeedToB = 0.542f;
+
+constexpr float kSpeedA = 0.1f;
+constexpr float kDepthA = 6.0f;
+constexpr float kFeedbackA = 6.0f;
+constexpr float kDelayA = 5.0f;
+
+constexpr ChorusDefaults kVoiceA{kSpeedA,
+                                 kDepthA,
+                                 kFeedbackA,
+                                 kDelayA,
+                                 200.0f,
+                                 9.0f,
+                                 100.0f,
+                                 5.0f,
+                                 {{{qwxGenfilter::kLowShelf, 278.0f, 0.0f, 0.5f, 0.0f},
+                                   {qwxGenfilter::kHighShelf, 1678.0f, 0.0f, 0.5f, 0.0f},
+                                   {qwxGenfilter::kHighShelf, 5678.0f, 0.0f, 0.7f, 0.0f}}},
+                                 {7.0f, 4.0f, 8.0f, 5.0f, 1}};
+
+constexpr ChorusDefaults secondVoiceDefaults() {
+    ChorusDefaults b = kVoiceA;
+    b.rate = kSecondSpeed * kSpeedA;
+    b.depth = kSecondDepth * kDepthA;
+    b.delay = kSecondDelay * kDelayA;
+    b.feedback = kSecondFeedback * kFeedbackA;
+    b.mix = 45.0f;
+    b.toneStack = {2.0f, 10.0f, 5.0f, kVoiceA.toneStack.ownerWord, 0};
+    return b;
+}
+
+constexpr std::array<LayoutField, 11> kLayout{
+    chorusRecord(TMN_FIELD(Data, voiceA), kVoiceA),
+    chorusRecord(TMN_FIELD(Data, voiceB), secondVoiceDefaults()),
+    floatField(TMN_FIELD(Data, outputLevel), flanger::kOutputLevelId, 0.0f),
+    floatView(TMN_SUBFIELD(Data, voiceA, delay), flanger::kDelayId),
+    floatView(TMN_SUBFIELD(Data, voiceA, mix), flanger::kMixId),
+    floatView(TMN_SUBFIELD(Data, voiceB, mix), flanger::kSecondMixId),
+    floatView(TMN_SUBFIELD(Data, voiceA, feedback), flanger::kFeedbackId).convertingStoredWord(),
+    floatView(TMN_SUBFIELD(Data, voiceA, rate), flanger::kSpeedId).convertingStoredWord(),
+    floatView(TMN_SUBFIELD(Data, voiceA, depth), flanger::kDepthId),
+    floatView(TMN_SUBFIELD(Data, voiceA, stereoPhase), flanger::kWidthId),
+    floatView(TMN_SUBFIELD(Data, voiceA, colour), flanger::kColourId),
+};
+static_assert(fitsBlock(kLayout, sizeof(Data)));
+
+constexpr std::array<int, 1> kResends{flanger::kOutputLevelId};
+
+constexpr float kLowPassHz = 5500.0f;
+constexpr float kLowPassQ = 0.5f;
+constexpr float kLevelOffsetDb = 3.0f;
+
+}  // namespace
+
+flanger::flanger(qwxGenericNative* engine) : LayoutModule(engine, "flanger", kLayout, kResends, blockBytes(data), {}) {
+    finishConstruction();
+}
+
+bool flanger::OnSetParameter(int id, float value, int intValue, bool switchValue) {
+    valueSet = value;
+    return LayoutModule::OnSetParameter(id, value, intValue, switchValue);
+}
+
+float flanger::toStoredWord(int id, float value) {
+    return id == kFeedbackId ? value * kFeedbackToA : value * kSpeedToA;
+}
+
+// 142 reads back A's feedback as stored; 143 the value that was set.
+float flanger::fromStoredWord(int id, float word) { return id == kFeedbackId ? word : word * kSpeedFromA; }
+
+template <class Setter>
+void flanger::setVoices(std::array<qwxChorus, 2>& pair, Setter setter, float field) noexcept {
+    for (qwxChorus& voice : pair) {
+        (voice.*setter)(field);
+    }
+}
+
+void flanger::applyFloat(int id, float value) {
+    const float msToSamples = getProcessingRate() * 0.001f;
+    switch (id) {
+    case kOutputLevelId:
+        outputGain = finiteGain(gainFromDb(value - kLevelOffsetDb));
+        break;
+    case kDelayId:
+        data.voiceB.delay = kSecondDelay * value;
+        setVoices(firstVoices, &qwxChorus::setDelaySamples, data.voiceA.delay * msToSamples);
+        setVoices(secondVoices, &qwxChorus::setDelaySamples, data.voiceB.delay * msToSamples);
+        break;
+    case kMixId:
+        setVoices(firstVoices, &qwxChorus::setMix, data.voiceA.mix);
+        break;
+    case kSecondMixId:
+        setVoices(secondVoices, &qwxChorus::setMix, data.voiceB.mix);
+        break;
+    case kFeedbackId:
+        data.voiceB.feedback = kFeedbackToB * valueSet;
+        setVoices(firstVoices, &qwxChorus::setFeedback, data.voiceA.feedback);
+        setVoices(secondVoices, &qwxChorus::setFeedback, data.voiceB.feedback);
+        break;
+    case kSpeedId:
+        data.voiceB.rate = kSpeedToB * valueSet;
+        setVoices(firstVoices, &qwxChorus::setRate, data.voiceA.rate);
+        setVoices(secondVoices, &qwxChorus::setRate, data.voiceB.rate);
+        break;
+    case kDepthId:
+        data.voiceB.depth = kSecondDepth * value;
+        setVoices(firstVoices, &qwxChorus::setDepth, data.voiceA.depth);
+        setVoices(secondVoices, &qwxChorus::setDepth, data.voiceB.depth);
+        break;
+    case kWidthId:
+        setVoices(firstVoices, &qwxChorus::setStereoPhase, data.voiceA.stereoPhase);
+        break;
+    case kColourId:
+        setVoices(firstVoices, &qwxChorus::setColour, data.voiceA.colour);
+        break;
+    default:
+        break;
+    }
+}
+
+void flanger::prepareBlocks(float rate) {
+    for (std::size_t c = 0; c < firstVoices.size(); ++c) {
+        firstVoices[c].prepare(&data.voiceA, rate, c == 1);
+        secondVoices[c].prepare(&data.voiceB, rate, c == 1);
+    }
+    setFixedFilter(lowPass, rate, qwxGenfilter::kLowPass, kLowPassHz, 0.0f, kLowPassQ);
+}
+
+void flanger::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        qwxChorus& a = firstVoices[static_cast<std::size_t>(c)];
+        qwxChorus& b = secondVoices[static_cast<std::size_t>(c)];
+        float* samples = channels[c];
+        for (int i = 0; i < frames; ++i) {
+            const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
+            samples[i] = withinFloatRange(y * outputGain);
+        }
+    }
+    for (int c = 0; c < channelCount; ++c) {
+        firstVoices[static_cast<std::size_t>(c)].flushState();
+        secondVoices[static_cast<std::size_t>(c)].flushState();
+    }
+    lowPass.flushState();
+}
