@@ -22,6 +22,8 @@
 class qwxModuleCore;
 namespace tmn {
 class ByteReader;
+class StagedChunk;
+struct ChunkReadNotice;
 }  // namespace tmn
 
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
@@ -132,9 +134,11 @@ public:
     std::string getMappingModuleName(int entry) const { return midi.getMappingModuleName(entry); }
     std::vector<midiMapEntry> copyMidiMap() const { return midi.copyMidiMap(); }
 
-    // The preset chunk: the engine's whole state as bytes. Both raise the skip counter and hold engineLock for the
-    // whole read or write. setChunk refuses (false) while another chunk is being read on this thread. GUI thread or a
-    // host's chunk thread.
+    // The preset chunk: the engine's whole state as bytes. Both raise the skip counter. getChunk holds engineLock for
+    // the whole write. setChunk reads the chunk, makes its modules and prepares them with the lock free, then holds
+    // the lock only to swap them in for the chain (and for its boxes); the replaced modules are deleted after it.
+    // setChunk refuses (false) while another chunk is being read on this thread. GUI thread or a host's chunk
+    // thread.
     bool getChunk(std::vector<std::uint8_t>& data);
     bool setChunk(const void* data, int size, bool isProgram);
     // How the last chunk read went (tmn::ChunkRead flags). Under engineLock.
@@ -314,8 +318,10 @@ private:
     void reflectChainHeader() noexcept override { levelsChanged(); }
 
     void switchSessionLog();
-    void readChunkBody(std::span<const std::uint8_t> bytes);
-    void readModuleRecords(tmn::ByteReader& reader);
+    void stageChunk(std::span<const std::uint8_t> bytes, tmn::StagedChunk& staged);
+    void stageModuleRecords(tmn::ByteReader& reader, tmn::StagedChunk& staged);
+    void placeStagedChunk(tmn::StagedChunk& staged, bool fromBytes);
+    void showChunkReadNotice(const tmn::ChunkReadNotice& notice);
 
     tmn::ChainEditor chainEditor;             // registry, categories, the chain and its edits
     tmn::AudioPath audio;                     // levels, meters, fades, limiter and the chain walk

@@ -22,8 +22,12 @@ int countNonSplittersBefore(const std::vector<qwxModuleCore*>& chain, int positi
 }  // namespace
 
 qwxModuleCore* ChainEditor::createNewModule(int index) {
-    TRACE_SCOPE("qwxGenericNative::createNewModule");
     LockGuard lock(engineLock());
+    return createUnplacedModule(index);
+}
+
+qwxModuleCore* ChainEditor::createUnplacedModule(int index) {
+    TRACE_SCOPE("qwxGenericNative::createNewModule");
     if (index < 0 || index >= static_cast<int>(registry.size())) {
         pbLog(LogLevel::Error, "createNewModule: Index = %d is not a registry row", index);
         return nullptr;
@@ -216,8 +220,12 @@ void ChainEditor::saveSnapshots() {
 
 qwxModuleCore* ChainEditor::createNewModule(const std::string& name) {
     LockGuard lock(engineLock());
+    return createUnplacedModule(name);
+}
+
+qwxModuleCore* ChainEditor::createUnplacedModule(const std::string& name) {
     for (std::size_t index = 0; index < registry.size(); ++index)
-        if (registry[index].name == name) return createNewModule(static_cast<int>(index));
+        if (registry[index].name == name) return createUnplacedModule(static_cast<int>(index));
     pbLog(LogLevel::Verbose, "createNewModule: Failed to create module = %s", name.c_str());
     return nullptr;
 }

@@ -72,6 +72,11 @@ public:
     void saveSnapshots();
     int getModuleCount() const;
     qwxModuleCore* getModuleAt(int position) const;
+    // A module made from a registry row or its exact name for a chain not yet in place (a chunk being read), without
+    // taking engineLock: the registry is only read once built. Null when there is no such row or its creator fails
+    // (logged). Any thread but the audio thread.
+    qwxModuleCore* createUnplacedModule(int index);
+    qwxModuleCore* createUnplacedModule(const std::string& name);
 
 private:
     qwxModuleCore* createFromRegistryName(const char* name);

@@ -114,6 +114,22 @@ void qwxModuleCore::prepare() {
     if (panel) engine->getGuiBridge().postReflect(panel, false);
 }
 
+void qwxModuleCore::prepareUnplaced() {
+    TRACE_SCOPE("qwxModuleCore::prepareUnplaced");
+    if (prepared) return;
+    OnBeforeLockedPrepare();
+    resetRateChangeState();
+    OnPrepare();
+    prepared = true;
+}
+
+void qwxModuleCore::unprepareUnplaced() {
+    TRACE_SCOPE("qwxModuleCore::unprepareUnplaced");
+    if (!prepared) return;
+    OnUnprepare();
+    prepared = false;
+}
+
 void qwxModuleCore::unprepare() {
     TRACE_SCOPE("qwxModuleCore::unprepare");
     if (!prepared) {

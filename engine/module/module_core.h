@@ -64,6 +64,12 @@ public:
     // Preparation with the audio skipped; both are harmless when repeated. Any thread but the audio thread.
     void prepare();
     void unprepare();
+    // The same for a module in no chain: one made for a chunk being read and not yet placed, or one taken out of its
+    // chain for good, its panel gone. Neither the audio thread nor another thread reaches it, so these run OnPrepare
+    // and OnUnprepare without taking engineLock (what those take themselves they still take). The thread that holds
+    // the module.
+    void prepareUnplaced();
+    void unprepareUnplaced();
 
     // Prepared and enabled: the chain walk runs the module. Read by the audio thread under engineLock.
     bool isActive() const noexcept { return prepared && enabled; }

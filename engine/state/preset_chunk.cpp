@@ -22,11 +22,13 @@ bool qwxGenericNative::getChunk(std::vector<std::uint8_t>& data) {
 
 bool qwxGenericNative::setChunk(const void* data, int size, bool isProgram) {
     doSkipProcessing();
-    LockGuard lock(engineLock());
-    if (chunkReadInProgress) {
-        pbLog(tmn::LogLevel::Warning, "setChunk refused; a preset is still being loaded");
-        dontSkipProcessing();
-        return false;
+    {
+        LockGuard lock(engineLock());
+        if (chunkReadInProgress) {
+            pbLog(tmn::LogLevel::Warning, "setChunk refused; a preset is still being loaded");
+            dontSkipProcessing();
+            return false;
+        }
     }
     const bool answer = OnSetPreset(data, size, isProgram);
     programs.noteChunkLoaded(isProgram);

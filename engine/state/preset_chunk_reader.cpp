@@ -1,4 +1,6 @@
-// The preset chunk reader: replaces the chain, the levels and the MIDI map from a chunk of any bytes.
+// The preset chunk reader: replaces the chain, the levels and the MIDI map from a chunk of any bytes. The chunk is
+// read, and its modules made and prepared, with engineLock free; the new chain is swapped in under the lock, and the
+// replaced modules are deleted after it is released.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
+#include "engine/state/staged_chunk.h"
 #include "platform/locks.h"
 
 using namespace tmn::chunk;
@@ -44,38 +47,85 @@ float storedLevel(float dB) {
 bool qwxGenericNative::OnSetPreset(const void* data, int size, bool) {
     TRACE_SCOPE("TMNNative::OnSetPreset");
     doSkipProcessing();
-    LockGuard lock(engineLock());
-    if (chunkReadInProgress) {
-        pbLog(tmn::LogLevel::Warning, "setPreset refused; a preset is still being loaded");
-        lastChunkReadStatus = tmn::ChunkRead::kRefused;
-        dontSkipProcessing();
-        return true;
+    {
+        LockGuard lock(engineLock());
+        if (chunkReadInProgress) {
+            pbLog(tmn::LogLevel::Warning, "setPreset refused; a preset is still being loaded");
+            lastChunkReadStatus = tmn::ChunkRead::kRefused;
+            dontSkipProcessing();
+            return true;
+        }
     }
-    chunkReadInProgress = true;
-    lastChunkReadStatus = tmn::ChunkRead::kOk;
-    if (mainPanel) guiBridge->freezeMainPanelOnce();
-    deleteCurrentModules();
-
-    if (!data) {
-        setLevel(0.0f, false, true);
-        setLevel(0.0f, true, true);
-        prepareProcessing();
-    } else {
-        readChunkBody({static_cast<const uint8_t*>(data), static_cast<std::size_t>(std::max(size, 0))});
+    tmn::StagedChunk staged;
+    if (data) stageChunk({static_cast<const uint8_t*>(data), static_cast<std::size_t>(std::max(size, 0))}, staged);
+    {
+        LockGuard lock(engineLock());
+        chunkReadInProgress = true;
+        if (mainPanel) guiBridge->freezeMainPanelOnce();
+        placeStagedChunk(staged, data != nullptr);
+        if (mainPanel) guiBridge->refreshModuleConfiguration(false);
+        if (lastChunkReadStatus & tmn::ChunkRead::kModuleSkipped) {
+            clearParamMap(-1);
+            addDefaultMappings(-1);
+            verifyParamMap();
+        }
+        chunkReadInProgress = false;
     }
-
-    if (mainPanel) guiBridge->refreshModuleConfiguration(false);
-    if (lastChunkReadStatus & tmn::ChunkRead::kModuleSkipped) {
-        clearParamMap(-1);
-        addDefaultMappings(-1);
-        verifyParamMap();
-    }
-    chunkReadInProgress = false;
     dontSkipProcessing();
     return true;
 }
 
-void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
+// Under engineLock, in constant time but for the panels and the boxes: the chain's panels go, the chain is
+// exchanged for the staged modules (the replaced ones go back to the staged chunk), the levels and the map are set
+// and the read's boxes shown.
+void qwxGenericNative::placeStagedChunk(tmn::StagedChunk& staged, bool fromBytes) {
+    for (qwxModuleCore* module : chainEditor.modules()) module->destroyGUI();
+    std::vector<qwxModuleCore*> replaced;
+    replaced.swap(chainEditor.editableModules());
+    clearParamMap(-1);
+    verifyParamMap();
+    if (!fromBytes) {
+        setLevel(0.0f, false, true);
+        setLevel(0.0f, true, true);
+        prepareProcessing();
+    } else if (staged.headerRead) {
+        setLevel(staged.inputLevel, true, true);
+        setLevel(staged.outputLevel, false, true);
+        monoFlag = false;
+        oversamplingFactor = 1;
+        midi.replaceEntries(std::move(staged.mapEntries));
+        chainEditor.editableModules().swap(staged.modules);
+    }
+    staged.modules.swap(replaced);
+    lastChunkReadStatus = staged.status;
+    for (const tmn::ChunkReadNotice& notice : staged.notices) showChunkReadNotice(notice);
+}
+
+void qwxGenericNative::showChunkReadNotice(const tmn::ChunkReadNotice& notice) {
+    switch (notice.kind) {
+    case tmn::ChunkReadNotice::Kind::formatChanged:
+        qwxMessage(tmn::msg::kOk | tmn::msg::kIconInformation,
+                   "The preset file format has changed.\nThis %s preset is invalid.", OnGetProductString().c_str());
+        break;
+    case tmn::ChunkReadNotice::Kind::recordPastEnd:
+        pbLog(tmn::LogLevel::Bug, "Preset may be screwed.");
+        qwxMessage(tmn::msg::kOk,
+                   "Preset information may be corrupt.\nThe settings for module number %d\nhave been reset to "
+                   "default values.",
+                   notice.moduleNumber);
+        break;
+    case tmn::ChunkReadNotice::Kind::newerBlock:
+        pbLog(tmn::LogLevel::Bug, "Preset may be newer than program.");
+        qwxMessage(tmn::msg::kOk,
+                   "Preset information may belong to a newer version of this program.\nThe settings for module "
+                   "number %d have been reset to default values.",
+                   notice.moduleNumber);
+        break;
+    }
+}
+
+// With engineLock free (unless the caller holds it): the header, the levels and the map entries.
+void qwxGenericNative::stageChunk(std::span<const uint8_t> bytes, tmn::StagedChunk& staged) {
     const std::string code = OnGetUniqueId();
     tmn::ByteReader reader(bytes);
     std::span<const uint8_t> storedCode;
@@ -85,9 +135,8 @@ void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
     const bool codeMatches =
         storedCode.size() == 4 && code.size() >= 4 && std::memcmp(storedCode.data(), code.data(), 4) == 0;
     if (bytes.size() < kHeaderSize || !codeMatches || version != kFormatVersion) {
-        lastChunkReadStatus |= tmn::ChunkRead::kFormatChanged;
-        qwxMessage(tmn::msg::kOk | tmn::msg::kIconInformation,
-                   "The preset file format has changed.\nThis %s preset is invalid.", OnGetProductString().c_str());
+        staged.status |= tmn::ChunkRead::kFormatChanged;
+        staged.notices.push_back({tmn::ChunkReadNotice::Kind::formatChanged, 0});
         return;
     }
     TRACE_SCOPE("setPreset -> applying datablock");
@@ -99,12 +148,10 @@ void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
     reader.readF32(output);
     reader.seek(kMapCountOffset);
     reader.readI32(entries);
-    setLevel(storedLevel(input), true, true);
-    setLevel(storedLevel(output), false, true);
-    monoFlag = false;
-    oversamplingFactor = 1;
+    staged.headerRead = true;
+    staged.inputLevel = storedLevel(input);
+    staged.outputLevel = storedLevel(output);
 
-    std::vector<midiMapEntry> stored;
     const std::size_t present = reader.remaining() / kMapEntrySize;
     const std::size_t wanted = entries > 0 ? static_cast<std::size_t>(entries) : 0;
     for (std::size_t i = 0; i < std::min(wanted, present); ++i) {
@@ -113,53 +160,44 @@ void qwxGenericNative::readChunkBody(std::span<const uint8_t> bytes) {
         reader.readI32(entry.parameterId);
         reader.readI32(entry.status);
         reader.readI32(entry.data1);
-        stored.push_back(entry);
+        staged.mapEntries.push_back(entry);
     }
-    midi.replaceEntries(std::move(stored));
     if (wanted > present) return;
-    readModuleRecords(reader);
+    stageModuleRecords(reader, staged);
 }
 
-// Module records from the reader's position to the end. A record whose head is cut short ends the reading quietly.
-void qwxGenericNative::readModuleRecords(tmn::ByteReader& reader) {
+// Module records from the reader's position to the end, each module made, given its block and prepared before any
+// of them is in the chain. A record whose head is cut short ends the reading quietly.
+void qwxGenericNative::stageModuleRecords(tmn::ByteReader& reader, tmn::StagedChunk& staged) {
     int moduleNumber = 1;
     while (reader.remaining() >= kRecordHeadSize) {
         const RecordHead head = readRecordHead(reader);
         const bool fits = head.storedSize >= 0 && static_cast<std::size_t>(head.storedSize) <= reader.remaining();
-        qwxModuleCore* module = createNewModule(head.name);
+        qwxModuleCore* module = chainEditor.createUnplacedModule(head.name);
         if (!module) {
-            lastChunkReadStatus |= tmn::ChunkRead::kModuleSkipped;
+            staged.status |= tmn::ChunkRead::kModuleSkipped;
             if (!fits) return;
             reader.skip(static_cast<std::size_t>(head.storedSize));
             continue;
         }
+        staged.modules.push_back(module);
         if (!fits) {
-            lastChunkReadStatus |= tmn::ChunkRead::kRecordPastEnd;
-            pbLog(tmn::LogLevel::Bug, "Preset may be screwed.");
-            qwxMessage(tmn::msg::kOk,
-                       "Preset information may be corrupt.\nThe settings for module number %d\nhave been reset to "
-                       "default values.",
-                       moduleNumber);
+            staged.status |= tmn::ChunkRead::kRecordPastEnd;
+            staged.notices.push_back({tmn::ChunkReadNotice::Kind::recordPastEnd, moduleNumber});
             module->applyPresetBlock(nullptr, 0);
-            module->prepare();
-            chainEditor.editableModules().push_back(module);
+            module->prepareUnplaced();
             return;
         }
         std::span<const uint8_t> block;
         reader.viewBytes(static_cast<std::size_t>(head.storedSize), block);
         if (head.blockSize > module->getPresetBlockSize()) {
-            lastChunkReadStatus |= tmn::ChunkRead::kNewerBlock;
-            pbLog(tmn::LogLevel::Bug, "Preset may be newer than program.");
-            qwxMessage(tmn::msg::kOk,
-                       "Preset information may belong to a newer version of this program.\nThe settings for module "
-                       "number %d have been reset to default values.",
-                       moduleNumber);
+            staged.status |= tmn::ChunkRead::kNewerBlock;
+            staged.notices.push_back({tmn::ChunkReadNotice::Kind::newerBlock, moduleNumber});
             module->applyPresetBlock(nullptr, 0);
         } else {
             module->applyPresetBlock(block.data(), head.storedSize);
         }
-        module->prepare();
-        chainEditor.editableModules().push_back(module);
+        module->prepareUnplaced();
         ++moduleNumber;
     }
 }

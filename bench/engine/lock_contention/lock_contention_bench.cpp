@@ -1,16 +1,18 @@
 // Two engines in one process share the engine lock. The second runs amp_01 in 64-frame stereo blocks through the
-// plug-in entry, paced at 48 kHz, while the first either stays idle or re-prepares, again and again, amp_01 and a
-// convolver holding a 50,000-frame impulse (by switching its rate between 44.1 and 48 kHz). Counters of the second
-// engine: worst_ms and p99_ms, the longest and the 99th-percentile block time, and skipped, the blocks that came out
-// silent although a sine went in (a skipped block restarts the output fade, so the silence lasts beyond it). The
-// second engine first runs kWarmUpBlocks unmeasured blocks, past its start-up fade. lock_skips counts the blocks it
-// skipped because the lock stayed busy beyond the audio entries' bound.
+// plug-in entry, paced at 48 kHz, while the first either stays idle, re-prepares amp_01 and a convolver holding a
+// 50,000-frame impulse again and again (by switching its rate between 44.1 and 48 kHz), or restores a chunk holding
+// those two modules again and again. Counters of the second engine: worst_ms and p99_ms, the longest and the
+// 99th-percentile block time, and skipped, the blocks that came out silent although a sine went in (a skipped block
+// restarts the output fade, so the silence lasts beyond it). The second engine first runs kWarmUpBlocks unmeasured
+// blocks, past its start-up fade. lock_skips counts the blocks it skipped because the lock stayed busy beyond the
+// audio entries' bound; preparations counts the first engine's re-preparations or restores.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -69,6 +71,9 @@ const LongImpulse& longImpulse() {
 class AmpEngine : public tmn::test::HeadlessEngine {
 public:
     explicit AmpEngine(bool withConvolver) {
+        addModuleRow({"amp_01", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new amp_01(engine); }});
+        addModuleRow(
+            {"convolver", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new convolver(engine); }});
         setChannels(2);
         setSampleRate(kRate);
         editableChain().push_back(new amp_01(this));
@@ -118,18 +123,38 @@ void warmUp(AmpEngine& engine) {
     for (int block = 0; block < kWarmUpBlocks; ++block) engine.processPlugin(channels, channels, kFrames);
 }
 
+// What the first engine does while the second one's blocks are timed.
+enum class FirstEngineWork { idle, rePreparing, restoringChunk };
+
+const char* describe(FirstEngineWork work) {
+    switch (work) {
+    case FirstEngineWork::rePreparing:
+        return "first engine re-preparing";
+    case FirstEngineWork::restoringChunk:
+        return "first engine restoring a chunk";
+    default:
+        return "first engine idle";
+    }
+}
+
 void secondEngineBlocks(benchmark::State& state) {
-    const bool rePreparing = state.range(0) == 1;
+    const auto work = static_cast<FirstEngineWork>(state.range(0));
     AmpEngine first(true);
     AmpEngine second(false);
+    std::vector<std::uint8_t> chunk;
+    first.getChunk(chunk);
     warmUp(second);
     std::atomic<bool> stop{false};
     std::atomic<long> preparations{0};
     std::thread preparer([&] {
         bool high = false;
-        while (rePreparing && !stop.load()) {
-            first.setSampleRate(high ? 48000.0f : 44100.0f);
-            high = !high;
+        while (work != FirstEngineWork::idle && !stop.load()) {
+            if (work == FirstEngineWork::rePreparing) {
+                first.setSampleRate(high ? 48000.0f : 44100.0f);
+                high = !high;
+            } else {
+                first.setChunk(chunk.data(), static_cast<int>(chunk.size()), false);
+            }
             preparations.fetch_add(1);
         }
     });
@@ -145,9 +170,15 @@ void secondEngineBlocks(benchmark::State& state) {
     state.counters["skipped"] = times.silent;
     state.counters["lock_skips"] = static_cast<double>(second.getLockSkipCount());
     state.counters["preparations"] = static_cast<double>(preparations.load());
-    state.SetLabel(rePreparing ? "first engine re-preparing" : "first engine idle");
+    state.SetLabel(describe(work));
 }
 
-BENCHMARK(secondEngineBlocks)->Arg(0)->Arg(1)->ArgName("re_preparing")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(secondEngineBlocks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("first_engine_work")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

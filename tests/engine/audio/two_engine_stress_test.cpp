@@ -1,12 +1,14 @@
 // Two engines in one process share engineLock. The second runs amp_01 in 64-frame blocks through the plug-in entry
 // while a GUI thread sets its parameters 100 times a second; the first is idle, then re-prepares amp_01 and a
-// convolver holding a 50,000-frame impulse again and again, at times with the lock held throughout.
+// convolver holding a 50,000-frame impulse again and again, at times with the lock held throughout, or restores a
+// chunk holding those two modules again and again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -38,6 +40,9 @@ constexpr int kHoldShareOfSlack = 4;
 class AmpEngine : public HeadlessEngine {
 public:
     AmpEngine() {
+        addModuleRow({"amp_01", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new amp_01(engine); }});
+        addModuleRow(
+            {"convolver", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new convolver(engine); }});
         setChannels(2);
         setSampleRate(kRate);
         editableChain().push_back(new amp_01(this));
@@ -131,13 +136,19 @@ private:
     std::thread thread;                 // started last
 };
 
-TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing) {
-    TempInstallation installation;
+// A 50,000-frame decaying impulse at 44.1 kHz in the installation folder: the convolver resamples it to 48 kHz.
+std::string writeLongImpulse(const TempInstallation& installation) {
     const std::string impulsePath = installation.file("long.wav");
     std::vector<float> impulse(kImpulseFrames);
     for (int i = 0; i < kImpulseFrames; ++i)
         impulse[i] = std::exp(-6.0f * static_cast<float>(i) / kImpulseFrames) * ((i * 7919) % 13 - 6) / 6.0f;
     writeFloatWav(impulsePath, 1, 44100, impulse);
+    return impulsePath;
+}
+
+TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing) {
+    TempInstallation installation;
+    const std::string impulsePath = writeLongImpulse(installation);
 
     AmpEngine first;
     first.addConvolver(impulsePath);
@@ -182,6 +193,54 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
     EXPECT_EQ(second.getSkipCount(), 0);
     ASSERT_NE(first.getModuleAt(1), nullptr);
     const auto* cabinet = static_cast<convolver*>(first.getModuleAt(1));
+    ASSERT_NE(cabinet->heldConvolver(), nullptr);
+    EXPECT_GT(cabinet->heldConvolver()->length(), kImpulseFrames / 2);
+}
+
+// A chunk restore reads the impulse, builds amp_01's tables and prepares both modules with the lock free, and holds
+// it only to swap the chain: the other engine's audio neither waits beyond the bound nor skips because of it. A
+// restore that the scheduler kept off the processor for longer than the bound may have been preempted while it held
+// the lock, so it may account for a skip, as a stretched parameter set may.
+TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
+    TempInstallation installation;
+    AmpEngine first;
+    first.addConvolver(writeLongImpulse(installation));
+    first.prepareProcessing();
+    std::vector<std::uint8_t> chunk;
+    first.getChunk(chunk);
+    AmpEngine second;
+    second.prepareProcessing();
+
+    PacedPluginThread audio(second);
+    ParameterSetter gui(*second.getModuleAt(0));
+    int restores = 0;
+    int stretchedRestores = 0;
+    Clock::duration longestRestore{};
+    for (const auto end = Clock::now() + 2s; Clock::now() < end; ++restores) {
+        const auto wallStart = Clock::now();
+        const auto cpuStart = threadCpuTime();
+        ASSERT_TRUE(first.setChunk(chunk.data(), static_cast<int>(chunk.size()), false));
+        const auto wall = Clock::now() - wallStart;
+        if (wall - (threadCpuTime() - cpuStart) > BoundedEngineLock::kBound) ++stretchedRestores;
+        longestRestore = std::max(longestRestore, wall);
+    }
+    gui.stop();
+    audio.stop();
+    RecordProperty("restores", restores);
+    RecordProperty("stretched_restores", stretchedRestores);
+    RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
+    RecordProperty("longest_wait_us", static_cast<int>(second.getLongestLockWait() / 1000));
+
+    EXPECT_GE(restores, 2);
+    EXPECT_GT(audio.blocks(), 100);
+    EXPECT_LE(second.getLockSkipCount(), stretchedRestores + gui.stretchedSets())
+        << "the restores made the other engine's audio skip";
+    EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()),
+              BoundedEngineLock::kBound + longestRestore / kHoldShareOfSlack);
+    EXPECT_EQ(second.getSkipCount(), 0);
+    ASSERT_EQ(first.getModuleCount(), 2);
+    const auto* cabinet = dynamic_cast<const convolver*>(first.getModuleAt(1));
+    ASSERT_NE(cabinet, nullptr);
     ASSERT_NE(cabinet->heldConvolver(), nullptr);
     EXPECT_GT(cabinet->heldConvolver()->length(), kImpulseFrames / 2);
 }
