@@ -10,8 +10,8 @@ namespace tmn {
 class BoundedEngineLock {
 public:
     // The longest an audio entry waits. Ordinary parameter sets hold the lock for microseconds, so they never reach
-    // it; a preparation that holds the lock longer (a module's tables, a chunk restore) is waited out no longer than
-    // this, which leaves most of a 64-frame period at 48 kHz (1.33 ms) for the chain itself.
+    // it; a preparation that holds the lock longer (a module prepared in place in the chain) is waited out no longer
+    // than this, which leaves most of a 64-frame period at 48 kHz (1.33 ms) for the chain itself.
     static constexpr std::chrono::microseconds kBound{500};
 
     explicit BoundedEngineLock(std::chrono::nanoseconds bound = kBound) noexcept;
