@@ -17,6 +17,8 @@
 #include "modules/cabinets/speaker_01.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
+#include "modules/effects/eq8.h"
+#include "modules/effects/fx_01.h"
 #include "modules/effects/fx_02.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
@@ -111,6 +113,8 @@ constexpr std::array kCreators{
     NamedCreator{"amp_09", &create<amp_09>},
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
+    NamedCreator{"eq8", &create<eq8>},
+    NamedCreator{"fx_01", &create<fx_01>},
 };
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace tmn::test {
 const std::array<ConformanceRow, 37> kConformanceRows{{
     {0, "vsthost", 1, 10452, 2, 0, false},
     {1, "fx_volume", 1, 332, 2, 0, true},
-    {2, "fx_01", 1, 196, 2, 0, false},
-    {3, "eq8", 1, 376, 2, 0, false},
+    {2, "fx_01", 1, 196, 2, 0, true},
+    {3, "eq8", 1, 376, 2, 0, true},
     {4, "fx_02", 1, 200, 2, 0, true},
     {5, "reverb_2", 1, 160, 2, 0, true},
     {6, "compressor2", 1, 52, 1, 0, false},

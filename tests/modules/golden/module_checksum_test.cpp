@@ -118,6 +118,8 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_09", 2240, 0xee19379aa297dd71ull},
     {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
+    {"eq8", 376, 0xd6daa8634c873695ull},
+    {"fx_01", 196, 0x83994756a89dd52dull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
