@@ -20,6 +20,7 @@
 #include "modules/effects/eq8.h"
 #include "modules/effects/fx_01.h"
 #include "modules/effects/fx_02.h"
+#include "modules/effects/fx_03.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/ped_bwt01.h"
 #include "modules/effects/ped_bwt03.h"
@@ -115,6 +116,7 @@ constexpr std::array kCreators{
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
     NamedCreator{"eq8", &create<eq8>},
     NamedCreator{"fx_01", &create<fx_01>},
+    NamedCreator{"fx_03", &create<fx_03>},
 };
 
 }  // namespace

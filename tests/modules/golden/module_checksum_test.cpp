@@ -120,6 +120,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
     {"eq8", 376, 0xd6daa8634c873695ull},
     {"fx_01", 196, 0x83994756a89dd52dull},
+    {"fx_03", 120, 0x4f23cfc3d2af9820ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
