@@ -29,6 +29,7 @@
 #include "modules/effects/reverb_2.h"
 #include "modules/effects/stereo_delay.h"
 #include "modules/effects/treblebooster.h"
+#include "modules/effects/wah.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -117,6 +118,7 @@ constexpr std::array kCreators{
     NamedCreator{"eq8", &create<eq8>},
     NamedCreator{"fx_01", &create<fx_01>},
     NamedCreator{"fx_03", &create<fx_03>},
+    NamedCreator{"wah", &create<wah>},
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {29, "treblebooster", 5, 76, 1, 0, true},
     {30, "ped_bwt03", 5, 152, 1, 0, true},
     {31, "ped_bwt01", 5, 1144, 1, 0, true},
-    {32, "wah", 5, 112, 1, 0, false},
+    {32, "wah", 5, 112, 1, 0, true},
     {33, "fx_tremolo", 5, 104, 1, 0, false},
     {34, "vibrato", 5, 64, 1, 0, false},
     {35, "flanger", 5, 724, 1, 0, false},

@@ -121,6 +121,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"eq8", 376, 0xd6daa8634c873695ull},
     {"fx_01", 196, 0x83994756a89dd52dull},
     {"fx_03", 120, 0x4f23cfc3d2af9820ull},
+    {"wah", 112, 0x13e2cfdfc78845e4ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
