@@ -31,6 +31,8 @@ static_assert(fitsBlock(kLayout, sizeof(Data)));
 constexpr std::array<int, 3> kResends{wah::kOvertonesId, wah::kModeId, wah::kMixId};
 
 enum Mode : int { kOscillator = 0, kPedal = 1, kEnvelopeSweep = 2, kEnvelopeFollower = 3 };
+// The stored filter choice (id 14).
+enum FilterChoice : int { kLowPassChoice = 0, kBandPassChoice = 1, kHighPassChoice = 2 };
 
 // The pedal and follower modes move the position by this much per sample, outside a dead band of the same width.
 constexpr float kPositionStep = 0.0005f;
@@ -90,18 +92,19 @@ int wah::amountOffset() const noexcept {
 }
 
 void wah::rebuildTables() noexcept {
-    const float bandPassShare = data.filterType == 1 ? 0.25f : 1.0f;
+    const bool bandPass = data.filterType == kBandPassChoice;
+    const float bandPassShare = bandPass ? 0.25f : 1.0f;
     const float lowQ = (1.0f + 0.9f * data.lowQ) * bandPassShare;
     const float highQ = (1.0f + 0.9f * data.highQ) * bandPassShare;
     GenfilterSettings main{};
     switch (data.filterType) {
-    case 0:
+    case kLowPassChoice:
         main.type = qwxGenfilter::kLowPass;
         break;
-    case 1:
+    case kBandPassChoice:
         main.type = qwxGenfilter::kBandPass;
         break;
-    case 2:
+    case kHighPassChoice:
         main.type = qwxGenfilter::kHighPass;
         break;
     default:
@@ -109,7 +112,7 @@ void wah::rebuildTables() noexcept {
     }
     main.frequency = data.lowFrequency;
     main.q = lowQ;
-    main.level = data.filterType == 1 ? 0.0f : -3.0f;
+    main.level = bandPass ? 0.0f : -3.0f;
     GenfilterSettings overtones{};
     overtones.type = qwxGenfilter::kBandPass;
     overtones.frequency = 2.0f * data.lowFrequency;
