@@ -22,7 +22,8 @@ static_assert(offsetof(Fx03PresetData, phaser.colourFilter.gain) == 40);
 static_assert(offsetof(Fx03PresetData, reserved) == 104);
 
 // The phaser stomp box: one stereo phaser whose sweep runs as a sine (the phaser's stereo form) or a ramp (its
-// blended form); any other stored sweep mode passes the signal. Stereo by default.
+// blended form); any other stored sweep mode passes the signal. Stereo by default. OnProcess runs on the audio thread;
+// the parameter handlers on the GUI thread or, for the mappable ids, on the host's audio thread; all under engineLock.
 class fx_03 : public tmn::LayoutModule {
 public:
     static constexpr int kFromFrequencyId = 29;

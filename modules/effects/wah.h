@@ -44,7 +44,8 @@ static_assert(offsetof(WahPresetData, reserved) == 48);
 // an upper frequency and Q; an oscillator, a pedal, an envelope-pushed sweep or an envelope follower moves it. An
 // overtone path adds a soft-clipped band pass at twice the frequency. Mono by default.
 // The tables are members from construction: a rebuild (a set of 11, 13, 14, 15 or 17, mappable, so possibly on the
-// host's audio thread) writes into them without allocating, at 44100 Hz until the first preparation.
+// host's audio thread) writes into them without allocating, at 44100 Hz until the first preparation. OnProcess runs
+// on the audio thread, everything else on the GUI thread or in a mapped set, all under engineLock.
 class wah : public tmn::LayoutModule {
 public:
     static constexpr int kLowFrequencyId = 11;

@@ -132,6 +132,20 @@ TEST(Eq8, FirstOrderBandsAndFrequencyLimit) {
     EXPECT_FLOAT_EQ(high->bandFilter(4, 1).nb1Coefficient(), atLimit.nb1Coefficient());
 }
 
+// A band record of type 0 takes the filter's defaults, rate included: a low shelf at 1000 Hz designed at 44100 Hz.
+TEST(Eq8, TypeZeroRecordTakesTheFilterDefaults) {
+    Eq8Pedal eq(96000.0f);
+    eq->setIntParameter(kEqualiserBandIds[0].type, 0);
+    prepareAt(eq.engine, *eq, 96000.0f);
+    for (int c = 0; c < 2; ++c) {
+        const qwxGenfilter& f = eq->bandFilter(0, c);
+        EXPECT_EQ(f.type(), qwxGenfilter::kLowShelf);
+        EXPECT_FLOAT_EQ(f.frequency(), 1000.0f);
+        EXPECT_FLOAT_EQ(f.sampleRate(), 44100.0f);
+    }
+    EXPECT_FLOAT_EQ(eq->bandFilter(1, 0).sampleRate(), 96000.0f);
+}
+
 // Each id of a band reaches both of eq8's filters of that band and reads back; fx_01 knows bands 1 to 3 only.
 TEST(Eq8, BandIdsSetAndReadBack) {
     Eq8Pedal eq;
