@@ -6,9 +6,7 @@
 namespace tmn {
 namespace {
 
-constexpr std::size_t kOldRecordBytes = 20;
-constexpr std::size_t kEq8TailBytes =
-    kEq8BlockBytes - 2 * 4 * kSpeakerBands - kSpeakerBands * sizeof(GenfilterSettings);
+constexpr std::size_t kHeaderBytes = 8;
 
 bool readSwitches(ByteReader& reader, std::array<bool, kSpeakerBands>& switches) {
     for (bool& on : switches) {
@@ -20,46 +18,100 @@ bool readSwitches(ByteReader& reader, std::array<bool, kSpeakerBands>& switches)
 }
 
 // The first 20 bytes of a filter record; the rest stays zero.
-bool readRecordHead(ByteReader& reader, GenfilterSettings& record) {
+void readRecordHead(ByteReader& reader, GenfilterSettings& record) {
     record = GenfilterSettings{};
     reader.readF32(record.frequency);
     reader.readF32(record.gain);
     reader.readF32(record.q);
     reader.readF32(record.level);
     reader.readI32(record.type);
-    return !reader.failed();
 }
 
-bool readBands(ByteReader& reader, std::size_t recordBytes, SpeakerBands& bands) {
+// The older layout: the sixteen switches and eight 20-byte records.
+bool readOldBands(ByteReader& reader, SpeakerBands& bands) {
     if (!readSwitches(reader, bands.enabled) || !readSwitches(reader, bands.secondOrder)) {
         return false;
     }
     for (GenfilterSettings& record : bands.records) {
-        if (!readRecordHead(reader, record)) {
-            return false;
-        }
-        if (recordBytes > kOldRecordBytes) {
-            for (std::int32_t& word : record.reserved) {
-                reader.readI32(word);
-            }
-        }
+        readRecordHead(reader, record);
     }
     return !reader.failed();
 }
 
+bool readEq8Block(ByteReader& reader, Eq8PresetData& block) {
+    for (std::int32_t& word : block.enabled) {
+        reader.readI32(word);
+    }
+    for (std::int32_t& word : block.secondOrder) {
+        reader.readI32(word);
+    }
+    for (GenfilterSettings& record : block.bands) {
+        readRecordHead(reader, record);
+        for (std::int32_t& word : record.reserved) {
+            reader.readI32(word);
+        }
+    }
+    reader.readBytes(block.reserved);
+    return !reader.failed();
+}
+
+void writeEq8Block(ByteWriter& writer, const Eq8PresetData& block) {
+    for (std::int32_t word : block.enabled) {
+        writer.writeI32(word);
+    }
+    for (std::int32_t word : block.secondOrder) {
+        writer.writeI32(word);
+    }
+    for (const GenfilterSettings& record : block.bands) {
+        writer.writeF32(record.frequency);
+        writer.writeF32(record.gain);
+        writer.writeF32(record.q);
+        writer.writeF32(record.level);
+        writer.writeI32(record.type);
+        for (std::int32_t word : record.reserved) {
+            writer.writeI32(word);
+        }
+    }
+    writer.writeBytes(block.reserved);
+}
+
 }  // namespace
+
+Eq8PresetData eq8BlockOf(const SpeakerBands& bands) noexcept {
+    Eq8PresetData block{};
+    for (int k = 0; k < kSpeakerBands; ++k) {
+        const auto band = static_cast<std::size_t>(k);
+        block.enabled[k] = bands.enabled[band] ? kSwitchOn : 0;
+        block.secondOrder[k] = bands.secondOrder[band] ? kSwitchOn : 0;
+        block.bands[k] = bands.records[band];
+    }
+    return block;
+}
+
+SpeakerBands bandsOf(const Eq8PresetData& block) noexcept {
+    SpeakerBands bands{};
+    for (int k = 0; k < kSpeakerBands; ++k) {
+        const auto band = static_cast<std::size_t>(k);
+        bands.enabled[band] = block.enabled[k] == kSwitchOn;
+        bands.secondOrder[band] = block.secondOrder[k] == kSwitchOn;
+        bands.records[band] = block.bands[k];
+    }
+    return bands;
+}
 
 std::optional<ParsedSpeakerModel> parseSpeakerModel(std::span<const std::uint8_t> bytes) {
     ParsedSpeakerModel model{};
     ByteReader reader(bytes);
     if (bytes.size() == kSpeakerModelFileBytes) {
         model.layout = SpeakerModelLayout::current;
-        if (reader.skip(8) && readBands(reader, sizeof(GenfilterSettings), model.bands)) {
+        Eq8PresetData block{};
+        if (reader.skip(kHeaderBytes) && readEq8Block(reader, block)) {
+            model.bands = bandsOf(block);
             return model;
         }
     } else if (bytes.size() == kOldSpeakerModelFileBytes) {
         model.layout = SpeakerModelLayout::old;
-        if (reader.skip(4) && readBands(reader, kOldRecordBytes, model.bands)) {
+        if (reader.skip(4) && readOldBands(reader, model.bands)) {
             return model;
         }
     }
@@ -70,23 +122,7 @@ std::vector<std::uint8_t> encodeSpeakerModel(const SpeakerBands& bands) {
     ByteWriter writer;
     writer.writeI32(kSwitchOn);
     writer.writeI32(kSwitchOn);
-    for (bool on : bands.enabled) {
-        writer.writeI32(on ? kSwitchOn : 0);
-    }
-    for (bool on : bands.secondOrder) {
-        writer.writeI32(on ? kSwitchOn : 0);
-    }
-    for (const GenfilterSettings& record : bands.records) {
-        writer.writeF32(record.frequency);
-        writer.writeF32(record.gain);
-        writer.writeF32(record.q);
-        writer.writeF32(record.level);
-        writer.writeI32(record.type);
-        for (std::int32_t word : record.reserved) {
-            writer.writeI32(word);
-        }
-    }
-    writer.writeZeros(kEq8TailBytes);
+    writeEq8Block(writer, eq8BlockOf(bands));
     return writer.take();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dsp/cabinet/speaker_bands.h"
@@ -18,6 +19,25 @@ namespace tmn {
 inline constexpr std::size_t kSpeakerModelFileBytes = 384;
 inline constexpr std::size_t kOldSpeakerModelFileBytes = 228;
 inline constexpr std::size_t kEq8BlockBytes = 376;
+
+// The equaliser's block, the content of a speaker model file after its header: the one layout that eq8, the reader
+// and the writer share (little-endian).
+struct Eq8PresetData {
+    std::int32_t enabled[kSpeakerBands];      // band switches: 2006 on, else off
+    std::int32_t secondOrder[kSpeakerBands];  // 2006 biquad, else the first-order section
+    GenfilterSettings bands[kSpeakerBands];   // band filters
+    std::uint8_t reserved[24];                // zero, kept
+};
+static_assert(std::is_standard_layout_v<Eq8PresetData> && std::is_trivially_copyable_v<Eq8PresetData>);
+static_assert(sizeof(Eq8PresetData) == kEq8BlockBytes);
+static_assert(offsetof(Eq8PresetData, enabled) == 0);
+static_assert(offsetof(Eq8PresetData, secondOrder) == 32);
+static_assert(offsetof(Eq8PresetData, bands) == 64);
+static_assert(offsetof(Eq8PresetData, reserved) == 352);
+
+// The block of the bands (switches as 2006 or 0, records whole, reserved bytes zero) and the bands of a block.
+Eq8PresetData eq8BlockOf(const SpeakerBands& bands) noexcept;
+SpeakerBands bandsOf(const Eq8PresetData& block) noexcept;
 
 // The layout a file was read in.
 enum class SpeakerModelLayout { current, old };

@@ -15,14 +15,17 @@
 #include "modules/amps/amp_10.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
+#include "modules/effects/chorus.h"
 #include "modules/effects/compressor2.h"
 #include "modules/effects/compressor_simple.h"
 #include "modules/effects/compressor_tube.h"
-#include "modules/effects/chorus.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
+#include "modules/effects/eq8.h"
 #include "modules/effects/flanger.h"
+#include "modules/effects/fx_01.h"
 #include "modules/effects/fx_02.h"
+#include "modules/effects/fx_03.h"
 #include "modules/effects/fx_auto_swell.h"
 #include "modules/effects/fx_noisegate.h"
 #include "modules/effects/fx_octapus.h"
@@ -36,6 +39,7 @@
 #include "modules/effects/stereo_delay.h"
 #include "modules/effects/treblebooster.h"
 #include "modules/effects/vibrato.h"
+#include "modules/effects/wah.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -132,6 +136,10 @@ constexpr std::array kCreators{
     NamedCreator{"flanger", &create<flanger>},
     NamedCreator{"vibrato", &create<vibrato>},
     NamedCreator{"fx_tremolo", &create<fx_tremolo>},
+    NamedCreator{"eq8", &create<eq8>},
+    NamedCreator{"fx_01", &create<fx_01>},
+    NamedCreator{"fx_03", &create<fx_03>},
+    NamedCreator{"wah", &create<wah>},
 };
 
 }  // namespace

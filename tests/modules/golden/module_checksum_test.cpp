@@ -129,6 +129,10 @@ constexpr PresetCase kDefaultPresets[] = {
     {"flanger", 724, 0x5a1b4c1c12536207ull},
     {"vibrato", 64, 0xe079292d2e21564aull},
     {"fx_tremolo", 104, 0x8832d6ac8b2fa54aull},
+    {"eq8", 376, 0xd6daa8634c873695ull},
+    {"fx_01", 196, 0x83994756a89dd52dull},
+    {"fx_03", 120, 0x4f23cfc3d2af9820ull},
+    {"wah", 112, 0x13e2cfdfc78845e4ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,0 +1,15 @@
+#include "modules/effects/eq8.h"
+
+namespace {
+
+using namespace tmn;
+
+constexpr GenfilterDefaults kFlatBand{qwxGenfilter::kEqualizer, 1000.0f, 0.0f, 0.7f, 0.0f};
+
+constexpr auto kLayout = equaliserLayout<Eq8PresetData, kSpeakerBands>(
+    {kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand});
+static_assert(fitsBlock(kLayout, sizeof(Eq8PresetData)));
+
+}  // namespace
+
+eq8::eq8(qwxGenericNative* engine) : ParametricEqualiser(engine, "eq8", kLayout) { finishConstruction(); }
