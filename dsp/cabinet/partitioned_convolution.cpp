@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dsp/cabinet/cabinet_box.h"
-#include "dsp/cabinet/dot_product.h"
+#include "dsp/cabinet/head_convolution.h"
 #include "dsp/foundation/denormals.h"
 
 namespace tmn {
@@ -23,6 +23,8 @@ void PartitionedConvolution::prepare(float sampleRate, std::span<const float> le
     }
     impulseLength = static_cast<std::int32_t>(left.size());
     longPartition = longPartitionFor(impulseLength);
+    headLength = std::min(kShortPartition, impulseLength);
+    runOutput.assign(std::size_t(kShortPartition + PartitionSection::kSlack), 0.0);
     const int shortEnd = longPartition > 0 ? longPartition : impulseLength;
     shortTransform.prepare(kShortPartition);
     if (longPartition > 0) {
@@ -33,6 +35,7 @@ void PartitionedConvolution::prepare(float sampleRate, std::span<const float> le
         std::vector<float> taps(sources[c].begin(), sources[c].end());
         flushDenormals(impulseLength, taps.data());
         impulses[c].assign(taps.rbegin(), taps.rend());
+        headTaps[c].assign(taps.begin(), taps.begin() + headLength);
         shortSections[c].prepare(taps, kShortPartition, shortEnd, shortTransform);
         if (longPartition > 0) {
             longSections[c].prepare(taps, longPartition, impulseLength, longTransform);
@@ -43,37 +46,59 @@ void PartitionedConvolution::prepare(float sampleRate, std::span<const float> le
 void PartitionedConvolution::clearImpulse() noexcept {
     for (int c = 0; c < 2; ++c) {
         impulses[c] = {};
+        headTaps[c] = {};
         shortSections[c] = {};
         longSections[c] = {};
     }
     impulseLength = 0;
     longPartition = 0;
+    headLength = 0;
 }
 
-std::span<const float> PartitionedConvolution::history(int channel) const noexcept {
+std::span<const double> PartitionedConvolution::history(int channel) const noexcept {
     return shortSections[channel].currentPartition();
 }
 
-// The channels run side by side, sample by sample, so that their independent steps overlap.
 void PartitionedConvolution::processBlock(float** buffers, int frames, int channels) noexcept {
     if (impulseLength == 0) {
         return;
     }
     const int used = channels < 2 ? channels : 2;
-    const int headLength = std::min(kShortPartition, impulseLength);
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < used; ++c) {
-            const float x = flushDenormal(buffers[c][i]);
-            double y = 0.0;
-            if (longPartition > 0) {
-                y = longSections[c].push(x, longTransform);
-            }
-            y += shortSections[c].push(x, shortTransform);
-            // The head reads the last inputs, the newest included.
-            y += dotProduct(shortSections[c].recentInputs(headLength),
-                            impulses[c].data() + (impulseLength - headLength), static_cast<std::size_t>(headLength));
-            buffers[c][i] = shelf.processSample(c, static_cast<float>(y));
+    for (int c = 0; c < used; ++c) {
+        convolveChannel(c, buffers[c], frames);
+    }
+    if (used == 2) {
+        for (int i = 0; i < frames; ++i) {
+            shelf.processStereoSample(buffers[0][i], buffers[1][i]);
         }
+    } else if (used == 1) {
+        for (int i = 0; i < frames; ++i) {
+            buffers[0][i] = shelf.processSample(0, buffers[0][i]);
+        }
+    }
+}
+
+// Runs end where a short partition ends (so where a long one may); within a run the head sees every input at once.
+void PartitionedConvolution::convolveChannel(int channel, float* samples, int frames) noexcept {
+    PartitionSection& near = shortSections[channel];
+    PartitionSection& far = longSections[channel];
+    double* out = runOutput.data();
+    for (int done = 0; done < frames;) {
+        const int count = std::min(frames - done, near.room());
+        double* inputs = near.next();
+        for (int i = 0; i < count; ++i) {
+            inputs[i] = double(flushDenormal(samples[done + i]));
+        }
+        convolveHead(headTaps[channel].data(), headLength, inputs, count, out);
+        if (longPartition > 0) {
+            std::copy(inputs, inputs + count, far.next());
+            far.take(count, out, longTransform);
+        }
+        near.take(count, out, shortTransform);
+        for (int i = 0; i < count; ++i) {
+            samples[done + i] = static_cast<float>(out[i]);
+        }
+        done += count;
     }
 }
 
