@@ -1,5 +1,7 @@
 #include "dsp/cabinet/partitioned_convolution.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 
 #include "dsp/cabinet/cabinet_box.h"
@@ -7,6 +9,38 @@
 #include "dsp/foundation/denormals.h"
 
 namespace tmn {
+namespace {
+
+// Each input as flushDenormal leaves it, widened to double; four at a time.
+void widenFlushed(const float* in, double* out, int count) noexcept {
+    const __m128i exponentBits = _mm_set1_epi32(0x7f800000);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i bits = _mm_castps_si128(_mm_loadu_ps(in + i));
+        const __m128i zeroExponent = _mm_cmpeq_epi32(_mm_and_si128(bits, exponentBits), _mm_setzero_si128());
+        const __m128 kept = _mm_castsi128_ps(_mm_andnot_si128(zeroExponent, bits));
+        _mm_storeu_pd(out + i, _mm_cvtps_pd(kept));
+        _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(kept, kept)));
+    }
+    for (; i < count; ++i) {
+        out[i] = double(flushDenormal(in[i]));
+    }
+}
+
+// Each output rounded to float; four at a time.
+void narrow(const double* in, float* out, int count) noexcept {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 low = _mm_cvtpd_ps(_mm_loadu_pd(in + i));
+        const __m128 high = _mm_cvtpd_ps(_mm_loadu_pd(in + i + 2));
+        _mm_storeu_ps(out + i, _mm_movelh_ps(low, high));
+    }
+    for (; i < count; ++i) {
+        out[i] = static_cast<float>(in[i]);
+    }
+}
+
+}  // namespace
 
 int PartitionedConvolution::longPartitionFor(std::int32_t impulseLength) noexcept {
     if (impulseLength <= 4096) {
@@ -68,9 +102,7 @@ void PartitionedConvolution::processBlock(float** buffers, int frames, int chann
         convolveChannel(c, buffers[c], frames);
     }
     if (used == 2) {
-        for (int i = 0; i < frames; ++i) {
-            shelf.processStereoSample(buffers[0][i], buffers[1][i]);
-        }
+        shelf.processStereoBlock(buffers[0], buffers[1], frames);
     } else if (used == 1) {
         for (int i = 0; i < frames; ++i) {
             buffers[0][i] = shelf.processSample(0, buffers[0][i]);
@@ -86,18 +118,14 @@ void PartitionedConvolution::convolveChannel(int channel, float* samples, int fr
     for (int done = 0; done < frames;) {
         const int count = std::min(frames - done, near.room());
         double* inputs = near.next();
-        for (int i = 0; i < count; ++i) {
-            inputs[i] = double(flushDenormal(samples[done + i]));
-        }
+        widenFlushed(samples + done, inputs, count);
         convolveHead(headTaps[channel].data(), headLength, inputs, count, out);
         if (longPartition > 0) {
             std::copy(inputs, inputs + count, far.next());
             far.take(count, out, longTransform);
         }
         near.take(count, out, shortTransform);
-        for (int i = 0; i < count; ++i) {
-            samples[done + i] = static_cast<float>(out[i]);
-        }
+        narrow(out, samples + done, count);
         done += count;
     }
 }
