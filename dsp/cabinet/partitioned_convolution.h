@@ -11,7 +11,7 @@ namespace tmn {
 
 // Convolution of one or two channels with a held impulse response, then a 0 dB low shelf at 450 Hz; the same output
 // as DirectConvolution within float rounding, with no added latency. The first short partition of the impulse runs
-// directly, sample by sample; the rest runs as uniformly partitioned overlap-save FFT convolution in double
+// directly in double; the rest runs as uniformly partitioned overlap-save FFT convolution in double
 // precision, in short partitions and, for long impulses, a second section of long partitions further out, each
 // computed when a partition of input is complete, within the block that completes it. A block runs channel by
 // channel in runs that end where a partition does, then through the shelf. prepare runs where allocation
