@@ -100,6 +100,40 @@ public:
         left = _mm_cvtss_f32(y);
         right = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
     }
+    // processStereoSample over frames of two buffers in place, with the state held in registers between frames: the
+    // same arithmetic, so the same results to the bit.
+    void processStereoBlock(float* left, float* right, int frames) noexcept {
+        const __m128d b0 = _mm_set1_pd(widened.b0);
+        const __m128d b1 = _mm_set1_pd(widened.b1);
+        const __m128d b2 = _mm_set1_pd(widened.b2);
+        const __m128d a1 = _mm_set1_pd(widened.a1);
+        const __m128d a2 = _mm_set1_pd(widened.a2);
+        const __m128 first = _mm_loadu_ps(&state[0].y2);
+        const __m128 second = _mm_loadu_ps(&state[1].y2);
+        __m128 y2 = _mm_unpacklo_ps(first, second);  // y2 pair, then y1 pair
+        __m128 y1 = _mm_movehl_ps(y2, y2);
+        __m128 x2 = _mm_unpackhi_ps(first, second);  // x2 pair, then x1 pair
+        __m128 x1 = _mm_movehl_ps(x2, x2);
+        for (int i = 0; i < frames; ++i) {
+            const __m128 x = _mm_setr_ps(left[i], right[i], 0.0f, 0.0f);
+            __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
+            sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(x2)));
+            sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
+            sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(y2)));
+            const __m128 y = _mm_cvtpd_ps(sum);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            left[i] = _mm_cvtss_f32(y);
+            right[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+        }
+        const __m128 outputs = _mm_unpacklo_ps(y2, y1);  // y2 and y1 of channel 0, then of channel 1
+        const __m128 inputs = _mm_unpacklo_ps(x2, x1);
+        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(outputs, inputs));
+        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(inputs, outputs));
+    }
+
     // One biquad step on this filter's state with the caller's normalised coefficients.
     float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
         ChannelState& s = state[channel];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -11,8 +12,8 @@
 namespace tmn::test {
 namespace {
 
-// The stereo step equals two channel steps to the bit, for every response type and for signals that reach the edges
-// of float: subnormals, huge values, infinities and NaN.
+// The stereo step, frame by frame and over blocks of uneven sizes, equals two channel steps to the bit, for every
+// response type and for signals that reach the edges of float: subnormals, huge values, infinities and NaN.
 TEST(GenfilterStereo, BothLanesEqualTheChannelStepsToTheBit) {
     struct Case {
         int type;
@@ -50,24 +51,35 @@ TEST(GenfilterStereo, BothLanesEqualTheChannelStepsToTheBit) {
         channelSteps.setGainDb(c.gainDb);
         channelSteps.setQ(c.q);
         qwxGenfilter stereoSteps = channelSteps;
+        qwxGenfilter blockSteps = channelSteps;
+        std::vector<float> blockLeft = left;
+        std::vector<float> blockRight = right;
+        for (std::size_t at = 0, size = 1; at < left.size(); at += size, size = size * 3 % 97 + 1) {
+            const std::size_t frames = std::min(size, left.size() - at);
+            blockSteps.processStereoBlock(blockLeft.data() + at, blockRight.data() + at, int(frames));
+        }
         for (std::size_t i = 0; i < left.size(); ++i) {
             const float expectedLeft = channelSteps.processSample(0, left[i]);
             const float expectedRight = channelSteps.processSample(1, right[i]);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(blockLeft[i]), std::bit_cast<std::uint32_t>(expectedLeft)) << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(blockRight[i]), std::bit_cast<std::uint32_t>(expectedRight)) << i;
             float l = left[i];
             float r = right[i];
             stereoSteps.processStereoSample(l, r);
             ASSERT_EQ(std::bit_cast<std::uint32_t>(l), std::bit_cast<std::uint32_t>(expectedLeft)) << i;
             ASSERT_EQ(std::bit_cast<std::uint32_t>(r), std::bit_cast<std::uint32_t>(expectedRight)) << i;
         }
-        for (int ch = 0; ch < 2; ++ch) {
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateY1(ch)),
-                      std::bit_cast<std::uint32_t>(channelSteps.stateY1(ch)));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateY2(ch)),
-                      std::bit_cast<std::uint32_t>(channelSteps.stateY2(ch)));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateX1(ch)),
-                      std::bit_cast<std::uint32_t>(channelSteps.stateX1(ch)));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(stereoSteps.stateX2(ch)),
-                      std::bit_cast<std::uint32_t>(channelSteps.stateX2(ch)));
+        for (const qwxGenfilter* steps : {&stereoSteps, &blockSteps}) {
+            for (int ch = 0; ch < 2; ++ch) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(steps->stateY1(ch)),
+                          std::bit_cast<std::uint32_t>(channelSteps.stateY1(ch)));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(steps->stateY2(ch)),
+                          std::bit_cast<std::uint32_t>(channelSteps.stateY2(ch)));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(steps->stateX1(ch)),
+                          std::bit_cast<std::uint32_t>(channelSteps.stateX1(ch)));
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(steps->stateX2(ch)),
+                          std::bit_cast<std::uint32_t>(channelSteps.stateX2(ch)));
+            }
         }
     }
 }
