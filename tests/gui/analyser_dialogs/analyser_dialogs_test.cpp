@@ -84,7 +84,7 @@ TEST(AnalyserDialogs, OscilloscopeShowsBothCurvesAndMeasuresAgainOnRefresh) {
     scopeSettings() = ScopeSettings{};
 }
 
-TEST(AnalyserDialogs, DistortionViewLabelsEvenAndOddHarmonics) {
+TEST(AnalyserDialogs, DistortionViewLabelsEvenAndOddHarmonicsAndTheCloseBoxEndsIt) {
     HeadlessEngine engine;
     PolynomialModule module(&engine, 0.1f, 0.05f);
     thdSettings() = ThdSettings{};
@@ -104,7 +104,10 @@ TEST(AnalyserDialogs, DistortionViewLabelsEvenAndOddHarmonics) {
         const int calls = module.callCount();
         clickButton(dialog, 10033);
         EXPECT_GT(module.callCount(), calls);
-        clickButton(dialog, wxID_CANCEL);
+        wxCloseEvent closeBox(wxEVT_CLOSE_WINDOW, dialog.GetId());
+        closeBox.SetEventObject(&dialog);
+        closeBox.SetCanVeto(true);
+        dialog.GetEventHandler()->AddPendingEvent(closeBox);
     });
     EXPECT_EQ(result, wxID_CANCEL);
 }
