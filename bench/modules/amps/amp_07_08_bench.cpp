@@ -16,17 +16,10 @@ struct ChannelSetting {
     const char* label;
 };
 
-// The bench engine with its module reachable for a setting.
-class SettableBenchEngine : public tmn::bench::ModuleBenchEngine {
-public:
-    using ModuleBenchEngine::ModuleBenchEngine;
-    qwxModuleCore& module() { return *editableChain().back(); }
-};
-
 void engineWithAmp(benchmark::State& state, const char* registryName, ChannelSetting setting) {
     const int frames = static_cast<int>(state.range(0));
     const bool defaultMode = state.range(1) == 1;
-    SettableBenchEngine engine(registryName, defaultMode);
+    tmn::bench::ModuleBenchEngine engine(registryName, defaultMode);
     if (setting.switchId >= 0) {
         engine.module().setSwitchParameter(setting.switchId, setting.on);
     }

@@ -1,5 +1,5 @@
 // The engine running the noise gate, the octave divider and the auto swell alone through its block entry at 48 kHz in
-// stereo, each in its default mono channel mode and in stereo, next to amp_01 in the same run for the ratio. Outside
+// stereo, each in its default mono channel mode and in stereo; amp_01 runs beside them in dynamics_bench.cpp. Outside
 // the rt_factor runs: the octave divider's block that carries its 8192-point transform, and the noise gate's
 // four-table rebuild after a set of a cut, both in microseconds.
 #include <benchmark/benchmark.h>
@@ -18,9 +18,6 @@ using tmn::bench::ModuleBenchEngine;
 
 void levelEffectInEngine(benchmark::State& state, const char* name) { tmn::bench::runModuleBench(state, name); }
 
-BENCHMARK_CAPTURE(levelEffectInEngine, amp_01, "amp_01")
-    ->ArgsProduct({{64, 256}, {1, 2}})
-    ->ArgNames({"frames", "channels"});
 BENCHMARK_CAPTURE(levelEffectInEngine, fx_noisegate, "fx_noisegate")
     ->ArgsProduct({{64, 256}, {1, 2}})
     ->ArgNames({"frames", "channels"});
