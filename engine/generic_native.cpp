@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/audio/scoped_skip_processing.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
 #include "engine/log/deferred_log.h"
@@ -47,6 +48,7 @@ qwxGenericNative::~qwxGenericNative() {
 }
 
 MainPanel* qwxGenericNative::createGUI(GuiParent parent) {
+    tmn::ScopedSkipProcessing skip(*this);
     LockGuard lock(engineLock());
     if (mainPanel) return mainPanel;
     OnCreateGUI(parent);

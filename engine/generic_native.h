@@ -75,7 +75,8 @@ public:
     virtual bool OnReservedFlagB();
     virtual bool OnShowTweakDialog(ModulePanel* panel);
 
-    // The hosts' way to the main panel: creates it on first use and refreshes it. GUI thread, under engineLock.
+    // The hosts' way to the main panel: creates it on first use and refreshes it. GUI thread; holds engineLock with
+    // the audio skipped while the column is built.
     MainPanel* createGUI(GuiParent parent);
     // Vendor string, a blank and the product string: for window titles and file filters.
     std::string getFullName();
@@ -89,6 +90,12 @@ public:
     // indices out of range are refused (a failed creation answers null).
     qwxModuleCore* createNewModule(int index) { return chainEditor.createNewModule(index); }
     int indexOfModule(const qwxModuleCore* module) const { return chainEditor.indexOfModule(module); }
+    // The chain position of the module with this address and serial number, or -1 when no module of the chain has
+    // both (it was deleted, maybe with a new module at its address). Never reads through the pointer of a module
+    // that is not in the chain. Any thread but the audio thread; takes engineLock.
+    int positionOfModule(const qwxModuleCore* module, std::uint64_t serial) const {
+        return chainEditor.positionOfModule(module, serial);
+    }
     void insertModuleAt(qwxModuleCore* module, int position) { chainEditor.insertModuleAt(module, position); }
     void insertModuleBefore(qwxModuleCore* target, int index) { chainEditor.insertModuleBefore(target, index); }
     void insertModuleAfter(qwxModuleCore* target, int index) { chainEditor.insertModuleAfter(target, index); }

@@ -47,6 +47,14 @@ int ChainEditor::indexOfModule(const qwxModuleCore* module) const {
     return found == chain.end() ? -1 : static_cast<int>(found - chain.begin());
 }
 
+int ChainEditor::positionOfModule(const qwxModuleCore* module, std::uint64_t serial) const {
+    LockGuard lock(engineLock());
+    for (std::size_t position = 0; position < chain.size(); ++position) {
+        if (chain[position] == module && module->getSerial() == serial) return static_cast<int>(position);
+    }
+    return -1;
+}
+
 int ChainEditor::getModuleCount() const {
     LockGuard lock(engineLock());
     return static_cast<int>(chain.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     qwxModuleCore* createNewModule(int index);
     qwxModuleCore* createNewModule(const std::string& name);
     int indexOfModule(const qwxModuleCore* module) const;
+    // The position of the module with both this address and this serial number, or -1. Takes engineLock.
+    int positionOfModule(const qwxModuleCore* module, std::uint64_t serial) const;
     void insertModuleAt(qwxModuleCore* module, int position);
     void insertModuleBefore(qwxModuleCore* target, int index);
     void insertModuleAfter(qwxModuleCore* target, int index);

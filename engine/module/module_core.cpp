@@ -13,10 +13,18 @@ constexpr int kImpulsePathId = 116;
 constexpr int kAnalysisSamplesId = 135;
 constexpr int kAnalysisSampleCount = 1024;
 
+std::uint64_t nextModuleSerial() noexcept {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 qwxModuleCore::qwxModuleCore(qwxGenericNative* owner)
-    : engine(owner), upsamplingPair(tmn::HalfbandPair::order4()), downsamplingPair(tmn::HalfbandPair::order4()) {}
+    : engine(owner),
+      serial(nextModuleSerial()),
+      upsamplingPair(tmn::HalfbandPair::order4()),
+      downsamplingPair(tmn::HalfbandPair::order4()) {}
 
 qwxModuleCore::~qwxModuleCore() = default;
 
@@ -51,7 +59,7 @@ bool qwxModuleCore::setSwitchParameter(int id, bool value) {
     if (id != kEnabledSwitchId) OnBeforeLockedSet(id, value, nullptr);
     LockGuard lock(engineLock());
     if (id == kEnabledSwitchId) {
-        enabled = value;
+        enabled.store(value, std::memory_order_relaxed);
         return true;
     }
     return OnSetParameter(id, 0.0f, 0, value);
@@ -74,7 +82,7 @@ bool qwxModuleCore::getIntParameter(int id, int* out) {
 bool qwxModuleCore::getSwitchParameter(int id, bool* out) {
     LockGuard lock(engineLock());
     if (id == kEnabledSwitchId) {
-        *out = enabled;
+        *out = isEnabled();
         return true;
     }
     float floatScratch = 0.0f;
@@ -165,6 +173,11 @@ void qwxModuleCore::refreshPanelEnabledState() {
 
 void qwxModuleCore::savePanelScreenshot() {
     if (panel) engine->getGuiBridge().saveScreenshot(panel);
+}
+
+void qwxModuleCore::setChannelMode(int mode) {
+    LockGuard lock(engineLock());
+    channelMode.store(mode, std::memory_order_relaxed);
 }
 
 float qwxModuleCore::getProcessingRate() const {

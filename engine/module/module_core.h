@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,9 +73,14 @@ public:
     void unprepareUnplaced();
 
     // Prepared and enabled: the chain walk runs the module. Read by the audio thread under engineLock.
-    bool isActive() const noexcept { return prepared && enabled; }
+    // isEnabled is also read without the lock by panels (GUI thread); the flag is written under engineLock.
+    bool isActive() const noexcept { return prepared && isEnabled(); }
     bool isPrepared() const noexcept { return prepared; }
-    bool isEnabled() const noexcept { return enabled; }
+    bool isEnabled() const noexcept { return enabled.load(std::memory_order_relaxed); }
+
+    // A number no other module of this process has had, so that an event naming a module by address can tell it from
+    // a later module at the same address. Any thread.
+    std::uint64_t getSerial() const noexcept { return serial; }
 
     // The module's panel, created on first request; destroyGUI hands it to the GUI bridge. GUI thread.
     ModulePanel* getGUI(MainPanel* owner, PanelPosition position);
@@ -98,8 +104,12 @@ public:
     int getPresetBlockSize() { return OnGetPresetSize() + 8; }
     float getProcessingRate() const;
     qwxGenericNative* getEngine() const noexcept { return engine; }
-    int getChannelMode() const noexcept { return channelMode; }
-    void resetChannelMode() { channelMode = OnGetDefaultChannels(); }
+    // 1 mono, 2 stereo. Any thread; read by the audio thread under engineLock.
+    int getChannelMode() const noexcept { return channelMode.load(std::memory_order_relaxed); }
+    // Sets the channel mode under engineLock (re-entrant, so a module's own parameter set may call it). Any thread
+    // but the audio thread, or the audio thread already holding engineLock.
+    void setChannelMode(int mode);
+    void resetChannelMode() { setChannelMode(OnGetDefaultChannels()); }
 
     static void scaleSamples(float* samples, int count, float gain) noexcept;
     static void mixToMono(float* out, const float* a, const float* b, int count) noexcept;
@@ -116,23 +126,20 @@ public:
     void alignRateChangeChannels() noexcept;
 
 protected:
-    // A module whose parameter switches between mono (1) and stereo (2). Under engineLock, from the module's
-    // parameter set (GUI thread, or the host's audio thread for a mapped switch).
-    void setChannelMode(int mode) noexcept { channelMode = mode; }
-
     float moduleGain = 1.0f;   // a linear gain for the module's own use
     float moduleValue = 0.0f;  // a value for the module's own use
 
 private:
     qwxGenericNative* engine;                                // the owning engine; never null
+    std::uint64_t serial;                                    // unique in the process, from a shared counter
     bool prepared = false;                                   // OnPrepare ran and OnUnprepare has not since
     ModulePanel* panel = nullptr;                            // the module's panel, if one exists
     tmn::HalfbandPair upsamplingPair;                        // filter of upsample2x
     tmn::HalfbandPair downsamplingPair;                      // filter of downsample2x
     std::array<tmn::CarriedSample, 2> downsamplerCarried{};  // per channel: input sample owed to the next block
     std::array<tmn::CarriedSample, 2> upsamplerCarried{};    // per channel: low-rate sample owed to the next block
-    bool enabled = true;                                     // switched on (parameter id 114)
-    int channelMode = 2;  // 1 mono, 2 stereo; set by the engine when it creates the module
+    std::atomic<bool> enabled{true};                         // switched on (parameter id 114); written locked
+    std::atomic<int> channelMode{2};  // 1 mono, 2 stereo; set by the engine when it creates the module
 
     void resetRateChangeState() noexcept;
 };

@@ -1,22 +1,53 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/bridge/gui_bridge.h"
+#include "gui/models/gui_pending_work.h"
+
+class wxTimer;
 
 namespace tmn {
 
 // The engine's bridge to the wx GUI. Message boxes reach the engine's message entry (qwxMessageText), which this
-// bridge routes to the wx message box; file requests go through the chooser seam. Entries whose windows do not
-// exist yet answer as the null bridge does.
+// bridge routes to the wx message box; file requests go through the chooser seam. Work posted from other threads
+// waits in a GuiPendingWork that a GUI-thread timer polls every few milliseconds, so posting makes no system call.
+// Entries whose windows do not exist yet answer as the null bridge does.
 class WxGuiBridge : public NullGuiBridge {
 public:
-    // Installs the wx message box. GUI thread.
+    // Installs the wx message box and starts the polling timer. GUI thread.
     WxGuiBridge();
+    ~WxGuiBridge() override;
 
     bool isShiftKeyDown() override;
     int verticalScrollbarWidth() override;
     std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override;
     bool isGuiThread() override;
     std::string toolkitVersionText() override;
+
+    // Any thread: set a pending flag for the timer.
+    void postReflectChainHeader() override;
+    void postReflect(ModulePanel* panel, bool updateControlsEnabled) override;
+    void requestGuiService() override;
+    // Deletes the panel at once on the GUI thread; other threads queue it (the caller has detached it already).
+    void destroyPanel(ModulePanel* panel) override;
+
+    // The engine whose serviceGuiRequests answers requestGuiService; null serves nothing. GUI thread.
+    void serveEngine(qwxGenericNative* engine) noexcept { servedEngine = engine; }
+    // The main panel's side of the drained work (rebuilds, freezes, reflects); null until a main panel exists.
+    // GUI thread.
+    void setColumnHandler(GuiPendingWorkHandler* handler) noexcept { columnHandler = handler; }
+    // Drains the posted work now, as the timer does. GUI thread.
+    void drainPendingWork();
+
+private:
+    class Drainer;
+
+    GuiPendingWork pending;                          // flags and queue that other threads post to
+    std::unique_ptr<Drainer> drainer;                // the GUI thread's side of the drain
+    std::unique_ptr<wxTimer> pollTimer;              // polls pending on the GUI thread
+    qwxGenericNative* servedEngine = nullptr;        // answers requestGuiService
+    GuiPendingWorkHandler* columnHandler = nullptr;  // the main panel, when one exists
 };
 
 // Makes every engine built from now on take a WxGuiBridge. GUI thread, after wx has started.

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/skin/chain_header_layout.h"
 #include "gui/skin/skin_types.h"
 #include "tools/skingen/skin_output.h"
 
@@ -172,6 +173,38 @@ ResourceObject testGraphPanel() {
             }};
 }
 
+// The panel below the chain; the main panel lends it its background and adds the insert button to the first one.
+ResourceObject emptyPanel() { return {"wxPanel", "IDS_EMPTYPANEL", "", "750,64", {}, {}}; }
+
+// One chain-header control on its well of the header background.
+ResourceObject headerControl(const skin::HeaderSlot& slot) {
+    const std::string position = std::to_string(slot.x) + "," + std::to_string(slot.y);
+    const std::string size = std::to_string(slot.width) + "," + std::to_string(slot.height);
+    const Attributes skinAttributes = {{"BITMAP_PATH", "skins"}, {"Type", std::to_string(slot.type)}};
+    switch (slot.kind) {
+    case skin::HeaderControl::Knob:
+        return knob(slot.id, position.c_str(), slot.type, {{"fMin", "-32"}, {"fMax", "32"}, {"fValue", "0"}},
+                    {{"qwxToolTip", "%.1f dB"}, {"midiAware", "1"}});
+    case skin::HeaderControl::Button:
+        return button(slot.id, position.c_str(), slot.type, {{"STICKY", slot.type == 22 ? "1" : "0"}});
+    case skin::HeaderControl::DropDown:
+        return dropDown(slot.id, position.c_str(), size.c_str(), {});
+    case skin::HeaderControl::Meter:
+        break;
+    }
+    Attributes range = slot.type == 2 ? Attributes{{"fMin", "0"}, {"fMax", "1"}, {"fValue", "0"}}
+                                      : Attributes{{"fMin", "-60"}, {"fMax", "6"}, {"fValue", "-60"}};
+    range.insert(range.end(), skinAttributes.begin(), skinAttributes.end());
+    return {"qwxSimpleProgress", slot.id, position, size, range, {}};
+}
+
+// The chain header: every control of the header layout, where the background draws its well.
+ResourceObject chainHeaderPanel() {
+    ResourceObject panel{"wxPanel", "IDS_CHAINHEADERPANEL", "", "750,96", {}, {}};
+    for (const skin::HeaderSlot& slot : skin::kChainHeaderLayout) panel.children.push_back(headerControl(slot));
+    return panel;
+}
+
 // The panels of the resource file, in file order. Later panels are added here.
 std::vector<ResourceObject> resourceTable() {
     return {
@@ -208,6 +241,8 @@ std::vector<ResourceObject> resourceTable() {
         testControlsPanel(),
         testControls2Panel(),
         testGraphPanel(),
+        emptyPanel(),
+        chainHeaderPanel(),
     };
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,14 +107,21 @@ inline void runCommands(TestProductEngine& engine, const std::string& commands) 
         if (command.find_first_not_of(' ') != std::string::npos) runCommand(engine, command);
 }
 
-// Every entry as (module object or null for the engine, id) -> (status, data1).
-using MapByObject = std::map<std::pair<qwxModuleCore*, int>, std::pair<int, int>>;
+// Every entry as (module serial number or 0 for the engine, id) -> (status, data1). Serials, not addresses: a new
+// module may take the address of one just deleted.
+using MapByObject = std::map<std::pair<std::uint64_t, int>, std::pair<int, int>>;
+
+inline std::set<std::uint64_t> serialsOf(const std::vector<qwxModuleCore*>& chain) {
+    std::set<std::uint64_t> serials;
+    for (const qwxModuleCore* module : chain) serials.insert(module->getSerial());
+    return serials;
+}
 
 inline MapByObject mapByObject(const TestProductEngine& engine) {
     const std::vector<qwxModuleCore*> chain = engine.chainModules();
     MapByObject result;
     for (const midiMapEntry& entry : engine.copyMidiMap()) {
-        qwxModuleCore* object = entry.module < 0 ? nullptr : chain.at(entry.module);
+        const std::uint64_t object = entry.module < 0 ? 0 : chain.at(entry.module)->getSerial();
         const bool fresh =
             result.emplace(std::pair{object, entry.parameterId}, std::pair{entry.status, entry.data1}).second;
         EXPECT_TRUE(fresh) << "second entry for module " << entry.module << " id " << entry.parameterId;

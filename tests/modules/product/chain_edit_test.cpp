@@ -112,7 +112,7 @@ TEST_F(ChainEditFixture, EditScripts) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), kMergeMessage), c.mergeInserts);
 
         const MapByObject after = mapByObject(*engine);
-        const std::set<qwxModuleCore*> survivors(chainAfter.begin(), chainAfter.end());
+        const std::set<std::uint64_t> survivors = serialsOf(chainAfter);
         for (const auto& [key, value] : before) {
             if (key.first && !survivors.count(key.first)) continue;
             auto found = after.find(key);

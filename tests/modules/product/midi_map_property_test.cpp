@@ -70,7 +70,7 @@ TEST(MidiMapProperty, EntriesFollowTheirModulesThroughRandomEdits) {
 
             const MapByObject after = mapByObject(*engine);
             const std::vector<qwxModuleCore*> chain = engine->chainModules();
-            const std::set<qwxModuleCore*> survivors(chain.begin(), chain.end());
+            const std::set<std::uint64_t> survivors = serialsOf(chain);
             for (const auto& [key, value] : before) {
                 auto found = after.find(key);
                 if (key.first && !survivors.count(key.first)) {
