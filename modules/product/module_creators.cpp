@@ -26,6 +26,7 @@
 #include "modules/effects/reverb_2.h"
 #include "modules/effects/stereo_delay.h"
 #include "modules/effects/treblebooster.h"
+#include "modules/hosting/vsthost.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -111,6 +112,7 @@ constexpr std::array kCreators{
     NamedCreator{"amp_09", &create<amp_09>},
     NamedCreator{"utl_tuner", &create<utl_tuner>},
     NamedCreator{"utl_multi_tuner", &create<utl_multi_tuner>},
+    NamedCreator{"vsthost", &create<vsthost>},
 };
 
 }  // namespace

@@ -118,6 +118,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"amp_09", 2240, 0xee19379aa297dd71ull},
     {"utl_tuner", 48, 0x2dfd58e1ee9274b6ull},
     {"utl_multi_tuner", 72, 0xb8d0f5c5af5b0e2full},
+    {"vsthost", 10452, 0xd8abf9fa627a0835ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {
