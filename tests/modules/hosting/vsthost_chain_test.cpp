@@ -65,5 +65,29 @@ TEST(VsthostChain, ThePlugInAndItsStateComeBackThroughAPresetChunk) {
     EXPECT_EQ(ui.listRuns.size(), 1u);
 }
 
+// A module preset block brings the plug-in and its state into a newly inserted vsthost.
+TEST(VsthostChain, AModulePresetBlockLoadsThePlugInIntoANewModule) {
+    VsthostChainRig rig;
+    HostedFixtureLog log(kHostedMainFixturePath);
+    ScriptedVstHostUi ui({rig.installation.file("plugins/fixture.so")});
+    std::vector<std::uint8_t> block;
+    {
+        const std::unique_ptr<TestProductEngine> engine = TestProductEngine::make();
+        engine->insertModuleLast(kVsthostRow);
+        engine->getModuleAt(0)->setSwitchParameter(vsthost::kManageId, true);
+        AEffect* effect = hostedIn(*engine)->effectRecord();
+        ASSERT_NE(effect, nullptr);
+        effect->setParameter(effect, 0, 0.125f);
+        block = engine->getModuleAt(0)->buildPresetBlock();
+    }
+    const std::unique_ptr<TestProductEngine> fresh = TestProductEngine::make();
+    auto* module = new vsthost(fresh.get());
+    ASSERT_TRUE(module->applyPresetBlock(block.data(), static_cast<int>(block.size())));
+    fresh->insertModuleAt(module, 0);
+    ASSERT_TRUE(module->host().isLoaded());
+    int count = 0;
+    EXPECT_EQ(module->host().getParams(count), (std::vector<float>{0.125f, 0.25f}));
+}
+
 }  // namespace
 }  // namespace tmn::test
