@@ -461,5 +461,31 @@ TEST(VstHostCallback, PlugInQuestionsDuringLoadAndProcessing) {
               lines.end());
 }
 
+// A bridge that reports every caller as off the GUI thread, as the audio thread is.
+class OffGuiThreadBridge : public NullGuiBridge {
+public:
+    bool isGuiThread() override { return false; }
+};
+
+TEST(VstHostCallback, QuestionsOffTheGuiThreadAreLoggedThroughTheDeferredLog) {
+    HostedFixtureSettings settings({{"TMN_HOSTED_ASK", "cando-process"}});
+    LogCapture capture;
+    OffGuiThreadBridge bridge;
+    qwxVSThost host(&bridge);
+    ASSERT_TRUE(host.loadPlugin(kHostedFixturePath));
+    HostBlock block(2, 64);
+    host.processReplacing(block.pointers.data(), 64, 2, 48000.0f);
+    drainDeferredLog();
+    const std::size_t before = capture.texts().size();
+    {
+        AllocationGuard guard;
+        host.processReplacing(block.pointers.data(), 64, 2, 48000.0f);
+        EXPECT_EQ(guard.violations(), 0u);
+    }
+    EXPECT_EQ(capture.texts().size(), before);
+    drainDeferredLog();
+    EXPECT_TRUE(capture.containsText("VST plug-in ask if host can do: supplyIdle"));
+}
+
 }  // namespace
 }  // namespace tmn::test

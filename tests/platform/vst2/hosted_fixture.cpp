@@ -13,7 +13,7 @@
 //                              pointer), "huge" (2^40 with a 16-byte buffer) or a byte count it makes and fills
 //   TMN_HOSTED_MIDI            answers canDo "receiveVstMidiEvent" with 1
 //   TMN_HOSTED_ASK             comma list of host questions: "time-entry", "time-open", "time-process",
-//                              "cando-null", "cando-plural", "cando-singular", "vendor", "product"
+//                              "cando-null", "cando-plural", "cando-singular", "cando-process", "vendor", "product"
 // Every call and event it receives is appended to a log that tests read through hostedFixtureLog.
 
 #include <algorithm>
@@ -207,6 +207,9 @@ float getParameter(AEffect*, int32_t index) {
 void process(AEffect* self, float** inputs, float** outputs, int32_t frames) {
     note("process %d", frames);
     if (asks("time-process")) askTime("process", self);
+    char idle[] = "supplyIdle";
+    if (asks("cando-process"))
+        note("cando process %ld", static_cast<long>(host(self, audioMasterCanDo, 0, 0, idle, 0)));
     for (int32_t c = self->numOutputs - 1; c >= 0; --c) {
         if (!outputs[c]) {
             note("null output %d", c);
