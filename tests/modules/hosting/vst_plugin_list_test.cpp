@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "tests/modules/hosting/hosted_fixture_access.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/scripted_vst_host_ui.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
@@ -82,6 +84,28 @@ TEST(VstPluginListScan, ADeepScanKeepsOnlyPlugInsWithTheirIdsAndNames) {
     EXPECT_EQ(fileText(list.pluginsFile()), "0_id = " + id + "\r\n0_name = Line  Break\r\n0_path = " + root +
                                                 "/one.so\r\n1_id = " + id +
                                                 "\r\n1_name = Line  Break\r\n1_path = " + root + "/two.so\r\n");
+}
+
+// A quick scan of an installed plug-in folder lists every library in it, as the folder's own listing shows them.
+TEST(VstPluginListScan, AQuickScanOfAnInstalledFolderListsEveryLibraryWithIdZero) {
+    const std::string anyLibrary = installedFile("lsp-plugins-vst", ".so");
+    if (anyLibrary.empty()) GTEST_SKIP() << "lsp-plugins-vst is not installed";
+    const std::string root = fs::path(anyLibrary).parent_path().string();
+    std::vector<std::string> expected;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (item.is_regular_file() && item.path().extension() == ".so") {
+            expected.push_back("0|" + item.path().stem().string() + "|" + item.path().string());
+        }
+    }
+    TempInstallation installation;
+    VstPluginList list(installation.path());
+    list.searchPaths = {root};
+    list.scanPaths(true);
+    std::vector<std::string> listed = listedEntries(list);
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(VstPluginListScan, APathWithAControlCharacterIsSkipped) {
