@@ -65,6 +65,33 @@ TEST(VsthostChain, ThePlugInAndItsStateComeBackThroughAPresetChunk) {
     EXPECT_EQ(ui.listRuns.size(), 1u);
 }
 
+// A program saved in the bank brings the plug-in and its values back in a fresh engine.
+TEST(VsthostChain, ThePlugInAndItsStateComeBackThroughABankProgram) {
+    VsthostChainRig rig;
+    HostedFixtureLog log(kHostedMainFixturePath);
+    ScriptedVstHostUi ui({rig.installation.file("plugins/fixture.so")});
+    int programId = -1;
+    {
+        const std::unique_ptr<TestProductEngine> engine = TestProductEngine::make();
+        engine->insertModuleLast(kVsthostRow);
+        engine->getModuleAt(0)->setSwitchParameter(vsthost::kManageId, true);
+        AEffect* effect = hostedIn(*engine)->effectRecord();
+        ASSERT_NE(effect, nullptr);
+        effect->setParameter(effect, 0, 0.625f);
+        ASSERT_TRUE(engine->saveAsNewProgram());
+        ASSERT_TRUE(engine->saveProgram());
+        programId = engine->getCurrentProgram();
+        effect->setParameter(effect, 0, 0.0f);
+    }
+    const std::unique_ptr<TestProductEngine> fresh = TestProductEngine::make();
+    ASSERT_TRUE(fresh->loadBank(0));
+    ASSERT_TRUE(fresh->loadProgram(programId));
+    qwxVSThost* restored = hostedIn(*fresh);
+    ASSERT_TRUE(restored && restored->isLoaded());
+    int count = 0;
+    EXPECT_EQ(restored->getParams(count), (std::vector<float>{0.625f, 0.25f}));
+}
+
 // A module preset block brings the plug-in and its state into a newly inserted vsthost.
 TEST(VsthostChain, AModulePresetBlockLoadsThePlugInIntoANewModule) {
     VsthostChainRig rig;
