@@ -86,6 +86,7 @@ bool qwxVSThost::loadPlugin(const std::string& path) {
     TRACE_SCOPE("qwxVSThost::loadPlugin");
     unloadPlugin();
     if (path.empty()) return false;
+    const ScopedBusyCursor busy(bridge);
     if (!loadablePath(path)) return false;
     if (!library.open(path)) {
         pbLog(tmn::LogLevel::Warning, "Could not load VST plug-in %s: %s", path.c_str(), library.errorText().c_str());

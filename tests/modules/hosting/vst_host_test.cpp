@@ -13,6 +13,7 @@
 #include "tests/modules/hosting/hosted_fixture_access.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_vst_host_ui.h"
 
 namespace tmn::test {
@@ -87,6 +88,37 @@ TEST(VstHostLoading, BothEntryNamesLoadAndTheEffectIsClosedOnUnload) {
         }
         EXPECT_EQ(ui.editorCloses, 1);
         EXPECT_EQ(log.lines(), (std::vector<std::string>{"entry", "open", "close"}));
+    }
+}
+
+struct HostBusyCase {
+    const char* what;
+    std::string path;
+    bool guiThread;
+    std::size_t cursorPairs;  // begin and end pairs shown
+};
+
+TEST(VstHostLoading, TheBusyCursorShowsWhileALibraryIsLoadedOnTheGuiThread) {
+    const HostBusyCase cases[] = {
+        {"a plug-in", kHostedFixturePath, true, 1},
+        {"a missing file", "/nonexistent/plugin.so", true, 1},
+        {"an empty path", "", true, 0},
+        {"off the GUI thread", kHostedFixturePath, false, 0},
+    };
+    for (const HostBusyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingGuiBridge bridge;
+        bridge.guiThread = c.guiThread;
+        {
+            qwxVSThost host(&bridge);
+            host.loadPlugin(c.path);
+            EXPECT_EQ(bridge.count(GuiCallKind::beginBusyCursor), c.cursorPairs);
+            EXPECT_EQ(bridge.count(GuiCallKind::endBusyCursor), c.cursorPairs);
+        }
+        if (c.cursorPairs > 0) {
+            EXPECT_EQ(bridge.call(0).kind, GuiCallKind::beginBusyCursor);
+            EXPECT_EQ(bridge.call(1).kind, GuiCallKind::endBusyCursor);
+        }
     }
 }
 
