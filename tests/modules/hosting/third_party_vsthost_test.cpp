@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,6 @@
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/scratch_home.h"
-#include "tests/support/scripted_message_presenter.h"
 #include "tests/support/scripted_vst_host_ui.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/temp_installation.h"
@@ -301,7 +302,8 @@ TEST_P(ThirdPartyState, TheStoredStateMatchesHowThePlugInKeepsIt) {
     EXPECT_EQ(stored.uniqueId, chain.host()->getUniqueID());
     if (GetParam().storesChunk) {
         EXPECT_EQ(stored.parameterCount, 0);
-        EXPECT_GT(stored.dataByteCount, 0);
+        ASSERT_GT(stored.dataByteCount, 0);
+        EXPECT_EQ(std::vector<std::uint8_t>(stored.data, stored.data + stored.dataByteCount), chunkOf(*chain.host()));
     } else {
         EXPECT_EQ(chunkOf(*chain.host()).size(), 0u);
         EXPECT_EQ(stored.parameterCount, chain.host()->effectRecord()->numParams);
