@@ -8,7 +8,7 @@
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "modules/product/create_native.h"
-#include "plugin/bounded_text.h"
+#include "platform/bounded_text.h"
 #include "plugin/placeholder_editor.h"
 #include "plugin/plugin_gui_bridge.h"
 

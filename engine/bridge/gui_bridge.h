@@ -100,6 +100,9 @@ public:
     virtual void requestGuiService() = 0;
     // Name and version of the GUI toolkit, for the log head. Any thread. [a neutral text]
     virtual std::string toolkitVersionText() = 0;
+    // Shows the busy cursor until the matching endBusyCursor; pairs nest. GUI thread (ScopedBusyCursor). [nothing]
+    virtual void beginBusyCursor() = 0;
+    virtual void endBusyCursor() = 0;
 
     // Queues a message box for the GUI thread and asks for GUI service; the box is shown by showPostedMessages once
     // the caller has released the engine lock. Any thread but the audio thread (it allocates); never blocks on a
@@ -143,6 +146,25 @@ public:
     bool isGuiThread() override { return true; }
     void requestGuiService() override {}
     std::string toolkitVersionText() override { return "No GUI toolkit"; }
+    void beginBusyCursor() override {}
+    void endBusyCursor() override {}
+};
+
+// Shows the bridge's busy cursor for the life of this object. Nothing happens with a null bridge or off the GUI
+// thread. Any thread.
+class ScopedBusyCursor {
+public:
+    explicit ScopedBusyCursor(EngineGuiBridge* bridge) : shown(bridge && bridge->isGuiThread() ? bridge : nullptr) {
+        if (shown) shown->beginBusyCursor();
+    }
+    ~ScopedBusyCursor() {
+        if (shown) shown->endBusyCursor();
+    }
+    ScopedBusyCursor(const ScopedBusyCursor&) = delete;
+    ScopedBusyCursor& operator=(const ScopedBusyCursor&) = delete;
+
+private:
+    EngineGuiBridge* shown;  // the bridge that shows the cursor, null when none does
 };
 
 // The process-wide bridge factory. Set by the hosts before the first engine and by tests; any thread.

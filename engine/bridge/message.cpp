@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/files/utf8_truncate.h"
 #include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
 #include "platform/locks.h"
+#include "platform/utf8_truncate.h"
 
 namespace tmn {
 namespace {

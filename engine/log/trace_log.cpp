@@ -9,8 +9,8 @@
 #include <random>
 #include <utility>
 
-#include "engine/files/utf8_truncate.h"
 #include "platform/locks.h"
+#include "platform/utf8_truncate.h"
 
 namespace tmn {
 

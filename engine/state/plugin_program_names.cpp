@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files/utf8_truncate.h"
 #include "engine/state/name_block.h"
 #include "engine/state/program_store.h"
 #include "platform/locks.h"
+#include "platform/utf8_truncate.h"
 
 namespace tmn {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "engine/files/byte_writer.h"
-#include "engine/files/utf8_truncate.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/state/preset_chunk_layout.h"
 #include "platform/locks.h"
 #include "platform/stored_switch.h"
+#include "platform/utf8_truncate.h"
 
 using namespace tmn::chunk;
 

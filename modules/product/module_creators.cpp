@@ -40,6 +40,7 @@
 #include "modules/effects/treblebooster.h"
 #include "modules/effects/vibrato.h"
 #include "modules/effects/wah.h"
+#include "modules/hosting/vsthost.h"
 #include "modules/power_amps/power_01.h"
 #include "modules/power_amps/power_02.h"
 #include "modules/power_amps/power_03.h"
@@ -140,6 +141,7 @@ constexpr std::array kCreators{
     NamedCreator{"fx_01", &create<fx_01>},
     NamedCreator{"fx_03", &create<fx_03>},
     NamedCreator{"wah", &create<wah>},
+    NamedCreator{"vsthost", &create<vsthost>},
 };
 
 }  // namespace

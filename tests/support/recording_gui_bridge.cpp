@@ -136,6 +136,10 @@ std::unique_ptr<MidiMapDialog> RecordingGuiBridge::createMidiMapDialog(GuiParent
 
 void RecordingGuiBridge::requestGuiService() { record(GuiCallKind::requestGuiService); }
 
+void RecordingGuiBridge::beginBusyCursor() { record(GuiCallKind::beginBusyCursor); }
+
+void RecordingGuiBridge::endBusyCursor() { record(GuiCallKind::endBusyCursor); }
+
 void RecordingGuiBridge::postMessage(int style, const std::string& text) {
     GuiCall& cell = record(GuiCallKind::postMessage);
     cell.first = style;

@@ -33,6 +33,8 @@ enum class GuiCallKind {
     createMidiMapDialog,
     requestGuiService,
     postMessage,
+    beginBusyCursor,
+    endBusyCursor,
 };
 
 struct GuiCall {
@@ -98,6 +100,8 @@ public:
     bool isGuiThread() override { return guiThread.load(); }
     void requestGuiService() override;
     std::string toolkitVersionText() override { return "Recording GUI bridge"; }
+    void beginBusyCursor() override;
+    void endBusyCursor() override;
     // Records the call and keeps the whole text; shows nothing.
     void postMessage(int style, const std::string& text) override;
 

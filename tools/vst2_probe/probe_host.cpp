@@ -68,12 +68,11 @@ bool LoadedEffect::load(const std::string& path, std::string& reason) {
         return false;
     }
     record = entry(hostCallback);
-    if (!record) {
-        reason = "the entry made no effect";
-        return false;
-    }
-    if (record->magic != kEffectMagic) {
-        reason = "wrong magic";
+    // The audio entry and the channel counts matter only to the commands that process; audioUsable checks them.
+    const Vst2EffectFault fault = checkVst2Effect(record, kProbeMaxChannels);
+    if (fault == Vst2EffectFault::NoEffect || fault == Vst2EffectFault::WrongMagic ||
+        fault == Vst2EffectFault::NoDispatcher) {
+        reason = vst2EffectFaultText(fault);
         record = nullptr;
         return false;
     }

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "platform/shared_library.h"
+#include "platform/vst2_effect_check.h"
 #include "platform/vst2_interface.h"
 
 namespace tmn::probe {
+
+// Channels per direction the probe makes buffers for.
+inline constexpr int32_t kProbeMaxChannels = 64;
 
 // What the probe's host callback answers. One host per process; main thread only.
 struct HostSettings {

@@ -22,12 +22,15 @@
 
 namespace {
 
+using tmn::checkVst2Effect;
+using tmn::Vst2EffectFault;
+using tmn::vst2EffectFaultText;
+using tmn::probe::kProbeMaxChannels;
 using tmn::probe::LoadedEffect;
 using Options = std::map<std::string, std::string>;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kNameBufferBytes = 256;
-constexpr int32_t kMaxChannels = 64;  // channels per direction the probe makes buffers for
 
 std::string option(const Options& options, const std::string& key, const std::string& fallback) {
     auto found = options.find(key);
@@ -156,13 +159,9 @@ struct Channels {
 // Whether the probe can run the plug-in's audio: a replacing entry and channel counts it can make buffers for. Prints
 // the error otherwise.
 bool audioUsable(const AEffect& effect) {
-    const auto countUsable = [](int32_t count) { return count >= 0 && count <= kMaxChannels; };
-    if (!effect.processReplacing) {
-        std::printf("error=no replacing audio entry\n");
-        return false;
-    }
-    if (!countUsable(effect.numInputs) || !countUsable(effect.numOutputs)) {
-        std::printf("error=unusable channel count\n");
+    const Vst2EffectFault fault = checkVst2Effect(&effect, kProbeMaxChannels);
+    if (fault != Vst2EffectFault::None) {
+        std::printf("error=%s\n", vst2EffectFaultText(fault));
         return false;
     }
     return true;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
+#include "engine/log/deferred_values.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/log_capture.h"
 
@@ -64,6 +66,30 @@ TEST(DeferredLog, ManyProducersWhileDraining) {
     drainer.join();
     drainDeferredLog();
     EXPECT_EQ(log.rows().size(), 600u);
+}
+
+// Rows with several values keep their types and a copy of their text, which the caller may reuse at once.
+TEST(DeferredLog, RowsWithSeveralValuesAndABoundedTextCopy) {
+    LogCapture log;
+    drainDeferredLog();
+    const std::string longText(100, 'w');
+    const char* missing = std::getenv("TMN_DEFERRED_LOG_TEST_UNSET");
+    {
+        AllocationGuard guard;
+        char asked[] = "sizeWindow";
+        EXPECT_TRUE(pbLogDeferredValues(LogLevel::Status, "From %f to %f returns %d", 44100.0f, 48000.0, -3));
+        EXPECT_TRUE(pbLogDeferredValues(LogLevel::Status, "can do: %s", asked));
+        asked[0] = 'X';
+        EXPECT_TRUE(pbLogDeferredValues(LogLevel::Verbose, "0x%x, %s, %d", 0x90, longText.c_str(), 7));
+        EXPECT_TRUE(pbLogDeferredValues(LogLevel::Verbose, "null text [%s]", missing));
+        EXPECT_EQ(guard.violations(), 0u);
+    }
+    drainDeferredLog();
+    const std::vector<std::string> expected = {"From 44100.000000 to 48000.000000 returns -3", "can do: sizeWindow",
+                                               "0x90, " + std::string(kDeferredTextBytes - 1, 'w') + ", 7",
+                                               "null text []"};
+    EXPECT_EQ(log.texts(), expected);
+    EXPECT_EQ(log.rows().at(0).level, LogLevel::Status);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "modules/family/layout_module.h"
 #include "tests/support/allocation_guard.h"
 
 namespace tmn::test {
@@ -20,6 +21,11 @@ Instance::Instance(const ContractRow& row, float rate) {
 PresetLayout Instance::layout() const {
     const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
     return owner ? owner->presetLayout() : PresetLayout{};
+}
+
+Bytes storedBlockOf(qwxModuleCore& module) {
+    if (auto* family = dynamic_cast<LayoutModule*>(&module)) return family->LayoutModule::OnGetPreset();
+    return module.OnGetPreset();
 }
 
 std::size_t processGuarded(qwxModuleCore& module, Channels& block) {

@@ -27,6 +27,10 @@ struct Instance {
     qwxModuleCore* module = nullptr;  // owned by the engine
 };
 
+// The block as the module stores it: for the family the base's copy of the stored bytes, without the refresh a
+// module's OnGetPreset may do first; else the module's OnGetPreset.
+Bytes storedBlockOf(qwxModuleCore& module);
+
 // Processes one block in place under the allocation guard; answers the violations.
 std::size_t processGuarded(qwxModuleCore& module, Channels& block);
 bool allFinite(const Channels& block);

@@ -165,7 +165,7 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
     for (const auto& row : rows) {
         instance.module->OnSetPreset(before.data(), size);
         setPresetExactly(*instance.module, pattern, row.size);
-        const Bytes after = instance.module->OnGetPreset();
+        const Bytes after = storedBlockOf(*instance.module);
         ASSERT_EQ(after.size(), before.size());
         Bytes expected = before;
         std::fill_n(expected.begin(), row.copied, std::uint8_t{0x41});

@@ -133,6 +133,7 @@ constexpr PresetCase kDefaultPresets[] = {
     {"fx_01", 196, 0x83994756a89dd52dull},
     {"fx_03", 120, 0x4f23cfc3d2af9820ull},
     {"wah", 112, 0x13e2cfdfc78845e4ull},
+    {"vsthost", 10452, 0xd8abf9fa627a0835ull},
 };
 
 const PresetCase* recordedPreset(const std::string& name) {

@@ -1,8 +1,8 @@
-#include "plugin/bounded_text.h"
+#include "platform/bounded_text.h"
 
 #include <cstring>
 
-#include "engine/files/utf8_truncate.h"
+#include "platform/utf8_truncate.h"
 
 namespace tmn {
 

@@ -1,4 +1,4 @@
-#include "engine/files/utf8_truncate.h"
+#include "platform/utf8_truncate.h"
 
 namespace tmn {
 namespace {
