@@ -87,6 +87,25 @@ TMN_AVX2 inline void transpose(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r
     r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
+// Four groups of four points from p, transposed: register k then holds point k of each group.
+TMN_AVX2 inline void loadGroupsTransposed(const double* p, __m256d& v0, __m256d& v1, __m256d& v2,
+                                          __m256d& v3) noexcept {
+    v0 = _mm256_loadu_pd(p);
+    v1 = _mm256_loadu_pd(p + 4);
+    v2 = _mm256_loadu_pd(p + 8);
+    v3 = _mm256_loadu_pd(p + 12);
+    transpose(v0, v1, v2, v3);
+}
+
+// The inverse of loadGroupsTransposed.
+TMN_AVX2 inline void storeGroupsTransposed(double* p, __m256d v0, __m256d v1, __m256d v2, __m256d v3) noexcept {
+    transpose(v0, v1, v2, v3);
+    _mm256_storeu_pd(p, v0);
+    _mm256_storeu_pd(p + 4, v1);
+    _mm256_storeu_pd(p + 8, v2);
+    _mm256_storeu_pd(p + 12, v3);
+}
+
 TMN_AVX2 void deinterleaveAvx2(const double* signal, double* re, double* im, int points) noexcept {
     for (int m = 0; m < points; m += 4) {
         const __m256d a = _mm256_loadu_pd(signal + 2 * m);
@@ -259,16 +278,9 @@ TMN_AVX2 void timeStagePairConjugateAvx2(double* re, double* im, const QuadTwidd
 // The frequency stages of span 2 (twiddles 1 and -j) and 1, on groups of four points, four groups at a time.
 TMN_AVX2 void lastFrequencyStagesAvx2(double* re, double* im, int points) noexcept {
     for (int base = 0; base < points; base += 16) {
-        __m256d r0 = _mm256_loadu_pd(re + base);
-        __m256d r1 = _mm256_loadu_pd(re + base + 4);
-        __m256d r2 = _mm256_loadu_pd(re + base + 8);
-        __m256d r3 = _mm256_loadu_pd(re + base + 12);
-        __m256d i0 = _mm256_loadu_pd(im + base);
-        __m256d i1 = _mm256_loadu_pd(im + base + 4);
-        __m256d i2 = _mm256_loadu_pd(im + base + 8);
-        __m256d i3 = _mm256_loadu_pd(im + base + 12);
-        transpose(r0, r1, r2, r3);
-        transpose(i0, i1, i2, i3);
+        __m256d r0, r1, r2, r3, i0, i1, i2, i3;
+        loadGroupsTransposed(re + base, r0, r1, r2, r3);
+        loadGroupsTransposed(im + base, i0, i1, i2, i3);
         const __m256d sum02r = _mm256_add_pd(r0, r2);
         const __m256d sum02i = _mm256_add_pd(i0, i2);
         const __m256d diff02r = _mm256_sub_pd(r0, r2);
@@ -286,32 +298,17 @@ TMN_AVX2 void lastFrequencyStagesAvx2(double* re, double* im, int points) noexce
         i2 = _mm256_sub_pd(diff02i, diff13r);
         r3 = _mm256_sub_pd(diff02r, diff13i);
         i3 = _mm256_add_pd(diff02i, diff13r);
-        transpose(r0, r1, r2, r3);
-        transpose(i0, i1, i2, i3);
-        _mm256_storeu_pd(re + base, r0);
-        _mm256_storeu_pd(re + base + 4, r1);
-        _mm256_storeu_pd(re + base + 8, r2);
-        _mm256_storeu_pd(re + base + 12, r3);
-        _mm256_storeu_pd(im + base, i0);
-        _mm256_storeu_pd(im + base + 4, i1);
-        _mm256_storeu_pd(im + base + 8, i2);
-        _mm256_storeu_pd(im + base + 12, i3);
+        storeGroupsTransposed(re + base, r0, r1, r2, r3);
+        storeGroupsTransposed(im + base, i0, i1, i2, i3);
     }
 }
 
 // The conjugate time stages of span 1 and 2 (twiddles 1 and j), on groups of four points, four groups at a time.
 TMN_AVX2 void firstTimeStagesAvx2(double* re, double* im, int points) noexcept {
     for (int base = 0; base < points; base += 16) {
-        __m256d r0 = _mm256_loadu_pd(re + base);
-        __m256d r1 = _mm256_loadu_pd(re + base + 4);
-        __m256d r2 = _mm256_loadu_pd(re + base + 8);
-        __m256d r3 = _mm256_loadu_pd(re + base + 12);
-        __m256d i0 = _mm256_loadu_pd(im + base);
-        __m256d i1 = _mm256_loadu_pd(im + base + 4);
-        __m256d i2 = _mm256_loadu_pd(im + base + 8);
-        __m256d i3 = _mm256_loadu_pd(im + base + 12);
-        transpose(r0, r1, r2, r3);
-        transpose(i0, i1, i2, i3);
+        __m256d r0, r1, r2, r3, i0, i1, i2, i3;
+        loadGroupsTransposed(re + base, r0, r1, r2, r3);
+        loadGroupsTransposed(im + base, i0, i1, i2, i3);
         const __m256d sum01r = _mm256_add_pd(r0, r1);
         const __m256d sum01i = _mm256_add_pd(i0, i1);
         const __m256d diff01r = _mm256_sub_pd(r0, r1);
@@ -329,16 +326,8 @@ TMN_AVX2 void firstTimeStagesAvx2(double* re, double* im, int points) noexcept {
         i1 = _mm256_add_pd(diff01i, diff23r);
         r3 = _mm256_add_pd(diff01r, diff23i);
         i3 = _mm256_sub_pd(diff01i, diff23r);
-        transpose(r0, r1, r2, r3);
-        transpose(i0, i1, i2, i3);
-        _mm256_storeu_pd(re + base, r0);
-        _mm256_storeu_pd(re + base + 4, r1);
-        _mm256_storeu_pd(re + base + 8, r2);
-        _mm256_storeu_pd(re + base + 12, r3);
-        _mm256_storeu_pd(im + base, i0);
-        _mm256_storeu_pd(im + base + 4, i1);
-        _mm256_storeu_pd(im + base + 8, i2);
-        _mm256_storeu_pd(im + base + 12, i3);
+        storeGroupsTransposed(re + base, r0, r1, r2, r3);
+        storeGroupsTransposed(im + base, i0, i1, i2, i3);
     }
 }
 
