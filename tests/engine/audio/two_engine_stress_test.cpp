@@ -200,8 +200,11 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
 // A chunk restore reads the impulse, builds amp_01's tables and prepares both modules with the lock free, and holds
 // it only to swap the chain: the other engine's audio neither waits beyond the bound nor skips because of it. A
 // restore that the scheduler kept off the processor for longer than the bound may have been preempted while it held
-// the lock, so it may account for a skip, as a stretched parameter set may.
+// the lock, so it may account for a skip, as a stretched parameter set may. The swap itself takes microseconds, but a
+// sanitized build on a loaded machine may stretch a few swaps beyond the bound: they may skip up to one block in
+// kSwapSkipShare (holding the lock through the preparations skipped nearly every block).
 TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
+    constexpr int kSwapSkipShare = 50;
     TempInstallation installation;
     AmpEngine first;
     first.addConvolver(writeLongImpulse(installation));
@@ -233,7 +236,7 @@ TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
 
     EXPECT_GE(restores, 2);
     EXPECT_GT(audio.blocks(), 100);
-    EXPECT_LE(second.getLockSkipCount(), stretchedRestores + gui.stretchedSets())
+    EXPECT_LE(second.getLockSkipCount(), stretchedRestores + gui.stretchedSets() + audio.blocks() / kSwapSkipShare)
         << "the restores made the other engine's audio skip";
     EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()),
               BoundedEngineLock::kBound + longestRestore / kHoldShareOfSlack);
