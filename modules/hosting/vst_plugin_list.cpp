@@ -134,8 +134,9 @@ void VstPluginList::appendEntry(int entry, std::int32_t id, const std::string& n
     plugins.addLine(entryKey(entry, "path") + " = " + path, qwxTextFile::LineType::Dos);
 }
 
-void VstPluginList::scanPaths(bool quick) {
+void VstPluginList::scanPaths(bool quick, EngineGuiBridge* bridge) {
     TRACE_SCOPE("Scanning paths for VST plug-ins");
+    const ScopedBusyCursor busy(bridge);
     plugins.clear();
     int entry = 0;
     std::set<FolderIdentity> entered;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/gui_bridge.h"
 #include "engine/files/text_file.h"
 
 namespace tmn {
@@ -28,8 +29,8 @@ public:
 
     // Rebuilds the list from the search paths: every "*.so" below each path (hidden folders included, each folder's
     // entries in byte-wise order, depth first, every folder once). Quick takes the file names with id 0; deep
-    // queries each library and keeps the plug-ins.
-    void scanPaths(bool quick);
+    // queries each library and keeps the plug-ins. The bridge, when given, shows the busy cursor during the scan.
+    void scanPaths(bool quick, EngineGuiBridge* bridge = nullptr);
     // Queries the entry's library again: success stores its id and name, failure disables the entry (its name
     // marks it, its path and id are cleared). False for a disabled entry and a failed query.
     bool verifyEntry(int entry);

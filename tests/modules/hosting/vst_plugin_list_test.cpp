@@ -11,6 +11,7 @@
 
 #include "modules/hosting/vst_host.h"
 #include "tests/modules/hosting/hosted_fixture_access.h"
+#include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/scripted_vst_host_ui.h"
 #include "tests/support/shell_command.h"
@@ -84,6 +85,42 @@ TEST(VstPluginListScan, ADeepScanKeepsOnlyPlugInsWithTheirIdsAndNames) {
     EXPECT_EQ(fileText(list.pluginsFile()), "0_id = " + id + "\r\n0_name = Line  Break\r\n0_path = " + root +
                                                 "/one.so\r\n1_id = " + id +
                                                 "\r\n1_name = Line  Break\r\n1_path = " + root + "/two.so\r\n");
+}
+
+struct ListBusyCase {
+    const char* what;
+    bool quick;
+    bool guiThread;
+    std::size_t cursorPairs;  // begin and end pairs shown
+};
+
+// The busy cursor covers the whole scan on the GUI thread, once, even though a deep scan loads every library.
+TEST(VstPluginListScan, TheBusyCursorShowsOnceAroundAScanOnTheGuiThread) {
+    const ListBusyCase cases[] = {
+        {"a quick scan", true, true, 1},
+        {"a deep scan", false, true, 1},
+        {"a deep scan off the GUI thread", false, false, 0},
+    };
+    for (const ListBusyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempInstallation installation;
+        const std::string root = installation.file("plugins");
+        fs::create_directories(root);
+        fs::create_symlink(kHostedFixturePath, root + "/one.so");
+        fs::create_symlink(kHostedMainFixturePath, root + "/two.so");
+        RecordingGuiBridge bridge;
+        bridge.guiThread = c.guiThread;
+        VstPluginList list(installation.path());
+        list.searchPaths = {root};
+        list.scanPaths(c.quick, &bridge);
+        EXPECT_EQ(list.entryCount(), 2);
+        EXPECT_EQ(bridge.count(GuiCallKind::beginBusyCursor), c.cursorPairs);
+        EXPECT_EQ(bridge.count(GuiCallKind::endBusyCursor), c.cursorPairs);
+        if (c.cursorPairs > 0) {
+            EXPECT_EQ(bridge.call(0).kind, GuiCallKind::beginBusyCursor);
+            EXPECT_EQ(bridge.call(bridge.callCount() - 1).kind, GuiCallKind::endBusyCursor);
+        }
+    }
 }
 
 // A quick scan of an installed plug-in folder lists every library in it, as the folder's own listing shows them.
