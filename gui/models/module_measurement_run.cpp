@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/audio/scoped_skip_processing.h"
 #include "engine/generic_native.h"
 #include "engine/module/module_core.h"
 #include "platform/locks.h"
@@ -35,16 +36,6 @@ void runSignal(qwxModuleCore& module, std::span<float> left, std::span<float> ri
 
 }  // namespace
 
-MeasurementSkipScope::MeasurementSkipScope(qwxGenericNative& engine) : engine(engine) {
-    engine.doSkipProcessing();
-    engineLock().lock();
-}
-
-MeasurementSkipScope::~MeasurementSkipScope() {
-    engineLock().unlock();
-    engine.dontSkipProcessing();
-}
-
 double processingRate(const qwxGenericNative& engine) {
     return static_cast<double>(engine.getSampleRate()) * engine.getOversamplingFactor();
 }
@@ -67,7 +58,8 @@ void runModuleMeasurement(qwxModuleCore& module, const MeasurementRun& run) {
     if (run.left.size() != run.right.size() || run.preRollFrames < 0 || run.postRollFrames < 0) return;
     std::vector<float> zeroLeft(kMeasurementSliceFrames);
     std::vector<float> zeroRight(kMeasurementSliceFrames);
-    MeasurementSkipScope scope(*module.getEngine());
+    const ScopedSkipProcessing skipped(*module.getEngine());
+    const LockGuard lock(engineLock());
     runZeroFrames(module, zeroLeft, zeroRight, run.preRollFrames);
     runSignal(module, run.left, run.right);
     if (run.averageChannels) {

@@ -12,19 +12,6 @@ inline constexpr int kMeasurementSliceFrames = 1024;
 // The level value that means silence in the analysers' dB texts and curves.
 inline constexpr float kMeasurementSilenceDb = -3.4028235e38f;
 
-// Raises the engine's skip counter, then takes the engine lock; releases the lock, then lowers the counter. While it
-// lives the audio entries output silence without waiting for the lock. GUI thread.
-class MeasurementSkipScope {
-public:
-    explicit MeasurementSkipScope(qwxGenericNative& engine);
-    ~MeasurementSkipScope();
-    MeasurementSkipScope(const MeasurementSkipScope&) = delete;
-    MeasurementSkipScope& operator=(const MeasurementSkipScope&) = delete;
-
-private:
-    qwxGenericNative& engine;  // the engine whose counter and lock are held
-};
-
 // One measurement run of a module on two channels: zero frames before, the signal in place, zero frames after.
 struct MeasurementRun {
     int preRollFrames = 0;        // zero frames run before the signal
@@ -44,9 +31,10 @@ float testAmplitude(float levelDb);
 // per sample in single precision.
 void fillTestSine(std::span<float> left, std::span<float> right, float frequency, float amplitude, double rate);
 
-// Runs the module through the run under a MeasurementSkipScope, every OnProcess call with two channels and at most
-// kMeasurementSliceFrames frames; the zero blocks are allocated before the lock is taken. Channels of different
-// lengths run nothing. The module's state is changed by the run. GUI thread.
+// Runs the module through the run with the engine's skip counter raised and then the engine lock held (released in
+// the reverse order), every OnProcess call with two channels and at most kMeasurementSliceFrames frames; the zero
+// blocks are allocated before the lock is taken. Channels of different lengths run nothing. The module's state is
+// changed by the run. GUI thread.
 void runModuleMeasurement(qwxModuleCore& module, const MeasurementRun& run);
 
 }  // namespace tmn
