@@ -1,8 +1,8 @@
 // A preset chunk, a bank or an impulse file loaded, then audio: the first byte chooses what the rest is (0: a chunk
 // for the product engine, 1: a bank whose programs are applied in turn, 2: a WAVE file for a convolver). Every load is
 // followed by 200 64-frame stereo blocks at 48 kHz through the plug-in entry (past the output fade after a load); the
-// output must stay finite, and no block may take more than ten times its budget of processor time (the thread's own
-// time, so a preempted block is not blamed).
+// output must stay finite, and no more than a few blocks of a load may take over ten times their budget of processor
+// time (the thread's own time; a virtual processor taken away by its host still counts, but only now and then).
 
 #include <unistd.h>
 
@@ -33,8 +33,14 @@ constexpr int kFrames = 64;
 constexpr int kBlocksPerLoad = 200;
 constexpr double kBudgetSeconds = static_cast<double>(kFrames) / kRate;
 constexpr int kMaxProgramsPerBank = 4;
+constexpr int kMaxSlowBlocksPerLoad = 10;
 
 enum class Kind { chunk, bank, impulse };
+
+[[noreturn]] void fail(const char* what, int block) {
+    std::fprintf(stderr, "audio after load: %s in block %d\n", what, block);
+    __builtin_trap();
+}
 
 // Answers every box at once, without output.
 class SilentPresenter : public tmn::MessagePresenter {
@@ -48,7 +54,7 @@ public:
     FactoryFolder()
         : folder(std::filesystem::temp_directory_path() / ("tmn_audio_after_load_" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder);
-        if (!tmn::datagen::writeFactoryData(folder.string())) __builtin_trap();
+        if (!tmn::datagen::writeFactoryData(folder.string())) fail("the factory data could not be written", 0);
         tmn::storeInstallationFolder(folder.string());
         tmn::storeDataFolder(folder.string());
     }
@@ -68,19 +74,21 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Runs a 220 Hz sine through the engine's plug-in entry; traps on a non-finite value or an over-long block.
+// Runs a 220 Hz sine through the engine's plug-in entry; traps on a non-finite value or on too many over-long blocks.
 void processBlocks(qwxGenericNative& engine) {
     static std::vector<float> left(kFrames), right(kFrames);
     static long frame = 0;
     float* channels[2] = {left.data(), right.data()};
+    int slowBlocks = 0;
     for (int block = 0; block < kBlocksPerLoad; ++block) {
         for (int i = 0; i < kFrames; ++i, ++frame)
             left[i] = right[i] = 0.5f * std::sin(6.2831853f * 220.0f * static_cast<float>(frame % 48000) / kRate);
         const double start = threadSeconds();
         engine.processPlugin(channels, channels, kFrames);
-        if (threadSeconds() - start > 10.0 * kBudgetSeconds) __builtin_trap();
+        if (threadSeconds() - start > 10.0 * kBudgetSeconds && ++slowBlocks > kMaxSlowBlocksPerLoad)
+            fail("too many over-long blocks", block);
         for (int i = 0; i < kFrames; ++i)
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i])) __builtin_trap();
+            if (!std::isfinite(left[i]) || !std::isfinite(right[i])) fail("a non-finite sample", block);
     }
 }
 
