@@ -44,6 +44,26 @@ public:
         return y;
     }
 
+    // The same for channels 0 and 1 at once, on lanes 0 and 1 of x: each lane the arithmetic of its channel.
+    __m128 processStereoLanes(__m128 x) noexcept {
+        if (!enabled) {
+            return x;
+        }
+        __m128 y = _mm_setzero_ps();
+        for (int k = 0; k < count; ++k) {
+            RcFilterPair& section = sections[k];
+            __m128 v = x;
+            if (section.lowPassActive) {
+                v = section.lowPass.processStereoFirstOrder(v);
+            }
+            if (section.highPassActive) {
+                v = section.highPass.processStereoFirstOrder(v);
+            }
+            y = _mm_add_ps(y, v);
+        }
+        return y;
+    }
+
     // The model of list index 0-10; false for any other index.
     static bool getModel(int index, int32_t& id, std::string_view& name) noexcept;
 

@@ -26,6 +26,16 @@ inline float flushDenormal(float value) noexcept {
 #endif
 }
 
+#if defined(__SSE2__)
+// flushDenormal on each of the four lanes.
+inline __m128 flushDenormalLanes(__m128 values) noexcept {
+    const __m128i bits = _mm_castps_si128(values);
+    const __m128i exponent = _mm_and_si128(bits, _mm_set1_epi32(0x7f800000));
+    const __m128i zeroExponent = _mm_cmpeq_epi32(exponent, _mm_setzero_si128());
+    return _mm_castsi128_ps(_mm_andnot_si128(zeroExponent, bits));
+}
+#endif
+
 }  // namespace tmn
 
 // Every float of the buffer whose exponent bits are all zero becomes +0. A count below 1 does nothing.

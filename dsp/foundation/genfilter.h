@@ -76,30 +76,25 @@ public:
     // One biquad step of both channels at once, in the two lanes of a register: each lane does exactly the
     // arithmetic of processSample, so the results are the same to the bit.
     void processStereoSample(float& left, float& right) noexcept {
-        const __m128d b0 = _mm_set1_pd(widened.b0);
-        const __m128d b1 = _mm_set1_pd(widened.b1);
-        const __m128d b2 = _mm_set1_pd(widened.b2);
-        const __m128d a1 = _mm_set1_pd(widened.a1);
-        const __m128d a2 = _mm_set1_pd(widened.a2);
-        const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
-        const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
-        const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
-        const __m128 inputs = _mm_unpackhi_ps(first, second);   // x2 pair, x1 pair
-        const __m128 y1 = _mm_movehl_ps(outputs, outputs);
-        const __m128 x1 = _mm_movehl_ps(inputs, inputs);
-        const __m128 x = _mm_setr_ps(left, right, 0.0f, 0.0f);
-        __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
-        sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(inputs)));
-        sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
-        sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(outputs)));
-        const __m128 y = _mm_cvtpd_ps(sum);
-        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of channel 0, then of channel 1
-        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of channel 0, then of channel 1
-        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
-        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
+        const __m128 y = processStereoLanes(_mm_setr_ps(left, right, 0.0f, 0.0f));
         left = _mm_cvtss_f32(y);
         right = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
     }
+
+    // processStereoSample on lanes 0 (channel 0) and 1 (channel 1) of a register; lanes 2 and 3 of the result are 0.
+    __m128 processStereoLanes(__m128 x) noexcept { return stereoBiquadLanes(x, false); }
+    // The same as processSampleFlushed does it per channel.
+    __m128 processStereoLanesFlushed(__m128 x) noexcept { return stereoBiquadLanes(x, true); }
+
+    // The first-order steps of both channels at once on lanes 0 and 1, as processFirstOrder and
+    // processFirstOrderUnflushed do them per channel, so the results are the same to the bit.
+    __m128 processStereoFirstOrder(__m128 x) noexcept {
+        return stepStereoFirstOrder(x, tmn::flushDenormalLanes(stereoFirstOrderSum(x)));
+    }
+    __m128 processStereoFirstOrderUnflushed(__m128 x) noexcept {
+        return stepStereoFirstOrder(x, stereoFirstOrderSum(x));
+    }
+
     // processStereoSample over frames of two buffers in place, with the state held in registers between frames: the
     // same arithmetic, so the same results to the bit.
     void processStereoBlock(float* left, float* right, int frames) noexcept {
@@ -237,6 +232,46 @@ private:
     float stepFirstOrder(int channel, float x, float y) noexcept {
         state[channel].y1 = y;
         state[channel].x1 = x;
+        return y;
+    }
+
+    __m128 stereoBiquadLanes(__m128 x, bool flush) noexcept {
+        const __m128d b0 = _mm_set1_pd(widened.b0);
+        const __m128d b1 = _mm_set1_pd(widened.b1);
+        const __m128d b2 = _mm_set1_pd(widened.b2);
+        const __m128d a1 = _mm_set1_pd(widened.a1);
+        const __m128d a2 = _mm_set1_pd(widened.a2);
+        const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
+        const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
+        const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
+        const __m128 inputs = _mm_unpackhi_ps(first, second);   // x2 pair, x1 pair
+        const __m128 y1 = _mm_movehl_ps(outputs, outputs);
+        const __m128 x1 = _mm_movehl_ps(inputs, inputs);
+        __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
+        sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(inputs)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(outputs)));
+        const __m128 rounded = _mm_cvtpd_ps(sum);
+        const __m128 y = flush ? tmn::flushDenormalLanes(rounded) : rounded;
+        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of channel 0, then of channel 1
+        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of channel 0, then of channel 1
+        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
+        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
+        return y;
+    }
+
+    __m128 stereoFirstOrderSum(__m128 x) const noexcept {
+        const __m128 y1 = _mm_setr_ps(state[0].y1, state[1].y1, 0.0f, 0.0f);
+        const __m128 x1 = _mm_setr_ps(state[0].x1, state[1].x1, 0.0f, 0.0f);
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(pole), y1), _mm_mul_ps(_mm_set1_ps(fb0), x));
+        return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(fb1), x1));
+    }
+
+    __m128 stepStereoFirstOrder(__m128 x, __m128 y) noexcept {
+        state[0].y1 = _mm_cvtss_f32(y);
+        state[1].y1 = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+        state[0].x1 = _mm_cvtss_f32(x);
+        state[1].x1 = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
         return y;
     }
 

@@ -61,6 +61,11 @@ public:
     float processScreenSag(float x, float w, int channel) noexcept;
     float processPushPull(float a, float b, float w, int channel) noexcept;
     float processOversampled(int channel, float x, float w) noexcept;
+    // The steps of channels 0 and 1 at once, on lanes 0 and 1 of the inputs and of w: each lane does exactly the
+    // arithmetic of its channel's step, so the results are the same to the bit.
+    __m128 processStereoTriodeSag(__m128 x, __m128 w) noexcept;
+    __m128 processStereoSingleEnded(__m128 x, __m128 w) noexcept;
+    __m128 processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept;
 
     // Runs a block in place for the tube dialog's oscilloscope (GUI thread only). Null values runs silence and
     // resets the shared 30 Hz high pass. With shiftHeld (the caller reads the keyboard) a triode runs the plain
@@ -139,6 +144,10 @@ private:
     float tangentBlend(float d0, float d1, float w) const noexcept;
     float gridInput(float x, int channel) noexcept;
     float oversampledHalf(float x, float w, int channel) noexcept;
+    __m128 stereoGridInput(__m128 x) noexcept;
+    __m128 stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
+    __m128 stereoTangent(int row, __m128 v) const noexcept;
+    __m128 stereoOutput(__m128 e) noexcept;
 
     Table table_;                             // plate-current table, row 0 full supply, row 1 sagged
     TubeParameters params_{};                 // copy of the stored record
@@ -230,6 +239,92 @@ inline float qwxTube::processTriodeSag(float x, float w, int c) noexcept {
     cathodeFeedback_[c] =
         cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e)) - g;
     return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
+}
+
+namespace tube_lanes {
+
+inline __m128 pair(float channel0, float channel1) noexcept { return _mm_setr_ps(channel0, channel1, 0.0f, 0.0f); }
+
+inline float lane1(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
+
+}  // namespace tube_lanes
+
+inline __m128 qwxTube::stereoGridInput(__m128 x) noexcept {
+    return cathodeShelf_.processStereoFirstOrderUnflushed(
+        millerLowPass_.processStereoFirstOrderUnflushed(inputFilterA_.processStereoLanes(x)));
+}
+
+inline __m128 qwxTube::stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 full = pair(table_.lookup(_mm_cvtss_f32(d0), 0), table_.lookup(lane1(d0), 0));
+    const __m128 sagged = pair(table_.lookup(_mm_cvtss_f32(d1), 1), table_.lookup(lane1(d1), 1));
+    return _mm_add_ps(_mm_mul_ps(w, full), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), sagged));
+}
+
+inline __m128 qwxTube::stereoTangent(int row, __m128 v) const noexcept {
+    const __m128 index = _mm_mul_ps(_mm_sub_ps(v, _mm_set1_ps(xMin_)), _mm_set1_ps(table_.inverseStep()));
+    return _mm_add_ps(_mm_mul_ps(index, _mm_set1_ps(tangentSlope_[row])), _mm_set1_ps(tangentIntercept_[row]));
+}
+
+inline __m128 qwxTube::stereoOutput(__m128 e) noexcept {
+    const __m128 y = outputCharacter_.processStereoLanes(outputFilter_.processStereoFirstOrder(e));
+    return _mm_xor_ps(y, _mm_set1_ps(-0.0f));
+}
+
+inline __m128 qwxTube::processStereoTriodeSag(__m128 x, __m128 w) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s = stereoGridInput(x);
+    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
+    const __m128 d0 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), feedback);
+    const __m128 d1 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[1][0], bias_[1][1])), feedback);
+    const __m128 e = stereoLookupBlend(d0, d1, w);
+    const __m128 tangents = _mm_add_ps(_mm_mul_ps(w, stereoTangent(0, d0)),
+                                       _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoTangent(1, d1)));
+    // max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does.
+    const __m128 shift =
+        _mm_max_ps(_mm_mul_ps(_mm_sub_ps(e, tangents), _mm_set1_ps(inverseStageGain_)), _mm_setzero_ps());
+    const __m128 g = biasShiftLowPass_.processStereoLanes(shift);
+    const __m128 newFeedback = _mm_sub_ps(
+        cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e)), g);
+    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
+    cathodeFeedback_[1] = lane1(newFeedback);
+    return stereoOutput(e);
+}
+
+inline __m128 qwxTube::processStereoSingleEnded(__m128 x, __m128 w) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s = stereoGridInput(x);
+    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
+    const __m128 d0 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), feedback);
+    const __m128 d1 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[1][0], bias_[1][1])), feedback);
+    const __m128 e = stereoLookupBlend(d0, d1, w);
+    const __m128 newFeedback =
+        cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e));
+    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
+    cathodeFeedback_[1] = lane1(newFeedback);
+    return stereoOutput(e);
+}
+
+inline __m128 qwxTube::processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 pa = inputFilterA_.processStereoLanes(a);
+    const __m128 pb = inputFilterB_.processStereoLanes(b);
+    const __m128 bias0 = pair(bias_[0][0], bias_[0][1]);
+    const __m128 bias1 = pair(bias_[1][0], bias_[1][1]);
+    const __m128 a0 = _mm_add_ps(pa, bias0);
+    const __m128 b0 = _mm_add_ps(pb, bias0);
+    const __m128 a1 = _mm_add_ps(pa, bias1);
+    const __m128 b1 = _mm_add_ps(pb, bias1);
+    const __m128 full = _mm_sub_ps(pair(table_.lookup(_mm_cvtss_f32(a0), 0), table_.lookup(lane1(a0), 0)),
+                                   pair(table_.lookup(_mm_cvtss_f32(b0), 0), table_.lookup(lane1(b0), 0)));
+    const __m128 sagged = _mm_sub_ps(pair(table_.lookup(_mm_cvtss_f32(a1), 1), table_.lookup(lane1(a1), 1)),
+                                     pair(table_.lookup(_mm_cvtss_f32(b1), 1), table_.lookup(lane1(b1), 1)));
+    const __m128 e = _mm_add_ps(_mm_mul_ps(w, full), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), sagged));
+    return stereoOutput(e);
 }
 
 inline float qwxTube::processSingleEnded(float x, float w, int c) noexcept {

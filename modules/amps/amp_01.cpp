@@ -56,6 +56,8 @@ constexpr std::array<LayoutField, 26> kLayout{
 };
 static_assert(fitsBlock(kLayout, sizeof(Data)));
 
+float laneOne(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
+
 float squaredKnob(float value) noexcept {
     const float position = 0.1f * value;
     return position * position;
@@ -215,11 +217,53 @@ float amp_01::processSample(float x, int c) noexcept {
     return r * outputGain;
 }
 
+void amp_01::processStereoFrame(float& left, float& right) noexcept {
+    const float supply[2] = {rectifier.supply(0), rectifier.supply(1)};
+    const __m128 y0 = inputFilter.processStereoLanes(_mm_setr_ps(left, right, 0.0f, 0.0f));
+    const SupplyNodes nodes[2] = {advanceSupplyNodes(rectifier, 0, supply[0], 2),
+                                  advanceSupplyNodes(rectifier, 1, supply[1], 2)};
+    const __m128 w2 = _mm_setr_ps(nodes[0].w2, nodes[1].w2, 0.0f, 0.0f);
+
+    const __m128 a = cleanHighPass.processStereoFirstOrder(_mm_mul_ps(_mm_set1_ps(cleanGain), y0));
+
+    const __m128 b = diodeHighPass1.processStereoFirstOrder(_mm_mul_ps(_mm_set1_ps(diodeGain), y0));
+    const __m128 e1 = diodeLowPass1.processStereoLanes(b);
+    const __m128 e2 = diodeHighPass2.processStereoLanesFlushed(e1);
+    const __m128 e3 = diodeLowPass2.processStereoLanes(e2);
+    const __m128 clipped = _mm_setr_ps(clipDiode(_mm_cvtss_f32(e3)), clipDiode(laneOne(e3)), 0.0f, 0.0f);
+    const __m128 g = diodeLowPass3.processStereoLanes(clipped);
+
+    const __m128 h = triodeLowPass.processStereoLanes(y0);
+    const __m128 p1 = tubes[kPreamp1].processStereoTriodeSag(h, w2);
+    const __m128 p2 = tubes[kPreamp2].processStereoTriodeSag(_mm_mul_ps(p1, _mm_set1_ps(triodeGain)), w2);
+
+    const __m128 diodeShare = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(g, g), _mm_set1_ps(diodeWeight)), _mm_set1_ps(3.0f));
+    const __m128 m = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(cleanWeight), a), diodeShare),
+                                _mm_mul_ps(_mm_set1_ps(triodeWeight), p2));
+    const __m128 t = tonestack.processStereoLanes(m);
+    const __m128 u = _mm_mul_ps(_mm_mul_ps(t, _mm_set1_ps(driveGain)), _mm_set1_ps(0.1f));
+    const __m128 w1 = _mm_setr_ps(nodes[0].w1, nodes[1].w1, 0.0f, 0.0f);
+    const __m128 o = outputStage.processStereo(u, _mm_xor_ps(u, _mm_set1_ps(-0.0f)), w1);
+    chargeThenDrain(rectifier, 0, _mm_cvtss_f32(o));
+    chargeThenDrain(rectifier, 1, laneOne(o));
+
+    const __m128 k = characterFilter.processStereoLanes(o);
+    const __m128 q = outputEqualiser.processStereoLanes(k);
+    left = transformer.processSample(_mm_cvtss_f32(q), 0, supply[0]) * outputGain;
+    right = transformer.processSample(laneOne(q), 1, supply[1]) * outputGain;
+}
+
 void amp_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channelCount; ++c) {
-            channels[c][i] = processSample(channels[c][i], c);
+    if (channelCount == 2) {
+        // Both channels in the lanes of one register, frame by frame.
+        for (int i = 0; i < frames; ++i) {
+            processStereoFrame(channels[0][i], channels[1][i]);
+        }
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            for (int c = 0; c < channelCount; ++c) {
+                channels[c][i] = processSample(channels[c][i], c);
+            }
         }
     }
     diodeHighPass1.flushState();

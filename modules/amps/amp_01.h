@@ -108,6 +108,8 @@ private:
 
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
+    // One frame of both channels, each lane the arithmetic of processSample.
+    void processStereoFrame(float& left, float& right) noexcept;
     // The records and rate the tables are built from. Under engineLock.
     Tables::Request tableRequest() const;
 

@@ -21,6 +21,11 @@ public:
         return pushPull ? stage->processPushPull(a, b, w, c) : stage->processSingleEnded(a, w, c);
     }
 
+    // The same for channels 0 and 1 at once, on lanes 0 and 1 of a, b and w.
+    __m128 processStereo(__m128 a, __m128 b, __m128 w) noexcept {
+        return pushPull ? stage->processStereoPushPull(a, b, w) : stage->processStereoSingleEnded(a, w);
+    }
+
     bool isPushPull() const noexcept { return pushPull; }
 
 private:

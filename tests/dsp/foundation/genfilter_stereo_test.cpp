@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -80,6 +81,95 @@ TEST(GenfilterStereo, BothLanesEqualTheChannelStepsToTheBit) {
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(steps->stateX2(ch)),
                           std::bit_cast<std::uint32_t>(channelSteps.stateX2(ch)));
             }
+        }
+    }
+}
+
+float stereoGenfilterLaneOne(__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
+
+// Equal bits, or both NaN: the sign of a NaN made from two NaN operands follows the order the compiler gives a
+// commutative instruction's operands, which the source does not fix.
+bool sameLaneValue(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
+// The lane steps with flushing and the first-order lane steps equal their channel steps to the bit, outputs and
+// state, on inputs that decay into subnormals (where the flushed forms differ from the unflushed ones) and reach the
+// edges of float (a NaN stays a NaN).
+TEST(GenfilterStereo, LaneStepsEqualTheirChannelStepsToTheBit) {
+    enum class LaneStep { biquadFlushed, firstOrder, firstOrderUnflushed };
+    struct LaneStepCase {
+        LaneStep step;
+        int type;
+        float hz;
+    };
+    const LaneStepCase cases[] = {
+        {LaneStep::biquadFlushed, qwxGenfilter::kHighPass, 150.0f},
+        {LaneStep::biquadFlushed, qwxGenfilter::kLowPass, 20000.0f},
+        {LaneStep::firstOrder, qwxGenfilter::kHighPass, 75.0f},
+        {LaneStep::firstOrder, qwxGenfilter::kLowPass, 3000.0f},
+        {LaneStep::firstOrderUnflushed, qwxGenfilter::kLowPass, 40.0f},
+        {LaneStep::firstOrderUnflushed, qwxGenfilter::kHighPass, 9000.0f},
+    };
+    std::vector<float> left(3000);
+    std::vector<float> right(3000);
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        left[i] = value(generator);
+        right[i] = value(generator) * 1e-30f;
+    }
+    const float edges[] = {1e-40f, -1e-42f, 3e38f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (std::size_t k = 0; k < std::size(edges); ++k) {
+        left[2900 + 10 * k] = edges[k];
+        right[2905 + 10 * k] = -edges[k];
+    }
+    for (const LaneStepCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.step) << " " << qwxGenfilter::typeName(c.type) << " " << c.hz);
+        qwxGenfilter channelSteps;
+        channelSteps.setSampleRate(44100.0f);
+        channelSteps.setType(c.type);
+        channelSteps.setFrequency(c.hz);
+        channelSteps.setQ(0.5f);
+        qwxGenfilter laneSteps = channelSteps;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const __m128 x = _mm_setr_ps(left[i], right[i], 0.0f, 0.0f);
+            __m128 y = _mm_setzero_ps();
+            float expected[2];
+            for (int ch = 0; ch < 2; ++ch) {
+                const float input = ch == 0 ? left[i] : right[i];
+                switch (c.step) {
+                case LaneStep::biquadFlushed:
+                    expected[ch] = channelSteps.processSampleFlushed(ch, input);
+                    break;
+                case LaneStep::firstOrder:
+                    expected[ch] = channelSteps.processFirstOrder(ch, input);
+                    break;
+                case LaneStep::firstOrderUnflushed:
+                    expected[ch] = channelSteps.processFirstOrderUnflushed(ch, input);
+                    break;
+                }
+            }
+            switch (c.step) {
+            case LaneStep::biquadFlushed:
+                y = laneSteps.processStereoLanesFlushed(x);
+                break;
+            case LaneStep::firstOrder:
+                y = laneSteps.processStereoFirstOrder(x);
+                break;
+            case LaneStep::firstOrderUnflushed:
+                y = laneSteps.processStereoFirstOrderUnflushed(x);
+                break;
+            }
+            ASSERT_PRED2(sameLaneValue, _mm_cvtss_f32(y), expected[0]) << i;
+            ASSERT_PRED2(sameLaneValue, stereoGenfilterLaneOne(y), expected[1]) << i;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_PRED2(sameLaneValue, laneSteps.stateY1(ch), channelSteps.stateY1(ch));
+            EXPECT_PRED2(sameLaneValue, laneSteps.stateY2(ch), channelSteps.stateY2(ch));
+            EXPECT_PRED2(sameLaneValue, laneSteps.stateX1(ch), channelSteps.stateX1(ch));
+            EXPECT_PRED2(sameLaneValue, laneSteps.stateX2(ch), channelSteps.stateX2(ch));
         }
     }
 }
