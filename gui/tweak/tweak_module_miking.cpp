@@ -44,7 +44,7 @@ void TweakModuleMiking::createControls() {
     addRow("Microphone model", list_);
     const char* texts[] = {"Distance from cabinet", "Distance from axis", "Angle on axis"};
     for (size_t i = 0; i < sliders_.size(); ++i) {
-        sliders_[i] = tmn::makeSpeakerSlider(this, tmn::mikingSliderSpecs()[i], wxSize(-1, 16));
+        sliders_[i] = tmn::makeSpeakerSlider(this, tmn::mikingSliderSpecs()[i], wxSize(200, 16));
         addRow(texts[i], sliders_[i]);
     }
     row->Add(grid, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
