@@ -1,12 +1,15 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include "dsp/valve/tube.h"
 #include "gui/controls/auto_graph.h"
+#include "gui/models/tube_stage_views.h"
 #include "gui/tweak/tweak_module_oscilloscope.h"
 #include "gui/tweak/tweak_module_tube_v2.h"
 #include "modules/amps/amp_01.h"
@@ -156,6 +159,49 @@ TEST(TubeEditorDialog, BodeOpensTheResponseAndTheOscilloscopeGetsAPrivateStage) 
             return wxID_CANCEL;
         });
     EXPECT_EQ(titles, (std::vector<std::string>{"Tube frequency response", "Oscilloscope"}));
+}
+
+// The response the Bode view plots for the record, computed on a private stage.
+std::vector<float> expectedBodeMagnitude(const TubeParameters& record, float rate, bool plainTriode) {
+    qwxTube stage;
+    stage.prepare(rate, &record);
+    qwxBodeFlogger flogger(kTubeBodeLength);
+    runTubeBode(stage, flogger, plainTriode);
+    return flogger.computeResponse().magnitude;
+}
+
+TEST(TubeEditorDialog, ShiftHeldAtTheBodeButtonRunsThePlainTriodeStep) {
+    Amp01Editing editing;
+    TweakModuleTubeV2 editor(nullptr, "Input stage", wxSize(400, 300));
+    editor.set(&editing.record(), &editing.live(), editing.amp, 1);
+    std::vector<std::vector<float>> plotted;
+    driveTubeEditor(
+        editor,
+        [&] {
+            wxUIActionSimulator keys;
+            keys.KeyDown(WXK_SHIFT);
+            pumpUntilIdle();
+            pressTubeButton(editor, 10115);
+            keys.KeyUp(WXK_SHIFT);
+            pumpUntilIdle();
+            pressTubeButton(editor, 10115);
+        },
+        [&](wxDialog& shown) -> int {
+            auto* plot = dynamic_cast<qwxAutoGraph*>(&shown);
+            EXPECT_NE(plot, nullptr);
+            if (plot != nullptr) plotted.push_back(plot->graph()->model().curves[0].samples);
+            return wxID_CANCEL;
+        });
+    ASSERT_EQ(plotted.size(), 2u);
+    const float rate = editing.amp->getProcessingRate();
+    const std::vector<float> plain = expectedBodeMagnitude(editing.record(), rate, true);
+    const std::vector<float> oversampled = expectedBodeMagnitude(editing.record(), rate, false);
+    // The plot shows the DC bin as its neighbour; every other bin is the computed response.
+    ASSERT_EQ(plotted[0].size(), plain.size());
+    ASSERT_EQ(plotted[1].size(), oversampled.size());
+    EXPECT_TRUE(std::equal(plotted[0].begin() + 1, plotted[0].end(), plain.begin() + 1));
+    EXPECT_TRUE(std::equal(plotted[1].begin() + 1, plotted[1].end(), oversampled.begin() + 1));
+    EXPECT_NE(plotted[0], plotted[1]);
 }
 
 TEST(TubeEditorDialog, PentodeRecordSwitchesConfigurationAndSchematic) {
