@@ -9,6 +9,7 @@
 #include "engine/log/trace_log.h"
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
+#include "gui/controls/shift_key_query.h"
 
 namespace tmn {
 
@@ -49,6 +50,7 @@ private:
 
 WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
     installWxMessagePresenter();
+    installWxShiftKeyQuery();
     pollTimer = std::make_unique<wxTimer>();
     pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (pending.hasWork()) drainPendingWork();
@@ -101,6 +103,7 @@ void WxGuiBridge::drainPendingWork() { pending.drain(*drainer); }
 
 void installWxGuiBridgeFactory() {
     installWxMessagePresenter();
+    installWxShiftKeyQuery();
     setGuiBridgeFactory([] { return std::make_unique<WxGuiBridge>(); });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/valve/shift_key_hook.h"
 #include "dsp/valve/tube.h"
 #include "engine/module/module_core.h"
 #include "gui/models/module_measurement_run.h"
@@ -64,8 +65,9 @@ ScopeResult measureScope(qwxModuleCore& module, const ScopeSettings& settings) {
 ScopeResult measureScopeStage(qwxTube& stage, double rate, const ScopeSettings& settings) {
     std::vector<float> right;
     ScopeResult result = prepareScopeRun(settings, rate, right);
-    stage.processTestBlock(nullptr, kStageSettleFrames, false);
-    stage.processTestBlock(result.output.data(), static_cast<int>(result.output.size()), false);
+    const bool shiftHeld = shiftKeyHeld();
+    stage.processTestBlock(nullptr, kStageSettleFrames, shiftHeld);
+    stage.processTestBlock(result.output.data(), static_cast<int>(result.output.size()), shiftHeld);
     finishScopeRun(result);
     return result;
 }
