@@ -1,5 +1,7 @@
 #include "gui/bridge/wx_gui_bridge.h"
 
+#include <wx/frame.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
@@ -7,6 +9,7 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
 
@@ -65,7 +68,19 @@ WxGuiBridge::~WxGuiBridge() {
 
 bool WxGuiBridge::isShiftKeyDown() { return wxGetKeyState(WXK_SHIFT); }
 
-int WxGuiBridge::verticalScrollbarWidth() { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X); }
+// The width a vertical wxScrollBar really takes, measured once on the GUI thread from a bar in a hidden frame; the
+// theme's metric before that, off the GUI thread.
+int WxGuiBridge::verticalScrollbarWidth() {
+    if (!wxIsMainThread()) return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    static const int measured = [] {
+        auto* probe = new wxFrame(nullptr, wxID_ANY, wxString());
+        auto* bar = new wxScrollBar(probe, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        const int width = bar->GetBestSize().x;
+        probe->Destroy();
+        return width > 0 ? width : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    }();
+    return measured;
+}
 
 std::string WxGuiBridge::chooseFile(const std::string& message, const std::string& wildcard, int style) {
     FileRequest request;
@@ -87,8 +102,20 @@ void WxGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnabled) {
 
 void WxGuiBridge::requestGuiService() { pending.postGuiService(); }
 
+void WxGuiBridge::reflect(ModulePanel* panel, bool updateControlsEnabled) {
+    auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel);
+    if (!modulePanel || !wxIsMainThread()) return;
+    modulePanel->reflectGUI(true);
+    if (updateControlsEnabled) modulePanel->updateControlsEnabled();
+}
+
+void WxGuiBridge::saveScreenshot(ModulePanel* panel) {
+    if (auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel)) modulePanel->saveScreenshot();
+}
+
 void WxGuiBridge::destroyPanel(ModulePanel* panel) {
     if (!panel) return;
+    if (auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel)) modulePanel->detach();
     if (wxIsMainThread()) {
         pending.forget(panel);
         delete panel;

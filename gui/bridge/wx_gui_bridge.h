@@ -29,7 +29,12 @@ public:
     void postReflectChainHeader() override;
     void postReflect(ModulePanel* panel, bool updateControlsEnabled) override;
     void requestGuiService() override;
-    // Deletes the panel at once on the GUI thread; other threads queue it (the caller has detached it already).
+    // The panel's synchronous reflect (and its controls' enabled state when asked). GUI thread.
+    void reflect(ModulePanel* panel, bool updateControlsEnabled) override;
+    // Saves the panel's picture when the installation has the screenshot folder. GUI thread.
+    void saveScreenshot(ModulePanel* panel) override;
+    // Detaches the panel from its module (the caller has cleared the module's pointer under the engine lock), then
+    // deletes it at once on the GUI thread; other threads queue it.
     void destroyPanel(ModulePanel* panel) override;
 
     // The engine whose serviceGuiRequests answers requestGuiService; null serves nothing. GUI thread.
