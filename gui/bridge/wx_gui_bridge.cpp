@@ -9,6 +9,7 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/chain/main_panel.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
@@ -61,6 +62,7 @@ WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
 
 WxGuiBridge::~WxGuiBridge() {
     pollTimer->Stop();
+    destroyMainPanel();
     servedEngine = nullptr;
     columnHandler = nullptr;
     drainPendingWork();
@@ -101,6 +103,40 @@ void WxGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnabled) {
 }
 
 void WxGuiBridge::requestGuiService() { pending.postGuiService(); }
+
+MainPanel* WxGuiBridge::createMainPanel(GuiParent parent) {
+    if (builtPanel) return builtPanel;
+    if (!servedEngine || !parent) return nullptr;
+    builtPanel = new TMNGUI(static_cast<wxWindow*>(parent), servedEngine);
+    columnHandler = builtPanel;
+    return builtPanel;
+}
+
+void WxGuiBridge::destroyMainPanel() {
+    TMNGUI* dying = builtPanel;
+    forgetMainPanel(dying);
+    delete dying;
+}
+
+void WxGuiBridge::forgetMainPanel(TMNGUI* panel) noexcept {
+    if (!panel || panel != builtPanel) return;
+    builtPanel = nullptr;
+    if (columnHandler == panel) columnHandler = nullptr;
+}
+
+void WxGuiBridge::refreshMainPanel() {
+    if (builtPanel) builtPanel->refreshModuleConfiguration(true);
+}
+
+void WxGuiBridge::refreshModuleConfiguration(bool synchronous) {
+    if (synchronous && wxIsMainThread()) {
+        if (builtPanel) builtPanel->refreshModuleConfiguration(true);
+        return;
+    }
+    pending.postRefreshModules();
+}
+
+void WxGuiBridge::freezeMainPanelOnce() { pending.postFreezeOnce(); }
 
 void WxGuiBridge::reflect(ModulePanel* panel, bool updateControlsEnabled) {
     auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel);

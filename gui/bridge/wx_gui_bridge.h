@@ -6,6 +6,7 @@
 #include "gui/models/gui_pending_work.h"
 
 class wxTimer;
+class TMNGUI;
 
 namespace tmn {
 
@@ -24,6 +25,17 @@ public:
     std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override;
     bool isGuiThread() override;
     std::string toolkitVersionText() override;
+
+    // The main panel, built in a wxWindow parent for the served engine; null without one. GUI thread.
+    MainPanel* createMainPanel(GuiParent parent) override;
+    void destroyMainPanel() override;
+    void refreshMainPanel() override;
+    // At once on the GUI thread when synchronous; otherwise posted.
+    void refreshModuleConfiguration(bool synchronous) override;
+    void freezeMainPanelOnce() override;
+    // Called by a main panel that its parent window destroys. GUI thread.
+    void forgetMainPanel(TMNGUI* panel) noexcept;
+    TMNGUI* mainPanel() const noexcept { return builtPanel; }
 
     // Any thread: set a pending flag for the timer.
     void postReflectChainHeader() override;
@@ -53,6 +65,7 @@ private:
     std::unique_ptr<wxTimer> pollTimer;              // polls pending on the GUI thread
     qwxGenericNative* servedEngine = nullptr;        // answers requestGuiService
     GuiPendingWorkHandler* columnHandler = nullptr;  // the main panel, when one exists
+    TMNGUI* builtPanel = nullptr;                    // the main panel createMainPanel built; a child window
 };
 
 // Makes every engine built from now on take a WxGuiBridge. GUI thread, after wx has started.

@@ -11,6 +11,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
+#include "gui/chain/main_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/slider.h"
@@ -65,6 +66,7 @@ qwxModulePanel::~qwxModulePanel() {
     TRACE_SCOPE("dtor qwxModulePanel");
     borrowedBackground = nullptr;
     shownBackground = nullptr;
+    if (auto* column = dynamic_cast<TMNGUI*>(owningPanel)) column->forgetPanel(this);
     LockGuard lock(engineLock());
     qwxModuleCore* shown = module();
     if (shown && shown->getPanel() == this) shown->clearPanel();

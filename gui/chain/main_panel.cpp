@@ -1,0 +1,173 @@
+#include "gui/chain/main_panel.h"
+
+#include <algorithm>
+
+#include <wx/scrolbar.h>
+#include <wx/xrc/xmlres.h>
+
+#include "engine/audio/scoped_skip_processing.h"
+#include "engine/generic_native.h"
+#include "engine/log/trace_log.h"
+#include "engine/module/module_core.h"
+#include "engine/setup/process_folders.h"
+#include "gui/bridge/wx_gui_bridge.h"
+#include "gui/chain/chain_header_panel.h"
+#include "gui/chain/module_panel.h"
+#include "gui/chain/skin_resources.h"
+#include "gui/controls/wx_bitmap.h"
+#include "platform/locks.h"
+
+namespace {
+
+constexpr int kEmptyPanelHeight = 64;
+
+}  // namespace
+
+TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
+    : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      engine(owningEngine),
+      ownerBridge(dynamic_cast<tmn::WxGuiBridge*>(&owningEngine->getGuiBridge())) {
+    TRACE_SCOPE("ctor TMNGUI");
+    if (!tmn::loadSkinResourcesOnce())
+        engine->getGuiBridge().postMessage(
+            wxOK | wxICON_ERROR, "Could not load resource file:\n\"" + dataFolder() + "/skins/TormalinII.xrc\"");
+    emptyAbove = tmn::loadBitmap(dataFolder() + "/skins/empty_above.jpg");
+    emptyBelow = tmn::loadBitmap(dataFolder() + "/skins/empty_below.jpg");
+    const int barWidth = engine->getGuiBridge().verticalScrollbarWidth();
+    SetSize(tmn::kColumnWidth + barWidth, tmn::kColumnViewHeight);
+    bar = new wxScrollBar(this, wxID_ANY, wxPoint(tmn::kColumnWidth, 0), wxSize(barWidth, tmn::kColumnViewHeight),
+                          wxSB_VERTICAL);
+    bar->Bind(wxEVT_SCROLL_THUMBTRACK, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_CHANGED, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_LINEUP, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_LINEDOWN, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_PAGEUP, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_PAGEDOWN, &TMNGUI::onScroll, this);
+    Bind(wxEVT_MENU, &TMNGUI::onAsyncRefresh, this, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
+    header = new chainHeaderPanel(this, engine);
+    header->setUpPanel();
+}
+
+TMNGUI::~TMNGUI() {
+    TRACE_SCOPE("dtor TMNGUI");
+    if (ownerBridge) ownerBridge->forgetMainPanel(this);
+    modulePanels.clear();
+    emptyPanels.clear();
+    DestroyChildren();
+}
+
+void TMNGUI::forgetPanel(qwxModulePanel* panel) { std::erase(modulePanels, panel); }
+
+void TMNGUI::refreshModuleConfiguration(bool synchronous) {
+    if (!synchronous) {
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
+        GetEventHandler()->AddPendingEvent(event);
+        pbLog(tmn::LogLevel::Verbose, "Refreshing module configuration asyncronously");
+        return;
+    }
+    pbLog(tmn::LogLevel::Verbose, "Refreshing module configuration syncronously");
+    rebuild();
+}
+
+void TMNGUI::rebuild() {
+    TRACE_SCOPE("TMNGUI::rebuild");
+    ++rebuilds;
+    {
+        tmn::ScopedSkipProcessing skip(*engine);
+        LockGuard lock(engineLock());
+        modulePanels.clear();
+        int y = header->GetSize().y;
+        for (int position = 0; position < engine->getModuleCount(); ++position) {
+            qwxModuleCore* module = engine->getModuleAt(position);
+            if (!module) continue;
+            auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}));
+            if (!panel) continue;
+            panel->setUpPanel();
+            modulePanels.push_back(panel);
+            y += panel->GetSize().y;
+        }
+        keepEmptyPanels(tmn::emptyPanelsKept(y, kEmptyPanelHeight));
+    }
+    int height = 0;
+    for (wxWindow* panel : columnPanels()) height += panel->GetSize().y;
+    offset = tmn::offsetAfterRebuild(offset, height);
+    int y = offset;
+    for (wxWindow* panel : columnPanels()) {
+        qwxModulePanel::movePanel(*panel, y);
+        y += panel->GetSize().y;
+    }
+    updateScrollBar();
+    if (gate.rebuilt() && IsFrozen()) Thaw();
+    Refresh(false);
+}
+
+void TMNGUI::keepEmptyPanels(int count) {
+    while (static_cast<int>(emptyPanels.size()) > count) {
+        emptyPanels.back()->Destroy();
+        emptyPanels.pop_back();
+    }
+    while (static_cast<int>(emptyPanels.size()) < count) {
+        auto* panel = new qwxModulePanel(this, nullptr, engine, {0, 0});
+        panel->setBorrowedBackground(emptyPanels.empty() ? &emptyAbove : &emptyBelow);
+        panel->setUpPanel();
+        emptyPanels.push_back(panel);
+    }
+}
+
+std::vector<wxWindow*> TMNGUI::columnPanels() const {
+    std::vector<wxWindow*> panels{header};
+    panels.insert(panels.end(), modulePanels.begin(), modulePanels.end());
+    panels.insert(panels.end(), emptyPanels.begin(), emptyPanels.end());
+    return panels;
+}
+
+void TMNGUI::layoutPanels(int newOffset) {
+    std::vector<wxWindow*> panels = columnPanels();
+    std::vector<int> heights;
+    for (wxWindow* panel : panels) heights.push_back(panel->GetSize().y);
+    const std::vector<tmn::ColumnMove> moves = tmn::columnMoves(heights, offset, newOffset);
+    offset = newOffset;
+    if (moves.empty()) return;
+    Freeze();
+    for (const tmn::ColumnMove& move : moves) qwxModulePanel::movePanel(*panels[move.index], move.y);
+    Thaw();
+}
+
+void TMNGUI::updateScrollBar() {
+    int height = 0;
+    for (wxWindow* panel : columnPanels()) height += panel->GetSize().y;
+    const tmn::ColumnScrollBar state = tmn::columnScrollBar(height, offset);
+    bar->SetScrollbar(state.position, state.thumb, state.range, state.page);
+    bar->Enable(state.enabled);
+}
+
+void TMNGUI::onScroll(wxScrollEvent& event) {
+    if (event.GetEventObject() != bar) return;
+    layoutPanels(-event.GetPosition());
+}
+
+void TMNGUI::onAsyncRefresh(wxCommandEvent&) { rebuild(); }
+
+void TMNGUI::destroyDetachedPanel(ModulePanel* panel) { delete panel; }
+
+void TMNGUI::freezeOnce() {
+    if (gate.request()) Freeze();
+}
+
+void TMNGUI::postRefreshModules() { refreshModuleConfiguration(false); }
+
+void TMNGUI::reflectPanel(ModulePanel* panel, bool updateControlsEnabled) {
+    auto* shown = dynamic_cast<qwxModulePanel*>(panel);
+    if (!shown || std::find(modulePanels.begin(), modulePanels.end(), shown) == modulePanels.end()) return;
+    if (shown->isDetached()) return;
+    shown->reflectGUI(true);
+    if (updateControlsEnabled) shown->updateControlsEnabled();
+}
+
+void TMNGUI::reflectEveryPanel(bool updateControlsEnabled) {
+    for (qwxModulePanel* panel : modulePanels) reflectPanel(panel, updateControlsEnabled);
+}
+
+void TMNGUI::reflectChainHeader() { header->reflectGUI(true); }
+
+void TMNGUI::serviceGui() { engine->serviceGuiRequests(); }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "engine/bridge/gui_bridge.h"
+#include "gui/models/column_layout.h"
+#include "gui/models/gui_pending_work.h"
+#include "gui/pixels/bitmap.h"
+
+class qwxGenericNative;
+class qwxModulePanel;
+class wxScrollBar;
+class wxScrollEvent;
+namespace tmn {
+class WxGuiBridge;
+}
+
+// The main panel: the chain header, one panel per module in chain order and the empty panels below them, in a column
+// 750 pixels wide with a vertical scroll bar beside it. It receives the work other threads post through the GUI bridge
+// (rebuilds, freezes, reflects). GUI thread.
+class TMNGUI : public wxPanel, public MainPanel, public tmn::GuiPendingWorkHandler {
+public:
+    TMNGUI(wxWindow* parent, qwxGenericNative* engine);
+    ~TMNGUI() override;
+
+    // Rebuilds the column now (synchronous) or through the posted "IDS_ASYNC_REFRESH_MODULES" command. The
+    // synchronous rebuild holds the engine lock for the whole walk with the audio skipped.
+    void refreshModuleConfiguration(bool synchronous);
+    // The column's panels top to bottom: header, module panels, empty panels.
+    std::vector<wxWindow*> columnPanels() const;
+    wxScrollBar* scrollBar() const { return bar; }
+    int scrollOffset() const { return offset; }
+    int rebuildCount() const { return rebuilds; }
+    // Drops a module panel that is being destroyed from the column.
+    void forgetPanel(qwxModulePanel* panel);
+
+    // Drained work from other threads.
+    void destroyDetachedPanel(ModulePanel* panel) override;
+    void freezeOnce() override;
+    void postRefreshModules() override;
+    void reflectPanel(ModulePanel* panel, bool updateControlsEnabled) override;
+    void reflectEveryPanel(bool updateControlsEnabled) override;
+    void reflectChainHeader() override;
+    void serviceGui() override;
+
+private:
+    void rebuild();
+    void layoutPanels(int newOffset);
+    void updateScrollBar();
+    void keepEmptyPanels(int count);
+    std::vector<qwxModulePanel*> modulePanelsLocked() const;
+    void onAsyncRefresh(wxCommandEvent& event);
+    void onScroll(wxScrollEvent& event);
+
+    qwxGenericNative* engine;                   // not owned
+    tmn::WxGuiBridge* ownerBridge;              // the engine's bridge, told when this panel dies; may be null
+    qwxModulePanel* header = nullptr;           // child window
+    std::vector<qwxModulePanel*> modulePanels;  // in chain order at the last rebuild; owned by their modules
+    std::vector<qwxModulePanel*> emptyPanels;   // child windows below the modules
+    wxScrollBar* bar = nullptr;                 // child window beside the column
+    qwxBitmap emptyAbove;                       // lent to the first empty panel
+    qwxBitmap emptyBelow;                       // lent to the others
+    tmn::ColumnRebuildGate gate;                // freezes asynchronous rebuilds once
+    int offset = 0;                             // minus the scroll position
+    int rebuilds = 0;                           // rebuilds so far
+};

@@ -1,0 +1,158 @@
+#include "gui/chain/main_panel.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/scrolbar.h>
+
+#include "engine/module/module_core.h"
+#include "gui/bridge/wx_gui_bridge.h"
+#include "gui/chain/module_panel.h"
+#include "gui/controls/compose.h"
+#include "gui/controls/knob.h"
+#include "tests/gui/harness/gui_test.h"
+#include "tests/gui/harness/test_panels.h"
+#include "tests/support/product/test_product_engine.h"
+#include "tests/support/stereo_audio_thread.h"
+
+namespace tmn::test {
+namespace {
+
+constexpr int kMainPanelHeaderHeight = 96;
+constexpr int kMainPanelGainHeight = 100;
+constexpr int kMainPanelEmptyHeight = 64;
+
+// Three "test_gain" modules in a product engine whose audio runs throughout, shown in a frame of the editor size.
+class MainPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bridge().serveEngine(engine.get());
+        for (int k = 0; k < 3; ++k) engine->insertModuleLast(TestProductEngine::kGainRow);
+        audio = std::make_unique<StereoAudioThread>(*engine);
+        int width = 0;
+        int height = 0;
+        engine->OnGetEditorSize(width, height);
+        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
+        frame->SetClientSize(width, height);
+        frame->Show();
+        engine->createGUI(frame);
+        pumpUntilIdle();
+        column = bridge().mainPanel();
+    }
+    void TearDown() override {
+        audio->stopAfter(1);
+        engine->OnDestroyGUI();
+        frame->Destroy();
+        pumpUntilIdle();
+        bridge().serveEngine(nullptr);
+    }
+
+    WxGuiBridge& bridge() { return dynamic_cast<WxGuiBridge&>(engine->getGuiBridge()); }
+    std::vector<qwxModuleCore*> modules() const { return engine->chainModules(); }
+    TestGainPanel* panelOf(qwxModuleCore* module) { return dynamic_cast<TestGainPanel*>(module->getPanel()); }
+    float factorOf(qwxModuleCore* module) {
+        float factor = -1.0f;
+        module->getParameter(TestGainPanel::kFactorId, &factor);
+        return factor;
+    }
+
+    // The column's panels composed from their buffers at their places in the view.
+    qwxBitmap columnPicture() const {
+        qwxBitmap picture(750, 512);
+        for (wxWindow* panel : column->columnPanels()) {
+            const qwxBitmap part = composeFromBuffers(*panel);
+            const wxPoint at = panel->GetPosition();
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x)
+                    if (at.y + y >= 0 && at.y + y < picture.height() && x < picture.width())
+                        picture.at(x, at.y + y) = part.at(x, y);
+        }
+        return picture;
+    }
+
+    ScopedPanelCreator gainCreator = installTestPanel<TestGainPanel>("test_gain");
+    std::unique_ptr<TestProductEngine> engine = TestProductEngine::make();
+    std::unique_ptr<StereoAudioThread> audio;
+    wxFrame* frame = nullptr;
+    TMNGUI* column = nullptr;
+};
+
+// The header at the top, the three panels below it, then the empty panels; the scroll bar covers the column.
+TEST_F(MainPanelTest, ColumnStacksHeaderModulesAndEmptyPanels) {
+    ASSERT_NE(column, nullptr);
+    const std::vector<wxWindow*> panels = column->columnPanels();
+    ASSERT_EQ(panels.size(), 6u);
+    int y = 0;
+    const int heights[] = {kMainPanelHeaderHeight, kMainPanelGainHeight,  kMainPanelGainHeight,
+                           kMainPanelGainHeight,   kMainPanelEmptyHeight, kMainPanelEmptyHeight};
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(panels[k]->GetPosition(), wxPoint(0, y));
+        EXPECT_EQ(panels[k]->GetSize(), wxSize(750, heights[k]));
+        y += heights[k];
+    }
+    const std::vector<qwxModuleCore*> chain = modules();
+    ASSERT_EQ(chain.size(), 3u);
+    for (std::size_t k = 0; k < chain.size(); ++k) EXPECT_EQ(panels[1 + k], panelOf(chain[k])) << k;
+    EXPECT_TRUE(column->scrollBar()->IsEnabled());
+    EXPECT_EQ(column->scrollBar()->GetRange(), y);
+    EXPECT_EQ(column->scrollBar()->GetThumbSize(), 512);
+    EXPECT_EQ(column->scrollBar()->GetPosition().x, 750);
+    EXPECT_LE(column->scrollBar()->GetRect().GetRight(), frame->GetClientSize().x - 1);
+    writeScreenshot("main_panel_three_gains", columnPicture());
+}
+
+// A drag on module 2's knob changes exactly its factor, and only the knob's pixels; deleting module 1 moves the
+// panels below it up.
+TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
+    ASSERT_NE(column, nullptr);
+    const std::vector<qwxModuleCore*> chain = modules();
+    ASSERT_EQ(chain.size(), 3u);
+    TestGainPanel* second = panelOf(chain[1]);
+    ASSERT_NE(second, nullptr);
+    qwxKnob* knob = second->knob();
+    const float before[] = {factorOf(chain[0]), factorOf(chain[1]), factorOf(chain[2])};
+    float levelBefore = 0.0f;
+    engine->getParameter(202, &levelBefore);
+    pumpUntilIdle();
+    waitForPaint(*knob);
+    const qwxBitmap picture = columnPicture();
+
+    const wxPoint centre = knob->GetScreenPosition() + wxPoint(knob->GetSize().x / 2, knob->GetSize().y / 2);
+    mouseMoveTo(centre);
+    mouseDown();
+    for (int step = 1; step <= 5; ++step) mouseMoveTo(centre + wxPoint(0, -10 * step));
+    mouseUp();
+    pumpUntilIdle();
+    EXPECT_NEAR(factorOf(chain[1]) - before[1], 5.0f, 1.0f);
+    EXPECT_EQ(factorOf(chain[0]), before[0]);
+    EXPECT_EQ(factorOf(chain[2]), before[2]);
+    float levelAfter = 0.0f;
+    engine->getParameter(202, &levelAfter);
+    EXPECT_EQ(levelAfter, levelBefore);
+    EXPECT_EQ(second->lastParameterId(), TestGainPanel::kFactorId);
+
+    const qwxBitmap after = columnPicture();
+    ASSERT_EQ(after.width(), picture.width());
+    ASSERT_EQ(after.height(), picture.height());
+    const wxRect knobRect(knob->GetScreenPosition() - column->GetScreenPosition(), knob->GetSize());
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (!(after.at(x, y) == picture.at(x, y))) ++(knobRect.Contains(x, y) ? inside : outside);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+    writeScreenshot("main_panel_after_drag", after);
+
+    engine->deleteModule(chain[0]);
+    ASSERT_TRUE(pumpUntil([&] { return second->GetPosition().y == kMainPanelHeaderHeight; }));
+    EXPECT_EQ(modules().size(), 2u);
+    EXPECT_EQ(column->columnPanels().size(), 1u + 2u + 4u) << "the shorter column keeps four empty panels";
+}
+
+}  // namespace
+}  // namespace tmn::test
