@@ -129,14 +129,20 @@ void WxGuiBridge::refreshMainPanel() {
 }
 
 void WxGuiBridge::refreshModuleConfiguration(bool synchronous) {
-    if (synchronous && wxIsMainThread()) {
-        if (builtPanel) builtPanel->refreshModuleConfiguration(true);
+    if (!wxIsMainThread()) {
+        pending.postRefreshModules();
         return;
     }
-    pending.postRefreshModules();
+    if (builtPanel) builtPanel->refreshModuleConfiguration(synchronous);
 }
 
-void WxGuiBridge::freezeMainPanelOnce() { pending.postFreezeOnce(); }
+void WxGuiBridge::freezeMainPanelOnce() {
+    if (!wxIsMainThread()) {
+        pending.postFreezeOnce();
+        return;
+    }
+    if (builtPanel) builtPanel->freezeOnce();
+}
 
 void WxGuiBridge::reflect(ModulePanel* panel, bool updateControlsEnabled) {
     auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel);

@@ -14,12 +14,14 @@
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/module_panel.h"
 #include "gui/chain/skin_resources.h"
+#include "gui/controls/push_button.h"
 #include "gui/controls/wx_bitmap.h"
 #include "platform/locks.h"
 
 namespace {
 
 constexpr int kEmptyPanelHeight = 64;
+constexpr int kInsertButtonType = 192;
 
 }  // namespace
 
@@ -33,6 +35,7 @@ TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
             wxOK | wxICON_ERROR, "Could not load resource file:\n\"" + dataFolder() + "/skins/TormalinII.xrc\"");
     emptyAbove = tmn::loadBitmap(dataFolder() + "/skins/empty_above.jpg");
     emptyBelow = tmn::loadBitmap(dataFolder() + "/skins/empty_below.jpg");
+    insertButtonBackground = &emptyAbove;
     const int barWidth = engine->getGuiBridge().verticalScrollbarWidth();
     SetSize(tmn::kColumnWidth + barWidth, tmn::kColumnViewHeight);
     bar = new wxScrollBar(this, wxID_ANY, wxPoint(tmn::kColumnWidth, 0), wxSize(barWidth, tmn::kColumnViewHeight),
@@ -60,12 +63,13 @@ void TMNGUI::forgetPanel(qwxModulePanel* panel) { std::erase(modulePanels, panel
 
 void TMNGUI::refreshModuleConfiguration(bool synchronous) {
     if (!synchronous) {
+        pbLog(tmn::LogLevel::Status, "refreshModuleConfiguration called asyncronously, posting event");
+        freezeOnce();
         wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
         GetEventHandler()->AddPendingEvent(event);
-        pbLog(tmn::LogLevel::Verbose, "Refreshing module configuration asyncronously");
         return;
     }
-    pbLog(tmn::LogLevel::Verbose, "Refreshing module configuration syncronously");
+    pbLog(tmn::LogLevel::Status, "refreshModuleConfiguration called syncronously, proceeding");
     rebuild();
 }
 
@@ -88,16 +92,13 @@ void TMNGUI::rebuild() {
         }
         keepEmptyPanels(tmn::emptyPanelsKept(y, kEmptyPanelHeight));
     }
-    int height = 0;
-    for (wxWindow* panel : columnPanels()) height += panel->GetSize().y;
-    offset = tmn::offsetAfterRebuild(offset, height);
+    offset = tmn::offsetAfterRebuild(offset, contentHeight());
     int y = offset;
     for (wxWindow* panel : columnPanels()) {
         qwxModulePanel::movePanel(*panel, y);
         y += panel->GetSize().y;
     }
     updateScrollBar();
-    if (gate.rebuilt() && IsFrozen()) Thaw();
     Refresh(false);
 }
 
@@ -108,10 +109,35 @@ void TMNGUI::keepEmptyPanels(int count) {
     }
     while (static_cast<int>(emptyPanels.size()) < count) {
         auto* panel = new qwxModulePanel(this, nullptr, engine, {0, 0});
-        panel->setBorrowedBackground(emptyPanels.empty() ? &emptyAbove : &emptyBelow);
+        const bool first = emptyPanels.empty();
+        panel->setBorrowedBackground(first ? &emptyAbove : &emptyBelow);
         panel->setUpPanel();
+        if (first) addInsertButton(*panel);
         emptyPanels.push_back(panel);
     }
+}
+
+void TMNGUI::addInsertButton(qwxModulePanel& panel) {
+    auto* button = new qwxPushButton(&panel, wxXmlResource::GetXRCID("IDS_INSERT_MODULE_LAST"), wxDefaultPosition,
+                                     wxDefaultSize, wxBORDER_NONE);
+    button->setBitmapPath("skins");
+    button->setType(kInsertButtonType);
+    button->setSticky(false);
+    button->setToolTipFormat("Click to insert an additional module here.", false);
+    button->InvalidateBestSize();
+    button->SetInitialSize(button->GetBestSize());
+    const wxSize size = button->GetSize();
+    button->Move(emptyAbove.width() / 2 - size.x / 2, emptyAbove.height() / 2 - size.y / 2);
+    button->setParentBackground(&insertButtonBackground);
+}
+
+// The header, the module panels and empty panel 0 with its insert button; the further empty panels only fill the
+// view below them.
+int TMNGUI::contentHeight() const {
+    int height = header->GetSize().y;
+    for (qwxModulePanel* panel : modulePanels) height += panel->GetSize().y;
+    if (!emptyPanels.empty()) height += emptyPanels.front()->GetSize().y;
+    return height;
 }
 
 std::vector<wxWindow*> TMNGUI::columnPanels() const {
@@ -134,9 +160,7 @@ void TMNGUI::layoutPanels(int newOffset) {
 }
 
 void TMNGUI::updateScrollBar() {
-    int height = 0;
-    for (wxWindow* panel : columnPanels()) height += panel->GetSize().y;
-    const tmn::ColumnScrollBar state = tmn::columnScrollBar(height, offset);
+    const tmn::ColumnScrollBar state = tmn::columnScrollBar(contentHeight(), offset);
     bar->SetScrollbar(state.position, state.thumb, state.range, state.page);
     bar->Enable(state.enabled);
 }
@@ -146,12 +170,20 @@ void TMNGUI::onScroll(wxScrollEvent& event) {
     layoutPanels(-event.GetPosition());
 }
 
-void TMNGUI::onAsyncRefresh(wxCommandEvent&) { rebuild(); }
+void TMNGUI::onAsyncRefresh(wxCommandEvent&) {
+    rebuild();
+    if (gate.rebuilt()) {
+        Thaw();
+        thawedAt = rebuilds;
+    }
+}
 
 void TMNGUI::destroyDetachedPanel(ModulePanel* panel) { delete panel; }
 
 void TMNGUI::freezeOnce() {
-    if (gate.request()) Freeze();
+    if (!gate.request()) return;
+    Freeze();
+    ++freezes;
 }
 
 void TMNGUI::postRefreshModules() { refreshModuleConfiguration(false); }

@@ -34,6 +34,9 @@ public:
     wxScrollBar* scrollBar() const { return bar; }
     int scrollOffset() const { return offset; }
     int rebuildCount() const { return rebuilds; }
+    int freezeCount() const { return freezes; }
+    // The rebuild count when the column was last thawed; 0 before any thaw.
+    int thawedAfterRebuild() const { return thawedAt; }
     // Drops a module panel that is being destroyed from the column.
     void forgetPanel(qwxModulePanel* panel);
 
@@ -50,20 +53,25 @@ private:
     void rebuild();
     void layoutPanels(int newOffset);
     void updateScrollBar();
+    int contentHeight() const;
     void keepEmptyPanels(int count);
+    void addInsertButton(qwxModulePanel& panel);
     std::vector<qwxModulePanel*> modulePanelsLocked() const;
     void onAsyncRefresh(wxCommandEvent& event);
     void onScroll(wxScrollEvent& event);
 
-    qwxGenericNative* engine;                   // not owned
-    tmn::WxGuiBridge* ownerBridge;              // the engine's bridge, told when this panel dies; may be null
-    qwxModulePanel* header = nullptr;           // child window
-    std::vector<qwxModulePanel*> modulePanels;  // in chain order at the last rebuild; owned by their modules
-    std::vector<qwxModulePanel*> emptyPanels;   // child windows below the modules
-    wxScrollBar* bar = nullptr;                 // child window beside the column
-    qwxBitmap emptyAbove;                       // lent to the first empty panel
-    qwxBitmap emptyBelow;                       // lent to the others
-    tmn::ColumnRebuildGate gate;                // freezes asynchronous rebuilds once
-    int offset = 0;                             // minus the scroll position
-    int rebuilds = 0;                           // rebuilds so far
+    qwxGenericNative* engine;                           // not owned
+    tmn::WxGuiBridge* ownerBridge;                      // the engine's bridge, told when this panel dies; may be null
+    qwxModulePanel* header = nullptr;                   // child window
+    std::vector<qwxModulePanel*> modulePanels;          // in chain order at the last rebuild; owned by their modules
+    std::vector<qwxModulePanel*> emptyPanels;           // child windows below the modules
+    wxScrollBar* bar = nullptr;                         // child window beside the column
+    qwxBitmap emptyAbove;                               // lent to the first empty panel
+    qwxBitmap emptyBelow;                               // lent to the others
+    tmn::ColumnRebuildGate gate;                        // freezes asynchronous rebuilds once
+    int offset = 0;                                     // minus the scroll position
+    int rebuilds = 0;                                   // rebuilds so far
+    int freezes = 0;                                    // freezes of asynchronous rebuilds so far
+    int thawedAt = 0;                                   // rebuilds when last thawed
+    const qwxBitmap* insertButtonBackground = nullptr;  // what the insert button draws over: emptyAbove
 };

@@ -7,6 +7,7 @@
 
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
+#include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
 #include "gui/bridge/wx_gui_bridge.h"
@@ -85,6 +86,7 @@ TEST_F(MainPanelTest, ColumnStacksHeaderModulesAndEmptyPanels) {
     ASSERT_NE(column, nullptr);
     const std::vector<wxWindow*> panels = column->columnPanels();
     ASSERT_EQ(panels.size(), 6u);
+    writeScreenshot("main_panel_three_gains", columnPicture());
     int y = 0;
     const int heights[] = {kMainPanelHeaderHeight, kMainPanelGainHeight,  kMainPanelGainHeight,
                            kMainPanelGainHeight,   kMainPanelEmptyHeight, kMainPanelEmptyHeight};
@@ -97,12 +99,16 @@ TEST_F(MainPanelTest, ColumnStacksHeaderModulesAndEmptyPanels) {
     const std::vector<qwxModuleCore*> chain = modules();
     ASSERT_EQ(chain.size(), 3u);
     for (std::size_t k = 0; k < chain.size(); ++k) EXPECT_EQ(panels[1 + k], panelOf(chain[k])) << k;
-    EXPECT_TRUE(column->scrollBar()->IsEnabled());
-    EXPECT_EQ(column->scrollBar()->GetRange(), y);
-    EXPECT_EQ(column->scrollBar()->GetThumbSize(), 512);
+    EXPECT_FALSE(column->scrollBar()->IsEnabled()) << "460 pixels up to the insert panel fit the view";
     EXPECT_EQ(column->scrollBar()->GetPosition().x, 750);
+    const int rebuilds = column->rebuildCount();
+    engine->insertModuleLast(TestProductEngine::kGainRow);
+    ASSERT_TRUE(pumpUntil([&] { return column->rebuildCount() == rebuilds + 1; }));
+    EXPECT_EQ(column->columnPanels().size(), 1u + 4u + 1u);
+    EXPECT_TRUE(column->scrollBar()->IsEnabled());
+    EXPECT_EQ(column->scrollBar()->GetRange(), 560);
+    EXPECT_EQ(column->scrollBar()->GetThumbSize(), 512);
     EXPECT_LE(column->scrollBar()->GetRect().GetRight(), frame->GetClientSize().x - 1);
-    writeScreenshot("main_panel_three_gains", columnPicture());
 }
 
 // A drag on module 2's knob changes exactly its factor, and only the knob's pixels; deleting module 1 moves the
@@ -152,6 +158,44 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     ASSERT_TRUE(pumpUntil([&] { return second->GetPosition().y == kMainPanelHeaderHeight; }));
     EXPECT_EQ(modules().size(), 2u);
     EXPECT_EQ(column->columnPanels().size(), 1u + 2u + 4u) << "the shorter column keeps four empty panels";
+}
+
+// Three chain edits before the event loop runs: one freeze, three rebuilds, thawed after the first of them.
+TEST_F(MainPanelTest, EditsBeforeTheLoopFreezeOnceAndRebuildEach) {
+    ASSERT_NE(column, nullptr);
+    const int rebuildsBefore = column->rebuildCount();
+    const int freezesBefore = column->freezeCount();
+    for (int k = 0; k < 3; ++k) engine->insertModuleLast(TestProductEngine::kGainRow);
+    EXPECT_TRUE(column->IsFrozen());
+    EXPECT_EQ(column->freezeCount(), freezesBefore + 1);
+    ASSERT_TRUE(pumpUntil([&] { return column->rebuildCount() == rebuildsBefore + 3; }));
+    pumpUntilIdle();
+    EXPECT_EQ(column->rebuildCount(), rebuildsBefore + 3);
+    EXPECT_FALSE(column->IsFrozen());
+    EXPECT_EQ(column->thawedAfterRebuild(), rebuildsBefore + 1);
+    EXPECT_EQ(column->freezeCount(), freezesBefore + 1);
+}
+
+// However often the column is rebuilt, the first empty panel carries exactly one insert button; an emptied chain
+// shows the header and the seven empty panels without a scroll bar.
+TEST_F(MainPanelTest, RebuildsKeepOneInsertButtonAndAnEmptyChainFillsTheView) {
+    ASSERT_NE(column, nullptr);
+    const auto insertButtons = [this] {
+        int count = 0;
+        for (wxWindow* panel : column->columnPanels())
+            for (wxWindow* child : panel->GetChildren())
+                count += child->GetId() == wxXmlResource::GetXRCID("IDS_INSERT_MODULE_LAST");
+        return count;
+    };
+    for (int k = 0; k < 3; ++k) bridge().refreshMainPanel();
+    EXPECT_EQ(insertButtons(), 1);
+    for (qwxModuleCore* module : modules()) engine->deleteModule(module);
+    ASSERT_TRUE(pumpUntil([&] { return column->columnPanels().size() == 1u + 7u; }));
+    pumpUntilIdle();
+    EXPECT_EQ(insertButtons(), 1);
+    EXPECT_FALSE(column->scrollBar()->IsEnabled());
+    EXPECT_EQ(column->scrollOffset(), 0);
+    writeScreenshot("main_panel_empty_chain", columnPicture());
 }
 
 }  // namespace
