@@ -1,6 +1,7 @@
 #include "gui/chain/main_panel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <wx/scrolbar.h>
 #include <wx/xrc/xmlres.h>
@@ -12,6 +13,7 @@
 #include "engine/setup/process_folders.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_header_panel.h"
+#include "gui/chain/file_drop_target.h"
 #include "gui/chain/module_panel.h"
 #include "gui/chain/skin_resources.h"
 #include "gui/controls/push_button.h"
@@ -47,6 +49,13 @@ TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
     bar->Bind(wxEVT_SCROLL_PAGEUP, &TMNGUI::onScroll, this);
     bar->Bind(wxEVT_SCROLL_PAGEDOWN, &TMNGUI::onScroll, this);
     Bind(wxEVT_MENU, &TMNGUI::onAsyncRefresh, this, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
+    Bind(wxEVT_MENU, &TMNGUI::onInsertBefore, this,
+         wxXmlResource::GetXRCID("IDS_INSERT_MODULE_BEFORE_BY_MODULECORE_WITH_ID"));
+    Bind(wxEVT_MENU, &TMNGUI::onInsertAfter, this,
+         wxXmlResource::GetXRCID("IDS_INSERT_MODULE_AFTER_BY_MODULECORE_WITH_ID"));
+    Bind(wxEVT_MENU, &TMNGUI::onReplace, this, wxXmlResource::GetXRCID("IDS_REPLACE_MODULE_BY_MODULECORE_WITH_ID"));
+    Bind(wxEVT_MENU, &TMNGUI::onDelete, this, wxXmlResource::GetXRCID("IDS_DELETE_MODULE_BY_MODULECORE"));
+    SetDropTarget(new qwxFileDropTarget(*this));
     header = new chainHeaderPanel(this, engine);
     header->setUpPanel();
 }
@@ -168,6 +177,46 @@ void TMNGUI::updateScrollBar() {
 void TMNGUI::onScroll(wxScrollEvent& event) {
     if (event.GetEventObject() != bar) return;
     layoutPanels(-event.GetPosition());
+}
+
+bool TMNGUI::onFileDrop(const std::string& file) {
+    pbLog(tmn::LogLevel::Status, "File is being droped into us: %s", file.c_str());
+    return true;
+}
+
+qwxModuleCore* TMNGUI::moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const {
+    auto* module = static_cast<qwxModuleCore*>(event.GetClientData());
+    if (!module) return nullptr;
+    const auto serial = static_cast<std::uint64_t>(event.GetExtraLong());
+    if (engine->positionOfModule(module, serial) >= 0) return module;
+    pbLog(tmn::LogLevel::Warning, "%s: the module is no longer in the chain; ignored", edit);
+    return nullptr;
+}
+
+void TMNGUI::onInsertBefore(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnInsertModuleBeforeByModuleCoreWithId");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Insert before"))
+        engine->insertModuleBefore(module, event.GetInt());
+}
+
+void TMNGUI::onInsertAfter(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnInsertModuleAfterByModuleCoreWithId");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Insert after"))
+        engine->insertModuleAfter(module, event.GetInt());
+}
+
+void TMNGUI::onReplace(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnReplaceModuleByModuleCoreWithId");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Replace")) engine->replaceModule(module, event.GetInt());
+}
+
+void TMNGUI::onDelete(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnDeleteModuleByModuleCore");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Delete")) engine->deleteModule(module);
 }
 
 void TMNGUI::onAsyncRefresh(wxCommandEvent&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/panel.h>
@@ -11,6 +12,7 @@
 #include "gui/pixels/bitmap.h"
 
 class qwxGenericNative;
+class qwxModuleCore;
 class qwxModulePanel;
 class wxScrollBar;
 class wxScrollEvent;
@@ -37,6 +39,8 @@ public:
     int freezeCount() const { return freezes; }
     // The rebuild count when the column was last thawed; 0 before any thaw.
     int thawedAfterRebuild() const { return thawedAt; }
+    // A file dropped on the column; answers true.
+    bool onFileDrop(const std::string& file);
     // Drops a module panel that is being destroyed from the column.
     void forgetPanel(qwxModulePanel* panel);
 
@@ -58,6 +62,14 @@ private:
     void addInsertButton(qwxModulePanel& panel);
     std::vector<qwxModulePanel*> modulePanelsLocked() const;
     void onAsyncRefresh(wxCommandEvent& event);
+    // The chain edits posted by module panels; each acts only on a module of the chain with the event's serial.
+    void onInsertBefore(wxCommandEvent& event);
+    void onInsertAfter(wxCommandEvent& event);
+    void onReplace(wxCommandEvent& event);
+    void onDelete(wxCommandEvent& event);
+    // The module the event names while the engine lock is held by the caller, or null (logged) when none of the
+    // chain has its address and serial.
+    qwxModuleCore* moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const;
     void onScroll(wxScrollEvent& event);
 
     qwxGenericNative* engine;                           // not owned

@@ -5,17 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
 #include "gui/bridge/wx_gui_bridge.h"
+#include "gui/chain/chain_edit_event.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/stereo_audio_thread.h"
 
@@ -154,10 +157,13 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     EXPECT_GT(inside, 0);
     writeScreenshot("main_panel_after_drag", after);
 
-    engine->deleteModule(chain[0]);
+    const wxWindow* firstPanel = panelOf(chain[0]);
+    wxCommandEvent deletion = chainEditEvent("IDS_DELETE_MODULE_BY_MODULECORE", chain[0], 0);
+    column->GetEventHandler()->AddPendingEvent(deletion);
     ASSERT_TRUE(pumpUntil([&] { return second->GetPosition().y == kMainPanelHeaderHeight; }));
     EXPECT_EQ(modules().size(), 2u);
     EXPECT_EQ(column->columnPanels().size(), 1u + 2u + 4u) << "the shorter column keeps four empty panels";
+    for (const wxWindow* panel : column->columnPanels()) EXPECT_NE(panel, firstPanel);
 }
 
 // Three chain edits before the event loop runs: one freeze, three rebuilds, thawed after the first of them.
@@ -196,6 +202,50 @@ TEST_F(MainPanelTest, RebuildsKeepOneInsertButtonAndAnEmptyChainFillsTheView) {
     EXPECT_FALSE(column->scrollBar()->IsEnabled());
     EXPECT_EQ(column->scrollOffset(), 0);
     writeScreenshot("main_panel_empty_chain", columnPicture());
+}
+
+// A chain edit naming a module the chain no longer has with that serial, or no module, changes nothing.
+TEST_F(MainPanelTest, ChainEditsForUnknownModulesAreIgnored) {
+    ASSERT_NE(column, nullptr);
+    qwxModuleCore* first = modules().front();
+    struct StaleEditCase {
+        const char* name;
+        const char* edit;
+        qwxModuleCore* module;
+        long serialOffset;  // added to the module's serial
+    };
+    const StaleEditCase cases[] = {
+        {"delete with another serial", "IDS_DELETE_MODULE_BY_MODULECORE", first, 1000},
+        {"replace with another serial", "IDS_REPLACE_MODULE_BY_MODULECORE_WITH_ID", first, 1},
+        {"insert before without module", "IDS_INSERT_MODULE_BEFORE_BY_MODULECORE_WITH_ID", nullptr, 0},
+        {"insert after a module not in the chain", "IDS_INSERT_MODULE_AFTER_BY_MODULECORE_WITH_ID",
+         reinterpret_cast<qwxModuleCore*>(&column), 0},
+    };
+    for (const StaleEditCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        wxCommandEvent edit = chainEditEvent(test.edit, first, TestProductEngine::kGainRow);
+        edit.SetClientData(test.module);
+        edit.SetExtraLong(edit.GetExtraLong() + test.serialOffset);
+        column->GetEventHandler()->ProcessEvent(edit);
+        pumpUntilIdle();
+        EXPECT_EQ(modules().size(), 3u);
+        EXPECT_EQ(modules().front(), first);
+    }
+}
+
+// Files dropped on a module panel reach the main panel, one log line each.
+TEST_F(MainPanelTest, FilesDroppedOnAPanelReachTheMainPanel) {
+    ASSERT_NE(column, nullptr);
+    wxDropTarget* target = panelOf(modules().front())->GetDropTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, column->GetDropTarget());
+    LogCapture log;
+    wxArrayString files;
+    files.Add("first.wav");
+    files.Add("second.wav");
+    EXPECT_TRUE(static_cast<wxFileDropTarget*>(target)->OnDropFiles(0, 0, files));
+    EXPECT_TRUE(log.containsText("File is being droped into us: first.wav"));
+    EXPECT_TRUE(log.containsText("File is being droped into us: second.wav"));
 }
 
 }  // namespace
