@@ -118,10 +118,11 @@ void WxGuiBridge::destroyMainPanel() {
     delete dying;
 }
 
-void WxGuiBridge::forgetMainPanel(TMNGUI* panel) noexcept {
-    if (!panel || panel != builtPanel) return;
+bool WxGuiBridge::forgetMainPanel(TMNGUI* panel) noexcept {
+    if (!panel || panel != builtPanel) return false;
     builtPanel = nullptr;
     if (columnHandler == panel) columnHandler = nullptr;
+    return true;
 }
 
 void WxGuiBridge::refreshMainPanel() {

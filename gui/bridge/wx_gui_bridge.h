@@ -33,8 +33,9 @@ public:
     // At once on the GUI thread when synchronous; otherwise posted.
     void refreshModuleConfiguration(bool synchronous) override;
     void freezeMainPanelOnce() override;
-    // Called by a main panel that its parent window destroys. GUI thread.
-    void forgetMainPanel(TMNGUI* panel) noexcept;
+    // Forgets the main panel; true when it was this bridge's current one (then the bridge did not destroy it itself).
+    // GUI thread.
+    bool forgetMainPanel(TMNGUI* panel) noexcept;
     TMNGUI* mainPanel() const noexcept { return builtPanel; }
 
     // Any thread: set a pending flag for the timer.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <wx/app.h>
 #include <wx/scrolbar.h>
 #include <wx/xrc/xmlres.h>
 
@@ -32,6 +33,7 @@ TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
       engine(owningEngine),
       ownerBridge(dynamic_cast<tmn::WxGuiBridge*>(&owningEngine->getGuiBridge())) {
     TRACE_SCOPE("ctor TMNGUI");
+    if (wxTheApp) wxTheApp->SetTopWindow(wxGetTopLevelParent(parent));
     if (!tmn::loadSkinResourcesOnce())
         engine->getGuiBridge().postMessage(
             wxOK | wxICON_ERROR, "Could not load resource file:\n\"" + dataFolder() + "/skins/TormalinII.xrc\"");
@@ -62,7 +64,8 @@ TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
 
 TMNGUI::~TMNGUI() {
     TRACE_SCOPE("dtor TMNGUI");
-    if (ownerBridge) ownerBridge->forgetMainPanel(this);
+    if (wxTheApp && wxTheApp->GetTopWindow() == wxGetTopLevelParent(this)) wxTheApp->SetTopWindow(nullptr);
+    if (ownerBridge && ownerBridge->forgetMainPanel(this)) engine->OnDestroyGUI();
     modulePanels.clear();
     emptyPanels.clear();
     DestroyChildren();

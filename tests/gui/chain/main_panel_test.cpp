@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
@@ -246,6 +247,25 @@ TEST_F(MainPanelTest, FilesDroppedOnAPanelReachTheMainPanel) {
     EXPECT_TRUE(static_cast<wxFileDropTarget*>(target)->OnDropFiles(0, 0, files));
     EXPECT_TRUE(log.containsText("File is being droped into us: first.wav"));
     EXPECT_TRUE(log.containsText("File is being droped into us: second.wav"));
+}
+
+// A main panel that its frame destroys leaves the engine without one, so the next editor gets a new panel; the
+// application's top window is the editor's frame, not the panel, and is cleared with it.
+TEST_F(MainPanelTest, FrameClosingClearsTheEnginesMainPanel) {
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
+    frame->Destroy();
+    frame = nullptr;
+    pumpUntilIdle();
+    EXPECT_EQ(bridge().mainPanel(), nullptr);
+    frame = new wxFrame(nullptr, wxID_ANY, "second editor", wxPoint(0, 0), wxSize(800, 512), wxBORDER_NONE);
+    frame->Show();
+    engine->createGUI(frame);
+    pumpUntilIdle();
+    column = bridge().mainPanel();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->GetParent(), frame);
+    EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
 }
 
 }  // namespace
