@@ -9,6 +9,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
@@ -146,6 +147,7 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     EXPECT_EQ(second->lastParameterId(), TestGainPanel::kFactorId);
 
     const qwxBitmap after = columnPicture();
+    const float dragged = factorOf(chain[1]);
     ASSERT_EQ(after.width(), picture.width());
     ASSERT_EQ(after.height(), picture.height());
     const wxRect knobRect(knob->GetScreenPosition() - column->GetScreenPosition(), knob->GetSize());
@@ -157,6 +159,14 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, 0);
     writeScreenshot("main_panel_after_drag", after);
+
+    mouseMoveTo(centre);
+    wxUIActionSimulator().MouseDblClick();
+    pumpUntilIdle();
+    EXPECT_NE(factorOf(chain[1]), dragged);
+    ASSERT_TRUE(knob->valueModel().hasDefault());
+    EXPECT_FLOAT_EQ(factorOf(chain[1]), knob->valueModel().defaultValue()) << "a double click restores the default";
+    EXPECT_EQ(factorOf(chain[0]), before[0]);
 
     const wxWindow* firstPanel = panelOf(chain[0]);
     wxCommandEvent deletion = chainEditEvent("IDS_DELETE_MODULE_BY_MODULECORE", chain[0], 0);
