@@ -1,5 +1,7 @@
 #include "gui/chain/main_panel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,9 +17,11 @@
 #include "engine/module/module_core.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_edit_event.h"
+#include "gui/chain/chain_header_panel.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
+#include "gui/controls/simple_progress.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/log_capture.h"
@@ -116,8 +120,8 @@ TEST_F(MainPanelTest, ColumnStacksHeaderModulesAndEmptyPanels) {
     EXPECT_LE(column->scrollBar()->GetRect().GetRight(), frame->GetClientSize().x - 1);
 }
 
-// A drag on module 2's knob changes exactly its factor, and only the knob's pixels; deleting module 1 moves the
-// panels below it up.
+// A drag on module 2's knob changes exactly its factor, and only the knob's pixels besides the live meters; deleting
+// module 1 moves the panels below it up.
 TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     ASSERT_NE(column, nullptr);
     const std::vector<qwxModuleCore*> chain = modules();
@@ -151,11 +155,19 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     ASSERT_EQ(after.width(), picture.width());
     ASSERT_EQ(after.height(), picture.height());
     const wxRect knobRect(knob->GetScreenPosition() - column->GetScreenPosition(), knob->GetSize());
+    const auto onMeter = [this](int x, int y) {
+        wxWindow* header = column->columnPanels().front();
+        for (const char* id : {"IDS_PROGRESS_INPUT", "IDS_PROGRESS_DAC", "IDS_PROGRESS_OUTPUT", "IDS_LIMIT_LAMP"})
+            if (wxWindow* meter = header->FindWindow(wxXmlResource::GetXRCID(id));
+                meter && meter->GetRect().Contains(x, y))
+                return true;
+        return false;
+    };
     int outside = 0;
     int inside = 0;
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
-            if (!(after.at(x, y) == picture.at(x, y))) ++(knobRect.Contains(x, y) ? inside : outside);
+            if (!(after.at(x, y) == picture.at(x, y)) && !onMeter(x, y)) ++(knobRect.Contains(x, y) ? inside : outside);
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, 0);
     writeScreenshot("main_panel_after_drag", after);
@@ -276,6 +288,30 @@ TEST_F(MainPanelTest, FrameClosingClearsTheEnginesMainPanel) {
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->GetParent(), frame);
     EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
+}
+
+// A tick of the header's meter timer shows the engine's smoothed levels in dB on the -60..+6 meters.
+TEST_F(MainPanelTest, MeterTimerShowsTheEngineLevels) {
+    ASSERT_NE(column, nullptr);
+    audio->stopAfter(1);
+    auto* header = dynamic_cast<chainHeaderPanel*>(column->columnPanels().front());
+    ASSERT_NE(header, nullptr);
+    header->OnMeterTimer();
+    struct MeterCase {
+        const char* id;
+        float level;
+    };
+    const MeterCase meters[] = {{"IDS_PROGRESS_INPUT", engine->getInputMeterAfterGain()},
+                                {"IDS_PROGRESS_DAC", engine->getInputMeter()},
+                                {"IDS_PROGRESS_OUTPUT", engine->getOutputFollower()}};
+    for (const MeterCase& test : meters) {
+        SCOPED_TRACE(test.id);
+        auto* meter = dynamic_cast<qwxSimpleProgress*>(header->FindWindow(wxXmlResource::GetXRCID(test.id)));
+        ASSERT_NE(meter, nullptr);
+        const double db = test.level > 0.0f ? 8.656 * std::log(test.level) : -60.0;
+        EXPECT_NEAR(meter->normalisedValue(), std::clamp((db + 60.0) / 66.0, 0.0, 1.0), 1e-3);
+    }
+    audio = std::make_unique<StereoAudioThread>(*engine);
 }
 
 }  // namespace
