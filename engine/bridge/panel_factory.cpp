@@ -20,6 +20,12 @@ bool PanelFactory::hasCreator(std::string_view registryName) const {
     return creators.find(registryName) != creators.end();
 }
 
+PanelFactory::Creator PanelFactory::creatorFor(std::string_view registryName) const {
+    std::lock_guard guard(lock);
+    auto found = creators.find(registryName);
+    return found == creators.end() ? Creator() : found->second;
+}
+
 ModulePanel* PanelFactory::create(std::string_view registryName, qwxModuleCore* module, MainPanel* owner,
                                   PanelPosition position) const {
     Creator creator;

@@ -29,6 +29,8 @@ public:
     void registerCreator(const std::string& registryName, Creator creator);
     void unregisterCreator(const std::string& registryName);
     bool hasCreator(std::string_view registryName) const;
+    // The creator registered for a name, or an empty one.
+    Creator creatorFor(std::string_view registryName) const;
     // A new panel for the module, or null when no creator is registered for the name (or the creator fails).
     ModulePanel* create(std::string_view registryName, qwxModuleCore* module, MainPanel* owner,
                         PanelPosition position) const;

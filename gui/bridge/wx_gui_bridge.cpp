@@ -1,5 +1,7 @@
 #include "gui/bridge/wx_gui_bridge.h"
 
+#include <wx/frame.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
@@ -7,6 +9,8 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/chain/main_panel.h"
+#include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
 #include "gui/controls/shift_key_query.h"
@@ -60,6 +64,7 @@ WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
 
 WxGuiBridge::~WxGuiBridge() {
     pollTimer->Stop();
+    destroyMainPanel();
     servedEngine = nullptr;
     columnHandler = nullptr;
     drainPendingWork();
@@ -67,7 +72,19 @@ WxGuiBridge::~WxGuiBridge() {
 
 bool WxGuiBridge::isShiftKeyDown() { return wxGetKeyState(WXK_SHIFT); }
 
-int WxGuiBridge::verticalScrollbarWidth() { return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X); }
+// The width a vertical wxScrollBar really takes, measured once on the GUI thread from a bar in a hidden frame; the
+// theme's metric before that, off the GUI thread.
+int WxGuiBridge::verticalScrollbarWidth() {
+    if (!wxIsMainThread()) return wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    static const int measured = [] {
+        auto* probe = new wxFrame(nullptr, wxID_ANY, wxString());
+        auto* bar = new wxScrollBar(probe, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        const int width = bar->GetBestSize().x;
+        probe->Destroy();
+        return width > 0 ? width : wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    }();
+    return measured;
+}
 
 std::string WxGuiBridge::chooseFile(const std::string& message, const std::string& wildcard, int style) {
     FileRequest request;
@@ -89,8 +106,61 @@ void WxGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnabled) {
 
 void WxGuiBridge::requestGuiService() { pending.postGuiService(); }
 
+MainPanel* WxGuiBridge::createMainPanel(GuiParent parent) {
+    if (builtPanel) return builtPanel;
+    if (!servedEngine || !parent) return nullptr;
+    builtPanel = new TMNGUI(static_cast<wxWindow*>(parent), servedEngine);
+    columnHandler = builtPanel;
+    return builtPanel;
+}
+
+void WxGuiBridge::destroyMainPanel() {
+    TMNGUI* dying = builtPanel;
+    forgetMainPanel(dying);
+    delete dying;
+}
+
+bool WxGuiBridge::forgetMainPanel(TMNGUI* panel) noexcept {
+    if (!panel || panel != builtPanel) return false;
+    builtPanel = nullptr;
+    if (columnHandler == panel) columnHandler = nullptr;
+    return true;
+}
+
+void WxGuiBridge::refreshMainPanel() {
+    if (builtPanel) builtPanel->refreshModuleConfiguration(true);
+}
+
+void WxGuiBridge::refreshModuleConfiguration(bool synchronous) {
+    if (!wxIsMainThread()) {
+        pending.postRefreshModules();
+        return;
+    }
+    if (builtPanel) builtPanel->refreshModuleConfiguration(synchronous);
+}
+
+void WxGuiBridge::freezeMainPanelOnce() {
+    if (!wxIsMainThread()) {
+        pending.postFreezeOnce();
+        return;
+    }
+    if (builtPanel) builtPanel->freezeOnce();
+}
+
+void WxGuiBridge::reflect(ModulePanel* panel, bool updateControlsEnabled) {
+    auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel);
+    if (!modulePanel || !wxIsMainThread()) return;
+    modulePanel->reflectGUI(true);
+    if (updateControlsEnabled) modulePanel->updateControlsEnabled();
+}
+
+void WxGuiBridge::saveScreenshot(ModulePanel* panel) {
+    if (auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel)) modulePanel->saveScreenshot();
+}
+
 void WxGuiBridge::destroyPanel(ModulePanel* panel) {
     if (!panel) return;
+    if (auto* modulePanel = dynamic_cast<qwxModulePanel*>(panel)) modulePanel->detach();
     if (wxIsMainThread()) {
         pending.forget(panel);
         delete panel;

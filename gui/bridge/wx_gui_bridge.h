@@ -6,6 +6,7 @@
 #include "gui/models/gui_pending_work.h"
 
 class wxTimer;
+class TMNGUI;
 
 namespace tmn {
 
@@ -25,11 +26,28 @@ public:
     bool isGuiThread() override;
     std::string toolkitVersionText() override;
 
+    // The main panel, built in a wxWindow parent for the served engine; null without one. GUI thread.
+    MainPanel* createMainPanel(GuiParent parent) override;
+    void destroyMainPanel() override;
+    void refreshMainPanel() override;
+    // At once on the GUI thread when synchronous; otherwise posted.
+    void refreshModuleConfiguration(bool synchronous) override;
+    void freezeMainPanelOnce() override;
+    // Forgets the main panel; true when it was this bridge's current one (then the bridge did not destroy it itself).
+    // GUI thread.
+    bool forgetMainPanel(TMNGUI* panel) noexcept;
+    TMNGUI* mainPanel() const noexcept { return builtPanel; }
+
     // Any thread: set a pending flag for the timer.
     void postReflectChainHeader() override;
     void postReflect(ModulePanel* panel, bool updateControlsEnabled) override;
     void requestGuiService() override;
-    // Deletes the panel at once on the GUI thread; other threads queue it (the caller has detached it already).
+    // The panel's synchronous reflect (and its controls' enabled state when asked). GUI thread.
+    void reflect(ModulePanel* panel, bool updateControlsEnabled) override;
+    // Saves the panel's picture when the installation has the screenshot folder. GUI thread.
+    void saveScreenshot(ModulePanel* panel) override;
+    // Detaches the panel from its module (the caller has cleared the module's pointer under the engine lock), then
+    // deletes it at once on the GUI thread; other threads queue it.
     void destroyPanel(ModulePanel* panel) override;
 
     // The engine whose serviceGuiRequests answers requestGuiService; null serves nothing. GUI thread.
@@ -48,6 +66,7 @@ private:
     std::unique_ptr<wxTimer> pollTimer;              // polls pending on the GUI thread
     qwxGenericNative* servedEngine = nullptr;        // answers requestGuiService
     GuiPendingWorkHandler* columnHandler = nullptr;  // the main panel, when one exists
+    TMNGUI* builtPanel = nullptr;                    // the main panel createMainPanel built; a child window
 };
 
 // Makes every engine built from now on take a WxGuiBridge. GUI thread, after wx has started.

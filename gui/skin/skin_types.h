@@ -109,6 +109,9 @@ inline constexpr Size kTextDisplay{240, 60};
 inline constexpr Size kChainHeader{750, 96};
 inline constexpr Size kEmptyPanel{750, 64};
 inline constexpr Size kMoveHere{160, 24};
+// The test-only gain panel: one amp knob (type 1) whose top left corner is at kTestGainKnob.
+inline constexpr Size kTestGainPanel{750, 100};
+inline constexpr Size kTestGainKnob{330, 36};
 
 // Chooser: <name>_logo.jpg and <name>.ini per registry row.
 inline constexpr Size kChooserLogo{120, 80};

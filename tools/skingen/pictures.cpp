@@ -180,6 +180,28 @@ qwxBitmap emptyPanel(bool above) {
     return canvas.toBitmap();
 }
 
+// The test-only gain module's face in the amp family look: its caption over one knob's well.
+qwxBitmap testGainPanel() {
+    const skin::Size size = skin::kTestGainPanel;
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    const Family& look = family(FamilyId::Amp);
+    litPlate(cr, 0, 0, size.width, size.height, 6, look.trim, {0.02, 0.02, 0.02});
+    texture(cr, 0, 0, size.width, size.height, 17, 0.25);
+    litPlate(cr, 8, 8, size.width - 16, size.height - 16, 3, look.face, look.faceDark);
+    caption(cr, "Test Gain", 90, 26, 140, look.caption);
+    const double knobSide = 48;
+    const double cx = skin::kTestGainKnob.width + knobSide / 2;
+    const double cy = skin::kTestGainKnob.height + knobSide / 2;
+    cairo_arc(cr, cx, cy, knobSide / 2 + 3, 0, 2 * M_PI);
+    setColour(cr, mix(look.face, {0, 0, 0}, 0.5));
+    cairo_fill(cr);
+    setColour(cr, look.caption);
+    useFace(cr, Face::Bold, theme().captionPixels);
+    drawCentredText(cr, "GAIN", cx, skin::kTestGainKnob.height - 14);
+    return canvas.toBitmap();
+}
+
 qwxBitmap moveHere() {
     const skin::Size size = skin::kMoveHere;
     Canvas canvas(size.width, size.height);
@@ -357,6 +379,7 @@ void writeChainEditorPictures(SkinOutput& out) {
     out.write("empty_above.jpg", emptyPanel(true), FamilyId::Header);
     out.write("empty_below.jpg", emptyPanel(false), FamilyId::Header);
     out.write("move_here.png", moveHere(), FamilyId::Header, SheetKind::Alpha);
+    out.write("test_gain_background.jpg", testGainPanel(), FamilyId::Amp);
 }
 
 void writeChooserFiles(SkinOutput& out) {

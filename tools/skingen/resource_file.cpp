@@ -173,6 +173,21 @@ ResourceObject testGraphPanel() {
             }};
 }
 
+// The test-only gain module's panel: one knob for parameter id 0 (0..10).
+ResourceObject testGainPanel() {
+    const std::string position =
+        std::to_string(skin::kTestGainKnob.width) + "," + std::to_string(skin::kTestGainKnob.height);
+    const std::string size =
+        std::to_string(skin::kTestGainPanel.width) + "," + std::to_string(skin::kTestGainPanel.height);
+    return {"wxPanel",
+            "IDS_TEST_GAIN_GUI",
+            "",
+            size,
+            {},
+            {knob("IDS_TEST_GAIN", position.c_str(), 1, {{"fMin", "0"}, {"fMax", "10"}, {"fValue", "1"}},
+                  {{"qwxToolTip", "%.1f"}, {"midiAware", "1"}})}};
+}
+
 // The panel below the chain; the main panel lends it its background and adds the insert button to the first one.
 ResourceObject emptyPanel() { return {"wxPanel", "IDS_EMPTYPANEL", "", "750,64", {}, {}}; }
 
@@ -241,6 +256,7 @@ std::vector<ResourceObject> resourceTable() {
         testControlsPanel(),
         testControls2Panel(),
         testGraphPanel(),
+        testGainPanel(),
         emptyPanel(),
         chainHeaderPanel(),
     };

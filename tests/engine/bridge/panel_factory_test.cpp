@@ -1,5 +1,9 @@
 #include "engine/bridge/panel_factory.h"
 
+#include <memory>
+
+#include "engine/bridge/scoped_panel_creator.h"
+
 #include <gtest/gtest.h>
 
 namespace tmn::test {
@@ -22,6 +26,30 @@ TEST(PanelFactory, AnswersNullWithoutCreatorAndUsesTheRegisteredOne) {
     EXPECT_EQ(factory.create("amp_03", nullptr, nullptr, {0, 0}), nullptr);
     factory.unregisterCreator("amp_01");
     EXPECT_EQ(factory.create("amp_01", nullptr, nullptr, {0, 0}), nullptr);
+}
+
+// Scopes nest: each end restores what its start replaced, the outermost one leaves no creator behind.
+TEST(PanelFactory, ScopedCreatorRestoresThePreviousCreatorOrNone) {
+    PanelFactory& factory = PanelFactory::instance();
+    const auto yOf = [&factory] {
+        std::unique_ptr<ModulePanel> panel(factory.create("amp_02", nullptr, nullptr, {0, 0}));
+        return panel ? static_cast<FakePanel*>(panel.get())->position.y : -1;
+    };
+    {
+        ScopedPanelCreator outer("amp_02", [](qwxModuleCore*, MainPanel*, PanelPosition) {
+            return new FakePanel({0, 1});
+        });
+        EXPECT_EQ(yOf(), 1);
+        {
+            ScopedPanelCreator inner("amp_02", [](qwxModuleCore*, MainPanel*, PanelPosition) {
+                return new FakePanel({0, 2});
+            });
+            EXPECT_EQ(yOf(), 2);
+        }
+        EXPECT_EQ(yOf(), 1);
+    }
+    EXPECT_FALSE(factory.hasCreator("amp_02"));
+    EXPECT_EQ(yOf(), -1);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/defs.h>
+#include <wx/frame.h>
+#include <wx/scrolbar.h>
 
 #include "gui/bridge/wx_gui_bridge.h"
 #include "tests/gui/harness/gui_test.h"
+#include "tests/support/product/test_product_engine.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
@@ -89,6 +93,27 @@ TEST_F(WxGuiBridgeTest, ReflectsPostedFromAnotherThreadReachTheColumnOnceEach) {
     pumpUntilIdle();
     EXPECT_EQ(column.calls, (std::vector<std::string>{"reflect enabled", "header"}));
     bridge().setColumnHandler(nullptr);
+}
+
+// The scroll-bar width is what a vertical bar shown in a window takes, so the editor size leaves it room beside the
+// 750-pixel column.
+TEST_F(WxGuiBridgeTest, ScrollBarWidthIsWhatAShownBarTakes) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar", wxPoint(0, 0), wxSize(200, 200), wxBORDER_NONE);
+    auto* bar = new wxScrollBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    frame->Show();
+    pumpUntilIdle();
+    const int width = bridge().verticalScrollbarWidth();
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(width, bar->GetBestSize().x);
+    EXPECT_EQ(bridge().verticalScrollbarWidth(), width);
+    std::unique_ptr<TestProductEngine> product = TestProductEngine::make();
+    int editorWidth = 0;
+    int editorHeight = 0;
+    product->OnGetEditorSize(editorWidth, editorHeight);
+    EXPECT_EQ(editorWidth, 750 + width);
+    EXPECT_EQ(editorHeight, 512);
+    frame->Destroy();
+    pumpUntilIdle();
 }
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
-#include <wx/xrc/xh_panel.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/setup/process_folders.h"
+#include "gui/chain/skin_resources.h"
 #include "gui/controls/control.h"
-#include "gui/controls/control_handlers.h"
 #include "gui/controls/slider.h"
 #include "gui/controls/text_display.h"
 #include "gui/controls/wx_bitmap.h"
@@ -74,14 +73,6 @@ PanelWindow::~PanelWindow() {
     pumpUntilIdle();
 }
 
-void loadSkinResources() {
-    static const bool loaded = [] {
-        wxXmlResource* resources = wxXmlResource::Get();
-        resources->AddHandler(new wxPanelXmlHandler);
-        registerControlHandlers();
-        return resources->Load(wxString::FromUTF8(::dataFolder() + "/skins/TormalinII.xrc"));
-    }();
-    EXPECT_TRUE(loaded);
-}
+void loadSkinResources() { EXPECT_TRUE(loadSkinResourcesOnce()); }
 
 }  // namespace tmn::test

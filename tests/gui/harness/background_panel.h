@@ -56,7 +56,8 @@ public:
     BackgroundPanel* panel;
 };
 
-// Registers the panel handler and the skinned controls' handlers and loads the generated resource file, once.
+// Registers the panel handler and the skinned controls' handlers and loads the generated resource file, once per
+// process, as the main panel does.
 void loadSkinResources();
 
 }  // namespace tmn::test

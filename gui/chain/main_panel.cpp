@@ -1,0 +1,257 @@
+#include "gui/chain/main_panel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <wx/app.h>
+#include <wx/scrolbar.h>
+#include <wx/xrc/xmlres.h>
+
+#include "engine/audio/scoped_skip_processing.h"
+#include "engine/generic_native.h"
+#include "engine/log/trace_log.h"
+#include "engine/module/module_core.h"
+#include "engine/setup/process_folders.h"
+#include "gui/bridge/wx_gui_bridge.h"
+#include "gui/chain/chain_header_panel.h"
+#include "gui/chain/file_drop_target.h"
+#include "gui/chain/module_panel.h"
+#include "gui/chain/skin_resources.h"
+#include "gui/controls/push_button.h"
+#include "gui/controls/wx_bitmap.h"
+#include "platform/locks.h"
+
+namespace {
+
+constexpr int kEmptyPanelHeight = 64;
+constexpr int kInsertButtonType = 192;
+
+}  // namespace
+
+TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
+    : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      engine(owningEngine),
+      ownerBridge(dynamic_cast<tmn::WxGuiBridge*>(&owningEngine->getGuiBridge())) {
+    TRACE_SCOPE("ctor TMNGUI");
+    if (wxTheApp) wxTheApp->SetTopWindow(wxGetTopLevelParent(parent));
+    if (!tmn::loadSkinResourcesOnce())
+        engine->getGuiBridge().postMessage(
+            wxOK | wxICON_ERROR, "Could not load resource file:\n\"" + dataFolder() + "/skins/TormalinII.xrc\"");
+    emptyAbove = tmn::loadBitmap(dataFolder() + "/skins/empty_above.jpg");
+    emptyBelow = tmn::loadBitmap(dataFolder() + "/skins/empty_below.jpg");
+    insertButtonBackground = &emptyAbove;
+    const int barWidth = engine->getGuiBridge().verticalScrollbarWidth();
+    SetSize(tmn::kColumnWidth + barWidth, tmn::kColumnViewHeight);
+    bar = new wxScrollBar(this, wxID_ANY, wxPoint(tmn::kColumnWidth, 0), wxSize(barWidth, tmn::kColumnViewHeight),
+                          wxSB_VERTICAL);
+    bar->Bind(wxEVT_SCROLL_THUMBTRACK, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_CHANGED, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_LINEUP, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_LINEDOWN, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_PAGEUP, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_SCROLL_PAGEDOWN, &TMNGUI::onScroll, this);
+    Bind(wxEVT_MENU, &TMNGUI::onAsyncRefresh, this, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
+    Bind(wxEVT_MENU, &TMNGUI::onInsertBefore, this,
+         wxXmlResource::GetXRCID("IDS_INSERT_MODULE_BEFORE_BY_MODULECORE_WITH_ID"));
+    Bind(wxEVT_MENU, &TMNGUI::onInsertAfter, this,
+         wxXmlResource::GetXRCID("IDS_INSERT_MODULE_AFTER_BY_MODULECORE_WITH_ID"));
+    Bind(wxEVT_MENU, &TMNGUI::onReplace, this, wxXmlResource::GetXRCID("IDS_REPLACE_MODULE_BY_MODULECORE_WITH_ID"));
+    Bind(wxEVT_MENU, &TMNGUI::onDelete, this, wxXmlResource::GetXRCID("IDS_DELETE_MODULE_BY_MODULECORE"));
+    SetDropTarget(new qwxFileDropTarget(*this));
+    header = new chainHeaderPanel(this, engine);
+    header->setUpPanel();
+}
+
+TMNGUI::~TMNGUI() {
+    TRACE_SCOPE("dtor TMNGUI");
+    if (wxTheApp && wxTheApp->GetTopWindow() == wxGetTopLevelParent(this)) wxTheApp->SetTopWindow(nullptr);
+    if (ownerBridge && ownerBridge->forgetMainPanel(this)) engine->OnDestroyGUI();
+    modulePanels.clear();
+    emptyPanels.clear();
+    DestroyChildren();
+}
+
+void TMNGUI::forgetPanel(qwxModulePanel* panel) { std::erase(modulePanels, panel); }
+
+void TMNGUI::refreshModuleConfiguration(bool synchronous) {
+    if (!synchronous) {
+        pbLog(tmn::LogLevel::Status, "refreshModuleConfiguration called asyncronously, posting event");
+        freezeOnce();
+        wxCommandEvent event(wxEVT_MENU, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
+        GetEventHandler()->AddPendingEvent(event);
+        return;
+    }
+    pbLog(tmn::LogLevel::Status, "refreshModuleConfiguration called syncronously, proceeding");
+    rebuild();
+}
+
+void TMNGUI::rebuild() {
+    TRACE_SCOPE("TMNGUI::rebuild");
+    ++rebuilds;
+    {
+        tmn::ScopedSkipProcessing skip(*engine);
+        LockGuard lock(engineLock());
+        modulePanels.clear();
+        int y = header->GetSize().y;
+        for (int position = 0; position < engine->getModuleCount(); ++position) {
+            qwxModuleCore* module = engine->getModuleAt(position);
+            if (!module) continue;
+            auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}));
+            if (!panel) continue;
+            panel->setUpPanel();
+            modulePanels.push_back(panel);
+            y += panel->GetSize().y;
+        }
+        keepEmptyPanels(tmn::emptyPanelsKept(y, kEmptyPanelHeight));
+    }
+    offset = tmn::offsetAfterRebuild(offset, contentHeight());
+    int y = offset;
+    for (wxWindow* panel : columnPanels()) {
+        qwxModulePanel::movePanel(*panel, y);
+        y += panel->GetSize().y;
+    }
+    updateScrollBar();
+    Refresh(false);
+}
+
+void TMNGUI::keepEmptyPanels(int count) {
+    while (static_cast<int>(emptyPanels.size()) > count) {
+        emptyPanels.back()->Destroy();
+        emptyPanels.pop_back();
+    }
+    while (static_cast<int>(emptyPanels.size()) < count) {
+        auto* panel = new qwxModulePanel(this, nullptr, engine, {0, 0});
+        const bool first = emptyPanels.empty();
+        panel->setBorrowedBackground(first ? &emptyAbove : &emptyBelow);
+        panel->setUpPanel();
+        if (first) addInsertButton(*panel);
+        emptyPanels.push_back(panel);
+    }
+}
+
+void TMNGUI::addInsertButton(qwxModulePanel& panel) {
+    auto* button = new qwxPushButton(&panel, wxXmlResource::GetXRCID("IDS_INSERT_MODULE_LAST"), wxDefaultPosition,
+                                     wxDefaultSize, wxBORDER_NONE);
+    button->setBitmapPath("skins");
+    button->setType(kInsertButtonType);
+    button->setSticky(false);
+    button->setToolTipFormat("Click to insert an additional module here.", false);
+    button->InvalidateBestSize();
+    button->SetInitialSize(button->GetBestSize());
+    const wxSize size = button->GetSize();
+    button->Move(emptyAbove.width() / 2 - size.x / 2, emptyAbove.height() / 2 - size.y / 2);
+    button->setParentBackground(&insertButtonBackground);
+}
+
+// The header, the module panels and empty panel 0 with its insert button; the further empty panels only fill the
+// view below them.
+int TMNGUI::contentHeight() const {
+    int height = header->GetSize().y;
+    for (qwxModulePanel* panel : modulePanels) height += panel->GetSize().y;
+    if (!emptyPanels.empty()) height += emptyPanels.front()->GetSize().y;
+    return height;
+}
+
+std::vector<wxWindow*> TMNGUI::columnPanels() const {
+    std::vector<wxWindow*> panels{header};
+    panels.insert(panels.end(), modulePanels.begin(), modulePanels.end());
+    panels.insert(panels.end(), emptyPanels.begin(), emptyPanels.end());
+    return panels;
+}
+
+void TMNGUI::layoutPanels(int newOffset) {
+    std::vector<wxWindow*> panels = columnPanels();
+    std::vector<int> heights;
+    for (wxWindow* panel : panels) heights.push_back(panel->GetSize().y);
+    const std::vector<tmn::ColumnMove> moves = tmn::columnMoves(heights, offset, newOffset);
+    offset = newOffset;
+    if (moves.empty()) return;
+    Freeze();
+    for (const tmn::ColumnMove& move : moves) qwxModulePanel::movePanel(*panels[move.index], move.y);
+    Thaw();
+}
+
+void TMNGUI::updateScrollBar() {
+    const tmn::ColumnScrollBar state = tmn::columnScrollBar(contentHeight(), offset);
+    bar->SetScrollbar(state.position, state.thumb, state.range, state.page);
+    bar->Enable(state.enabled);
+}
+
+void TMNGUI::onScroll(wxScrollEvent& event) {
+    if (event.GetEventObject() != bar) return;
+    layoutPanels(-event.GetPosition());
+}
+
+bool TMNGUI::onFileDrop(const std::string& file) {
+    pbLog(tmn::LogLevel::Status, "File is being droped into us: %s", file.c_str());
+    return true;
+}
+
+qwxModuleCore* TMNGUI::moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const {
+    auto* module = static_cast<qwxModuleCore*>(event.GetClientData());
+    if (!module) return nullptr;
+    const auto serial = static_cast<std::uint64_t>(event.GetExtraLong());
+    if (engine->positionOfModule(module, serial) >= 0) return module;
+    pbLog(tmn::LogLevel::Warning, "%s: the module is no longer in the chain; ignored", edit);
+    return nullptr;
+}
+
+void TMNGUI::onInsertBefore(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnInsertModuleBeforeByModuleCoreWithId");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Insert before"))
+        engine->insertModuleBefore(module, event.GetInt());
+}
+
+void TMNGUI::onInsertAfter(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnInsertModuleAfterByModuleCoreWithId");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Insert after"))
+        engine->insertModuleAfter(module, event.GetInt());
+}
+
+void TMNGUI::onReplace(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnReplaceModuleByModuleCoreWithId");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Replace")) engine->replaceModule(module, event.GetInt());
+}
+
+void TMNGUI::onDelete(wxCommandEvent& event) {
+    TRACE_SCOPE("TMNGUI::OnDeleteModuleByModuleCore");
+    LockGuard lock(engineLock());
+    if (qwxModuleCore* module = moduleOfEditLocked(event, "Delete")) engine->deleteModule(module);
+}
+
+void TMNGUI::onAsyncRefresh(wxCommandEvent&) {
+    rebuild();
+    if (gate.rebuilt()) {
+        Thaw();
+        thawedAt = rebuilds;
+    }
+}
+
+void TMNGUI::destroyDetachedPanel(ModulePanel* panel) { delete panel; }
+
+void TMNGUI::freezeOnce() {
+    if (!gate.request()) return;
+    Freeze();
+    ++freezes;
+}
+
+void TMNGUI::postRefreshModules() { refreshModuleConfiguration(false); }
+
+void TMNGUI::reflectPanel(ModulePanel* panel, bool updateControlsEnabled) {
+    auto* shown = dynamic_cast<qwxModulePanel*>(panel);
+    if (!shown || std::find(modulePanels.begin(), modulePanels.end(), shown) == modulePanels.end()) return;
+    if (shown->isDetached()) return;
+    shown->reflectGUI(true);
+    if (updateControlsEnabled) shown->updateControlsEnabled();
+}
+
+void TMNGUI::reflectEveryPanel(bool updateControlsEnabled) {
+    for (qwxModulePanel* panel : modulePanels) reflectPanel(panel, updateControlsEnabled);
+}
+
+void TMNGUI::reflectChainHeader() { header->reflectGUI(true); }
+
+void TMNGUI::serviceGui() { engine->serviceGuiRequests(); }

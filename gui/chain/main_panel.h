@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "engine/bridge/gui_bridge.h"
+#include "gui/models/column_layout.h"
+#include "gui/models/gui_pending_work.h"
+#include "gui/pixels/bitmap.h"
+
+class qwxGenericNative;
+class qwxModuleCore;
+class qwxModulePanel;
+class wxScrollBar;
+class wxScrollEvent;
+namespace tmn {
+class WxGuiBridge;
+}
+
+// The main panel: the chain header, one panel per module in chain order and the empty panels below them, in a column
+// 750 pixels wide with a vertical scroll bar beside it. It receives the work other threads post through the GUI bridge
+// (rebuilds, freezes, reflects). GUI thread.
+class TMNGUI : public wxPanel, public MainPanel, public tmn::GuiPendingWorkHandler {
+public:
+    TMNGUI(wxWindow* parent, qwxGenericNative* engine);
+    ~TMNGUI() override;
+
+    // Rebuilds the column now (synchronous) or through the posted "IDS_ASYNC_REFRESH_MODULES" command. The
+    // synchronous rebuild holds the engine lock for the whole walk with the audio skipped.
+    void refreshModuleConfiguration(bool synchronous);
+    // The column's panels top to bottom: header, module panels, empty panels.
+    std::vector<wxWindow*> columnPanels() const;
+    wxScrollBar* scrollBar() const { return bar; }
+    int scrollOffset() const { return offset; }
+    int rebuildCount() const { return rebuilds; }
+    int freezeCount() const { return freezes; }
+    // The rebuild count when the column was last thawed; 0 before any thaw.
+    int thawedAfterRebuild() const { return thawedAt; }
+    // A file dropped on the column; answers true.
+    bool onFileDrop(const std::string& file);
+    // Drops a module panel that is being destroyed from the column.
+    void forgetPanel(qwxModulePanel* panel);
+
+    // Drained work from other threads.
+    void destroyDetachedPanel(ModulePanel* panel) override;
+    void freezeOnce() override;
+    void postRefreshModules() override;
+    void reflectPanel(ModulePanel* panel, bool updateControlsEnabled) override;
+    void reflectEveryPanel(bool updateControlsEnabled) override;
+    void reflectChainHeader() override;
+    void serviceGui() override;
+
+private:
+    void rebuild();
+    void layoutPanels(int newOffset);
+    void updateScrollBar();
+    int contentHeight() const;
+    void keepEmptyPanels(int count);
+    void addInsertButton(qwxModulePanel& panel);
+    std::vector<qwxModulePanel*> modulePanelsLocked() const;
+    void onAsyncRefresh(wxCommandEvent& event);
+    // The chain edits posted by module panels; each acts only on a module of the chain with the event's serial.
+    void onInsertBefore(wxCommandEvent& event);
+    void onInsertAfter(wxCommandEvent& event);
+    void onReplace(wxCommandEvent& event);
+    void onDelete(wxCommandEvent& event);
+    // The module the event names while the engine lock is held by the caller, or null (logged) when none of the
+    // chain has its address and serial.
+    qwxModuleCore* moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const;
+    void onScroll(wxScrollEvent& event);
+
+    qwxGenericNative* engine;                           // not owned
+    tmn::WxGuiBridge* ownerBridge;                      // the engine's bridge, told when this panel dies; may be null
+    qwxModulePanel* header = nullptr;                   // child window
+    std::vector<qwxModulePanel*> modulePanels;          // in chain order at the last rebuild; owned by their modules
+    std::vector<qwxModulePanel*> emptyPanels;           // child windows below the modules
+    wxScrollBar* bar = nullptr;                         // child window beside the column
+    qwxBitmap emptyAbove;                               // lent to the first empty panel
+    qwxBitmap emptyBelow;                               // lent to the others
+    tmn::ColumnRebuildGate gate;                        // freezes asynchronous rebuilds once
+    int offset = 0;                                     // minus the scroll position
+    int rebuilds = 0;                                   // rebuilds so far
+    int freezes = 0;                                    // freezes of asynchronous rebuilds so far
+    int thawedAt = 0;                                   // rebuilds when last thawed
+    const qwxBitmap* insertButtonBackground = nullptr;  // what the insert button draws over: emptyAbove
+};

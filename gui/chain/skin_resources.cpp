@@ -1,0 +1,25 @@
+#include "gui/chain/skin_resources.h"
+
+#include <wx/xrc/xmlres.h>
+
+#include "engine/log/trace_log.h"
+#include "engine/setup/process_folders.h"
+#include "gui/chain/panel_xml_handler.h"
+#include "gui/controls/control_handlers.h"
+#include "gui/skin/skin_types.h"
+
+namespace tmn {
+
+bool loadSkinResourcesOnce() {
+    pbLog(LogLevel::Verbose, "Loading custom XML handlers...");
+    pbLog(LogLevel::Verbose, "Finished adding xml handlers. Loading xrc file...");
+    static const bool loaded = [] {
+        registerControlHandlers();
+        wxXmlResource::Get()->AddHandler(new wxPanelXmlHandler2);
+        return wxXmlResource::Get()->Load(wxString::FromUTF8(dataFolder() + "/skins/" + skin::kResourceFile));
+    }();
+    pbLog(LogLevel::Verbose, "XRC file load = %s", loaded ? "Ok" : "Failed!");
+    return loaded;
+}
+
+}  // namespace tmn
