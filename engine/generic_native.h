@@ -182,6 +182,7 @@ public:
     // A copy of a slot, for lists and tests. Under engineLock.
     tmn::ProgramSlot getProgramSlot(int index) const { return programs.getProgramSlot(index); }
     std::string getBankName() const { return programs.getBankName(); }
+    void setBankName(const std::string& name) { programs.setBankName(name); }
 
     // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a
     // fixed FIFO (dropped and counted when it is full), and a program change is handed to the GUI thread. While the
@@ -235,6 +236,8 @@ public:
     int getOversamplingFactor() const noexcept { return oversamplingFactor; }
     bool isMono() const noexcept { return monoFlag; }
     void setStandAlone(bool on) { audio.setStandAlone(on); }
+    // The live host runs this engine (the output limiter is on); false in the plug-in. Takes engineLock.
+    bool isStandAlone() const { return audio.isStandAlone(); }
 
     // Input or output level in dB; kMuteLevel mutes. Under engineLock; also called on the audio thread by the
     // auto-levels, so it posts only through the bridge's real-time-safe chain-header reflect.

@@ -131,6 +131,11 @@ void AudioPath::setStandAlone(bool on) {
     standAlone = on;
 }
 
+bool AudioPath::isStandAlone() const {
+    LockGuard lock(engineLock());
+    return standAlone;
+}
+
 void AudioPath::setLevel(float dB, bool input, bool notify) noexcept {
     LockGuard lock(engineLock());
     const float gain = dB == kMuteLevel ? 0.0f : std::exp(dB * tmn::kDbToNeper);

@@ -94,8 +94,9 @@ public:
     // Limiter state, read under engineLock (or by tests between blocks).
     float getReleaseFactor() const noexcept { return releaseFactor; }
     float getLimiterGain() const noexcept { return limiterGain; }
-    // Live host: the output limiter is on. Takes engineLock.
+    // Live host: the output limiter is on. Both take engineLock.
     void setStandAlone(bool on);
+    bool isStandAlone() const;
 
     // Adds the denormal-noise pattern to count values (audio thread); resizeDenormalNoise draws a pattern of n values
     // (any thread but the audio thread).

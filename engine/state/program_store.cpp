@@ -142,6 +142,11 @@ std::string ProgramStore::getBankName() const {
     return bank.name();
 }
 
+void ProgramStore::setBankName(const std::string& name) {
+    LockGuard lock(engineLock());
+    bank.setName(name);
+}
+
 bool ProgramStore::loadBank(int id) {
     clearBank();
     // A bank that fails to load stays the current one, empty, so a later save never replaces another bank's file.

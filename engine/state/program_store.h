@@ -69,6 +69,8 @@ public:
     std::vector<BankListEntry> getBankList() const;
     ProgramSlot getProgramSlot(int index) const;
     std::string getBankName() const;
+    // The current bank's name, stored in its header as a name block; written to the file by the next save.
+    void setBankName(const std::string& name);
     const char* getProgramNameByIndex(int id);
     int getCurrentProgram() const;
     int getBankId() const;

@@ -210,6 +210,7 @@ void limiterOnlyInTheLiveHost(Bench& b) {
     for (bool standAlone : {false, true}) {
         SCOPED_TRACE(standAlone ? "live host" : "plug-in");
         b.engine.setStandAlone(standAlone);
+        EXPECT_EQ(b.engine.isStandAlone(), standAlone);
         std::vector<float> left = block, right = constant(256, -0.1f);
         runBlock(b.engine, left, &right);
         if (!standAlone) {

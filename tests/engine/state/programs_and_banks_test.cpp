@@ -292,6 +292,21 @@ TEST_F(ProgramsTest, NewBankAndDeletingTheLastBank) {
     EXPECT_FALSE(std::filesystem::exists(installation.file("banks/0.bank")));
 }
 
+// A bank name set by the header's save goes into the bank file with the program, non-ASCII text included, and comes
+// back when the bank is loaded again.
+TEST_F(ProgramsTest, BankNameSetBeforeASaveReachesTheFile) {
+    auto engine = makeEngine();
+    storeProgram(*engine, "Clean");
+    const int bankId = engine->getBankId();
+    engine->setBankName("Bühne 2");
+    ASSERT_TRUE(engine->saveProgram());
+    engine->setBankName("not saved");
+    ASSERT_TRUE(engine->loadBank(bankId));
+    EXPECT_EQ(engine->getBankName(), "Bühne 2");
+    ASSERT_EQ(engine->scanBanks(), 1);
+    EXPECT_EQ(engine->getBankList().front().name, "Bühne 2");
+}
+
 TEST_F(ProgramsTest, ListedBankInSubfolderLoads) {
     ProgramBank bank;
     bank.setFormatVersion(2);
