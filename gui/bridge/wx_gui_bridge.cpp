@@ -9,6 +9,7 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
@@ -129,6 +130,14 @@ bool WxGuiBridge::forgetMainPanel(TMNGUI* panel) noexcept {
 
 void WxGuiBridge::refreshMainPanel() {
     if (builtPanel) builtPanel->refreshModuleConfiguration(true);
+}
+
+void WxGuiBridge::refreshProgramLists() {
+    if (builtPanel && wxIsMainThread()) builtPanel->chainHeader()->refreshProgramLists();
+}
+
+void WxGuiBridge::selectProgramAndBank(int program, int bank) {
+    if (builtPanel && wxIsMainThread()) builtPanel->chainHeader()->selectProgramAndBank(program, bank);
 }
 
 void WxGuiBridge::refreshModuleConfiguration(bool synchronous) {

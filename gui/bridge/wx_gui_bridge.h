@@ -33,6 +33,9 @@ public:
     // At once on the GUI thread when synchronous; otherwise posted.
     void refreshModuleConfiguration(bool synchronous) override;
     void freezeMainPanelOnce() override;
+    // The chain header's program and bank lists: refilled from the engine, or the ids selected. GUI thread.
+    void refreshProgramLists() override;
+    void selectProgramAndBank(int program, int bank) override;
     // Forgets the main panel; true when it was this bridge's current one (then the bridge did not destroy it itself).
     // GUI thread.
     bool forgetMainPanel(TMNGUI* panel) noexcept;

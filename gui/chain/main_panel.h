@@ -14,6 +14,7 @@
 class qwxGenericNative;
 class qwxModuleCore;
 class qwxModulePanel;
+class chainHeaderPanel;
 class wxScrollBar;
 class wxScrollEvent;
 namespace tmn {
@@ -33,6 +34,7 @@ public:
     void refreshModuleConfiguration(bool synchronous);
     // The column's panels top to bottom: header, module panels, empty panels.
     std::vector<wxWindow*> columnPanels() const;
+    chainHeaderPanel* chainHeader() const { return header; }
     wxScrollBar* scrollBar() const { return bar; }
     int scrollOffset() const { return offset; }
     int rebuildCount() const { return rebuilds; }
@@ -74,7 +76,7 @@ private:
 
     qwxGenericNative* engine;                           // not owned
     tmn::WxGuiBridge* ownerBridge;                      // the engine's bridge, told when this panel dies; may be null
-    qwxModulePanel* header = nullptr;                   // child window
+    chainHeaderPanel* header = nullptr;                 // child window
     std::vector<qwxModulePanel*> modulePanels;          // in chain order at the last rebuild; owned by their modules
     std::vector<qwxModulePanel*> emptyPanels;           // child windows below the modules
     wxScrollBar* bar = nullptr;                         // child window beside the column
