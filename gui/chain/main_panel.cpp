@@ -99,6 +99,8 @@ void TMNGUI::rebuild() {
             auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}));
             if (!panel) continue;
             panel->setUpPanel();
+            // A panel that fell back to the empty panel looks like one.
+            if (!panel->pixelBuffer()) panel->setBorrowedBackground(&emptyBelow);
             modulePanels.push_back(panel);
             y += panel->GetSize().y;
         }

@@ -5,12 +5,15 @@
 #include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
 #include "gui/chain/panel_xml_handler.h"
+#include "gui/chain/stock_xml_handlers.h"
 #include "gui/controls/control_handlers.h"
 #include "gui/skin/skin_types.h"
 
 namespace tmn {
 
 bool loadSkinResourcesOnce() {
+    pbLog(LogLevel::Verbose, "Adding xml handlers...");
+    registerStockXmlHandlers();
     pbLog(LogLevel::Verbose, "Loading custom XML handlers...");
     pbLog(LogLevel::Verbose, "Finished adding xml handlers. Loading xrc file...");
     static const bool loaded = [] {
