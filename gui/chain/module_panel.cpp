@@ -84,6 +84,8 @@ bool qwxModulePanel::createEmptyPanel() {
     wxWindow* parent = mainPanelWindow();
     const bool loaded = parent && wxXmlResource::Get()->LoadPanel(this, parent, "IDS_EMPTYPANEL");
     if (!loaded) postMessageBox("Could not load empty panel. Please check the installation.");
+    // Without the resource the panel is a plain window, so the column still has its slot.
+    if (!GetHandle() && parent) Create(parent, wxID_ANY, wxPoint(position.x, position.y));
     if (!GetHandle()) return false;
     Fit();
     SetSize(tmn::kColumnWidth, kEmptyPanelHeight);

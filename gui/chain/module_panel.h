@@ -40,7 +40,8 @@ public:
     virtual std::string backgroundImageName();
     // Loads the panel's resource into itself and looks up its controls; answers the load result.
     virtual bool OnCreatePanelAndControls();
-    // Loads "IDS_EMPTYPANEL" into itself and sizes the panel 750 x 64.
+    // Loads "IDS_EMPTYPANEL" into itself (a plain window when the resource is missing) and sizes the panel 750 x 64;
+    // answers the load result.
     virtual bool createEmptyPanel();
     // y of the enable button.
     virtual int buttonOffsetY();

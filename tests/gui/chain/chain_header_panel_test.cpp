@@ -149,10 +149,15 @@ constexpr NormalizeSideCase kNormalizeSides[] = {
     {"output", &chainHeaderPanel::normalizeOutputSwitch, &qwxGenericNative::getOutputAutoLevel},
 };
 
+// Bound after the header's own handler, it takes the header's timer ticks first and ends them, so only the test's
+// direct ticks count.
+void swallowMeterTick(wxTimerEvent&) {}
+
 // A normalize switch turned on turns the engine's normalization on and turns itself off on the 51st meter tick.
 TEST_F(ChainHeaderPanelTest, NormalizeSwitchTurnsItselfOffOnThe51stTick) {
     chainHeaderPanel* header = showHeader();
     ASSERT_NE(header, nullptr);
+    header->Bind(wxEVT_TIMER, &swallowMeterTick, 101);
     for (const NormalizeSideCase& side : kNormalizeSides) {
         SCOPED_TRACE(side.name);
         qwxPushButton* normalize = (header->*side.normalizeSwitch)();
@@ -172,6 +177,7 @@ TEST_F(ChainHeaderPanelTest, NormalizeSwitchTurnsItselfOffOnThe51stTick) {
         pumpUntilIdle();
         EXPECT_FALSE(normalize->state()) << "an idle countdown stays idle";
     }
+    header->Unbind(wxEVT_TIMER, &swallowMeterTick, 101);
 }
 
 // Dragging the input knob writes the input level and switches normalize off as a click, while the knob keeps the
