@@ -181,12 +181,24 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     EXPECT_EQ(factorOf(chain[0]), before[0]);
 
     const wxWindow* firstPanel = panelOf(chain[0]);
+    const int freezes = column->freezeCount();
+    const int rebuilds = column->rebuildCount();
     wxCommandEvent deletion = chainEditEvent("IDS_DELETE_MODULE_BY_MODULECORE", chain[0], 0);
     column->GetEventHandler()->AddPendingEvent(deletion);
     ASSERT_TRUE(pumpUntil([&] { return second->GetPosition().y == kMainPanelHeaderHeight; }));
     EXPECT_EQ(modules().size(), 2u);
     EXPECT_EQ(column->columnPanels().size(), 1u + 2u + 4u) << "the shorter column keeps four empty panels";
     for (const wxWindow* panel : column->columnPanels()) EXPECT_NE(panel, firstPanel);
+    pumpUntilIdle();
+    EXPECT_EQ(column->freezeCount(), freezes + 1);
+    EXPECT_EQ(column->thawedAfterRebuild(), rebuilds + 1);
+    EXPECT_FALSE(column->IsFrozen());
+
+    LogCapture log;
+    column->GetEventHandler()->AddPendingEvent(deletion);
+    pumpUntilIdle();
+    EXPECT_TRUE(log.containsText("Delete: the module is no longer in the chain; ignored"));
+    EXPECT_EQ(modules().size(), 2u);
 }
 
 // Three chain edits before the event loop runs: one freeze, three rebuilds, thawed after the first of them.
