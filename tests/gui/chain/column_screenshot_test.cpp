@@ -164,9 +164,12 @@ TEST_F(ColumnScreenshotTest, MissingModuleBackground) {
     ScopedPanelCreator missingCreator = installTestPanel<MissingGainBackgroundPanel>("test_gain");
     engine->insertModuleLast(TestProductEngine::kGainRow);
     MessageAnswers answers;
+    int skipCountWhileShown = -1;
+    answers.whileShown = [&] { skipCountWhileShown = engine->getSkipCount(); };
     TMNGUI* column = showColumn();
     ASSERT_NE(column, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return !answers.calls.empty(); }));
+    EXPECT_EQ(skipCountWhileShown, 0) << "shown after the walk, with the audio running again";
     ASSERT_EQ(answers.calls.size(), 1u);
     EXPECT_EQ(answers.calls[0].text,
               "Could not load file:\n\"" + dataFolder() + "/skins/test_gain_missing_background.jpg\"");
