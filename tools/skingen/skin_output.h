@@ -43,6 +43,8 @@ void writeSlidersMetersAndDisplays(SkinOutput& out);
 void writeChainEditorPictures(SkinOutput& out);
 void writeChooserFiles(SkinOutput& out);
 void writeTweakPictures(SkinOutput& out);
+// Every panel table's background.
+void writePanelBackgrounds(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);
 // The preview of every image with its name; not part of the skin.
 void writeContactSheet(const SkinOutput& out, const std::string& path);
