@@ -140,7 +140,9 @@ panels::Rectangle rectifierMeterBounds(const PanelSpec& spec) {
     return {buttons.x - 40, (panels::kTitleBand - 12) / 2, 12, 12};
 }
 
-ResourceObject panelObject(const PanelSpec& spec) {
+}  // namespace
+
+ResourceObject panelResource(const PanelSpec& spec) {
     const panels::PanelLayout layout = panels::layoutPanel(spec);
     ResourceObject panel{"wxPanel", spec.resource, "", pair(layout.width, layout.height), {}, {}};
     for (const ControlPlacement& placement : layout.controls) panel.children.push_back(controlObject(placement));
@@ -159,6 +161,8 @@ ResourceObject panelObject(const PanelSpec& spec) {
     }
     return panel;
 }
+
+namespace {
 
 // Writes the caption in the box, shrinking it down to the caption size and otherwise splitting it in two lines.
 void bakeCaption(cairo_t* cr, const std::string& text, const panels::Rectangle& box, Colour colour) {
@@ -268,7 +272,7 @@ qwxBitmap panelBackground(const PanelSpec& spec) {
 
 std::vector<ResourceObject> panelResources() {
     std::vector<ResourceObject> objects;
-    for (const PanelSpec* spec : panels::allPanelSpecs()) objects.push_back(panelObject(*spec));
+    for (const PanelSpec* spec : panels::allPanelSpecs()) objects.push_back(panelResource(*spec));
     return objects;
 }
 

@@ -4,6 +4,10 @@
 #include <utility>
 #include <vector>
 
+namespace tmn::panels {
+struct PanelSpec;
+}
+
 namespace tmn::skingen {
 
 // One object of the resource file: class, name, position, size, attributes in the order its handler reads them,
@@ -17,6 +21,9 @@ struct ResourceObject {
     std::vector<ResourceObject> children;
 };
 
+// The panel resource of one table: its controls where the layout rule places them, the rectifier meter where the
+// table removes it.
+ResourceObject panelResource(const panels::PanelSpec& spec);
 // The panel resource of every panel table, in table order.
 std::vector<ResourceObject> panelResources();
 
