@@ -28,6 +28,8 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 // The skin's lamp meter that amplifier faces carry beside their name; the panels remove it.
 constexpr const char* kRectifierMeter = "IDS_PROGRESS_RECTIFIER";
 constexpr int kRectifierMeterType = 2;
+// The angle a knob turns through from its minimum to its maximum.
+constexpr float kKnobTravel = 4.71225f;
 
 std::string number(float value) {
     std::ostringstream text;
@@ -279,7 +281,41 @@ std::vector<ResourceObject> panelResources() {
 void writePanelBackgrounds(SkinOutput& out) {
     for (const PanelSpec* spec : panels::allPanelSpecs())
         out.write(spec->background, panelBackground(*spec), familyOfCategory(categoryOf(spec->moduleName)),
-                  SheetKind::Plain);
+                  SheetKind::Panel);
+}
+
+qwxBitmap composedPanel(const SkinOutput& out, const SheetEntry& background) {
+    qwxBitmap panel = background.image;
+    const PanelSpec* spec = nullptr;
+    for (const PanelSpec* candidate : panels::allPanelSpecs())
+        if (candidate->background == background.file) spec = candidate;
+    if (!spec) return panel;
+    for (const ControlPlacement& placement : panels::layoutPanel(*spec).controls) {
+        const std::string type = std::to_string(panels::pictureTypeOf(*placement.row));
+        const panels::Rectangle& at = placement.bounds;
+        if (placement.row->kind == ControlKind::Knob) {
+            const SheetEntry* rotating = out.find("knob_rotate_" + type + ".png");
+            if (!rotating) continue;
+            qwxBitmap knob(at.width, at.height);
+            for (int y = 0; y < at.height; ++y)
+                for (int x = 0; x < at.width; ++x) knob.at(x, y) = panel.at(at.x + x, at.y + y);
+            if (const SheetEntry* back = out.find("knob_back_" + type + ".png"))
+                qwxBitmap::blendAll(knob, back->image, 0, 0, 1.0f);
+            const SheetEntry* overlay = out.find("knob_overlay_" + type + ".png");
+            const SheetEntry* shadow = out.find("knob_rotateshadow_" + type + ".png");
+            qwxBitmap::rotateInto(knob, rotating->image, overlay ? &overlay->image : nullptr,
+                                  shadow ? &shadow->image : nullptr, kKnobTravel / 2, 1.0f);
+            qwxBitmap::blendAll(panel, knob, at.x, at.y, 1.0f);
+            continue;
+        }
+        const char* stem = placement.row->kind == ControlKind::Button     ? "pushbutton_off_"
+                           : placement.row->kind == ControlKind::Progress ? "progress_min_"
+                                                                          : nullptr;
+        if (!stem) continue;
+        if (const SheetEntry* image = out.find(stem + type + ".png"))
+            qwxBitmap::blendAll(panel, image->image, at.x, at.y, 1.0f);
+    }
+    return panel;
 }
 
 }  // namespace tmn::skingen
