@@ -1,6 +1,7 @@
 #include "gui/panels/table_panel.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -72,7 +73,20 @@ constexpr ControlRow kFrameTestRows[] = {
      .parameterId = kFrameAbsentId},
 };
 
-const PanelSpec& frameTestSpec(panels::Greying greying, const char* background) {
+// The inverted knob and the integer knob, both sending integers.
+constexpr ControlRow kFrameIntegerRows[] = {
+    {.resource = "IDS_TEST_KNOB_INVERTED",
+     .kind = ControlKind::Knob,
+     .binding = Binding::Integer,
+     .parameterId = kFrameInvertedId},
+    {.resource = "IDS_TEST_KNOB_INTEGER",
+     .kind = ControlKind::Knob,
+     .binding = Binding::Integer,
+     .parameterId = kFrameIntegerId},
+};
+
+const PanelSpec& frameTestSpec(panels::Greying greying, const char* background,
+                               std::span<const ControlRow> rows = kFrameTestRows) {
     static PanelSpec spec;
     spec = PanelSpec{.moduleName = "test_frame",
                      .className = "test_frame_gui",
@@ -81,7 +95,7 @@ const PanelSpec& frameTestSpec(panels::Greying greying, const char* background) 
                      .greying = greying,
                      .hasTweakComponents = false,
                      .rectifier = panels::RectifierRule::DestroyedWhenPresent,
-                     .controls = kFrameTestRows,
+                     .controls = rows,
                      .tweaks = {},
                      .endColumn = 0};
     return spec;
@@ -114,9 +128,10 @@ protected:
     }
 
     TablePanel& build(panels::Greying greying = panels::Greying::Base,
-                      const char* background = "test_gain_background.jpg") {
+                      const char* background = "test_gain_background.jpg",
+                      std::span<const ControlRow> rows = kFrameTestRows) {
         panel = std::make_unique<TablePanel>(column, &module, engine.get(), PanelPosition{0, 0},
-                                             frameTestSpec(greying, background));
+                                             frameTestSpec(greying, background, rows));
         panel->setUpPanel();
         return *panel;
     }
@@ -175,6 +190,37 @@ TEST_F(TablePanelTest, HandlersSendWhatTheRowSays) {
     }
     EXPECT_FALSE(control<qwxPushButton>("IDS_TEST_BUTTON_GROUP_2")->state()) << "the group turned the others off";
     EXPECT_TRUE(control<qwxPushButton>("IDS_TEST_BUTTON_GROUP_3")->state());
+}
+
+// Integer rows round the caller's value, after an inverted knob's mirroring: halves go down, below zero too.
+TEST_F(TablePanelTest, IntegerRowsRoundAfterMirroring) {
+    build(panels::Greying::Base, "test_gain_background.jpg", kFrameIntegerRows);
+    qwxKnob* integer = control<qwxKnob>("IDS_TEST_KNOB_INTEGER");
+    qwxKnob* inverted = control<qwxKnob>("IDS_TEST_KNOB_INVERTED");
+    ASSERT_NE(integer, nullptr);
+    ASSERT_NE(inverted, nullptr);
+    integer->setMin(-5.0);
+    struct Case {
+        qwxKnob* knob;
+        double set;
+        int id;
+        float sent;
+        double position;
+    };
+    const Case cases[] = {
+        {integer, -0.5, kFrameIntegerId, -1.0f, 0.45},
+        {inverted, 7.5, kFrameInvertedId, 7.0f, 0.25},
+        {inverted, 2.6, kFrameInvertedId, 3.0f, 0.74},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.set);
+        test.knob->setValue(test.set);
+        EXPECT_NEAR(test.knob->normalisedValue(), test.position, 1e-5);
+        test.knob->fireChangeEvent();
+        EXPECT_EQ(module.log.back().id, test.id);
+        EXPECT_EQ(module.log.back().intValue, static_cast<int>(test.sent));
+        EXPECT_FLOAT_EQ(module.stored(test.id), test.sent);
+    }
 }
 
 // A refresh reads each id once (the group once), sets the controls, and never sends; ids that answer and ids written
