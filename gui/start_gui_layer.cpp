@@ -6,6 +6,7 @@
 #include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "gui/chain/module_panel.h"
+#include "gui/panels/panel_registrations.h"
 #include "modules/product/extra_module_rows.h"
 
 namespace tmn {
@@ -27,6 +28,7 @@ void registerBarePanels() {
 void startGuiLayer() {
     static const bool started = [] {
         registerBarePanels();
+        panels::registerModulePanels();
         return true;
     }();
     (void)started;

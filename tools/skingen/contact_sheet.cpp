@@ -32,7 +32,7 @@ qwxBitmap checkerboard(int w, int h) {
 }
 
 // The image as the sheet shows it: knobs turned to minimum, middle and maximum on their face; images with alpha
-// over their face and over a checkerboard; the rest as they are.
+// over their face and over a checkerboard; panels with their controls; the rest as they are.
 qwxBitmap tile(const SkinOutput& out, const SheetEntry& entry) {
     const Colour face = family(entry.family).face;
     const qwxBitmap& image = entry.image;
@@ -52,6 +52,7 @@ qwxBitmap tile(const SkinOutput& out, const SheetEntry& entry) {
         }
         return row;
     }
+    if (entry.kind == SheetKind::Panel) return composedPanel(out, entry);
     if (entry.kind == SheetKind::Alpha) {
         qwxBitmap pair = solid(2 * image.width() + kGap, image.height(), {0.3, 0.3, 0.3});
         qwxBitmap onFace = solid(image.width(), image.height(), face);

@@ -63,13 +63,24 @@ const ModuleText kTexts[] = {
     {"utl_splitter_a", "Branch A", "Marks the start of the chain's first branch."},
     {"utl_splitter_b", "Branch B", "Marks the start of the chain's second branch."},
     {"utl_splitter_merge", "Splitter", "Splits the chain into two branches and merges them. Pan each branch."},
-    {"amp_06", "Amp Six", "A complete amp: preamp, tone stack and power stage in one module."},
+    {"amp_06", "Amp Six",
+     "Two channels mixed: Channel I with a fixed low shelf, Channel II with a tremolo (depth and speed), each with "
+     "its gain. Then a triode, the tone stack, a phase inverter with feedback through the presence control and a "
+     "push-pull output stage with supply sag."},
     {"amp_07", "Amp Seven", "A complete amp with a bright clean channel."},
     {"amp_09", "Amp Nine", "A complete high-gain amp for heavy rhythm."},
-    {"amp_03", "Amp Three", "A complete vintage amp that cleans up with the guitar's volume."},
-    {"amp_04", "Amp Four", "A complete amp with a singing lead channel."},
-    {"amp_01", "Amp One", "A complete small combo amp that breaks up early."},
-    {"amp_05", "Amp Five", "A complete amp with a loose, warm low end."},
+    {"amp_03", "Amp Three",
+     "An input triode, the gain control with a bright capacitor, two more triodes, the tone stack, a phase inverter "
+     "and a push-pull output stage with feedback through the presence control. Clean changes the voicing."},
+    {"amp_04", "Amp Four",
+     "Three triode stages around the gain control, the tone stack and a single-ended pentode output stage with supply "
+     "sag; no phase inverter, no presence. Clean changes the voicing."},
+    {"amp_01", "Amp One",
+     "Three preamp paths, each with its gain and blend: clean, diode clipping and two triode stages. Then the tone "
+     "stack, the drive into a pentode stage with supply sag, a character filter and the output transformer."},
+    {"amp_05", "Amp Five",
+     "Seven valve stages: an input triode, the gain control, three more triodes, the tone stack, a phase inverter and "
+     "a push-pull pentode output stage, whose output shelf boosts less as the drive rises."},
     {"amp_08", "Amp Eight", "A complete modern amp with a tight response."},
     {"amp_10", "Amp Ten", "A complete boutique amp with a wide gain range."},
 };

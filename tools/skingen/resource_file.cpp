@@ -4,21 +4,11 @@
 
 #include "gui/skin/chain_header_layout.h"
 #include "gui/skin/skin_types.h"
+#include "tools/skingen/resource_object.h"
 #include "tools/skingen/skin_output.h"
 
 namespace tmn::skingen {
 namespace {
-
-// One object of the resource file: class, name, position, size, attributes in the order its handler reads them,
-// and children.
-struct ResourceObject {
-    std::string className;
-    std::string name;
-    std::string position;  // "x,y"; empty for none
-    std::string size;      // "w,h"
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<ResourceObject> children;
-};
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
@@ -220,9 +210,9 @@ ResourceObject chainHeaderPanel() {
     return panel;
 }
 
-// The panels of the resource file, in file order. Later panels are added here.
+// The panels of the resource file, in file order: the fixed ones, then every panel table's.
 std::vector<ResourceObject> resourceTable() {
-    return {
+    std::vector<ResourceObject> table = {
         {"wxPanel",
          "IDS_HARNESS_PANEL",
          "",
@@ -260,6 +250,8 @@ std::vector<ResourceObject> resourceTable() {
         emptyPanel(),
         chainHeaderPanel(),
     };
+    for (ResourceObject& panel : panelResources()) table.push_back(std::move(panel));
+    return table;
 }
 
 std::string escaped(const std::string& text) {

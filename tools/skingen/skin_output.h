@@ -9,7 +9,7 @@
 namespace tmn::skingen {
 
 // What the contact sheet shows of one written image.
-enum class SheetKind { Plain, KnobSet, Alpha };
+enum class SheetKind { Plain, KnobSet, Alpha, Panel };
 
 struct SheetEntry {
     std::string file;  // file name in the skin folder
@@ -43,7 +43,11 @@ void writeSlidersMetersAndDisplays(SkinOutput& out);
 void writeChainEditorPictures(SkinOutput& out);
 void writeChooserFiles(SkinOutput& out);
 void writeTweakPictures(SkinOutput& out);
+// Every panel table's background.
+void writePanelBackgrounds(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);
+// A panel background with the images of its table's controls drawn at their places, knobs at their default value.
+qwxBitmap composedPanel(const SkinOutput& out, const SheetEntry& background);
 // The preview of every image with its name; not part of the skin.
 void writeContactSheet(const SkinOutput& out, const std::string& path);
 // Every group in order, then the contact sheet. Throws when writing fails.

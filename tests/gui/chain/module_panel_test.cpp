@@ -18,7 +18,9 @@
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/wx_bitmap.h"
+#include "gui/panels/tables/panel_spec.h"
 #include "gui/start_gui_layer.h"
+#include "modules/product/module_creators.h"
 #include "platform/locks.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
@@ -274,14 +276,19 @@ TEST_F(ModulePanelTest, ScreenshotComposesTheBuffersOnlyWithTheDocsFolder) {
     std::filesystem::remove_all(placeName);
 }
 
-// After the GUI's start every registry name has a panel: a bare one, which falls back to the empty panel silently.
+// After the GUI's start every registry name has a panel: a module without a panel class of its own gets a bare one,
+// which falls back to the empty panel silently.
 TEST_F(ModulePanelTest, GuiStartGivesEveryRegistryNameABarePanel) {
     startGuiLayer();
     startGuiLayer();
-    for (const ModuleRegistryRow& row : kModuleRegistryTable)
+    const char* bareName = nullptr;
+    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
         EXPECT_TRUE(PanelFactory::instance().hasCreator(row.name));
+        if (!bareName && !panels::findPanelSpec(row.name) && moduleCreatorFor(row.name)) bareName = row.name;
+    }
+    ASSERT_NE(bareName, nullptr);
     MessageAnswers answers;
-    qwxModuleCore* module = makeModule("amp_01");
+    qwxModuleCore* module = makeModule(bareName);
     ASSERT_NE(module, nullptr);
     qwxModulePanel* panel = panelOf(module);
     ASSERT_NE(panel, nullptr);

@@ -1,0 +1,161 @@
+#include "gui/panels/tables/panel_layout.h"
+
+#include <algorithm>
+
+#include "gui/skin/skin_types.h"
+
+namespace tmn::panels {
+namespace {
+
+// Space on each side of a control inside its cell.
+constexpr int kCellPadding = 11;
+// At most this much is added to a cell to spread a short row.
+constexpr int kMostSpread = 34;
+// Space between two rows, and below the last one.
+constexpr int kRowGap = 10;
+constexpr int kBottomMargin = 12;
+// Fixed sizes of the kinds without a size table.
+constexpr skin::Size kTextSize{140, 16};
+constexpr skin::Size kBitmapSize{96, 64};
+constexpr skin::Size kGraphSize{280, 140};
+
+skin::Size knobSize(int type) {
+    for (const auto& kind : skin::kKnobKinds)
+        if (kind.type == type) return {kind.size, kind.size};
+    return {48, 48};
+}
+
+skin::Size buttonSize(int type) {
+    for (const auto& kind : skin::kButtonKinds)
+        if (kind.type == type) return kind.size;
+    return {20, 20};
+}
+
+skin::Size meterSize(int type) {
+    for (const auto& kind : skin::kMeterKinds)
+        if (kind.type == type) return kind.size;
+    return {120, 8};
+}
+
+skin::Size sizeOf(const ControlRow& row) {
+    const int type = pictureTypeOf(row);
+    switch (row.kind) {
+    case ControlKind::Knob:
+        return knobSize(type);
+    case ControlKind::Button:
+        return buttonSize(type);
+    case ControlKind::DropDown:
+        return skin::kDropDownOverlay;
+    case ControlKind::Text:
+        return kTextSize;
+    case ControlKind::Bitmap:
+        return kBitmapSize;
+    case ControlKind::Graph:
+        return kGraphSize;
+    case ControlKind::TextDisplay:
+        return skin::kTextDisplay;
+    case ControlKind::Progress:
+        return meterSize(type);
+    }
+    return {0, 0};
+}
+
+// The controls of one row of the face, by index into the table.
+struct FaceRow {
+    std::vector<size_t> members;
+    int cellsWidth = 0;  // the sum of the members' cells
+    int height = 0;      // the tallest member
+};
+
+// Fills rows left to right, at most perRow controls each, a new row when the next cell does not fit.
+std::vector<FaceRow> packRows(const PanelSpec& spec, int usableWidth, size_t perRow) {
+    std::vector<FaceRow> rows;
+    for (size_t i = 0; i < spec.controls.size(); ++i) {
+        const skin::Size size = sizeOf(spec.controls[i]);
+        const int cell = size.width + 2 * kCellPadding;
+        if (rows.empty() || rows.back().cellsWidth + cell > usableWidth || rows.back().members.size() >= perRow)
+            rows.emplace_back();
+        FaceRow& row = rows.back();
+        row.members.push_back(i);
+        row.cellsWidth += cell;
+        row.height = std::max(row.height, size.height);
+    }
+    return rows;
+}
+
+// As many rows as filling them to the full width needs, with the controls shared out evenly among them.
+std::vector<FaceRow> balancedRows(const PanelSpec& spec, int usableWidth) {
+    const size_t rowCount = packRows(spec, usableWidth, spec.controls.size()).size();
+    if (rowCount < 2) return packRows(spec, usableWidth, spec.controls.size());
+    return packRows(spec, usableWidth, (spec.controls.size() + rowCount - 1) / rowCount);
+}
+
+}  // namespace
+
+int pictureTypeOf(const ControlRow& row) {
+    if (row.pictureType) return row.pictureType;
+    switch (row.kind) {
+    case ControlKind::Knob:
+        return 1;
+    case ControlKind::Button:
+        return row.binding == Binding::Dialog || row.binding == Binding::Action ? 26 : 23;
+    case ControlKind::DropDown:
+        return skin::kDropDownType;
+    case ControlKind::Graph:
+        return skin::kGraphType;
+    case ControlKind::TextDisplay:
+        return skin::kTextDisplayType;
+    case ControlKind::Progress:
+        return 1;
+    case ControlKind::Text:
+    case ControlKind::Bitmap:
+        return 0;
+    }
+    return 0;
+}
+
+Rectangle controlSize(const ControlRow& row) {
+    const skin::Size size = sizeOf(row);
+    return {0, 0, size.width, size.height};
+}
+
+Rectangle buttonZone(const PanelSpec& spec) {
+    int widest = 0;
+    int height = 0;
+    for (int type : {skin::kEnableLampButton, skin::kTweakButton}) {
+        const skin::Size size = buttonSize(type);
+        widest = std::max(widest, size.width);
+        height += size.height;
+    }
+    return {kPanelWidth - widest - kButtonRightMargin, spec.enableButtonY, widest, height};
+}
+
+PanelLayout layoutPanel(const PanelSpec& spec) {
+    const Rectangle buttons = buttonZone(spec);
+    const int left = kFaceLeft + 8;
+    const int right = buttons.x - 8;
+    PanelLayout layout;
+    int top = kTitleBand + 8;
+    for (const FaceRow& row : balancedRows(spec, right - left)) {
+        const int members = static_cast<int>(row.members.size());
+        const int spread = std::min(kMostSpread, (right - left - row.cellsWidth) / members);
+        int x = left + (right - left - row.cellsWidth - spread * members) / 2;
+        for (size_t index : row.members) {
+            const ControlRow& control = spec.controls[index];
+            const skin::Size size = sizeOf(control);
+            const int cell = size.width + 2 * kCellPadding + spread;
+            ControlPlacement placement{
+                &control,
+                {x + (cell - size.width) / 2, top + (row.height - size.height) / 2, size.width, size.height},
+                {}};
+            if (*control.caption) placement.caption = {x + 2, top + row.height + 2, cell - 4, kCaptionBand - 2};
+            layout.controls.push_back(placement);
+            x += cell;
+        }
+        top += row.height + kCaptionBand + kRowGap;
+    }
+    layout.height = std::max(top - kRowGap + kBottomMargin, buttons.bottom() + kBottomMargin);
+    return layout;
+}
+
+}  // namespace tmn::panels
