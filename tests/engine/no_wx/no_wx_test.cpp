@@ -10,6 +10,7 @@
 #include "engine/log/trace_log.h"
 #include "gui/models/control_value.h"
 #include "gui/pixels/bitmap.h"
+#include "live/core/splash_lines.h"
 #include "platform/locks.h"
 
 extern ElfW(Dyn) _DYNAMIC[];
@@ -53,6 +54,7 @@ TEST(NoWxWidgets, TheEngineLayersLinkNoWxLibrary) {
     value.setValue(1.0);
     qwxBitmap bitmap(1, 1);
     EXPECT_TRUE(bitmap.hasPixelData());
+    EXPECT_EQ(wrapSplashLine("linked", 10).size(), 1u);
 
     std::vector<std::string> needed = neededLibraries();
     ASSERT_FALSE(needed.empty());
@@ -70,7 +72,7 @@ TEST(NoWxWidgets, NoEngineLayerSourceIncludesAWxHeader) {
     EXPECT_TRUE(includesWxHeader("  #  include \"wx/defs.h\""));
     EXPECT_FALSE(includesWxHeader("#include \"engine/wx_free.h\""));
     std::size_t checked = 0;
-    for (const char* layer : {"platform", "engine", "dsp", "modules", "gui/pixels", "gui/models"}) {
+    for (const char* layer : {"platform", "engine", "dsp", "modules", "gui/pixels", "gui/models", "live/core"}) {
         std::filesystem::path folder = std::filesystem::path(sourceDir) / layer;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             std::string extension = entry.path().extension().string();
