@@ -43,6 +43,8 @@ void writeSlidersMetersAndDisplays(SkinOutput& out);
 void writeChainEditorPictures(SkinOutput& out);
 void writeChooserFiles(SkinOutput& out);
 void writeTweakPictures(SkinOutput& out);
+// The live host's splash picture, tool-strip background and program icon.
+void writeLiveHostFiles(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);
 // The preview of every image with its name; not part of the skin.
 void writeContactSheet(const SkinOutput& out, const std::string& path);
