@@ -1,9 +1,11 @@
 #include "live/main_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "live/live_texts.h"
 #include "live/live_tools_panel.h"
 #include "live/splash.h"
+#include "platform/locks.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/live/app/live_app_fixture.h"
 #include "tests/support/log_capture.h"
@@ -81,9 +84,13 @@ TEST_F(MainFrameTest, MenusWithAndWithoutLogging) {
     EXPECT_EQ(
         menuLabels(*logged->GetMenuBar()->GetMenu(0)),
         (std::vector<std::string>{"Audio devices", "MIDI devices", "MIDI mapping", "Save snapshots", "E&xit\tAlt-X"}));
-    const std::vector<std::string>& lines = qwxSplash::current()->lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Logging is turned on");
+    qwxSplash* splash = qwxSplash::current();
+    const std::vector<std::string>& lines = splash->lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[8], "Logging is turned on");
+    EXPECT_EQ(lines[9], " ");
+    ASSERT_TRUE(waitForPaint(*splash));
+    writeScreenshot("live_app_splash", grabFromServer(*splash));
     logged->Destroy();
     pumpUntilIdle();
 }
@@ -132,8 +139,6 @@ TEST_F(MainFrameTest, ASplashClickShowsTheFrameAtOnceAndTheTimerStillStartsAudio
     setClockMs(500);
     qwxSplash* splash = qwxSplash::current();
     ASSERT_NE(splash, nullptr);
-    ASSERT_TRUE(waitForPaint(*splash));
-    writeScreenshot("live_app_splash", grabFromServer(*splash));
     EXPECT_EQ(splash->lines().size(), 8u);
     EXPECT_FALSE(frame.IsShown());
     mouseClickAt(splash->GetScreenPosition() + wxPoint(20, 20));
@@ -240,7 +245,19 @@ TEST_F(MainFrameTest, PreloadBankCommandLeavesTheChainAsItWas) {
     qwxGenericNative& engine = *session->engine();
     engine.insertModuleLast(0);
     qwxModuleCore* module = engine.getModuleAt(0);
+    // Another thread holds the engine lock for a while: the command ends only after it let go.
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        LockGuard lock(engineLock());
+        held = true;
+        std::this_thread::sleep_for(200ms);
+        released = true;
+    });
+    while (!held) std::this_thread::yield();
     sendCommand(*session->toolsStrip(), wxEVT_BUTTON, XRCID("IDS_PRELOAD_BANK"));
+    EXPECT_TRUE(released);
+    holder.join();
     EXPECT_EQ(engine.getModuleCount(), 1);
     EXPECT_EQ(engine.getModuleAt(0), module);
 }
