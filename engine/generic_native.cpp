@@ -134,7 +134,10 @@ void qwxGenericNative::reflectModulePanel(qwxModuleCore& module, bool isSwitch) 
 
 bool qwxGenericNative::showMidiMapDialog(GuiParent parent, int moduleFilter, int parameterFilter) {
     std::unique_ptr<MidiMapDialog> dialog = guiBridge->createMidiMapDialog(parent, "MIDI map", 512, 300);
-    if (!dialog) return true;
+    if (!dialog) {
+        pbLog(tmn::LogLevel::Status, "MIDI map dialog: not available in this build");
+        return true;
+    }
     midi.setLearnTarget(dialog.get());
     dialog->populate(this, moduleFilter, parameterFilter);
     dialog->showModal();
@@ -142,6 +145,11 @@ bool qwxGenericNative::showMidiMapDialog(GuiParent parent, int moduleFilter, int
     midi.setLearnTarget(nullptr);
     dialog.reset();
     return true;
+}
+
+void qwxGenericNative::clearPreloads() {
+    TRACE_SCOPE("qwxGenericNative::clearPreloads");
+    LockGuard lock(engineLock());
 }
 
 void qwxGenericNative::serviceGuiRequests() {

@@ -58,13 +58,17 @@ inline constexpr ButtonKind kButtonKinds[] = {
     {27, {32, 32}, false, "selector"},
     {28, {12, 12}, false, "status lamp"},
     {192, {200, 32}, false, "insert last"},
+    {200, {44, 44}, false, "live host: audio devices"},
+    {201, {44, 44}, false, "live host: MIDI devices"},
+    {202, {44, 44}, false, "live host: user guide"},
+    {203, {44, 44}, false, "live host: web site"},
 };
 // Numbers kept free for images of later panels.
 struct TypeRange {
     int first;
     int last;
 };
-inline constexpr TypeRange kReservedButtonTypes[] = {{31, 33}, {40, 60}, {200, 203}};
+inline constexpr TypeRange kReservedButtonTypes[] = {{31, 33}, {40, 60}};
 
 // The tweak button's image keeps this transparent margin for the shadow the button derives from it.
 inline constexpr int kTweakShadowMargin = 2;

@@ -4,6 +4,7 @@
 
 #include "gui/skin/skin_types.h"
 #include "tools/skingen/canvas.h"
+#include "tools/skingen/live_host.h"
 #include "tools/skingen/shapes.h"
 #include "tools/skingen/skin_output.h"
 
@@ -285,6 +286,7 @@ qwxBitmap button(const skin::ButtonKind& kind, bool on) {
     if (kind.type >= 15 && kind.type <= 21) return headerButton(kind.type, kind.size, on);
     if (kind.type == 22) return lampButton(kind.size, family(FamilyId::Header).accent, on);
     if (kind.type == skin::kInsertLastButton) return insertButton(kind.size, on);
+    if (kind.type >= 200 && kind.type <= 203) return liveToolButton(kind, on);
     return panelSwitch(kind, on);
 }
 

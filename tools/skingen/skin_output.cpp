@@ -35,6 +35,7 @@ void writeSkin(SkinOutput& out, const std::string& contactSheetPath) {
     writeChooserFiles(out);
     writeTweakPictures(out);
     writePanelBackgrounds(out);
+    writeLiveHostFiles(out);
     writeResourceFile(out);
     writeContactSheet(out, contactSheetPath);
 }

@@ -45,6 +45,8 @@ void writeChooserFiles(SkinOutput& out);
 void writeTweakPictures(SkinOutput& out);
 // Every panel table's background.
 void writePanelBackgrounds(SkinOutput& out);
+// The live host's splash picture, tool-strip background and program icon.
+void writeLiveHostFiles(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);
 // A panel background with the images of its table's controls drawn at their places, knobs at their default value.
 qwxBitmap composedPanel(const SkinOutput& out, const SheetEntry& background);

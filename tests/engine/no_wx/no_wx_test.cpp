@@ -11,6 +11,7 @@
 #include "gui/models/control_value.h"
 #include "gui/panels/tables/panel_spec.h"
 #include "gui/pixels/bitmap.h"
+#include "live/core/splash_lines.h"
 #include "platform/locks.h"
 
 extern ElfW(Dyn) _DYNAMIC[];
@@ -55,6 +56,7 @@ TEST(NoWxWidgets, TheEngineLayersLinkNoWxLibrary) {
     qwxBitmap bitmap(1, 1);
     EXPECT_TRUE(bitmap.hasPixelData());
     EXPECT_FALSE(panels::allPanelSpecs().empty());
+    EXPECT_EQ(wrapSplashLine("linked", 10).size(), 1u);
 
     std::vector<std::string> needed = neededLibraries();
     ASSERT_FALSE(needed.empty());
@@ -73,7 +75,7 @@ TEST(NoWxWidgets, NoEngineLayerSourceIncludesAWxHeader) {
     EXPECT_FALSE(includesWxHeader("#include \"engine/wx_free.h\""));
     std::size_t checked = 0;
     for (const char* layer :
-         {"platform", "engine", "dsp", "modules", "gui/pixels", "gui/models", "gui/panels/tables"}) {
+         {"platform", "engine", "dsp", "modules", "gui/pixels", "gui/models", "gui/panels/tables", "live/core"}) {
         std::filesystem::path folder = std::filesystem::path(sourceDir) / layer;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             std::string extension = entry.path().extension().string();

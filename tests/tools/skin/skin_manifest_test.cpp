@@ -78,6 +78,7 @@ std::set<std::string> expectedFiles() {
     for (int model = 0; model < skin::kMicrophoneModels; ++model)
         files.insert("tweak_mike_" + std::to_string(model) + ".png");
     for (const char* picture : skin::kTubeConfigNames) files.insert(std::string(picture) + ".jpg");
+    files.insert({"splash.jpg", "live_tool_background.jpg", "live.ico"});
     return files;
 }
 
@@ -217,6 +218,8 @@ TEST_F(SkinManifest, IconLimitsAndFixedSizes) {
         {"tube_config_pp.jpg", {200, 200}},
         {"tube_config_se.jpg", {200, 200}},
         {"tube_config_pf.jpg", {200, 200}},
+        {"splash.jpg", {480, 320}},
+        {"live_tool_background.jpg", {800, 64}},
     };
     for (const auto& [file, size] : fixed) expectSize(file, size);
     for (const char* icon : skin::kTweakIconNames) expectSize(std::string(icon) + ".png", skin::kTweakIcon);
