@@ -95,6 +95,27 @@ public:
         return stepStereoFirstOrder(x, stereoFirstOrderSum(x));
     }
 
+    // The channel-0 biquad steps of two filters at once, on lanes 0 (first) and 1 (second), each lane with its own
+    // filter's coefficients and state: the same results as first.processSample(0, ...) and
+    // second.processSample(0, ...), to the bit. For owners that keep one filter per channel.
+    static __m128 processPairLanes(qwxGenfilter& first, qwxGenfilter& second, __m128 x) noexcept {
+        return biquadLanes(pairCoefficients(first, second), first.state[0], second.state[0], x, false);
+    }
+
+    // The same for the first-order step without the flush, as processFirstOrderUnflushed(0, ...) does it.
+    static __m128 processPairFirstOrderUnflushed(qwxGenfilter& first, qwxGenfilter& second, __m128 x) noexcept {
+        ChannelState& a = first.state[0];
+        ChannelState& b = second.state[0];
+        const __m128 y1 = _mm_setr_ps(a.y1, b.y1, 0.0f, 0.0f);
+        const __m128 x1 = _mm_setr_ps(a.x1, b.x1, 0.0f, 0.0f);
+        const __m128 pole = _mm_setr_ps(first.pole, second.pole, 0.0f, 0.0f);
+        const __m128 fb0 = _mm_setr_ps(first.fb0, second.fb0, 0.0f, 0.0f);
+        const __m128 fb1 = _mm_setr_ps(first.fb1, second.fb1, 0.0f, 0.0f);
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pole, y1), _mm_mul_ps(fb0, x)), _mm_mul_ps(fb1, x1));
+        storeFirstOrderLanes(a, b, x, y);
+        return y;
+    }
+
     // processStereoSample over frames of two buffers in place, with the state held in registers between frames: the
     // same arithmetic, so the same results to the bit.
     void processStereoBlock(float* left, float* right, int frames) noexcept {
@@ -235,29 +256,59 @@ private:
         return y;
     }
 
-    __m128 stereoBiquadLanes(__m128 x, bool flush) noexcept {
-        const __m128d b0 = _mm_set1_pd(widened.b0);
-        const __m128d b1 = _mm_set1_pd(widened.b1);
-        const __m128d b2 = _mm_set1_pd(widened.b2);
-        const __m128d a1 = _mm_set1_pd(widened.a1);
-        const __m128d a2 = _mm_set1_pd(widened.a2);
-        const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
-        const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
+    // The five normalised coefficients of the two lanes, widened.
+    struct LaneCoefficients {
+        __m128d b0;
+        __m128d b1;
+        __m128d b2;
+        __m128d a1;
+        __m128d a2;
+    };
+
+    LaneCoefficients sharedCoefficients() const noexcept {
+        return {_mm_set1_pd(widened.b0), _mm_set1_pd(widened.b1), _mm_set1_pd(widened.b2), _mm_set1_pd(widened.a1),
+                _mm_set1_pd(widened.a2)};
+    }
+
+    static LaneCoefficients pairCoefficients(const qwxGenfilter& first, const qwxGenfilter& second) noexcept {
+        const Widened& a = first.widened;
+        const Widened& b = second.widened;
+        return {_mm_setr_pd(a.b0, b.b0), _mm_setr_pd(a.b1, b.b1), _mm_setr_pd(a.b2, b.b2), _mm_setr_pd(a.a1, b.a1),
+                _mm_setr_pd(a.a2, b.a2)};
+    }
+
+    // One biquad step with lane 0 on state s0 and lane 1 on state s1.
+    static __m128 biquadLanes(const LaneCoefficients& k, ChannelState& s0, ChannelState& s1, __m128 x,
+                              bool flush) noexcept {
+        const __m128 first = _mm_loadu_ps(&s0.y2);              // y2, y1, x2, x1 of lane 0
+        const __m128 second = _mm_loadu_ps(&s1.y2);             // of lane 1
         const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
         const __m128 inputs = _mm_unpackhi_ps(first, second);   // x2 pair, x1 pair
         const __m128 y1 = _mm_movehl_ps(outputs, outputs);
         const __m128 x1 = _mm_movehl_ps(inputs, inputs);
-        __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
-        sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(inputs)));
-        sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
-        sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(outputs)));
+        __m128d sum = _mm_add_pd(_mm_mul_pd(k.b0, _mm_cvtps_pd(x)), _mm_mul_pd(k.b1, _mm_cvtps_pd(x1)));
+        sum = _mm_add_pd(sum, _mm_mul_pd(k.b2, _mm_cvtps_pd(inputs)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(k.a1, _mm_cvtps_pd(y1)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(k.a2, _mm_cvtps_pd(outputs)));
         const __m128 rounded = _mm_cvtpd_ps(sum);
         const __m128 y = flush ? tmn::flushDenormalLanes(rounded) : rounded;
-        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of channel 0, then of channel 1
-        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of channel 0, then of channel 1
-        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
-        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
+        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of lane 0, then of lane 1
+        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of lane 0, then of lane 1
+        _mm_storeu_ps(&s0.y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
+        _mm_storeu_ps(&s1.y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
         return y;
+    }
+
+    __m128 stereoBiquadLanes(__m128 x, bool flush) noexcept {
+        return biquadLanes(sharedCoefficients(), state[0], state[1], x, flush);
+    }
+
+    // Stores the first-order step's new y[n-1] and x[n-1]: lane 0 into s0, lane 1 into s1.
+    static void storeFirstOrderLanes(ChannelState& s0, ChannelState& s1, __m128 x, __m128 y) noexcept {
+        s0.y1 = _mm_cvtss_f32(y);
+        s1.y1 = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+        s0.x1 = _mm_cvtss_f32(x);
+        s1.x1 = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
     }
 
     __m128 stereoFirstOrderSum(__m128 x) const noexcept {
@@ -268,10 +319,7 @@ private:
     }
 
     __m128 stepStereoFirstOrder(__m128 x, __m128 y) noexcept {
-        state[0].y1 = _mm_cvtss_f32(y);
-        state[1].y1 = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
-        state[0].x1 = _mm_cvtss_f32(x);
-        state[1].x1 = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
+        storeFirstOrderLanes(state[0], state[1], x, y);
         return y;
     }
 
