@@ -19,11 +19,11 @@ float signedLookup(const qwxAutoLut<2048>& table, float x) noexcept {
 
 // A channel pair of memories on lanes 0 and 1 (lanes 2 and 3 zero), and back.
 __m128 loadPair(const float (&pair)[2]) noexcept {
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pair)));
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)));
 }
 
 void storePair(float (&pair)[2], __m128 lanes) noexcept {
-    _mm_store_sd(reinterpret_cast<double*>(pair), _mm_castps_pd(lanes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(pair), _mm_castps_si128(lanes));
 }
 
 __m128 signedLookupLanes(const qwxAutoLut<2048>& table, __m128 x) noexcept {
