@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "dsp/cabinet/speaker_settings.h"
@@ -46,6 +48,24 @@ public:
         y = widthResonance.processSample(channel, y);
         y = heightResonance.processSample(channel, y);
         return depthResonance.processSample(channel, y);
+    }
+
+    // One sample of both channels, channel 0 on lane 0 and channel 1 on lane 1: each lane does the arithmetic of
+    // processSample, so the results are the same to the bit. Only the delay lines run per lane.
+    __m128 processStereoLanes(__m128 x) noexcept {
+        const float first = _mm_cvtss_f32(x);
+        const float second = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
+        __m128 reflections = _mm_setzero_ps();
+        for (int i = 0; i < kLines; ++i) {
+            const __m128 delayed = _mm_setr_ps(lines[0][i].process(first), lines[1][i].process(second), 0.0f, 0.0f);
+            reflections = _mm_add_ps(reflections, delayed);
+        }
+        const __m128 direct = directLowPass.processStereoFirstOrderUnflushed(x);
+        const __m128 reflected = reflectionHighPass.processStereoFirstOrder(reflections);
+        __m128 y = _mm_add_ps(direct, _mm_mul_ps(_mm_set1_ps(0.2f * 0.25f), reflected));
+        y = widthResonance.processStereoLanes(y);
+        y = heightResonance.processStereoLanes(y);
+        return depthResonance.processStereoLanes(y);
     }
 
     // Flushes the state of every filter that runs unflushed (once per block).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include "dsp/cabinet/cabinet_box.h"
 #include "dsp/cabinet/miking.h"
 #include "dsp/cabinet/speaker_bands.h"
@@ -43,23 +45,21 @@ public:
         return microphone.processSample(y, channel);
     }
 
-    // One sample of both channels, with the filters of the two run side by side in the lanes of a register: the
-    // same results as processSample for each channel.
-    void processStereoSample(float& left, float& right) noexcept {
+    // One sample of both channels, channel 0 on lane 0 and channel 1 on lane 1, every stage run on both lanes of a
+    // register: the same results as processSample for each channel, to the bit.
+    __m128 processStereoLanes(__m128 x) noexcept {
+        __m128 y = x;
         for (Band& band : bands) {
             if (band.enabled) {
-                if (band.secondOrder) {
-                    band.filter.processStereoSample(left, right);
-                } else {
-                    left = band.filter.processFirstOrderUnflushed(0, left);
-                    right = band.filter.processFirstOrderUnflushed(1, right);
-                }
+                y = band.secondOrder ? band.filter.processStereoLanes(y)
+                                     : band.filter.processStereoFirstOrderUnflushed(y);
             }
         }
-        outputLowShelf.processStereoSample(left, right);
-        outputLowPass.processStereoSample(left, right);
-        left = microphone.processSample(cabinetBody.processSample(distortion.processSample(left, 0), 0), 0);
-        right = microphone.processSample(cabinetBody.processSample(distortion.processSample(right, 1), 1), 1);
+        y = outputLowShelf.processStereoLanes(y);
+        y = outputLowPass.processStereoLanes(y);
+        y = distortion.processStereoLanes(y);
+        y = cabinetBody.processStereoLanes(y);
+        return microphone.processStereoLanes(y);
     }
 
     // Flushes the state of every filter that runs unflushed: bands, output filters, cabinet and microphone. The

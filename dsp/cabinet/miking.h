@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "dsp/cabinet/speaker_settings.h"
@@ -32,6 +34,26 @@ public:
         }
         for (int k = 0; k < activeFilters; ++k) {
             s = filters[k][channel].processSample(0, s);
+        }
+        return s;
+    }
+
+    // One sample of both channels, channel 0 on lane 0 and channel 1 on lane 1: each lane does the arithmetic of
+    // processSample, so the results are the same to the bit. Only the delay lines run per lane.
+    __m128 processStereoLanes(__m128 x) noexcept {
+        if (bypass) {
+            return x;
+        }
+        const float first = _mm_cvtss_f32(x);
+        const float second = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
+        __m128 s = _mm_setzero_ps();
+        for (int j = 0; j < taps; ++j) {
+            const __m128 gain = _mm_setr_ps(gains[j][0], gains[j][1], 0.0f, 0.0f);
+            const __m128 delayed = _mm_setr_ps(lines[j][0].process(first), lines[j][1].process(second), 0.0f, 0.0f);
+            s = _mm_add_ps(s, _mm_mul_ps(gain, delayed));
+        }
+        for (int k = 0; k < activeFilters; ++k) {
+            s = qwxGenfilter::processPairLanes(filters[k][0], filters[k][1], s);
         }
         return s;
     }

@@ -17,6 +17,20 @@ float signedLookup(const qwxAutoLut<2048>& table, float x) noexcept {
     return x > 0.0f ? table.lookup(x) : -table.lookup(-x);
 }
 
+// A channel pair of memories on lanes 0 and 1 (lanes 2 and 3 zero), and back.
+__m128 loadPair(const float (&pair)[2]) noexcept {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)));
+}
+
+void storePair(float (&pair)[2], __m128 lanes) noexcept {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(pair), _mm_castps_si128(lanes));
+}
+
+__m128 signedLookupLanes(const qwxAutoLut<2048>& table, __m128 x) noexcept {
+    const float second = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
+    return _mm_setr_ps(signedLookup(table, _mm_cvtss_f32(x)), signedLookup(table, second), 0.0f, 0.0f);
+}
+
 }  // namespace
 
 float speaker_dist::transfer(float x) const {
@@ -72,5 +86,23 @@ float speaker_dist::processSample(float x, int c) noexcept {
     const float f = signedLookup(tableB, e);
     const float y = (f - previousCurve[c]) * kitB.differentiatorScale();
     previousCurve[c] = f;
+    return y;
+}
+
+__m128 speaker_dist::processStereoLanes(__m128 x) noexcept {
+    const __m128 d = _mm_mul_ps(_mm_sub_ps(x, loadPair(previousInput)), _mm_set1_ps(kitA.differentiatorScale()));
+    storePair(previousInput, x);
+    const __m128 a = signedLookupLanes(tableA, d);
+    const __m128 leak = _mm_set1_ps(kLeak);
+    const __m128 first = tmn::flushDenormalLanes(_mm_mul_ps(_mm_add_ps(a, loadPair(firstIntegral)), leak));
+    storePair(firstIntegral, first);
+    const __m128 b = kitA.highPass.processStereoFirstOrder(first);
+    const __m128 scaled = _mm_mul_ps(b, _mm_set1_ps(kitA.integratorScale()));
+    const __m128 second = tmn::flushDenormalLanes(_mm_mul_ps(_mm_add_ps(scaled, loadPair(secondIntegral)), leak));
+    storePair(secondIntegral, second);
+    const __m128 e = _mm_mul_ps(kitB.highPass.processStereoFirstOrder(second), _mm_set1_ps(kitB.integratorScale()));
+    const __m128 f = signedLookupLanes(tableB, e);
+    const __m128 y = _mm_mul_ps(_mm_sub_ps(f, loadPair(previousCurve)), _mm_set1_ps(kitB.differentiatorScale()));
+    storePair(previousCurve, f);
     return y;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include "dsp/cabinet/speaker_settings.h"
 #include "dsp/foundation/auto_lut.h"
 #include "dsp/foundation/diffint.h"
@@ -34,6 +36,10 @@ public:
 
     // One sample of channel 0 or 1.
     float processSample(float x, int channel) noexcept;
+
+    // One sample of both channels, channel 0 on lane 0 and channel 1 on lane 1: each lane does the arithmetic of
+    // processSample, so the results are the same to the bit. Only the table lookups run per lane.
+    __m128 processStereoLanes(__m128 x) noexcept;
 
     // Read-only accessors.
     const Curve& logCurve() const noexcept { return logParameters; }

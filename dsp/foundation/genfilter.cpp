@@ -140,7 +140,11 @@ void qwxGenfilter::update() noexcept {
     nb2 = n2;
     na1 = d1;
     na2 = d2;
-    widened = {double(n0), double(n1), double(n2), double(d1), double(d2)};
+    widened = {{double(n0), double(n0)},
+               {double(n1), double(n1)},
+               {double(n2), double(n2)},
+               {double(d1), double(d1)},
+               {double(d2), double(d2)}};
     valid = true;
     computed = true;
 }
@@ -326,12 +330,8 @@ void qwxGenfilter::setResponse(float sampleRate, int newType, float hz, float ga
 }
 
 void qwxGenfilter::flushState() noexcept {
-    for (ChannelState& s : state) {
-        s.y2 = tmn::flushDenormal(s.y2);
-        s.y1 = tmn::flushDenormal(s.y1);
-        s.x2 = tmn::flushDenormal(s.x2);
-        s.x1 = tmn::flushDenormal(s.x1);
-    }
+    _mm_storeu_ps(state.y2, tmn::flushDenormalLanes(_mm_loadu_ps(state.y2)));
+    _mm_storeu_ps(state.x2, tmn::flushDenormalLanes(_mm_loadu_ps(state.x2)));
 }
 
 std::string qwxGenfilter::typeName(int type) {

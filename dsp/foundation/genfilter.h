@@ -59,17 +59,15 @@ public:
 
     // One direct-form-I biquad step (channel 0 or 1), summed in double and rounded to float.
     float processSample(int channel, float x) noexcept {
-        ChannelState& s = state[channel];
-        const float y = widenedBiquadSum(s, x);
-        shift(s, x, y);
+        const float y = widenedBiquadSum(channel, x);
+        shift(channel, x, y);
         return y;
     }
 
     // The same, with a result whose exponent bits are zero stored and returned as 0.
     float processSampleFlushed(int channel, float x) noexcept {
-        ChannelState& s = state[channel];
-        const float y = tmn::flushDenormal(widenedBiquadSum(s, x));
-        shift(s, x, y);
+        const float y = tmn::flushDenormal(widenedBiquadSum(channel, x));
+        shift(channel, x, y);
         return y;
     }
 
@@ -95,19 +93,47 @@ public:
         return stepStereoFirstOrder(x, stereoFirstOrderSum(x));
     }
 
+    // The channel-0 biquad steps of two filters at once, on lanes 0 (first) and 1 (second), each lane with its own
+    // filter's coefficients and state: the same results as first.processSample(0, ...) and
+    // second.processSample(0, ...), to the bit. For owners that keep one filter per channel.
+    static __m128 processPairLanes(qwxGenfilter& first, qwxGenfilter& second, __m128 x) noexcept {
+        LaneState& a = first.state;
+        LaneState& b = second.state;
+        LaneState pair = {{a.y2[0], b.y2[0]}, {a.y1[0], b.y1[0]}, {a.x2[0], b.x2[0]}, {a.x1[0], b.x1[0]}};
+        const __m128 y = biquadLanes(pairCoefficients(first, second), pair, x, false);
+        a = {{pair.y2[0], a.y2[1]}, {pair.y1[0], a.y1[1]}, {pair.x2[0], a.x2[1]}, {pair.x1[0], a.x1[1]}};
+        b = {{pair.y2[1], b.y2[1]}, {pair.y1[1], b.y1[1]}, {pair.x2[1], b.x2[1]}, {pair.x1[1], b.x1[1]}};
+        return y;
+    }
+
+    // The same for the first-order step without the flush, as processFirstOrderUnflushed(0, ...) does it.
+    static __m128 processPairFirstOrderUnflushed(qwxGenfilter& first, qwxGenfilter& second, __m128 x) noexcept {
+        LaneState& a = first.state;
+        LaneState& b = second.state;
+        const __m128 y1 = _mm_setr_ps(a.y1[0], b.y1[0], 0.0f, 0.0f);
+        const __m128 x1 = _mm_setr_ps(a.x1[0], b.x1[0], 0.0f, 0.0f);
+        const __m128 pole = _mm_setr_ps(first.pole, second.pole, 0.0f, 0.0f);
+        const __m128 fb0 = _mm_setr_ps(first.fb0, second.fb0, 0.0f, 0.0f);
+        const __m128 fb1 = _mm_setr_ps(first.fb1, second.fb1, 0.0f, 0.0f);
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pole, y1), _mm_mul_ps(fb0, x)), _mm_mul_ps(fb1, x1));
+        a.y1[0] = _mm_cvtss_f32(y);
+        b.y1[0] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+        a.x1[0] = _mm_cvtss_f32(x);
+        b.x1[0] = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
+        return y;
+    }
+
     // processStereoSample over frames of two buffers in place, with the state held in registers between frames: the
     // same arithmetic, so the same results to the bit.
     void processStereoBlock(float* left, float* right, int frames) noexcept {
-        const __m128d b0 = _mm_set1_pd(widened.b0);
-        const __m128d b1 = _mm_set1_pd(widened.b1);
-        const __m128d b2 = _mm_set1_pd(widened.b2);
-        const __m128d a1 = _mm_set1_pd(widened.a1);
-        const __m128d a2 = _mm_set1_pd(widened.a2);
-        const __m128 first = _mm_loadu_ps(&state[0].y2);
-        const __m128 second = _mm_loadu_ps(&state[1].y2);
-        __m128 y2 = _mm_unpacklo_ps(first, second);  // y2 pair, then y1 pair
+        const __m128d b0 = _mm_load_pd(widened.b0);
+        const __m128d b1 = _mm_load_pd(widened.b1);
+        const __m128d b2 = _mm_load_pd(widened.b2);
+        const __m128d a1 = _mm_load_pd(widened.a1);
+        const __m128d a2 = _mm_load_pd(widened.a2);
+        __m128 y2 = _mm_loadu_ps(state.y2);  // y2 pair, then y1 pair
         __m128 y1 = _mm_movehl_ps(y2, y2);
-        __m128 x2 = _mm_unpackhi_ps(first, second);  // x2 pair, then x1 pair
+        __m128 x2 = _mm_loadu_ps(state.x2);  // x2 pair, then x1 pair
         __m128 x1 = _mm_movehl_ps(x2, x2);
         for (int i = 0; i < frames; ++i) {
             const __m128 x = _mm_setr_ps(left[i], right[i], 0.0f, 0.0f);
@@ -123,29 +149,26 @@ public:
             left[i] = _mm_cvtss_f32(y);
             right[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
         }
-        const __m128 outputs = _mm_unpacklo_ps(y2, y1);  // y2 and y1 of channel 0, then of channel 1
-        const __m128 inputs = _mm_unpacklo_ps(x2, x1);
-        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(outputs, inputs));
-        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(inputs, outputs));
+        _mm_storeu_ps(state.y2, _mm_movelh_ps(y2, y1));
+        _mm_storeu_ps(state.x2, _mm_movelh_ps(x2, x1));
     }
 
     // One biquad step on this filter's state with the caller's normalised coefficients.
     float processSampleWith(int channel, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
-        ChannelState& s = state[channel];
-        const float y = biquadSum(s, x, b0, b1, b2, a1, a2);
-        shift(s, x, y);
+        const float y = biquadSum(channel, x, b0, b1, b2, a1, a2);
+        shift(channel, x, y);
         return y;
     }
 
     // One step of the first-order companion; a result whose exponent bits are zero becomes 0. Shares y[n-1] and
     // x[n-1] with the biquad state of the channel.
     float processFirstOrder(int channel, float x) noexcept {
-        return stepFirstOrder(channel, x, tmn::flushDenormal(firstOrderSum(state[channel], x)));
+        return stepFirstOrder(channel, x, tmn::flushDenormal(firstOrderSum(channel, x)));
     }
 
     // The first-order step without the flush.
     float processFirstOrderUnflushed(int channel, float x) noexcept {
-        return stepFirstOrder(channel, x, firstOrderSum(state[channel], x));
+        return stepFirstOrder(channel, x, firstOrderSum(channel, x));
     }
 
     // Every state value whose exponent bits are zero becomes 0 (once per block, for owners that never flush).
@@ -188,91 +211,121 @@ public:
     float firstOrderB0() const noexcept { return fb0; }
     float firstOrderB1() const noexcept { return fb1; }
     // State of a channel: y[n-2], y[n-1], x[n-2], x[n-1].
-    float stateY2(int channel) const noexcept { return state[channel].y2; }
-    float stateY1(int channel) const noexcept { return state[channel].y1; }
-    float stateX2(int channel) const noexcept { return state[channel].x2; }
-    float stateX1(int channel) const noexcept { return state[channel].x1; }
+    float stateY2(int channel) const noexcept { return state.y2[channel]; }
+    float stateY1(int channel) const noexcept { return state.y1[channel]; }
+    float stateX2(int channel) const noexcept { return state.x2[channel]; }
+    float stateX1(int channel) const noexcept { return state.x1[channel]; }
 
     // Sets the state of a channel (owners that start a filter at rest on a known input).
-    void setState(int channel, float y2, float y1, float x2, float x1) noexcept { state[channel] = {y2, y1, x2, x1}; }
-    // Zeroes the state of both channels.
-    void clearState() noexcept {
-        state[0] = {};
-        state[1] = {};
+    void setState(int channel, float y2, float y1, float x2, float x1) noexcept {
+        state.y2[channel] = y2;
+        state.y1[channel] = y1;
+        state.x2[channel] = x2;
+        state.x1[channel] = x1;
     }
+    // Zeroes the state of both channels.
+    void clearState() noexcept { state = {}; }
 
 private:
-    struct ChannelState {
-        float y2;  // y[n-2]
-        float y1;  // y[n-1]
-        float x2;  // x[n-2]
-        float x1;  // x[n-1]
+    // The state of both channels, each value's pair side by side so that the lane steps load and store it whole.
+    struct LaneState {
+        float y2[2];  // y[n-2] per channel
+        float y1[2];  // y[n-1] per channel
+        float x2[2];  // x[n-2] per channel
+        float x1[2];  // x[n-1] per channel
     };
-    static_assert(sizeof(ChannelState) == 4 * sizeof(float), "the stereo step reads a channel's state as four floats");
+    static_assert(sizeof(LaneState) == 8 * sizeof(float), "the lane steps read the output and input pairs whole");
 
-    static float biquadSum(const ChannelState& s, float x, float b0, float b1, float b2, float a1, float a2) noexcept {
-        const double y = double(b0) * x + double(b1) * s.x1 + double(b2) * s.x2 - double(a1) * s.y1 - double(a2) * s.y2;
+    float biquadSum(int c, float x, float b0, float b1, float b2, float a1, float a2) const noexcept {
+        const LaneState& s = state;
+        const double y =
+            double(b0) * x + double(b1) * s.x1[c] + double(b2) * s.x2[c] - double(a1) * s.y1[c] - double(a2) * s.y2[c];
         return static_cast<float>(y);
     }
 
     // The same sum with the normalised coefficients widened once per recompute.
-    float widenedBiquadSum(const ChannelState& s, float x) const noexcept {
-        const double y = widened.b0 * x + widened.b1 * s.x1 + widened.b2 * s.x2 - widened.a1 * s.y1 - widened.a2 * s.y2;
+    float widenedBiquadSum(int c, float x) const noexcept {
+        const LaneState& s = state;
+        const Widened& w = widened;
+        const double y = w.b0[0] * x + w.b1[0] * s.x1[c] + w.b2[0] * s.x2[c] - w.a1[0] * s.y1[c] - w.a2[0] * s.y2[c];
         return static_cast<float>(y);
     }
-    static void shift(ChannelState& s, float x, float y) noexcept {
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
+    void shift(int c, float x, float y) noexcept {
+        state.x2[c] = state.x1[c];
+        state.x1[c] = x;
+        state.y2[c] = state.y1[c];
+        state.y1[c] = y;
     }
 
-    float firstOrderSum(const ChannelState& s, float x) const noexcept { return pole * s.y1 + fb0 * x + fb1 * s.x1; }
+    float firstOrderSum(int c, float x) const noexcept { return pole * state.y1[c] + fb0 * x + fb1 * state.x1[c]; }
 
     float stepFirstOrder(int channel, float x, float y) noexcept {
-        state[channel].y1 = y;
-        state[channel].x1 = x;
+        state.y1[channel] = y;
+        state.x1[channel] = x;
+        return y;
+    }
+
+    // The five normalised coefficients of the two lanes, widened.
+    struct LaneCoefficients {
+        __m128d b0;
+        __m128d b1;
+        __m128d b2;
+        __m128d a1;
+        __m128d a2;
+    };
+
+    LaneCoefficients sharedCoefficients() const noexcept {
+        return {_mm_load_pd(widened.b0), _mm_load_pd(widened.b1), _mm_load_pd(widened.b2), _mm_load_pd(widened.a1),
+                _mm_load_pd(widened.a2)};
+    }
+
+    static LaneCoefficients pairCoefficients(const qwxGenfilter& first, const qwxGenfilter& second) noexcept {
+        const Widened& a = first.widened;
+        const Widened& b = second.widened;
+        return {_mm_setr_pd(a.b0[0], b.b0[0]), _mm_setr_pd(a.b1[0], b.b1[0]), _mm_setr_pd(a.b2[0], b.b2[0]),
+                _mm_setr_pd(a.a1[0], b.a1[0]), _mm_setr_pd(a.a2[0], b.a2[0])};
+    }
+
+    // One biquad step with lane c on channel c of the state.
+    static __m128 biquadLanes(const LaneCoefficients& k, LaneState& s, __m128 x, bool flush) noexcept {
+        const __m128 outputs = _mm_loadu_ps(s.y2);  // y2 pair, y1 pair
+        const __m128 inputs = _mm_loadu_ps(s.x2);   // x2 pair, x1 pair
+        const __m128 y1 = _mm_movehl_ps(outputs, outputs);
+        const __m128 x1 = _mm_movehl_ps(inputs, inputs);
+        __m128d sum = _mm_add_pd(_mm_mul_pd(k.b0, _mm_cvtps_pd(x)), _mm_mul_pd(k.b1, _mm_cvtps_pd(x1)));
+        sum = _mm_add_pd(sum, _mm_mul_pd(k.b2, _mm_cvtps_pd(inputs)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(k.a1, _mm_cvtps_pd(y1)));
+        sum = _mm_sub_pd(sum, _mm_mul_pd(k.a2, _mm_cvtps_pd(outputs)));
+        const __m128 rounded = _mm_cvtpd_ps(sum);
+        const __m128 y = flush ? tmn::flushDenormalLanes(rounded) : rounded;
+        _mm_storeu_ps(s.y2, _mm_movelh_ps(y1, y));  // the y1 pair becomes the y2 pair
+        _mm_storeu_ps(s.x2, _mm_movelh_ps(x1, x));
         return y;
     }
 
     __m128 stereoBiquadLanes(__m128 x, bool flush) noexcept {
-        const __m128d b0 = _mm_set1_pd(widened.b0);
-        const __m128d b1 = _mm_set1_pd(widened.b1);
-        const __m128d b2 = _mm_set1_pd(widened.b2);
-        const __m128d a1 = _mm_set1_pd(widened.a1);
-        const __m128d a2 = _mm_set1_pd(widened.a2);
-        const __m128 first = _mm_loadu_ps(&state[0].y2);        // y2, y1, x2, x1 of channel 0
-        const __m128 second = _mm_loadu_ps(&state[1].y2);       // of channel 1
-        const __m128 outputs = _mm_unpacklo_ps(first, second);  // y2 pair, y1 pair
-        const __m128 inputs = _mm_unpackhi_ps(first, second);   // x2 pair, x1 pair
-        const __m128 y1 = _mm_movehl_ps(outputs, outputs);
-        const __m128 x1 = _mm_movehl_ps(inputs, inputs);
-        __m128d sum = _mm_add_pd(_mm_mul_pd(b0, _mm_cvtps_pd(x)), _mm_mul_pd(b1, _mm_cvtps_pd(x1)));
-        sum = _mm_add_pd(sum, _mm_mul_pd(b2, _mm_cvtps_pd(inputs)));
-        sum = _mm_sub_pd(sum, _mm_mul_pd(a1, _mm_cvtps_pd(y1)));
-        sum = _mm_sub_pd(sum, _mm_mul_pd(a2, _mm_cvtps_pd(outputs)));
-        const __m128 rounded = _mm_cvtpd_ps(sum);
-        const __m128 y = flush ? tmn::flushDenormalLanes(rounded) : rounded;
-        const __m128 shiftedOutputs = _mm_unpacklo_ps(y1, y);  // y1 and y of channel 0, then of channel 1
-        const __m128 shiftedInputs = _mm_unpacklo_ps(x1, x);   // x1 and x of channel 0, then of channel 1
-        _mm_storeu_ps(&state[0].y2, _mm_movelh_ps(shiftedOutputs, shiftedInputs));
-        _mm_storeu_ps(&state[1].y2, _mm_movehl_ps(shiftedInputs, shiftedOutputs));
-        return y;
+        return biquadLanes(sharedCoefficients(), state, x, flush);
     }
 
     __m128 stereoFirstOrderSum(__m128 x) const noexcept {
-        const __m128 y1 = _mm_setr_ps(state[0].y1, state[1].y1, 0.0f, 0.0f);
-        const __m128 x1 = _mm_setr_ps(state[0].x1, state[1].x1, 0.0f, 0.0f);
+        const __m128 y1 = loadPair(state.y1);
+        const __m128 x1 = loadPair(state.x1);
         const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(pole), y1), _mm_mul_ps(_mm_set1_ps(fb0), x));
         return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(fb1), x1));
     }
 
     __m128 stepStereoFirstOrder(__m128 x, __m128 y) noexcept {
-        state[0].y1 = _mm_cvtss_f32(y);
-        state[1].y1 = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
-        state[0].x1 = _mm_cvtss_f32(x);
-        state[1].x1 = _mm_cvtss_f32(_mm_shuffle_ps(x, x, 0x55));
+        storePair(state.y1, y);
+        storePair(state.x1, x);
         return y;
+    }
+
+    // A channel pair on lanes 0 and 1 (lanes 2 and 3 zero), and back.
+    static __m128 loadPair(const float (&pair)[2]) noexcept {
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)));
+    }
+    static void storePair(float (&pair)[2], __m128 lanes) noexcept {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pair), _mm_castps_si128(lanes));
     }
 
     // Stores a whole response at unit level (q also sets the shelf slope) and recomputes.
@@ -306,16 +359,17 @@ private:
     float nb2 = 0.0f;
     float na1 = 0.0f;
     float na2 = 0.0f;
-    // The normalised coefficients as doubles, set with them: the per-sample sums need no conversion.
-    struct Widened {
-        double b0;
-        double b1;
-        double b2;
-        double a1;
-        double a2;
-    } widened = {1.0, 0.0, 0.0, 0.0, 0.0};
-    float pole = 0.0f;           // first-order pole p1
-    float fb0 = 1.0f;            // first-order feed b0'
-    float fb1 = 0.0f;            // first-order feed b1'
-    ChannelState state[2] = {};  // per channel
+    // The normalised coefficients as doubles, set with them: the per-sample sums need no conversion. Each is held
+    // twice, once per lane, so that the lane steps load it whole.
+    struct alignas(16) Widened {
+        double b0[2];
+        double b1[2];
+        double b2[2];
+        double a1[2];
+        double a2[2];
+    } widened = {{1.0, 1.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+    float pole = 0.0f;     // first-order pole p1
+    float fb0 = 1.0f;      // first-order feed b0'
+    float fb1 = 0.0f;      // first-order feed b1'
+    LaneState state = {};  // both channels
 };

@@ -1,5 +1,7 @@
 #include "modules/cabinets/speaker_01.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "engine/generic_native.h"
@@ -75,12 +77,14 @@ void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexc
     if (count == 2) {
         float* left = channels[0];
         float* right = channels[1];
+        const __m128 inputScale = _mm_set1_ps(kInputScale);
         for (int i = 0; i < frames; ++i) {
-            float l = kInputScale * left[i];
-            float r = kInputScale * right[i];
-            cabinetModel.processStereoSample(l, r);
-            left[i] = trebleShelves[0].processFirstOrderUnflushed(0, bassShelves[0].processFirstOrderUnflushed(0, l));
-            right[i] = trebleShelves[1].processFirstOrderUnflushed(0, bassShelves[1].processFirstOrderUnflushed(0, r));
+            const __m128 x = _mm_mul_ps(inputScale, _mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
+            const __m128 cabinet = cabinetModel.processStereoLanes(x);
+            const __m128 bass = qwxGenfilter::processPairFirstOrderUnflushed(bassShelves[0], bassShelves[1], cabinet);
+            const __m128 y = qwxGenfilter::processPairFirstOrderUnflushed(trebleShelves[0], trebleShelves[1], bass);
+            left[i] = _mm_cvtss_f32(y);
+            right[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
         }
     } else if (count == 1) {
         float* samples = channels[0];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "dsp/foundation/genfilter.h"
@@ -170,6 +171,73 @@ TEST(GenfilterStereo, LaneStepsEqualTheirChannelStepsToTheBit) {
             EXPECT_PRED2(sameLaneValue, laneSteps.stateY2(ch), channelSteps.stateY2(ch));
             EXPECT_PRED2(sameLaneValue, laneSteps.stateX1(ch), channelSteps.stateX1(ch));
             EXPECT_PRED2(sameLaneValue, laneSteps.stateX2(ch), channelSteps.stateX2(ch));
+        }
+    }
+}
+
+// The pair steps run the channel-0 state of two filters with different responses, one per lane, and equal each
+// filter's own channel-0 step to the bit, outputs and state; channel 1 of both filters stays untouched.
+TEST(GenfilterStereo, PairStepsEqualEachFiltersChannelStep) {
+    struct PairStepCase {
+        bool firstOrder;
+        int firstType;
+        float firstHz;
+        int secondType;
+        float secondHz;
+    };
+    const PairStepCase cases[] = {
+        {false, qwxGenfilter::kEqualizer, 2300.0f, qwxGenfilter::kHighPass, 140.0f},
+        {false, qwxGenfilter::kLowShelf, 230.0f, qwxGenfilter::kLowShelf, 230.0f},
+        {true, qwxGenfilter::kLowShelf, 200.0f, qwxGenfilter::kHighShelf, 3000.0f},
+        {true, qwxGenfilter::kLowPass, 40.0f, qwxGenfilter::kHighPass, 9000.0f},
+    };
+    std::mt19937 generator(23);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<float> left(2000);
+    std::vector<float> right(2000);
+    for (std::size_t i = 0; i < 1500; ++i) {
+        left[i] = value(generator);
+        right[i] = value(generator) * 1e-36f;
+    }
+    const float edges[] = {1e-40f, -1e-42f, 3e38f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (std::size_t k = 0; k < std::size(edges); ++k) {
+        left[1900 + 10 * k] = edges[k];
+        right[1905 + 10 * k] = -edges[k];
+    }
+    for (const PairStepCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.firstOrder << " " << c.firstType << " " << c.secondType);
+        qwxGenfilter firstAlone;
+        firstAlone.setSampleRate(48000.0f);
+        firstAlone.setType(c.firstType);
+        firstAlone.setFrequency(c.firstHz);
+        firstAlone.setGainDb(6.0f);
+        qwxGenfilter secondAlone;
+        secondAlone.setSampleRate(48000.0f);
+        secondAlone.setType(c.secondType);
+        secondAlone.setFrequency(c.secondHz);
+        secondAlone.setGainDb(-4.0f);
+        secondAlone.setState(1, 0.5f, 0.25f, -0.5f, 1.0f);
+        qwxGenfilter firstInPair = firstAlone;
+        qwxGenfilter secondInPair = secondAlone;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const __m128 x = _mm_setr_ps(left[i], right[i], 0.0f, 0.0f);
+            const __m128 y = c.firstOrder ? qwxGenfilter::processPairFirstOrderUnflushed(firstInPair, secondInPair, x)
+                                          : qwxGenfilter::processPairLanes(firstInPair, secondInPair, x);
+            const float expectedFirst =
+                c.firstOrder ? firstAlone.processFirstOrderUnflushed(0, left[i]) : firstAlone.processSample(0, left[i]);
+            const float expectedSecond = c.firstOrder ? secondAlone.processFirstOrderUnflushed(0, right[i])
+                                                      : secondAlone.processSample(0, right[i]);
+            ASSERT_PRED2(sameLaneValue, _mm_cvtss_f32(y), expectedFirst) << i;
+            ASSERT_PRED2(sameLaneValue, stereoGenfilterLaneOne(y), expectedSecond) << i;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            for (const auto& [inPair, alone] : {std::pair{&firstInPair, &firstAlone}, {&secondInPair, &secondAlone}}) {
+                EXPECT_PRED2(sameLaneValue, inPair->stateY1(ch), alone->stateY1(ch));
+                EXPECT_PRED2(sameLaneValue, inPair->stateY2(ch), alone->stateY2(ch));
+                EXPECT_PRED2(sameLaneValue, inPair->stateX1(ch), alone->stateX1(ch));
+                EXPECT_PRED2(sameLaneValue, inPair->stateX2(ch), alone->stateX2(ch));
+            }
         }
     }
 }

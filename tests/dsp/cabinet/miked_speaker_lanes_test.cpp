@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/cabinet/miked_speaker.h"
+
+namespace tmn::test {
+namespace {
+
+// A loudspeaker response with biquad and first-order bands, two of them switched off.
+SpeakerBands mixedSpeakerBands() {
+    SpeakerBands response;
+    const GenfilterSettings records[kSpeakerBands] = {
+        {90.0f, 0.0f, 0.7f, 0.0f, qwxGenfilter::kHighPass, {}},
+        {120.0f, 5.0f, 1.2f, 0.0f, qwxGenfilter::kEqualizer, {}},
+        {700.0f, -3.0f, 2.0f, 0.0f, qwxGenfilter::kEqualizer, {}},
+        {2500.0f, 6.0f, 1.5f, 0.0f, qwxGenfilter::kEqualizer, {}},
+        {4000.0f, 0.0f, 0.7f, 0.0f, qwxGenfilter::kLowPass, {}},
+        {300.0f, 3.0f, 1.0f, 0.0f, qwxGenfilter::kLowShelf, {}},
+        {6000.0f, -6.0f, 1.0f, 0.0f, qwxGenfilter::kHighShelf, {}},
+        {50.0f, 0.0f, 0.7f, 0.0f, qwxGenfilter::kHighPass, {}},
+    };
+    for (int k = 0; k < kSpeakerBands; ++k) {
+        response.records[k] = records[k];
+        response.enabled[k] = k != 2 && k != 6;
+        response.secondOrder[k] = k % 3 != 1;
+    }
+    return response;
+}
+
+struct MikedSpeakerLanesCase {
+    const char* name;
+    float rate;
+    bool withBands;
+    std::int32_t speakerCount;
+    std::int32_t micInUse;
+    std::int32_t micModel;
+    float stressA;
+    float stressB;
+};
+
+// Equal bits, or both NaN (a NaN's sign may follow the operand order the compiler picks).
+bool sameMikedSpeakerSample(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+}
+
+// Loud noise, then a decay into subnormals and silence, then the edges of float.
+std::vector<float> mikedSpeakerInput(unsigned seed, float scale) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<float> x(6000, 0.0f);
+    for (std::size_t i = 0; i < 3000; ++i) {
+        x[i] = scale * value(generator);
+    }
+    for (std::size_t i = 3000; i < 3200; ++i) {
+        x[i] = 1e-39f * value(generator);
+    }
+    const float edges[] = {3e38f, -3e38f, std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    for (std::size_t k = 0; k < std::size(edges); ++k) {
+        x[5800 + 40 * k + seed] = edges[k];
+    }
+    return x;
+}
+
+// Both channels in the lanes of one register equal the channel steps of an identically prepared speaker to the bit,
+// block by block with the owner's flush between blocks, for every arrangement of loudspeakers, with and without the
+// microphone, with one to three microphone filters, and with the cone distortion bypassed or driven hard.
+TEST(MikedSpeakerLanes, BothLanesEqualTheChannelSteps) {
+    const MikedSpeakerLanesCase cases[] = {
+        {"one speaker, two mic filters", 48000.0f, true, 1, 1, 1, 1.2f, 2.4f},
+        {"two speakers, three mic filters", 44100.0f, true, 2, 1, 3, 4.0f, 8.0f},
+        {"four speakers, one mic filter", 96000.0f, true, 4, 1, 13, 10.0f, 10.0f},
+        {"no microphone", 48000.0f, true, 2, 0, 1, 1.2f, 2.4f},
+        {"no bands, distortion bypassed", 48000.0f, false, 4, 1, 17, 0.0f, 0.01f},
+    };
+    const SpeakerBands response = mixedSpeakerBands();
+    for (const MikedSpeakerLanesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CabinetSettings cabinet{0.55f, 0.6f, 0.3f, c.speakerCount, {}};
+        const MikingSettings mic{0.15f, 0.05f, 0.3f, c.micInUse, c.micModel, {}};
+        const SpeakerDistSettings dist{c.stressA, c.stressB, {}};
+        MikedSpeaker channelSteps;
+        MikedSpeaker laneSteps;
+        for (MikedSpeaker* speaker : {&channelSteps, &laneSteps}) {
+            speaker->prepare(c.rate, c.withBands ? &response : nullptr, cabinet, mic, dist);
+        }
+        const std::vector<float> left = mikedSpeakerInput(1, 1.0f);
+        const std::vector<float> right = mikedSpeakerInput(2, 0.3f);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const float expectedLeft = channelSteps.processSample(left[i], 0);
+            const float expectedRight = channelSteps.processSample(right[i], 1);
+            const __m128 y = laneSteps.processStereoLanes(_mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
+            ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(y), expectedLeft) << i;
+            ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55)), expectedRight) << i;
+            if (i % 64 == 63) {
+                channelSteps.flushState();
+                laneSteps.flushState();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tmn::test
