@@ -1,5 +1,7 @@
 #include "gui/chain/panel_commands.h"
 
+#include <algorithm>
+
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -10,15 +12,19 @@
 #include "engine/log/pblog.h"
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
+#include "engine/setup/process_folders.h"
 #include "gui/bridge/modal_guard.h"
 #include "gui/chain/chain_edit_event.h"
 #include "gui/chain/choose_module_dialog.h"
+#include "gui/chain/drag_overlay.h"
 #include "gui/chain/main_panel.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
+#include "gui/controls/compose.h"
 #include "gui/controls/control.h"
 #include "gui/controls/popup_menus.h"
 #include "gui/controls/push_button.h"
+#include "gui/controls/wx_bitmap.h"
 #include "gui/models/module_preset_file.h"
 #include "gui/models/panel_command_rules.h"
 #include "platform/locks.h"
@@ -37,9 +43,17 @@ std::string presetWildcard(qwxModuleCore& module) { return "Module parameters|*.
 
 PanelCommands::PanelCommands(qwxModulePanel& owner) : panel(owner) { bind(); }
 
+PanelCommands::~PanelCommands() {
+    if (overlay) overlay->Destroy();
+}
+
 void PanelCommands::bind() {
     panel.Bind(wxEVT_LEFT_DOWN, &PanelCommands::onMouseDown, this);
     panel.Bind(wxEVT_RIGHT_DOWN, &PanelCommands::onMouseDown, this);
+    panel.Bind(wxEVT_MOTION, &PanelCommands::onMouseMotion, this);
+    panel.Bind(wxEVT_LEFT_UP, &PanelCommands::onMouseUp, this);
+    panel.Bind(wxEVT_RIGHT_UP, &PanelCommands::onMouseUp, this);
+    panel.Bind(wxEVT_MOUSE_CAPTURE_LOST, &PanelCommands::onCaptureLost, this);
     panel.Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& e) { onChainEdit(e, "IDS_INSERT_MODULE_BEFORE_BY_MODULECORE_WITH_ID", false); },
@@ -72,6 +86,86 @@ void PanelCommands::onMouseDown(wxMouseEvent& event) {
         if (event.RightDown()) showFaceMenu(event.GetPosition());
         return;
     }
+    if (!feedback.isRunning()) startDrag(event.GetY());
+}
+
+TMNGUI* PanelCommands::column() const { return dynamic_cast<TMNGUI*>(panel.owner()); }
+
+// The snapshot is the column composed from the panels' own buffers at their places in the view (no screen read).
+void PanelCommands::startDrag(int y) {
+    TMNGUI* mainPanel = column();
+    if (!mainPanel) return;
+    const wxSize view = mainPanel->GetClientSize();
+    qwxBitmap snapshot(std::max(view.x, 1), std::max(view.y, 1));
+    qwxBitmap::fill(snapshot, Rgb{0, 0, 0}, true);
+    for (wxWindow* shown : mainPanel->columnPanels()) {
+        const qwxBitmap part = composeFromBuffers(*shown);
+        const wxPoint at = shown->GetPosition();
+        qwxBitmap::blend(snapshot, part, at.x, at.y, part.width(), part.height(), 0, 0, 1.0f);
+    }
+    draggedImage = composeFromBuffers(panel);
+    feedback.start(std::move(snapshot), loadBitmap(dataFolder() + "/skins/move_here.png"));
+    pressY = y;
+    target = {};
+    if (!panel.HasCapture()) panel.CaptureMouse();
+    if (!overlay) overlay = new qwxDragOverlay(mainPanel);
+    overlay->showOver(*mainPanel, feedback.workImage());
+}
+
+void PanelCommands::onMouseMotion(wxMouseEvent& event) {
+    event.Skip();
+    qwxModuleCore* module = panel.module();
+    const bool dragArea = module && module->OnGetSplitterType() == 0 && !isFaceArea(event.GetX(), false);
+    panel.SetCursor(feedback.isRunning() || dragArea ? wxCursor(wxCURSOR_SIZING) : *wxSTANDARD_CURSOR);
+    if (!feedback.isRunning()) return;
+    const int panelTop = panel.GetPosition().y;
+    const int imageTop = panelTop + event.GetY() - pressY;
+    pbLog(LogLevel::Verbose, "Dragging mouse over main window. Parent coordinates, y = %d", panelTop + event.GetY());
+    pbLog(LogLevel::Verbose, "Dragging mouse over main window. Our coordinates %dx%d", event.GetX(), event.GetY());
+    target = dropTargetAt(panelTop + event.GetY());
+    const bool overAnother = target.kind != DropTarget::Kind::none && target.kind != DropTarget::Kind::itself;
+    const DragFeedback::Band changed = feedback.step(draggedImage, panel.GetPosition().x, imageTop, overAnother);
+    if (overlay) overlay->repaintRows(changed.top, changed.bottom);
+}
+
+DropTarget PanelCommands::dropTargetAt(int row) const {
+    TMNGUI* mainPanel = column();
+    if (!mainPanel) return {};
+    const std::vector<wxWindow*> panels = mainPanel->columnPanels();
+    for (std::size_t k = 0; k < panels.size(); ++k) {
+        if (!panels[k]->GetRect().Contains(1, row)) continue;
+        if (panels[k] == &panel) return {DropTarget::Kind::itself};
+        if (k == 0) return {DropTarget::Kind::chainHeader};
+        auto* other = dynamic_cast<qwxModulePanel*>(panels[k]);
+        qwxModuleCore* module = other ? other->module() : nullptr;
+        if (!module) return {DropTarget::Kind::emptyPanel};
+        return {DropTarget::Kind::modulePanel, panel.engine()->indexOfModule(module), module->OnGetSplitterType()};
+    }
+    return {};
+}
+
+void PanelCommands::onMouseUp(wxMouseEvent& event) {
+    event.Skip();
+    if (feedback.isRunning()) endDrag(true);
+}
+
+void PanelCommands::onCaptureLost(wxMouseCaptureLostEvent&) {
+    if (feedback.isRunning()) endDrag(false);
+}
+
+void PanelCommands::endDrag(bool drop) {
+    feedback.stop();
+    draggedImage = qwxBitmap();
+    if (panel.HasCapture()) panel.ReleaseMouse();
+    if (overlay) overlay->Hide();
+    TMNGUI* mainPanel = column();
+    if (mainPanel) mainPanel->Refresh(false);
+    qwxModuleCore* module = panel.module();
+    if (!drop || !module || panel.isDetached()) return;
+    qwxGenericNative* engine = panel.engine();
+    const int from = engine->indexOfModule(module);
+    const std::optional<int> to = dropDestination(from, target, engine->getModuleCount());
+    if (from >= 0 && to) engine->moveModule(from, *to);
 }
 
 void PanelCommands::showFaceMenu(const wxPoint& position) {

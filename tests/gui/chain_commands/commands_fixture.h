@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "gui/chain/module_panel.h"
+#include "gui/controls/compose.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/product/test_product_engine.h"

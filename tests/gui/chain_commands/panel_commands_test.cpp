@@ -7,9 +7,13 @@
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "engine/setup/process_folders.h"
 #include "gui/bridge/modal_guard.h"
 #include "gui/chain/choose_module_dialog.h"
 #include "gui/chain/midi_map_dialog.h"
@@ -181,6 +185,88 @@ TEST_F(ChainCommandsTest, ChooserCategoriesColumnsAndSelection) {
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(chooser.listed[0], expected);
     EXPECT_EQ(chooser.listed[1], expected);
+}
+
+TEST_F(ChainCommandsTest, ChooserWithholdsTheMergeAndReplacesOnTheModulesCategory) {
+    engine->insertModuleLast(TestProductEngine::kMergeRow);
+    waitForChain(6);
+    const int tools = engine->getModuleRegistry()[TestProductEngine::kMergeRow].category;
+    ChooserAnswers chooser({{tools, -1}, {-1, -1}});
+    PanelCommands& commands = panelAt(0)->panelCommands();
+    EXPECT_EQ(commands.chooseModule(false), -1);
+    ASSERT_EQ(chooser.listed.size(), 1u);
+    EXPECT_FALSE(chooser.listed[0].empty());
+    EXPECT_EQ(std::count(chooser.listed[0].begin(), chooser.listed[0].end(), TestProductEngine::kMergeRow), 0);
+    EXPECT_EQ(commands.chooseModule(true), -1);
+    ASSERT_EQ(chooser.openedOnCategory.size(), 2u);
+    EXPECT_EQ(chooser.openedOnCategory[1], engine->getModuleCategory("test_gain"));
+}
+
+// A skin copy without amp_01's description file and amp_02's logo: the message for the one, an entry with empty
+// texts; an entry without a picture for the other.
+TEST_F(ChainCommandsTest, ChooserWithoutADescriptionFileOrALogo) {
+    // The installation's "skins" is a link to the generated skin: a folder of links stands in for it meanwhile.
+    const std::filesystem::path skins = dataFolder() + "/skins";
+    const std::filesystem::path generated = std::filesystem::read_symlink(skins);
+    std::filesystem::remove(skins);
+    std::filesystem::create_directory(skins);
+    for (const auto& file : std::filesystem::directory_iterator(generated)) {
+        const std::string name = file.path().filename().string();
+        if (name != "amp_01.ini" && name != "amp_02_logo.jpg")
+            std::filesystem::create_symlink(file.path(), skins / name);
+    }
+    struct SkinLinkRestore {
+        std::filesystem::path skins, generated;
+        ~SkinLinkRestore() {
+            std::filesystem::remove_all(skins);
+            std::filesystem::create_directory_symlink(generated, skins);
+        }
+    } restore{skins, generated};
+    const int amps = engine->getModuleCategory("amp_01");
+    ChooserAnswers chooser({{amps, -1}});
+    std::vector<int> bitmaps;
+    std::vector<wxString> firstTexts;
+    chooser.whileOpen = [&](chooseModuleDialog& dialog) {
+        for (wxWindow* entry : dialog.entriesPanel()->GetChildren()) {
+            int pictures = 0;
+            wxString texts;
+            for (wxWindow* child : entry->GetChildren()) {
+                if (dynamic_cast<wxStaticBitmap*>(child)) ++pictures;
+                if (auto* text = dynamic_cast<wxStaticText*>(child)) texts += text->GetLabel() + "|";
+            }
+            bitmaps.push_back(pictures);
+            firstTexts.push_back(texts);
+        }
+    };
+    panelAt(0)->panelCommands().chooseModule(false);
+    const std::vector<moduleCoreEntry>& registry = engine->getModuleRegistry();
+    ASSERT_EQ(chooser.listed.size(), 1u);
+    const std::vector<int>& listed = chooser.listed[0];
+    ASSERT_EQ(bitmaps.size(), listed.size());
+    int messages = 0;
+    for (const MessageAnswers::Call& call : chooser.boxes.calls)
+        if (call.text == "*.ini file for module amp_01 does not exist.") ++messages;
+    EXPECT_GE(messages, 1);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        const std::string& name = registry[static_cast<std::size_t>(listed[k])].name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(bitmaps[k], name == "amp_02" ? 0 : 1);
+        if (name == "amp_01") {
+            EXPECT_EQ(firstTexts[k], "|Description: |");
+        }
+    }
+}
+
+TEST_F(ChainCommandsTest, ChooserScreenshotOnTheAmps) {
+    const int amps = engine->getModuleCategory("amp_01");
+    ChooserAnswers chooser({{amps, -1}});
+    chooser.whileOpen = [](chooseModuleDialog& dialog) {
+        pumpUntilIdle();
+        waitForPaint(dialog);
+        writeScreenshot("chain_commands_chooser", grabFromServer(dialog));
+    };
+    panelAt(0)->panelCommands().chooseModule(false);
+    EXPECT_TRUE(chooser.boxes.calls.empty());
 }
 
 }  // namespace
