@@ -152,8 +152,22 @@ void qwxGenericNative::clearPreloads() {
     LockGuard lock(engineLock());
 }
 
+bool qwxGenericNative::loadWouldRunInModalLoop() const {
+    return guiBridge->isGuiThread() && guiBridge->isInModalLoop();
+}
+
+bool qwxGenericNative::loadProgram(int id) {
+    if (loadWouldRunInModalLoop()) {
+        pbLog(tmn::LogLevel::Status, "loadProgram held until the open dialog or menu has closed");
+        programs.requestProgramChange(id);
+        return true;
+    }
+    return programs.loadProgram(id);
+}
+
 void qwxGenericNative::serviceGuiRequests() {
-    if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
+    if (!loadWouldRunInModalLoop())
+        if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
     midi.replayQueuedWhenRunning();
     drainDeferredLog();
     guiBridge->showPostedMessages();

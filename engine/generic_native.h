@@ -147,8 +147,8 @@ public:
     // The preset chunk: the engine's whole state as bytes. Both raise the skip counter. getChunk holds engineLock for
     // the whole write. setChunk reads the chunk, makes its modules and prepares them with the lock free, then holds
     // the lock only to swap them in for the chain (and for its boxes); the replaced modules are deleted after it.
-    // setChunk refuses (false) while another chunk is being read on this thread. GUI thread or a host's chunk
-    // thread.
+    // setChunk refuses (false) while another chunk is being read on this thread, and on the GUI thread while a modal
+    // loop is open there (a panel or module it would delete may still be in use). GUI thread or a host's chunk thread.
     bool getChunk(std::vector<std::uint8_t>& data);
     bool setChunk(const void* data, int size, bool isProgram);
     // How the last chunk read went (tmn::ChunkRead flags). Under engineLock.
@@ -168,7 +168,9 @@ public:
     std::string getBankPath(int id) { return programs.getBankPath(id); }
     bool loadBank(int id) { return programs.loadBank(id); }
     bool saveBank() { return programs.saveBank(); }
-    bool loadProgram(int id) { return programs.loadProgram(id); }
+    // While a modal loop is open on the GUI thread (the bridge's isInModalLoop), the load is held, keeping the latest,
+    // and answers true; serviceGuiRequests runs it once the loop has ended.
+    bool loadProgram(int id);
     bool saveProgram() { return programs.saveProgram(); }
     bool saveAsNewProgram() { return programs.saveAsNewProgram(); }
     bool deleteCurrentProgram() { return programs.deleteCurrentProgram(); }
@@ -215,8 +217,8 @@ public:
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.
     EngineGuiBridge& getGuiBridge() const noexcept { return *guiBridge; }
-    // Runs on the GUI thread, without the engine lock, what other threads queued for it: the audio thread's deferred
-    // log rows and the posted message boxes.
+    // Runs on the GUI thread, without the engine lock, what other threads queued for it: the program change (held
+    // while a modal loop is open), the audio thread's deferred log rows and the posted message boxes.
     void serviceGuiRequests();
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for
@@ -330,6 +332,8 @@ private:
     void reflectModulePanel(qwxModuleCore& module, bool isSwitch) override;
     void reflectChainHeader() noexcept override { levelsChanged(); }
 
+    // A program or chunk load would now run inside a modal loop of the GUI thread.
+    bool loadWouldRunInModalLoop() const;
     void switchSessionLog();
     void stageChunk(std::span<const std::uint8_t> bytes, tmn::StagedChunk& staged);
     void stageModuleRecords(tmn::ByteReader& reader, tmn::StagedChunk& staged);

@@ -96,6 +96,10 @@ public:
                                                                int height) = 0;
     // Whether the calling thread is the GUI thread. Any thread. [true]
     virtual bool isGuiThread() = 0;
+    // Whether a modal loop, a popup menu or a modal edit of a panel command is open on the GUI thread: the engine then
+    // holds program loads and refuses chunk loads there. When it ends, the bridge requests GUI service. Any thread.
+    // [false]
+    virtual bool isInModalLoop() = 0;
     // Asks the GUI thread to call the engine's serviceGuiRequests soon. Any thread. [nothing]
     virtual void requestGuiService() = 0;
     // Name and version of the GUI toolkit, for the log head. Any thread. [a neutral text]
@@ -144,6 +148,7 @@ public:
         return nullptr;
     }
     bool isGuiThread() override { return true; }
+    bool isInModalLoop() override { return false; }
     void requestGuiService() override {}
     std::string toolkitVersionText() override { return "No GUI toolkit"; }
     void beginBusyCursor() override {}

@@ -21,6 +21,10 @@ bool qwxGenericNative::getChunk(std::vector<std::uint8_t>& data) {
 }
 
 bool qwxGenericNative::setChunk(const void* data, int size, bool isProgram) {
+    if (loadWouldRunInModalLoop()) {
+        pbLog(tmn::LogLevel::Warning, "setChunk refused; a dialog or menu is open");
+        return false;
+    }
     doSkipProcessing();
     {
         LockGuard lock(engineLock());

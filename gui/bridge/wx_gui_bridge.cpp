@@ -9,8 +9,10 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/bridge/modal_guard.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
+#include "gui/chain/midi_map_dialog.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
@@ -61,9 +63,11 @@ WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
         if (pending.hasWork()) drainPendingWork();
     });
     pollTimer->Start(kPollIntervalMs);
+    ModalGuard::instance().addReturnListener(this, [this] { requestGuiService(); });
 }
 
 WxGuiBridge::~WxGuiBridge() {
+    ModalGuard::instance().removeReturnListener(this);
     pollTimer->Stop();
     destroyMainPanel();
     servedEngine = nullptr;
@@ -96,6 +100,13 @@ std::string WxGuiBridge::chooseFile(const std::string& message, const std::strin
 }
 
 bool WxGuiBridge::isGuiThread() { return wxIsMainThread(); }
+
+std::unique_ptr<MidiMapDialog> WxGuiBridge::createMidiMapDialog(GuiParent parent, const std::string& title, int width,
+                                                                int height) {
+    return tmn::createMidiMapDialog(parent, title, width, height);
+}
+
+bool WxGuiBridge::isInModalLoop() { return ModalGuard::instance().isInModalLoop(); }
 
 std::string WxGuiBridge::toolkitVersionText() { return std::string(wxGetLibraryVersionInfo().ToString().utf8_str()); }
 

@@ -24,6 +24,11 @@ public:
     int verticalScrollbarWidth() override;
     std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override;
     bool isGuiThread() override;
+    // The MIDI map dialog (gui/chain/midi_map_dialog.h) as a child of a wxWindow parent. GUI thread.
+    std::unique_ptr<MidiMapDialog> createMidiMapDialog(GuiParent parent, const std::string& title, int width,
+                                                       int height) override;
+    // The process's modal guard (gui/bridge/modal_guard.h); its return to 0 requests GUI service. Any thread.
+    bool isInModalLoop() override;
     std::string toolkitVersionText() override;
 
     // The main panel, built in a wxWindow parent for the served engine; null without one. GUI thread.

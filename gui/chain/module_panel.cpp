@@ -12,6 +12,7 @@
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
 #include "gui/chain/main_panel.h"
+#include "gui/chain/panel_commands.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/slider.h"
@@ -27,21 +28,6 @@ constexpr int kButtonRightMargin = 42;
 constexpr int kEnableButtonType = 6;
 constexpr int kTweakButtonType = 7;
 constexpr int kScreenshotQuality = 90;
-
-// The panel commands that land with the panel-commands work; until then they only log.
-constexpr const char* kPanelCommandIds[] = {
-    "IDS_REPLACE_MODULE",
-    "IDS_INSERT_MODULE_BEFORE",
-    "IDS_INSERT_MODULE_AFTER",
-    "IDS_DELETE_MODULE",
-    "IDS_INSERT_MODULE_LAST",
-    "IDS_RESET",
-    "IDS_LOAD_PRESET",
-    "IDS_SAVE_PRESET",
-    "IDS_TWEAK",
-    "IDS_QWX_CONTROL_MIDI_LEARN",
-    "IDS_QWX_CONTROL_MIDI_CLEAR",
-};
 
 // The installation folder without its last path component, + "/docs/skins".
 std::string screenshotFolder() {
@@ -305,10 +291,7 @@ void qwxModulePanel::bindEvents() {
     Bind(wxEVT_MENU, &qwxModulePanel::OnForceStereo, this, wxXmlResource::GetXRCID("IDS_FORCE_STEREO"));
     Bind(wxEVT_MENU, &qwxModulePanel::OnAsyncReflectGUI, this, wxXmlResource::GetXRCID("IDS_ASYNC_REFLECT_GUI"));
     Bind(wxEVT_BUTTON, &qwxModulePanel::OnEnableModule, this, wxXmlResource::GetXRCID("IDS_ENABLE_MODULE"));
-    for (const char* id : kPanelCommandIds) {
-        Bind(wxEVT_MENU, &qwxModulePanel::OnPanelCommand, this, wxXmlResource::GetXRCID(id));
-        Bind(wxEVT_BUTTON, &qwxModulePanel::OnPanelCommand, this, wxXmlResource::GetXRCID(id));
-    }
+    commands = std::make_unique<tmn::PanelCommands>(*this);
 }
 
 void qwxModulePanel::OnPaint(wxPaintEvent&) {
@@ -341,10 +324,6 @@ void qwxModulePanel::OnEnableModule(wxCommandEvent&) {
     if (isDetached() || !enableSwitch || !module()) return;
     setSwitchParameter(kEnableSwitchId, enableSwitch->state());
     updateControlsEnabled();
-}
-
-void qwxModulePanel::OnPanelCommand(wxCommandEvent& event) {
-    pbLog(tmn::LogLevel::Verbose, "Panel command %d not handled yet", event.GetId());
 }
 
 bool qwxModulePanel::TryBefore(wxEvent& event) {

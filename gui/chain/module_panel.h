@@ -17,8 +17,9 @@ class qwxModuleCore;
 class qwxPushButton;
 
 namespace tmn {
+class PanelCommands;
 class TweakRegistrar;
-}
+}  // namespace tmn
 
 // The base of every panel of the main panel's column: a module's panel, the chain header and, used bare, the empty
 // panels below the chain. It loads its skin resource into itself, draws its background, carries the enable and tweak
@@ -76,6 +77,10 @@ public:
     void getStringParameter(std::string& text);
     void getArrayParameter(float* values);
     int lastParameterId() const { return lastParameter; }
+    // Before a control fires its change for MIDI learn.
+    void forgetLastParameter() { lastParameter = -1; }
+    // The face menu, chooser, module preset and MIDI learn handlers of this panel.
+    tmn::PanelCommands& panelCommands() const { return *commands; }
 
     // The main panel's background, drawn while the panel has none of its own (empty panels). Not owned.
     void setBorrowedBackground(const qwxBitmap* background);
@@ -110,7 +115,6 @@ private:
     void OnForceStereo(wxCommandEvent& event);
     void OnAsyncReflectGUI(wxCommandEvent& event);
     void OnEnableModule(wxCommandEvent& event);
-    void OnPanelCommand(wxCommandEvent& event);
 
     // A detached panel swallows its controls' commands.
     bool TryBefore(wxEvent& event) override;
@@ -129,4 +133,5 @@ private:
     qwxPushButton* enableSwitch = nullptr;          // "IDS_ENABLE_MODULE", a child window, or none
     bool setUp = false;                             // setUpPanel ran
     int lastParameter = -1;                         // id the last control handler changed; -1 for none
+    std::unique_ptr<tmn::PanelCommands> commands;   // the face menu, chooser, presets and MIDI learn handlers
 };

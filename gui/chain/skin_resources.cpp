@@ -1,5 +1,6 @@
 #include "gui/chain/skin_resources.h"
 
+#include <wx/xrc/xh_menu.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/log/trace_log.h"
@@ -19,6 +20,7 @@ bool loadSkinResourcesOnce() {
     static const bool loaded = [] {
         registerControlHandlers();
         wxXmlResource::Get()->AddHandler(new wxPanelXmlHandler2);
+        wxXmlResource::Get()->AddHandler(new wxMenuXmlHandler);
         return wxXmlResource::Get()->Load(wxString::FromUTF8(dataFolder() + "/skins/" + skin::kResourceFile));
     }();
     pbLog(LogLevel::Verbose, "XRC file load = %s", loaded ? "Ok" : "Failed!");

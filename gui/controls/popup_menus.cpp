@@ -1,5 +1,7 @@
 #include "gui/controls/popup_menus.h"
 
+#include "gui/bridge/modal_guard.h"
+
 namespace tmn {
 namespace {
 
@@ -14,6 +16,7 @@ std::optional<int> WxPopupMenus::popUp(wxWindow& window, wxMenu& menu, const wxP
     std::optional<int> chosen;
     auto onChoice = [&chosen](wxCommandEvent& event) { chosen = event.GetId(); };
     menu.Bind(wxEVT_MENU, onChoice);
+    const ModalEditScope shown;
     window.PopupMenu(&menu, position);
     menu.Unbind(wxEVT_MENU, onChoice);
     return chosen;

@@ -16,7 +16,8 @@ public:
     virtual std::optional<int> popUp(wxWindow& window, wxMenu& menu, const wxPoint& position) = 0;
 };
 
-// The toolkit's popup menu; the chosen id is caught from the menu's own event, so it does not reach the window.
+// The toolkit's popup menu; the chosen id is caught from the menu's own event, so it does not reach the window. The
+// modal guard counts the menu while it is shown.
 class WxPopupMenus : public PopupMenus {
 public:
     std::optional<int> popUp(wxWindow& window, wxMenu& menu, const wxPoint& position) override;

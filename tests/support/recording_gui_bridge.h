@@ -98,6 +98,7 @@ public:
     std::unique_ptr<MidiMapDialog> createMidiMapDialog(GuiParent parent, const std::string& title, int width,
                                                        int height) override;
     bool isGuiThread() override { return guiThread.load(); }
+    bool isInModalLoop() override { return inModalLoop.load(); }
     void requestGuiService() override;
     std::string toolkitVersionText() override { return "Recording GUI bridge"; }
     void beginBusyCursor() override;
@@ -123,6 +124,7 @@ public:
     bool shiftKeyDown = false;
     int scrollbarWidth = 16;
     std::atomic<bool> guiThread{true};
+    std::atomic<bool> inModalLoop{false};
     std::deque<std::string> chosenFiles;             // chooseFile answers, front first; empty answers ""
     FakeMidiMapDialog::Script midiMapScript;         // run by each fake dialog's showModal
     FakeMidiMapDialog* lastMidiMapDialog = nullptr;  // the last dialog made (owned by the caller)

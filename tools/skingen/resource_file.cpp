@@ -181,6 +181,28 @@ ResourceObject testGainPanel() {
 // The panel below the chain; the main panel lends it its background and adds the insert button to the first one.
 ResourceObject emptyPanel() { return {"wxPanel", "IDS_EMPTYPANEL", "", "750,64", {}, {}}; }
 
+// The menu on a module panel's face. The channel-mode items are radio items, so the panel may check them.
+ResourceObject faceMenu() {
+    const auto item = [](const char* name, const char* label) {
+        return ResourceObject{"wxMenuItem", name, "", "", {{"label", label}}, {}};
+    };
+    const auto radio = [](const char* name, const char* label) {
+        return ResourceObject{"wxMenuItem", name, "", "", {{"label", label}, {"radio", "1"}}, {}};
+    };
+    const ResourceObject separator{"separator", "", "", "", {}, {}};
+    return {"wxMenu",
+            "IDS_POPUP_ON_MODULE_FACE",
+            "",
+            "",
+            {},
+            {item("IDS_INSERT_MODULE_BEFORE", "Insert module before..."),
+             item("IDS_INSERT_MODULE_AFTER", "Insert module after..."), item("IDS_REPLACE_MODULE", "Replace module..."),
+             item("IDS_DELETE_MODULE", "Delete module"), separator, item("IDS_LOAD_PRESET", "Load module preset..."),
+             item("IDS_SAVE_PRESET", "Save module preset..."), item("IDS_RESET", "Reset module"), separator,
+             radio("IDS_FORCE_MONO", "Force mono"), radio("IDS_FORCE_STEREO", "Force stereo"), separator,
+             item("IDS_TWEAK", "Tweak...")}};
+}
+
 // One chain-header control on its well of the header background.
 ResourceObject headerControl(const skin::HeaderSlot& slot) {
     const std::string position = std::to_string(slot.x) + "," + std::to_string(slot.y);
@@ -249,6 +271,7 @@ std::vector<ResourceObject> resourceTable() {
         testGainPanel(),
         emptyPanel(),
         chainHeaderPanel(),
+        faceMenu(),
     };
     for (ResourceObject& panel : panelResources()) table.push_back(std::move(panel));
     return table;

@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
@@ -181,6 +182,7 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     EXPECT_EQ(factorOf(chain[0]), before[0]);
 
     const wxWindow* firstPanel = panelOf(chain[0]);
+    const wxWeakRef<wxWindow> firstPanelAlive(panelOf(chain[0]));
     const int freezes = column->freezeCount();
     const int rebuilds = column->rebuildCount();
     wxCommandEvent deletion = chainEditEvent("IDS_DELETE_MODULE_BY_MODULECORE", chain[0], 0);
@@ -188,7 +190,11 @@ TEST_F(MainPanelTest, KnobDragChangesOneModuleAndDeleteMovesPanelsUp) {
     ASSERT_TRUE(pumpUntil([&] { return second->GetPosition().y == kMainPanelHeaderHeight; }));
     EXPECT_EQ(modules().size(), 2u);
     EXPECT_EQ(column->columnPanels().size(), 1u + 2u + 4u) << "the shorter column keeps four empty panels";
-    for (const wxWindow* panel : column->columnPanels()) EXPECT_NE(panel, firstPanel);
+    // A new panel may take the freed panel's address: the old one must be gone, and no panel may be it.
+    EXPECT_FALSE(firstPanelAlive) << "the deleted module's panel died";
+    if (firstPanelAlive) {
+        for (const wxWindow* panel : column->columnPanels()) EXPECT_NE(panel, firstPanel);
+    }
     pumpUntilIdle();
     EXPECT_EQ(column->freezeCount(), freezes + 1);
     EXPECT_EQ(column->thawedAfterRebuild(), rebuilds + 1);

@@ -1,0 +1,79 @@
+#include <wx/frame.h>
+
+#include "gui/chain/drag_overlay.h"
+#include "gui/chain/panel_commands.h"
+#include "tests/gui/chain_commands/commands_fixture.h"
+
+namespace tmn::test {
+namespace {
+
+// A point at x, y of a window, in screen coordinates.
+wxPoint dragScreenPoint(wxWindow& window, int x, int y) { return window.ClientToScreen(wxPoint(x, y)); }
+
+TEST_F(ChainCommandsTest, DragFromTheThirdPanelToTheHeaderMovesItFirst) {
+    const std::vector<qwxModuleCore*> before = modules();
+    qwxModulePanel* third = panelAt(2);
+    PanelCommands& commands = third->panelCommands();
+    wxWindow* header = column->columnPanels()[0];
+    mouseMoveTo(dragScreenPoint(*third, 10, 40));
+    mouseDown();
+    ASSERT_TRUE(commands.isDragging());
+    EXPECT_TRUE(third->HasCapture());
+    const wxPoint target = dragScreenPoint(*header, 10, 40);
+    const wxPoint start = dragScreenPoint(*third, 10, 40);
+    for (int step = 1; step <= 6; ++step) {
+        mouseMoveTo(start + (target - start) * step / 6);
+        EXPECT_TRUE(third->HasCapture()) << step;
+    }
+    qwxDragOverlay* overlay = commands.dragOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->IsShown());
+    EXPECT_NE(wxWindow::FindFocus(), overlay);
+    waitForPaint(*overlay);
+    EXPECT_TRUE(expectScreenshot("chain_commands_drag", *overlay));
+    EXPECT_TRUE(
+        samePixels("chain_commands_drag_work", commands.dragFeedback().workImage(), composeFromBuffers(*overlay)));
+    mouseUp();
+    EXPECT_FALSE(commands.isDragging());
+    EXPECT_FALSE(third->HasCapture());
+    EXPECT_FALSE(overlay->IsShown());
+    ASSERT_TRUE(pumpUntil([&] { return modules()[0] == before[2]; }));
+    waitForColumn();
+    EXPECT_EQ(modules(), (std::vector<qwxModuleCore*>{before[2], before[0], before[1]}));
+    pumpUntilIdle();
+    waitForPaint(*column);
+    writeScreenshot("chain_commands_after_move", grabFromServer(*column));
+}
+
+TEST_F(ChainCommandsTest, DropOntoItselfOrALostCaptureMovesNothing) {
+    const std::vector<qwxModuleCore*> before = modules();
+    qwxModulePanel* second = panelAt(1);
+    const wxPoint start = dragScreenPoint(*second, 720, 30);
+    mouseMoveTo(start);
+    mouseDown();
+    ASSERT_TRUE(second->panelCommands().isDragging());
+    mouseMoveTo(start + wxPoint(0, 20));
+    mouseUp();
+    pumpUntilIdle();
+    EXPECT_EQ(modules(), before);
+
+    // Another panel, so that the press is no double click.
+    qwxModulePanel* third = panelAt(2);
+    mouseMoveTo(dragScreenPoint(*third, 5, 30));
+    mouseDown();
+    ASSERT_TRUE(third->panelCommands().isDragging());
+    mouseMoveTo(dragScreenPoint(*column->columnPanels()[0], 10, 10));
+    // What wx sends when another window takes the pointer grab.
+    third->ReleaseMouse();
+    wxMouseCaptureLostEvent lost(third->GetId());
+    lost.SetEventObject(third);
+    third->ProcessWindowEvent(lost);
+    EXPECT_FALSE(third->panelCommands().isDragging());
+    EXPECT_FALSE(third->HasCapture());
+    mouseUp();
+    pumpUntilIdle();
+    EXPECT_EQ(modules(), before);
+}
+
+}  // namespace
+}  // namespace tmn::test
