@@ -17,7 +17,9 @@
 #include "gui/chain/module_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
+#include "gui/panels/tables/panel_spec.h"
 #include "gui/start_gui_layer.h"
+#include "modules/product/module_creators.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/product/test_product_engine.h"
@@ -144,11 +146,13 @@ TEST_F(ColumnScreenshotTest, AfterDragAndAfterDelete) {
 // A registry module without a panel class of its own gets the bare panel: the empty panel's look, no message box.
 TEST_F(ColumnScreenshotTest, BarePanelFallback) {
     MessageAnswers answers;
-    int amp01Row = -1;
-    for (std::size_t row = 0; row < std::size(kModuleRegistryTable); ++row)
-        if (std::string(kModuleRegistryTable[row].name) == "amp_01") amp01Row = static_cast<int>(row);
-    ASSERT_GE(amp01Row, 0);
-    engine->insertModuleLast(amp01Row);
+    int bareRow = -1;
+    for (std::size_t row = 0; row < std::size(kModuleRegistryTable) && bareRow < 0; ++row) {
+        const char* name = kModuleRegistryTable[row].name;
+        if (!panels::findPanelSpec(name) && moduleCreatorFor(name)) bareRow = static_cast<int>(row);
+    }
+    ASSERT_GE(bareRow, 0);
+    engine->insertModuleLast(bareRow);
     TMNGUI* column = showColumn();
     ASSERT_NE(column, nullptr);
     auto* bare = dynamic_cast<qwxModulePanel*>(engine->chainModules().front()->getPanel());
