@@ -138,7 +138,7 @@ void wxVstEditor::discardFrame() noexcept {
     wrapping = nullptr;
     tmn::ScopedXErrorTrap trap;
     dying->Hide();
-    tmn::reparentToRoot(wrappingXWindow);
+    tmn::reparentToRoot(*dying, wrappingXWindow);
     wrappingXWindow = 0;
     if (wxTheApp && wxTheApp->GetTopWindow() == dying) wxTheApp->SetTopWindow(nullptr);
     delete dying;

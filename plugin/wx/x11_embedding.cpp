@@ -12,6 +12,22 @@ Display* toolkitDisplay() {
     return display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
 }
 
+// A host may destroy its window, and with it our frame's X window, before it closes the editor. The toolkit does not
+// see that destruction (it would tear the frame's state down under wx); the frame is hidden at once, so nothing is
+// drawn into the window that is gone, and the requests naming it until the close fail inside error traps.
+GdkFilterReturn hideOnForeignDestruction(GdkXEvent* native, GdkEvent*, gpointer frame) {
+    if (static_cast<const XEvent*>(native)->type != DestroyNotify) return GDK_FILTER_CONTINUE;
+    ScopedXErrorTrap trap;
+    static_cast<wxTopLevelWindow*>(frame)->Hide();
+    gdk_display_sync(gdk_display_get_default());
+    return GDK_FILTER_REMOVE;
+}
+
+GdkWindow* nativeWindowOf(wxTopLevelWindow& frame) {
+    GtkWidget* widget = frame.GetHandle();
+    return widget ? gtk_widget_get_window(widget) : nullptr;
+}
+
 }  // namespace
 
 ScopedXErrorTrap::ScopedXErrorTrap() : display(gdk_display_get_default()) {
@@ -47,13 +63,15 @@ uint64_t reparentIntoHost(wxTopLevelWindow& frame, uint64_t hostWindow) {
     GdkWindow* native = gtk_widget_get_window(widget);
     if (!native || !GDK_IS_X11_WINDOW(native)) return 0;
     const Window frameWindow = gdk_x11_window_get_xid(native);
+    gdk_window_add_filter(native, hideOnForeignDestruction, &frame);
     ScopedXErrorTrap trap;
     XReparentWindow(display, frameWindow, static_cast<Window>(hostWindow), 0, 0);
     XSync(display, False);
     return trap.failed() ? 0 : frameWindow;
 }
 
-void reparentToRoot(uint64_t frameWindow) {
+void reparentToRoot(wxTopLevelWindow& frame, uint64_t frameWindow) {
+    if (GdkWindow* native = nativeWindowOf(frame)) gdk_window_remove_filter(native, hideOnForeignDestruction, &frame);
     Display* display = toolkitDisplay();
     if (!display || frameWindow == 0) return;
     ScopedXErrorTrap trap;

@@ -21,11 +21,12 @@ struct HostWindowGeometry {
 bool queryHostWindow(uint64_t windowId, HostWindowGeometry& geometry);
 
 // Realises the frame's native window without showing it, puts it into the host's window at (0, 0) and answers its
-// X window id; 0 when the toolkit gives it no X window or the server refuses (then nothing was reparented).
+// X window id; 0 when the toolkit gives it no X window or the server refuses (then nothing was reparented). Until
+// reparentToRoot, a destruction of the frame's X window by the host is hidden from the toolkit and hides the frame.
 uint64_t reparentIntoHost(wxTopLevelWindow& frame, uint64_t hostWindow);
 
 // Moves the frame's X window back under the root window, so that destroying it never touches the host's window.
-void reparentToRoot(uint64_t frameWindow);
+void reparentToRoot(wxTopLevelWindow& frame, uint64_t frameWindow);
 
 // Catches every X error raised on the toolkit's connection for its life; the round trip at its end delivers the
 // errors of the requests made meanwhile. A host may destroy its window, and our frame inside it, before it closes the

@@ -32,19 +32,26 @@ constexpr int kProbeColumnHeight = 512;
 
 using ProbeAnswers = std::map<std::string, std::string>;
 
-// Runs vst2_probe's editor command on the built plug-in and parses its key=value lines; "exit" holds its status.
+// Runs vst2_probe's editor command on the built plug-in and parses its key=value lines; "exit" holds its status. A
+// GTK or GLib warning or critical line from the plug-in fails the test.
 ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra = "", const std::string& env = "") {
     const std::string command = env + " timeout -k 5 90 " + shellQuote(TMN_PROBE_FILE) + " editor " +
                                 shellQuote(TMN_PLUGIN_FILE) + " deadline=80000 " + shellQuote("script=" + script) +
-                                " " + extra + " 2>/dev/null";
+                                " " + extra + " 2>&1";
     const CommandRun run = runCommand(command);
     ProbeAnswers answers;
+    int toolkitWarnings = 0;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
+        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
+            ADD_FAILURE() << "toolkit warning: " << line;
+            ++toolkitWarnings;
+        }
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos) answers[line.substr(0, equals)] = line.substr(equals + 1);
     }
     answers["exit"] = std::to_string(run.exitCode);
+    answers["toolkit_warnings"] = std::to_string(toolkitWarnings);
     return answers;
 }
 
@@ -145,15 +152,19 @@ TEST(PluginEditorProbe, EmbeddedEditorShowsTheColumnAndIsDrivenByIdle) {
     const std::vector<int> meter = headerControlRect("IDS_PROGRESS_OUTPUT");
     ASSERT_EQ(meter.size(), 4u);
     const std::string knobCentre = std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
+    // The pointer enters the knob near its centre and moves on to it: the knob gets a motion event.
+    const std::string nearKnobCentre =
+        std::to_string(knob[0] + knob[2] / 2 - 4) + "," + std::to_string(knob[1] + knob[3] / 2 - 4);
     const std::string shots[] = {probeFile("open.png"),       probeFile("reopened.png"), probeFile("unpumped.png"),
                                  probeFile("pumped.png"),     probeFile("tip.png"),      probeFile("loud_unpumped.png"),
                                  probeFile("loud_pumped.png")};
-    const ProbeAnswers answers = runEditorProbe(
-        "open;wait:400;shot:" + shots[0] + ";reopen;wait:400;shot:" + shots[1] + ";setchunk:" + chunk +
-        ";shot:" + shots[2] + ";wait:600;shot:" + shots[3] + ";move:" + knobCentre + ";wait:400;shot:" + shots[4] +
-        ";move:5,500;wait:300;process:48000;"
-        "shot:" +
-        shots[5] + ";wait:400;shot:" + shots[6]);
+    const ProbeAnswers answers =
+        runEditorProbe("open;wait:400;shot:" + shots[0] + ";reopen;wait:400;shot:" + shots[1] + ";setchunk:" + chunk +
+                       ";shot:" + shots[2] + ";wait:600;shot:" + shots[3] + ";move:" + nearKnobCentre +
+                       ";wait:100;move:" + knobCentre + ";wait:400;shot:" + shots[4] +
+                       ";move:5,500;wait:300;process:48000;"
+                       "shot:" +
+                       shots[5] + ";wait:400;shot:" + shots[6]);
     ASSERT_EQ(answers.at("exit"), "0");
     EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
     EXPECT_EQ(answers.at("done"), "1");
@@ -184,7 +195,7 @@ TEST(PluginEditorProbe, EmbeddedEditorShowsTheColumnAndIsDrivenByIdle) {
         << "the tip shows to the right of the pointer";
     const qwxBitmap loudUnpumped = loadBitmap(shots[5]);
     const qwxBitmap loudPumped = loadBitmap(shots[6]);
-    EXPECT_NE(answers.at("step.15.process.peak"), "0");
+    EXPECT_NE(answers.at("step.17.process.peak"), "0");
     EXPECT_TRUE(sameRegion(pumped, loudUnpumped, meter[0], meter[1], meter[2], meter[3]))
         << "no meter moves without the pump";
     EXPECT_FALSE(sameRegion(pumped, loudPumped, meter[0], meter[1], meter[2], meter[3]))
