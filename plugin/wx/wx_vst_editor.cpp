@@ -58,6 +58,7 @@ bool wxVstEditor::open(void* window) {
         logFailure("wxVstEditor::open", "unknown exception");
     }
     discardFrame();
+    systemWindow = nullptr;
     return false;
 }
 
@@ -148,6 +149,9 @@ void wxVstEditor::discardFrame() noexcept {
 void wxVstEditor::idle() {
     if (!onGuiThread("wxVstEditor::idle")) return;
     try {
+        // A host may destroy its window before it closes the editor: drawing already queued for the frame then
+        // names a window that is gone, which must not end the host.
+        const tmn::ScopedXErrorTrap trap;
         if (tmn::pumpEditorEvents(kIdleBudget)) wrapper->serviceMainThread();
     } catch (const std::exception& error) {
         logFailure("wxVstEditor::idle", error.what());
