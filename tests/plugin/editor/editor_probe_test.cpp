@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +18,9 @@
 #include <wx/frame.h>
 
 #include "engine/generic_native.h"
+#include "engine/state/preset_chunk_layout.h"
 #include "gui/bridge/wx_gui_bridge.h"
+#include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/wx_bitmap.h"
@@ -109,6 +113,7 @@ qwxBitmap composeFreshEditorColumn() {
     frame->Show();
     engine->createGUI(frame);
     pumpUntilIdle();
+    EXPECT_EQ(bridge.mainPanel()->chainHeader()->limiterLamp(), nullptr) << "the plug-in's header has no limit lamp";
     qwxBitmap picture(kProbeColumnWidth, kProbeColumnHeight);
     for (wxWindow* panel : bridge.mainPanel()->columnPanels()) {
         const qwxBitmap part = composeFromBuffers(*panel);
@@ -200,6 +205,47 @@ TEST(PluginEditorProbe, EmbeddedEditorShowsTheColumnAndIsDrivenByIdle) {
         << "no meter moves without the pump";
     EXPECT_FALSE(sameRegion(pumped, loudPumped, meter[0], meter[1], meter[2], meter[3]))
         << "the meter timer runs through the pump";
+}
+
+std::vector<uint8_t> readProbeChunk(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
+    float level = 0.0f;
+    std::memcpy(&level, chunk.data() + chunk::kInputLevelOffset + sizeof(float), sizeof level);
+    return level;
+}
+
+// A drag of 50 px up on the output level knob, at its place in the generated resource, reaches the engine through
+// the pumped editor: the next chunk's header holds a higher output level, and no other byte of the chunk changes.
+TEST(PluginEditorProbe, DragOnTheOutputKnobChangesOnlyTheOutputLevelInTheChunk) {
+    const std::vector<int> knob = headerControlRect("IDS_OUTPUT_LEVEL");
+    ASSERT_EQ(knob.size(), 4u);
+    const std::string centre = std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
+    const std::string nearCentre =
+        std::to_string(knob[0] + knob[2] / 2 - 4) + "," + std::to_string(knob[1] + knob[3] / 2 - 4);
+    const std::string before = probeFile("drag_before.chunk");
+    const std::string after = probeFile("drag_after.chunk");
+    const ProbeAnswers answers =
+        runEditorProbe("open;wait:400;getchunk:" + before + ";move:" + nearCentre + ";wait:100;move:" + centre +
+                       ";wait:200;press;wait:100;drag:0,-50;release;wait:300;getchunk:" + after);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    EXPECT_EQ(answers.at("done"), "1");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("step.0.open.answer"), "1");
+
+    const std::vector<uint8_t> unchanged = readProbeChunk(before);
+    const std::vector<uint8_t> dragged = readProbeChunk(after);
+    ASSERT_GE(unchanged.size(), chunk::kHeaderSize);
+    ASSERT_EQ(dragged.size(), unchanged.size());
+    EXPECT_GT(chunkOutputLevel(dragged), chunkOutputLevel(unchanged));
+    std::vector<uint8_t> draggedOtherwise = dragged;
+    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
+    std::copy_n(unchanged.begin() + levelAt, sizeof(float), draggedOtherwise.begin() + levelAt);
+    EXPECT_EQ(draggedOtherwise, unchanged) << "only the output level changes";
 }
 
 struct EditorLifetimeCase {
