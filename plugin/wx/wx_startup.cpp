@@ -22,6 +22,7 @@
 #include "plugin/plugin_hooks.h"
 #include "plugin/vst_wrapper.h"
 #include "plugin/wx/display_probe.h"
+#include "plugin/wx/gtk2_probe.h"
 #include "plugin/wx/plugin_wx_bridge.h"
 #include "plugin/wx/wx_vst_editor.h"
 
@@ -92,6 +93,10 @@ void startPluginWxOnce() {
         if (wxTheApp) {
             pbLog(LogLevel::Status, "wxWidgets already runs in this process");
             setUpGuiLayer();
+            return;
+        }
+        if (processHoldsGtk2()) {
+            pbLog(LogLevel::Warning, "The host holds GTK 2: the plug-in runs without an editor");
             return;
         }
         const DisplayProbe display;
