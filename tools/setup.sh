@@ -8,7 +8,7 @@ packages=(
   portaudio19-dev libportmidi-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev fonts-dejavu-core
   xvfb xauth xdotool imagemagick jackd2 sox
-  ardour dpf-plugins-vst lsp-plugins-vst dragonfly-reverb-vst libzita-convolver-dev
+  ardour qtractor dpf-plugins-vst lsp-plugins-vst dragonfly-reverb-vst libzita-convolver-dev libasound2-dev
 )
 
 missing=()
