@@ -4,11 +4,12 @@
 #include <thread>
 
 #include "engine/bridge/gui_bridge.h"
+#include "plugin/gui_service_flag.h"
 
 // The plug-in's headless bridge: the host's main thread, the one that created the effect, is the GUI thread. A
 // service request from the audio or MIDI thread only raises a flag; the effect's next dispatcher call on the main
 // thread takes it down and runs the engine's serviceGuiRequests.
-class PluginGuiBridge : public NullGuiBridge {
+class PluginGuiBridge : public NullGuiBridge, public PluginServiceFlag {
 public:
     PluginGuiBridge() : guiThread(std::this_thread::get_id()) {}
 
@@ -16,8 +17,8 @@ public:
     bool isGuiThread() override { return std::this_thread::get_id() == guiThread; }
     // Any thread, real-time safe.
     void requestGuiService() override { serviceWanted.store(true, std::memory_order_release); }
-    // Whether a service was requested since the last call; clears the request. GUI thread.
-    bool takeServiceRequest() { return serviceWanted.exchange(false, std::memory_order_acquire); }
+    // GUI thread.
+    bool takeServiceRequest() override { return serviceWanted.exchange(false, std::memory_order_acquire); }
 
 private:
     const std::thread::id guiThread;         // the thread that built the bridge with its engine

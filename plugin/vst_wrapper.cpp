@@ -9,8 +9,8 @@
 #include "engine/log/trace_log.h"
 #include "modules/product/create_native.h"
 #include "platform/bounded_text.h"
-#include "plugin/placeholder_editor.h"
-#include "plugin/plugin_gui_bridge.h"
+#include "plugin/gui_service_flag.h"
+#include "plugin/plugin_hooks.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int32_t kMidiDataEnd = 24;                // an event's declared size 
 
 // Builds the product engine with the plug-in's bridge, leaving the process-wide bridge factory as it was.
 qwxGenericNative* createPluginEngine() {
-    ScopedGuiBridgeFactory pluginBridge([] { return std::make_unique<PluginGuiBridge>(); });
+    ScopedGuiBridgeFactory pluginBridge(tmn::makePluginBridge);
     return createNative();
 }
 
@@ -30,8 +30,8 @@ qwxGenericNative* createPluginEngine() {
 qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
     : AudioEffectX(host, kProgramCount, 0),
       engine(createPluginEngine()),
-      bridge(dynamic_cast<PluginGuiBridge*>(&engine->getGuiBridge())) {
-    setEditor(new PlaceholderEditor(this, engine));
+      serviceFlag(dynamic_cast<PluginServiceFlag*>(&engine->getGuiBridge())) {
+    setEditor(tmn::makePluginEditor(*this));
     setUniqueID(kUniqueId);
     setNumInputs(engine->OnGetChannelCount());
     setNumOutputs(engine->OnGetChannelCount());
@@ -41,7 +41,10 @@ qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
     engine->setChannels(engine->OnGetChannelCount());
 }
 
-qwxVSTWrapper::~qwxVSTWrapper() { delete engine; }
+qwxVSTWrapper::~qwxVSTWrapper() {
+    if (editor) editor->close();
+    delete engine;
+}
 
 intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     serviceMainThread();
@@ -49,7 +52,7 @@ intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value
 }
 
 void qwxVSTWrapper::serviceMainThread() {
-    if (bridge && bridge->isGuiThread() && bridge->takeServiceRequest()) engine->serviceGuiRequests();
+    if (serviceFlag && serviceFlag->isGuiThread() && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
 }
 
 void qwxVSTWrapper::open() {
@@ -128,7 +131,7 @@ int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
                           event->byteSize);
         if (event->byteSize >= kMidiDataEnd) handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(event));
     }
-    if (bridge) bridge->requestGuiService();
+    engine->getGuiBridge().requestGuiService();
     return 1;
 }
 

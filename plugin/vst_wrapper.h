@@ -6,7 +6,7 @@
 #include "platform/audio_effect.h"
 
 class qwxGenericNative;
-class PluginGuiBridge;
+class PluginServiceFlag;
 
 // The effect the host talks to: one per effect slot, with its own engine. Host calls come on its main thread, except
 // processReplacing (audio thread) and processEvents (the host's event thread, as a rule the audio thread).
@@ -15,6 +15,7 @@ public:
     static constexpr int32_t kProgramCount = 128;
 
     explicit qwxVSTWrapper(audioMasterCallback host);
+    // Closes an open editor (its main panel dies while the engine lives), then deletes the engine.
     ~qwxVSTWrapper() override;
 
     // Runs what the audio thread queued for the main thread, then the opcode.
@@ -38,13 +39,15 @@ public:
     int32_t canDo(char* text) override;
 
     qwxGenericNative* getEngine() const { return engine; }
+    // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread. Host's main
+    // thread (the dispatcher before each opcode, the editor's idle pump).
+    void serviceMainThread();
 
 private:
-    void serviceMainThread();
     void handleMidiEvent(const VstMidiEvent& event);
 
     qwxGenericNative* engine;          // the effect's own engine; owned
-    PluginGuiBridge* bridge;           // the engine's bridge; owned by the engine
+    PluginServiceFlag* serviceFlag;    // the engine's bridge as the service flag; owned by the engine, may be null
     std::vector<uint8_t> chunkBuffer;  // the last chunk handed to the host
 };
 

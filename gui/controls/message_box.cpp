@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
@@ -54,7 +55,8 @@ int WxMessagePresenter::present(int style, const std::string& title, const std::
         return 0;
     }
     if (const MessageAnswerHook hook = currentHook()) return messageAnswerFromResult(hook(style, title, text));
-    wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8(title), style);
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(title), style);
     return messageAnswerFromResult(dialog.ShowModal());
 }
 

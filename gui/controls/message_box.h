@@ -14,7 +14,8 @@ using MessageAnswerHook = std::function<int(int style, const std::string& title,
 // Installs the process-wide hook (empty removes it) and answers the one it replaces.
 MessageAnswerHook setMessageAnswerHook(MessageAnswerHook hook);
 
-// The message box as wx shows it: a modal wxMessageDialog without a parent, or the answer hook when one is set.
+// The message box as wx shows it: a modal wxMessageDialog over the application's top window (none without one), or
+// the answer hook when one is set.
 // Off the GUI thread it shows nothing, logs an error and answers 0.
 class WxMessagePresenter : public MessagePresenter {
 public:

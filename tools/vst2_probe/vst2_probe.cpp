@@ -5,6 +5,7 @@
 //                      [frames=24000] [announce=<block size told>]
 //   vst2_probe chunk <plugin.so> [save=<file>]
 //   vst2_probe midi <plugin.so> [byte-size=24] [rate=48000] [frames=9600]
+//   vst2_probe editor <plugin.so> [script=<steps>] [instances=1|2] [deadline=<ms>]   (see editor_session.h)
 //
 // The host's own notes go to the standard error. Exit status 0 on success, 1 when the plug-in cannot be used.
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vst2_probe/editor_session.h"
 #include "tools/vst2_probe/probe_host.h"
 
 namespace {
@@ -288,7 +290,7 @@ Options parseOptions(int argc, char** argv, int first) {
 }
 
 bool isCommand(const std::string& word) {
-    return word == "info" || word == "process" || word == "chunk" || word == "midi";
+    return word == "info" || word == "process" || word == "chunk" || word == "midi" || word == "editor";
 }
 
 // A name without a folder is a file in the current folder; dlopen would search the library path for it instead.
@@ -299,13 +301,14 @@ std::string pluginPath(const std::string& given) { return given.find('/') == std
 int main(int argc, char** argv) {
     const bool pathAlone = argc == 2 && !isCommand(argv[1]);
     if (argc < 3 && !pathAlone) {
-        std::fprintf(stderr, "usage: %s [info|process|chunk|midi] <plugin.so> [key=value ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [info|process|chunk|midi|editor] <plugin.so> [key=value ...]\n", argv[0]);
         return 2;
     }
     const std::string command = pathAlone ? "info" : argv[1];
     const std::string path = pluginPath(pathAlone ? argv[1] : argv[2]);
     const Options options = parseOptions(argc, argv, pathAlone ? 2 : 3);
     if (command == "chunk") return runChunk(path, options);
+    if (command == "editor") return tmn::probe::runEditorSession(path, options);
 
     LoadedEffect plugin;
     std::string reason;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <chrono>
+
+namespace tmn {
+
+// One turn of the editor's event pump for hosts that never iterate GLib's default context: the context's pending
+// work (paints, timers, X events) while there is some and the budget lasts, then wx's pending events and one idle
+// round. A call nested in a modal loop of ours, or in another pump turn, returns at once. Answers whether it pumped.
+// GUI thread.
+bool pumpEditorEvents(std::chrono::microseconds budget);
+
+}  // namespace tmn

@@ -1,0 +1,161 @@
+#include "plugin/wx/wx_vst_editor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+#include <gdk/gdk.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/thread.h>
+
+#include "engine/audio/scoped_skip_processing.h"
+#include "engine/generic_native.h"
+#include "engine/log/trace_log.h"
+#include "plugin/vst_wrapper.h"
+#include "plugin/wx/editor_idle_pump.h"
+#include "plugin/wx/wx_startup.h"
+#include "plugin/wx/x11_embedding.h"
+
+namespace {
+
+constexpr std::size_t kHostTextBytes = 70;
+constexpr auto kIdleBudget = std::chrono::microseconds(4000);
+
+int16_t toPixels(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
+
+bool onGuiThread(const char* call) {
+    if (wxIsMainThread()) return true;
+    pbLog(tmn::LogLevel::Error, "%s called off the GUI thread: ignored", call);
+    return false;
+}
+
+void logFailure(const char* call, const char* what) { pbLog(tmn::LogLevel::Error, "%s failed: %s", call, what); }
+
+}  // namespace
+
+wxVstEditor::wxVstEditor(qwxVSTWrapper* effect) : AEffEditor(effect), engine(effect->getEngine()), wrapper(effect) {}
+
+wxVstEditor::~wxVstEditor() { discardFrame(); }
+
+bool wxVstEditor::getRect(ERect** rect) {
+    int width = 0;
+    int height = 0;
+    engine->OnGetEditorSize(width, height);
+    rectangle.bottom = toPixels(height);
+    rectangle.right = toPixels(width);
+    *rect = &rectangle;
+    return true;
+}
+
+bool wxVstEditor::open(void* window) {
+    if (!onGuiThread("wxVstEditor::open")) return false;
+    try {
+        return openOnGuiThread(window);
+    } catch (const std::exception& error) {
+        logFailure("wxVstEditor::open", error.what());
+    } catch (...) {
+        logFailure("wxVstEditor::open", "unknown exception");
+    }
+    discardFrame();
+    systemWindow = nullptr;
+    return false;
+}
+
+bool wxVstEditor::openOnGuiThread(void* window) {
+    TRACE_SCOPE("wxVstEditor::open");
+    if (wrapping) closeOnGuiThread();
+    tmn::ScopedSkipProcessing skip(*engine);
+    logHostIdentity();
+    systemWindow = window;
+    const auto hostWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
+    tmn::HostWindowGeometry parent;
+    if (!tmn::queryHostWindow(hostWindow, parent)) {
+        pbLog(tmn::LogLevel::Error, "The host's window 0x%llx is no X11 window: no editor",
+              static_cast<unsigned long long>(hostWindow));
+        systemWindow = nullptr;
+        return false;
+    }
+    tmn::throwIfEditorTestAsks();
+    int width = 0;
+    int height = 0;
+    engine->OnGetEditorSize(width, height);
+    wrapping =
+        new wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR);
+    wrapping->SetClientSize(width, height);
+    wrappingXWindow = tmn::reparentIntoHost(*wrapping, hostWindow);
+    if (wrappingXWindow == 0) {
+        pbLog(tmn::LogLevel::Error, "The editor's frame cannot be put into the host's window: no editor");
+        discardFrame();
+        systemWindow = nullptr;
+        return false;
+    }
+    wrapping->Show();
+    wrapping->Move(0, 0);
+    pbLog(tmn::LogLevel::Status, "GetSize of parent window %dx%d", parent.width, parent.height);
+    pbLog(tmn::LogLevel::Status, "GetPosition of parent window %dx%d", parent.x, parent.y);
+    engine->createGUI(wrapping);
+    if (wxTheApp) wxTheApp->SetTopWindow(wrapping);
+    return true;
+}
+
+void wxVstEditor::logHostIdentity() {
+    char vendor[kHostTextBytes] = {};
+    char product[kHostTextBytes] = {};
+    wrapper->getHostVendorString(vendor);
+    wrapper->getHostProductString(product);
+    vendor[kHostTextBytes - 1] = '\0';
+    product[kHostTextBytes - 1] = '\0';
+    pbLog(tmn::LogLevel::Status, "VST host Vendor: \"%s\"", vendor);
+    pbLog(tmn::LogLevel::Status, "VST host Product: \"%s\"", product);
+    pbLog(tmn::LogLevel::Status, "VST host Product version: %d", wrapper->getHostVendorVersion());
+    pbLog(tmn::LogLevel::Status, "VST host version, %d", wrapper->getMasterVersion());
+}
+
+void wxVstEditor::close() {
+    if (!onGuiThread("wxVstEditor::close")) return;
+    try {
+        closeOnGuiThread();
+        return;
+    } catch (const std::exception& error) {
+        logFailure("wxVstEditor::close", error.what());
+    } catch (...) {
+        logFailure("wxVstEditor::close", "unknown exception");
+    }
+    discardFrame();
+}
+
+void wxVstEditor::closeOnGuiThread() {
+    TRACE_SCOPE("wxVstEditor::close");
+    if (wrapping) engine->OnDestroyGUI();
+    discardFrame();
+    systemWindow = nullptr;
+}
+
+// The frame leaves the host's window before it dies and is deleted at once, never through wx's deferred deletion.
+void wxVstEditor::discardFrame() noexcept {
+    if (!wrapping) return;
+    wxFrame* dying = wrapping;
+    wrapping = nullptr;
+    tmn::ScopedXErrorTrap trap;
+    dying->Hide();
+    tmn::reparentToRoot(*dying, wrappingXWindow);
+    wrappingXWindow = 0;
+    if (wxTheApp && wxTheApp->GetTopWindow() == dying) wxTheApp->SetTopWindow(nullptr);
+    delete dying;
+    gdk_display_sync(gdk_display_get_default());
+}
+
+void wxVstEditor::idle() {
+    if (!onGuiThread("wxVstEditor::idle")) return;
+    try {
+        // A host may destroy its window before it closes the editor: drawing already queued for the frame then
+        // names a window that is gone, which must not end the host.
+        const tmn::ScopedXErrorTrap trap;
+        if (tmn::pumpEditorEvents(kIdleBudget)) wrapper->serviceMainThread();
+    } catch (const std::exception& error) {
+        logFailure("wxVstEditor::idle", error.what());
+    } catch (...) {
+        logFailure("wxVstEditor::idle", "unknown exception");
+    }
+}

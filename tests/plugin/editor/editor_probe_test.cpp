@@ -1,0 +1,334 @@
+// The built shared object's editor in another process: vst2_probe plays a host with plain X11 parent windows, drives
+// the editor through effEditIdle and XTest, and grabs the screen. Every run has a watchdog deadline.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "engine/generic_native.h"
+#include "engine/state/preset_chunk_layout.h"
+#include "gui/bridge/wx_gui_bridge.h"
+#include "gui/chain/chain_header_panel.h"
+#include "gui/chain/main_panel.h"
+#include "gui/controls/compose.h"
+#include "gui/controls/wx_bitmap.h"
+#include "modules/product/create_native.h"
+#include "tests/gui/harness/gui_test.h"
+#include "tests/support/shell_command.h"
+
+namespace tmn::test {
+namespace {
+
+constexpr int kProbeColumnWidth = 750;
+constexpr int kProbeColumnHeight = 512;
+
+using ProbeAnswers = std::map<std::string, std::string>;
+
+// Runs vst2_probe's editor command on the built plug-in and parses its key=value lines; "exit" holds its status. A
+// GTK or GLib warning or critical line from the plug-in fails the test.
+ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra = "", const std::string& env = "") {
+    const std::string command = env + " timeout -k 5 90 " + shellQuote(TMN_PROBE_FILE) + " editor " +
+                                shellQuote(TMN_PLUGIN_FILE) + " deadline=80000 " + shellQuote("script=" + script) +
+                                " " + extra + " 2>&1";
+    const CommandRun run = runCommand(command);
+    ProbeAnswers answers;
+    int toolkitWarnings = 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
+            ADD_FAILURE() << "toolkit warning: " << line;
+            ++toolkitWarnings;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos) answers[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    answers["exit"] = std::to_string(run.exitCode);
+    answers["toolkit_warnings"] = std::to_string(toolkitWarnings);
+    return answers;
+}
+
+std::string probeFile(const std::string& name) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "tmn-editor-probe").string();
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
+}
+
+// The column part (750 x 512) of a grab of the editor's parent; the scroll bar beside it is drawn by GTK.
+qwxBitmap columnOfGrab(const std::string& file) {
+    const qwxBitmap grab = loadBitmap(file);
+    if (grab.width() < kProbeColumnWidth || grab.height() < kProbeColumnHeight) return {};
+    qwxBitmap column(kProbeColumnWidth, kProbeColumnHeight);
+    for (int y = 0; y < kProbeColumnHeight; ++y)
+        for (int x = 0; x < kProbeColumnWidth; ++x) column.at(x, y) = grab.at(x, y);
+    return column;
+}
+
+bool sameRegion(const qwxBitmap& a, const qwxBitmap& b, int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const Pixel& p = a.at(x, y);
+            const Pixel& q = b.at(x, y);
+            if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
+        }
+    return true;
+}
+
+// A control's rectangle in the chain header's resource, read from the generated resource file.
+std::vector<int> headerControlRect(const std::string& id) {
+    std::ifstream in(generatedSkinFolder() + "/TormalinII.xrc");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("name=\"" + id + "\"");
+    if (at == std::string::npos) return {};
+    std::smatch position;
+    std::smatch size;
+    const std::string rest = text.substr(at, 600);
+    if (!std::regex_search(rest, position, std::regex("<pos>(\\d+),(\\d+)</pos>")) ||
+        !std::regex_search(rest, size, std::regex("<size>(\\d+),(\\d+)</size>")))
+        return {};
+    return {std::stoi(position[1]), std::stoi(position[2]), std::stoi(size[1]), std::stoi(size[2])};
+}
+
+// The main panel of a fresh product engine, as the plug-in's editor shows it, composed from its buffers.
+qwxBitmap composeFreshEditorColumn() {
+    std::unique_ptr<qwxGenericNative> engine(createNative());
+    auto& bridge = dynamic_cast<WxGuiBridge&>(engine->getGuiBridge());
+    bridge.serveEngine(engine.get());
+    int width = 0;
+    int height = 0;
+    engine->OnGetEditorSize(width, height);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
+    frame->SetClientSize(width, height);
+    frame->Show();
+    engine->createGUI(frame);
+    pumpUntilIdle();
+    EXPECT_EQ(bridge.mainPanel()->chainHeader()->limiterLamp(), nullptr) << "the plug-in's header has no limit lamp";
+    qwxBitmap picture(kProbeColumnWidth, kProbeColumnHeight);
+    for (wxWindow* panel : bridge.mainPanel()->columnPanels()) {
+        const qwxBitmap part = composeFromBuffers(*panel);
+        const wxPoint at = panel->GetPosition();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width() && x < kProbeColumnWidth; ++x)
+                if (at.y + y >= 0 && at.y + y < kProbeColumnHeight) picture.at(x, at.y + y) = part.at(x, y);
+    }
+    engine->OnDestroyGUI();
+    frame->Destroy();
+    pumpUntilIdle();
+    bridge.serveEngine(nullptr);
+    return picture;
+}
+
+// A preset chunk of a chain of two modules, written by an engine of this process.
+std::string writeTwoModuleChunk() {
+    std::unique_ptr<qwxGenericNative> engine(createNative());
+    const std::vector<moduleCoreEntry>& registry = engine->getModuleRegistry();
+    for (const char* name : {"fx_volume", "eq8"})
+        for (std::size_t k = 0; k < registry.size(); ++k)
+            if (registry[k].name == name) engine->insertModuleLast(static_cast<int>(k));
+    std::vector<uint8_t> chunk;
+    engine->getChunk(chunk);
+    const std::string file = probeFile("two_modules.chunk");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    return engine->getModuleCount() == 2 ? file : std::string();
+}
+
+// The editor shown by the probe host equals the column composed in this process, also after close and open; a chunk
+// set while the editor is open reaches the column only through effEditIdle; the pointer over the output knob shows
+// the value tip beside it; the header meters follow a loud signal only through the pump.
+TEST(PluginEditorProbe, EmbeddedEditorShowsTheColumnAndIsDrivenByIdle) {
+    const qwxBitmap expected = composeFreshEditorColumn();
+    writeScreenshot("plugin_editor_expected", expected);
+    const std::string chunk = writeTwoModuleChunk();
+    ASSERT_FALSE(chunk.empty());
+    const std::vector<int> knob = headerControlRect("IDS_OUTPUT_LEVEL");
+    ASSERT_EQ(knob.size(), 4u);
+    const std::vector<int> meter = headerControlRect("IDS_PROGRESS_OUTPUT");
+    ASSERT_EQ(meter.size(), 4u);
+    const std::string knobCentre = std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
+    // The pointer enters the knob near its centre and moves on to it: the knob gets a motion event.
+    const std::string nearKnobCentre =
+        std::to_string(knob[0] + knob[2] / 2 - 4) + "," + std::to_string(knob[1] + knob[3] / 2 - 4);
+    const std::string shots[] = {probeFile("open.png"),       probeFile("reopened.png"), probeFile("unpumped.png"),
+                                 probeFile("pumped.png"),     probeFile("tip.png"),      probeFile("loud_unpumped.png"),
+                                 probeFile("loud_pumped.png")};
+    const ProbeAnswers answers =
+        runEditorProbe("open;wait:400;shot:" + shots[0] + ";reopen;wait:400;shot:" + shots[1] + ";setchunk:" + chunk +
+                       ";shot:" + shots[2] + ";wait:600;shot:" + shots[3] + ";move:" + nearKnobCentre +
+                       ";wait:100;move:" + knobCentre + ";wait:400;shot:" + shots[4] +
+                       ";move:5,500;wait:300;process:48000;"
+                       "shot:" +
+                       shots[5] + ";wait:400;shot:" + shots[6]);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    EXPECT_EQ(answers.at("done"), "1");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("step.0.open.answer"), "1");
+    EXPECT_EQ(answers.at("step.3.reopen.answer"), "1");
+    EXPECT_EQ(answers.at("final.0.children"), "0");
+
+    const qwxBitmap open = columnOfGrab(shots[0]);
+    writeScreenshot("plugin_editor_open", open);
+    EXPECT_TRUE(samePixels("plugin_editor_open", expected, open));
+    const qwxBitmap reopened = columnOfGrab(shots[1]);
+    writeScreenshot("plugin_editor_reopened", reopened);
+    EXPECT_TRUE(samePixels("plugin_editor_reopened", expected, reopened));
+    EXPECT_TRUE(samePixels("plugin_editor_unpumped", expected, columnOfGrab(shots[2])))
+        << "the chunk reaches the column only through effEditIdle";
+    const qwxBitmap pumped = columnOfGrab(shots[3]);
+    writeScreenshot("plugin_editor_two_modules", pumped);
+    ASSERT_EQ(pumped.width(), kProbeColumnWidth);
+    EXPECT_FALSE(sameRegion(expected, pumped, 0, 96, kProbeColumnWidth, kProbeColumnHeight - 96));
+    const qwxBitmap tip = loadBitmap(shots[4]);
+    writeScreenshot("plugin_editor_tip", tip);
+    const qwxBitmap noTip = loadBitmap(shots[3]);
+    ASSERT_EQ(tip.width(), noTip.width());
+    const int tipLeft = knob[0] + knob[2] / 2 + 25;
+    EXPECT_TRUE(sameRegion(noTip, tip, 0, 200, tipLeft - 2, 300)) << "nothing changes left of the tip";
+    EXPECT_FALSE(sameRegion(noTip, tip, tipLeft, knob[1] + knob[3] / 2, std::min(30, tip.width() - tipLeft), 16))
+        << "the tip shows to the right of the pointer";
+    const qwxBitmap loudUnpumped = loadBitmap(shots[5]);
+    const qwxBitmap loudPumped = loadBitmap(shots[6]);
+    EXPECT_NE(answers.at("step.17.process.peak"), "0");
+    EXPECT_TRUE(sameRegion(pumped, loudUnpumped, meter[0], meter[1], meter[2], meter[3]))
+        << "no meter moves without the pump";
+    EXPECT_FALSE(sameRegion(pumped, loudPumped, meter[0], meter[1], meter[2], meter[3]))
+        << "the meter timer runs through the pump";
+}
+
+std::vector<uint8_t> readProbeChunk(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
+    float level = 0.0f;
+    std::memcpy(&level, chunk.data() + chunk::kInputLevelOffset + sizeof(float), sizeof level);
+    return level;
+}
+
+// A drag of 50 px up on the output level knob, at its place in the generated resource, reaches the engine through
+// the pumped editor: the next chunk's header holds a higher output level, and no other byte of the chunk changes.
+TEST(PluginEditorProbe, DragOnTheOutputKnobChangesOnlyTheOutputLevelInTheChunk) {
+    const std::vector<int> knob = headerControlRect("IDS_OUTPUT_LEVEL");
+    ASSERT_EQ(knob.size(), 4u);
+    const std::string centre = std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
+    const std::string nearCentre =
+        std::to_string(knob[0] + knob[2] / 2 - 4) + "," + std::to_string(knob[1] + knob[3] / 2 - 4);
+    const std::string before = probeFile("drag_before.chunk");
+    const std::string after = probeFile("drag_after.chunk");
+    const ProbeAnswers answers =
+        runEditorProbe("open;wait:400;getchunk:" + before + ";move:" + nearCentre + ";wait:100;move:" + centre +
+                       ";wait:200;press;wait:100;drag:0,-50;release;wait:300;getchunk:" + after);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    EXPECT_EQ(answers.at("done"), "1");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("step.0.open.answer"), "1");
+
+    const std::vector<uint8_t> unchanged = readProbeChunk(before);
+    const std::vector<uint8_t> dragged = readProbeChunk(after);
+    ASSERT_GE(unchanged.size(), chunk::kHeaderSize);
+    ASSERT_EQ(dragged.size(), unchanged.size());
+    EXPECT_GT(chunkOutputLevel(dragged), chunkOutputLevel(unchanged));
+    std::vector<uint8_t> draggedOtherwise = dragged;
+    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
+    std::copy_n(unchanged.begin() + levelAt, sizeof(float), draggedOtherwise.begin() + levelAt);
+    EXPECT_EQ(draggedOtherwise, unchanged) << "only the output level changes";
+}
+
+struct EditorLifetimeCase {
+    const char* name;
+    const char* script;
+    int instances;
+    std::map<std::string, std::string> expected;  // answers the run must give
+};
+
+// Each order of calls ends without an X error and without a window left in any parent.
+TEST(PluginEditorProbe, LifetimesLeaveNoWindowBehind) {
+    const EditorLifetimeCase cases[] = {
+        {"close without open, twice", "close;close;tree", 1, {{"step.2.tree.children", "0"}}},
+        {"three rounds",
+         "open;wait:200;tree;close;tree;open;wait:200;close;open;wait:200;tree;close;tree",
+         1,
+         {{"step.0.open.answer", "1"},
+          {"step.2.tree.children", "1"},
+          {"step.4.tree.children", "0"},
+          {"step.5.open.answer", "1"},
+          {"step.8.open.answer", "1"},
+          {"step.10.tree.children", "1"},
+          {"step.12.tree.children", "0"}}},
+        {"open twice",
+         "open;open;wait:200;tree",
+         1,
+         {{"step.1.open.answer", "1"}, {"step.3.tree.children", "1"}, {"step.3.tree.child.0", "0,0,"}}},
+        {"effClose while open", "open;wait:200;effclose;tree", 1, {{"step.3.tree.children", "0"}}},
+        {"host window destroyed before the close",
+         "open;wait:200;destroy-parent;wait:100;close;wait:100",
+         1,
+         {{"step.0.open.answer", "1"}, {"step.4.close.answer", "0"}}},
+        {"two instances, first closed first",
+         "open@0;open@1;wait:300;tree@0;tree@1;close@0;tree@0;tree@1;close@1;tree@1",
+         2,
+         {{"step.3.tree.children", "1"},
+          {"step.4.tree.children", "1"},
+          {"step.6.tree.children", "0"},
+          {"step.7.tree.children", "1"},
+          {"step.9.tree.children", "0"}}},
+        {"two instances, second closed first",
+         "open@0;open@1;wait:300;close@1;tree@1;tree@0;effclose@0;tree@0",
+         2,
+         {{"step.4.tree.children", "0"}, {"step.5.tree.children", "1"}, {"step.7.tree.children", "0"}}},
+    };
+    for (const EditorLifetimeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProbeAnswers answers = runEditorProbe(c.script, "instances=" + std::to_string(c.instances));
+        ASSERT_EQ(answers.at("exit"), "0");
+        EXPECT_EQ(answers.at("done"), "1");
+        EXPECT_EQ(answers.at("xerrors"), "0");
+        for (int k = 0; k < c.instances; ++k) EXPECT_EQ(answers.at("final." + std::to_string(k) + ".children"), "0");
+        for (const auto& [key, value] : c.expected) {
+            ASSERT_EQ(answers.count(key), 1u) << key;
+            EXPECT_EQ(answers.at(key).substr(0, value.size()), value) << key;
+        }
+    }
+}
+
+// Bad calls answer 0 and the host lives on: a null window, a stale id, calls from a second thread, an exception in
+// the first open; the next open works. Without a display the headless editor answers 0.
+TEST(PluginEditorProbe, BadCallsAnswerZeroAndTheHostSurvives) {
+    const ProbeAnswers answers =
+        runEditorProbe("open-null;open-stale;open-thread;idle-thread;tree;open;wait:200;tree;open;wait:200;tree", "",
+                       "TMN_PLUGIN_EDITOR_THROW_ONCE=1");
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.at("done"), "1");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("step.0.open-null.answer"), "0");
+    EXPECT_EQ(answers.at("step.1.open-stale.answer"), "0");
+    EXPECT_EQ(answers.at("step.2.open-thread.answer"), "0");
+    EXPECT_EQ(answers.at("step.3.idle-thread.answer"), "0");
+    EXPECT_EQ(answers.at("step.4.tree.children"), "0");
+    EXPECT_EQ(answers.at("step.5.open.answer"), "0") << "the test hook throws in the first good open";
+    EXPECT_EQ(answers.at("step.7.tree.children"), "0");
+    EXPECT_EQ(answers.at("step.8.open.answer"), "1");
+    EXPECT_EQ(answers.at("step.10.tree.children"), "1");
+
+    const ProbeAnswers headless = runEditorProbe("open", "headless=1", "env -u DISPLAY");
+    ASSERT_EQ(headless.at("exit"), "0");
+    EXPECT_EQ(headless.at("headless.open.answer"), "0");
+    EXPECT_EQ(headless.at("instance.0.flags"), "0x31");
+}
+
+}  // namespace
+}  // namespace tmn::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tmn::probe {
+
+// The probe's `editor` command: plays a host that embeds plug-in editors in plain X11 windows of its own. Each
+// instance gets a parent window the size of effEditGetRect, mapped on the probe's display, and effEditOpen with its
+// id; then the script's steps run in order, `wait` calling effEditIdle every 20 ms; at the end every open editor is
+// closed, each parent's children are counted with XQueryTree and the effects are closed.
+//
+// Options: script=<step;step;...> instances=<1|2> deadline=<ms> headless=1 (without a display: only effEditOpen with
+// a made-up id, printed as headless.open.answer). A step is verb[:arguments][@instance]:
+//   wait:<ms>                 idle every 20 ms for that long
+//   idle:<n>                  n effEditIdle calls at once
+//   open, close, reopen       effEditOpen on the parent, effEditClose, both
+//   open-null, open-stale     effEditOpen with a null pointer, with the id of a destroyed window
+//   open-thread, idle-thread  the call from a second thread
+//   effclose                  effClose with the editor as it is
+//   move:<x>,<y>              pointer to editor coordinates (XTest)
+//   press, release            left button
+//   drag:<dx>,<dy>            pointer moved by that much in ten idled steps
+//   setchunk:<file>, getchunk:<file>
+//   process:<frames>          a loud 220 Hz sine through processReplacing; prints the first frame that is not silent
+//   shot:<file.png>           the parent window as the X server shows it (ImageMagick import)
+//   tree                      the parent's children with their geometry
+//   destroy-parent            the host destroys its window (and the editor's frame in it) with the editor open
+// Output: key=value lines on the standard output; the exit status is 0 when the script ran to its end.
+int runEditorSession(const std::string& pluginPath, const std::map<std::string, std::string>& options);
+
+}  // namespace tmn::probe
