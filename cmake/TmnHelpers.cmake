@@ -26,9 +26,21 @@ if(TMN_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
-# A layer library made of every source below its folder; header-only while it has no source.
+# A library's files compile in units of TMN_LIBRARY_UNITY_BATCH files (CMake's unity build): the standard headers
+# every file includes cost more than most files' own code, so this pays them once per unit. The files of a library
+# therefore share their file-local names, as the files of a test area do. A library whose files repeat local names on
+# purpose (the modules' `Data` and `kLayout`) opts out with NO_UNITY.
+set(TMN_LIBRARY_UNITY_BATCH 16 CACHE STRING "Files per compiled unit of a library (0: no unity build)")
+function(tmn_unity_library target)
+  if(TMN_LIBRARY_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TMN_LIBRARY_UNITY_BATCH})
+  endif()
+endfunction()
+
+# A layer library made of every source below its folder; header-only while it has no source. NO_UNITY: each file
+# compiles on its own.
 function(tmn_layer_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/CMakeFiles/")
@@ -37,6 +49,9 @@ function(tmn_layer_library name)
   if(cpp_sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC tmn_options ${ARG_DEPS})
+    if(NOT ARG_NO_UNITY)
+      tmn_unity_library(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tmn_options ${ARG_DEPS})

@@ -11,7 +11,7 @@ constexpr int32_t kValveType = 1;  // "12AX7 / ECC83 Triode (Syl)"
 constexpr float kValveShift = 4.0f;
 
 // A record value that is not finite counts as 0 for the computation.
-float finiteOrZero(float value) noexcept { return std::isfinite(value) ? value : 0.0f; }
+float finiteTremoloValue(float value) noexcept { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void qwxTremolo::prepareValve() {
 }
 
 void qwxTremolo::setDepth(float depth) {
-    const float swing = finiteOrZero(depth) * 0.1f;
+    const float swing = finiteTremoloValue(depth) * 0.1f;
     gains.fill(1.0f, 0.0f);
     for (float& entry : gains.entries()) {
         float g = (entry + 1.0f) / 2.0f;
@@ -56,13 +56,13 @@ void qwxTremolo::setDepth(float depth) {
 }
 
 void qwxTremolo::setRate(float hz) noexcept {
-    const float next = finiteOrZero(hz) / rate * 256.0f;
+    const float next = finiteTremoloValue(hz) / rate * 256.0f;
     step = std::isfinite(next) ? next : 0.0f;
 }
 
-void qwxTremolo::setSpeedA(float value) noexcept { factorA = finiteOrZero(value) + 1.1f; }
+void qwxTremolo::setSpeedA(float value) noexcept { factorA = finiteTremoloValue(value) + 1.1f; }
 
-void qwxTremolo::setSpeedB(float value) noexcept { factorB = finiteOrZero(value) + 1.1f; }
+void qwxTremolo::setSpeedB(float value) noexcept { factorB = finiteTremoloValue(value) + 1.1f; }
 
 void qwxTremolo::syncChannels(int32_t newKey) noexcept {
     if (newKey != key) {

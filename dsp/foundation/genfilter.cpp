@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283f;    // the filter's own spelling of 2 pi
-constexpr float kLowestHz = 10.0f;  // the lowest frequency the parameter table offers
+constexpr float kFilterTwoPi = 6.283f;  // the filter's own spelling of 2 pi
+constexpr float kLowestHz = 10.0f;      // the lowest frequency the parameter table offers
 
 // A frequency of 0 or below, whose poles would sit on or outside the unit circle, counts as the lowest; NaN stays NaN.
 float notBelowLowest(float hz) noexcept { return hz <= 0.0f ? kLowestHz : hz; }
@@ -51,7 +51,7 @@ void qwxGenfilter::update() noexcept {
     const float g = (gain >= -1000.0f && gain <= 1000.0f) ? gain : 0.0f;
 
     shelfA = static_cast<float>(std::sqrt(std::pow(10.0, 0.05 * g)));
-    omega = kTwoPi * f / rate;
+    omega = kFilterTwoPi * f / rate;
     sinOmega = static_cast<float>(std::sin(double(omega)));
     cosOmega = static_cast<float>(std::cos(double(omega)));
     alphaValue = sinOmega / (2.0f * qe);
@@ -196,8 +196,8 @@ void qwxGenfilter::computeFirstOrder(float omega0) noexcept {
 // A first-order shelf with its zero and pole at the given frequencies and the numerator scale. A degenerate shelf
 // (the zero at DC, or any non-finite value) is the pass-through scaled by level (by 1 when level is not finite).
 void qwxGenfilter::computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept {
-    const float pz = std::exp(-kTwoPi * zeroHz / rate);
-    const float pp = std::exp(-kTwoPi * poleHz / rate);
+    const float pz = std::exp(-kFilterTwoPi * zeroHz / rate);
+    const float pp = std::exp(-kFilterTwoPi * poleHz / rate);
     const float distance = std::fabs(pz - 1.0f);
     pole = pp;
     fb0 = numerator * (1.0f - pp) / distance;

@@ -2,11 +2,11 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185f;  // the RC pair's spelling of 2 pi
+constexpr float kRcTwoPi = 6.283185f;  // the RC pair's spelling of 2 pi
 
 float atLeast(float v, float floor) noexcept { return v >= floor ? v : floor; }
 
-float cornerHz(float r, float c) noexcept { return 1.0f / (atLeast(r, 1.0f) * atLeast(c, 1e-12f) * kTwoPi); }
+float cornerHz(float r, float c) noexcept { return 1.0f / (atLeast(r, 1.0f) * atLeast(c, 1e-12f) * kRcTwoPi); }
 
 void configureSection(qwxGenfilter& filter, float sampleRate, int type, float hz, float level) noexcept {
     filter.setSampleRate(sampleRate);
@@ -19,9 +19,9 @@ void configureSection(qwxGenfilter& filter, float sampleRate, int type, float hz
 
 void rcValuesFromCorners(float highPassHz, float lowPassHz, float level, RcValues* out) noexcept {
     out->r1 = 1.0f;
-    out->c1 = highPassHz >= 1.0f ? 1.0f / (kTwoPi * highPassHz) : 0.0f;
+    out->c1 = highPassHz >= 1.0f ? 1.0f / (kRcTwoPi * highPassHz) : 0.0f;
     out->r2 = 1.0f;
-    out->c2 = lowPassHz >= 1.0f ? 1.0f / (kTwoPi * lowPassHz) : 0.0f;
+    out->c2 = lowPassHz >= 1.0f ? 1.0f / (kRcTwoPi * lowPassHz) : 0.0f;
     out->level = level;
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283f;  // the network's spelling of 2 pi
+constexpr float kSplitTwoPi = 6.283f;  // the network's spelling of 2 pi
 
 // A value that came out non-finite counts as 0.
-float finiteOrZero(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
+float finiteSplitValue(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void qwxSignalSplit::computeHighPassForm(float rLow, float rUp) noexcept {
     if (!(rParallel >= 1.0f)) {
         rParallel = 1.0f;
     }
-    const float corner = 1.0f / (rParallel * capacitance * kTwoPi);
+    const float corner = 1.0f / (rParallel * capacitance * kSplitTwoPi);
     if (corner != filter.frequency()) {
         filter.setFrequency(corner);
     }
@@ -63,7 +63,7 @@ void qwxSignalSplit::computeHighPassForm(float rLow, float rUp) noexcept {
     if (level != filter.level()) {
         filter.setLevel(level);
     }
-    const float r = finiteOrZero(rLow / (rUp + rLow));
+    const float r = finiteSplitValue(rLow / (rUp + rLow));
     dividerRatio = r >= 0.0f ? (r <= 1.0f ? r : 1.0f) : 0.0f;
 }
 
@@ -72,11 +72,11 @@ void qwxSignalSplit::computeHighPassForm(float rLow, float rUp) noexcept {
 void qwxSignalSplit::computeLowPassForm(float rLow, float rUp) noexcept {
     const float h = rUp + load;
     const float rParallel = (h > 0.0f && rLow > 0.0f) ? 1.0f / (1.0f / h + 1.0f / rLow) : 1.0f;
-    const float corner = 1.0f / (rParallel * capacitance * kTwoPi);
+    const float corner = 1.0f / (rParallel * capacitance * kSplitTwoPi);
     if (corner != filter.frequency()) {
         filter.setFrequency(corner);
     }
     const float total = h + rLow;
-    lowPassWeight = total != 0.0f ? finiteOrZero(rLow / total) : 0.0f;
-    directWeight = h != 0.0f ? finiteOrZero(rUp / h) : 0.0f;
+    lowPassWeight = total != 0.0f ? finiteSplitValue(rLow / total) : 0.0f;
+    directWeight = h != 0.0f ? finiteSplitValue(rUp / h) : 0.0f;
 }

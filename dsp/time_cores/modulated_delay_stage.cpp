@@ -17,7 +17,7 @@ int32_t lineLengthAt(float sampleRate) noexcept {
     return samples > 0.0 && samples <= kLongestLine ? static_cast<int32_t>(samples) : 0;
 }
 
-float finiteOrZero(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
+float finiteDelayValue(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
 
 void ModulatedDelayStage::setRate(float hz) noexcept {
     rateHz = hz;
-    step = finiteOrZero(hz * 256.0f / rateOfSamples);
+    step = finiteDelayValue(hz * 256.0f / rateOfSamples);
     updateDepthTerm();
 }
 
@@ -90,7 +90,7 @@ void ModulatedDelayStage::setTapeMode(bool on) noexcept {
 
 void ModulatedDelayStage::updateDepthTerm() noexcept {
     const float t = depthValue * 2.0f / (rateHz * 0.5f + 1.0f);
-    term = finiteOrZero(tape ? t * 2.0f : t);
+    term = finiteDelayValue(tape ? t * 2.0f : t);
 }
 
 void ModulatedDelayStage::rebuildWaveform() noexcept {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185f;
+constexpr float kPhaserTwoPi = 6.283185f;
 constexpr float kHalfTurn = 3.1415f;
 constexpr float kStereoHalfTurn = 3.1415925f;
 constexpr float kLongestDelayMs = 1000.0f;
@@ -17,10 +17,10 @@ void wrapRadians(float& phase) noexcept {
     if (!std::isfinite(phase))
         phase = 0.0f;
     else if (std::fabs(phase) > 1024.0f)
-        phase = std::fmod(phase, kTwoPi);
-    while (phase >= kTwoPi) phase -= kTwoPi;
-    while (phase < 0.0f) phase += kTwoPi;
-    if (phase >= kTwoPi) phase = 0.0f;
+        phase = std::fmod(phase, kPhaserTwoPi);
+    while (phase >= kPhaserTwoPi) phase -= kPhaserTwoPi;
+    while (phase < 0.0f) phase += kPhaserTwoPi;
+    if (phase >= kPhaserTwoPi) phase = 0.0f;
 }
 
 float frequencyOrZero(float hz) noexcept { return hz > 0.0f && std::isfinite(hz) ? hz : 0.0f; }
@@ -125,7 +125,7 @@ void qwxPhaser::setMix(float knob) noexcept {
     dryGain = 1.0f - knob * 0.1f;
 }
 
-void qwxPhaser::setRate(float hz) noexcept { step = hz / rate * kTwoPi; }
+void qwxPhaser::setRate(float hz) noexcept { step = hz / rate * kPhaserTwoPi; }
 
 void qwxPhaser::flushState() noexcept { colour.flushState(); }
 

@@ -11,9 +11,9 @@ namespace tmn {
 
 namespace {
 
-constexpr int kMaxChannels = 2;
-constexpr float kInputFadeStep = 0.001f;
-constexpr float kOutputFadeStep = 0.0001f;
+constexpr int kEntryMaxChannels = 2;
+constexpr float kEntryInputFadeStep = 0.001f;
+constexpr float kEntryOutputFadeStep = 0.0001f;
 
 // Multiplies frame after frame of every channel by one ramp value while the ramp is below 1, stepping it per frame;
 // writes the ramp back only if nobody reset it meanwhile (doSkipProcessing on another thread).
@@ -37,14 +37,14 @@ void AudioPath::processPlugin(float** inputs, float** outputs, int frames) noexc
     if (!inputs || !outputs || frames <= 0) return;
     ScopedFlushDenormals flushDenormals;
     noteHostFrames(frames);
-    const int limit = std::min(host.hostChannelLimit(), kMaxChannels);
+    const int limit = std::min(host.hostChannelLimit(), kEntryMaxChannels);
     int channels = 0;
     while (channels < limit && inputs[channels] && outputs[channels]) ++channels;
     channelCount.store(channels, std::memory_order_relaxed);
 
     for (int done = 0; done < frames; done += kMaxBlockFrames) {
-        float* in[kMaxChannels] = {};
-        float* out[kMaxChannels] = {};
+        float* in[kEntryMaxChannels] = {};
+        float* out[kEntryMaxChannels] = {};
         for (int c = 0; c < channels; ++c) {
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;
@@ -74,10 +74,11 @@ void AudioPath::processPluginSlice(float** inputs, float** outputs, int frames, 
     for (int c = 0; c < channels; ++c)
         if (outputs[c] != inputs[c])
             std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<std::size_t>(frames));
-    rampFrames(inputFade, outputs, channels, frames, kInputFadeStep, [](float ramp) { return ramp; });
+    rampFrames(inputFade, outputs, channels, frames, kEntryInputFadeStep, [](float ramp) { return ramp; });
     for (int c = 0; c < channels; ++c) addDenormalNoise(outputs[c], frames);
     if (channels > 0) host.processHostBlock(outputs, frames, channels);
-    rampFrames(outputFade, outputs, channels, frames, kOutputFadeStep, [](float ramp) { return std::max(ramp, 0.0f); });
+    rampFrames(outputFade, outputs, channels, frames, kEntryOutputFadeStep,
+               [](float ramp) { return std::max(ramp, 0.0f); });
 }
 
 }  // namespace tmn

@@ -24,7 +24,7 @@ const float kAudibleThreshold = std::exp(-5.5452867f);
 constexpr double kLowestImpulseRate = 1.0;
 constexpr double kHighestImpulseRate = 1.0e6;
 
-void normaliseToPeak(std::vector<float>& samples) {
+void normaliseResponseToPeak(std::vector<float>& samples) {
     float peak = 0.0f;
     for (float sample : samples) peak = std::max(peak, std::fabs(sample));
     const float scale = peak > 0.0f ? 1.0f / peak : 1.0f;
@@ -68,7 +68,7 @@ ImpulseResponse renderImpulseResponse(qwxModuleCore& module) {
         response.samples[2 * i] = left[i];
         response.samples[2 * i + 1] = right[i];
     }
-    normaliseToPeak(response.samples);
+    normaliseResponseToPeak(response.samples);
     trimToAudible(response);
     return response;
 }

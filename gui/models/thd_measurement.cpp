@@ -25,7 +25,7 @@ void limitToBand(std::vector<float>& levels, float fundamentalBin, int harmonics
     }
 }
 
-void normaliseToPeak(std::vector<float>& levels) {
+void normaliseLevelsToPeak(std::vector<float>& levels) {
     float peak = kThdLevelFloor;
     for (float level : levels) peak = std::max(peak, level);
     for (float& level : levels) level -= peak;
@@ -100,7 +100,7 @@ ThdResult measureThd(qwxModuleCore& module, const ThdSettings& settings) {
     const float fundamentalBin = static_cast<float>(settings.frequency * kMeasurementFftLength / rate);
     const bool bandKnown = std::isfinite(fundamentalBin) && fundamentalBin > 0.0f;
     if (bandKnown) limitToBand(result.levels, fundamentalBin, harmonics);
-    normaliseToPeak(result.levels);
+    normaliseLevelsToPeak(result.levels);
     if (bandKnown) result.markers = findMarkers(result.levels, settings, fundamentalBin, harmonics);
     return result;
 }
