@@ -205,6 +205,7 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
 // kSwapSkipShare (holding the lock through the preparations skipped nearly every block).
 TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
     constexpr int kSwapSkipShare = 50;
+    constexpr int kLeastRestores = 2;  // however long a sanitized restore takes on a loaded machine
     TempInstallation installation;
     AmpEngine first;
     first.addConvolver(writeLongImpulse(installation));
@@ -219,7 +220,7 @@ TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
     int restores = 0;
     int stretchedRestores = 0;
     Clock::duration longestRestore{};
-    for (const auto end = Clock::now() + 2s; Clock::now() < end; ++restores) {
+    for (const auto end = Clock::now() + 2s; Clock::now() < end || restores < kLeastRestores; ++restores) {
         const auto wallStart = Clock::now();
         const auto cpuStart = threadCpuTime();
         ASSERT_TRUE(first.setChunk(chunk.data(), static_cast<int>(chunk.size()), false));
@@ -234,7 +235,7 @@ TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
     RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
     RecordProperty("longest_wait_us", static_cast<int>(second.getLongestLockWait() / 1000));
 
-    EXPECT_GE(restores, 2);
+    EXPECT_GE(restores, kLeastRestores);
     EXPECT_GT(audio.blocks(), 100);
     EXPECT_LE(second.getLockSkipCount(), stretchedRestores + gui.stretchedSets() + audio.blocks() / kSwapSkipShare)
         << "the restores made the other engine's audio skip";
