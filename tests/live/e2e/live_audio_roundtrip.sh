@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The live host's sound end to end beside a private JACK server on the dummy backend, under the X server of
-# tools/xvfb-test.sh: preferences seeded for JACK with this environment's fingerprint (no dialog opens), the
-# program's ports fed by a metronome and recorded, the output peak over the input peak of the empty chain at 0 dB
-# checked on both channels, the window grabbed while the signal plays, then SIGTERM (exit 0 within 10 s) and the
-# preferences byte-identical to the seed. Every path comes from mktemp; only the server started here is stopped, by
+# tools/xvfb-test.sh. Two cases, each from a canonical chain (tmn_chunk) and preferences seeded for JACK with this
+# environment's fingerprint (no dialog opens): the program's ports fed by a metronome and recorded, the window grabbed
+# while the signal plays, then SIGTERM (exit 0 within 10 s), the chain and the preferences byte-identical to what was
+# given. Case A: the empty chain at -6.02 dB halves the signal; case B: amp_01 -> speaker_01 gives a finite sound. Every path comes from mktemp; only the server started here is stopped, by
 # its PID. Needs TMN_BUILD_DIR.
 set -euo pipefail
 
@@ -33,7 +33,7 @@ export TORMALINII_INSTALLATION_DIR="$work/installation"
 preferences="$work/installation/preferences.dat"
 
 # JACK and ALSA write their chatter to stderr; keep everything else.
-quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release|xrun' >&2 || true; }
+quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release|xrun|signal received' >&2 || true; }
 
 fail() {
   echo "live_audio_roundtrip: $*" >&2
@@ -41,79 +41,102 @@ fail() {
 }
 
 server="tmn_e2e_$$"
-JACK_NO_AUDIO_RESERVATION=1 jackd -r -n "$server" -d dummy -r 44100 -p 256 -C 2 -P 2 > "$work/jackd.out" 2> >(quiet) &
+JACK_NO_AUDIO_RESERVATION=1 jackd -r -n "$server" -d dummy -r 44100 -p 256 -C 2 -P 2 > "$work/jackd.out" 2> >(tee "$work/jackd.err" | quiet) &
 jack_pid=$!
 export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1
 jack_wait -w -s "$server" -t 10 > /dev/null 2> >(quiet)
 
-"$build/tools/prefs/tmn_prefs" write "$preferences" 12 -1 -1 44100 2> >(quiet) || fail "tmn_prefs could not write"
-cp "$preferences" "$work/seed_preferences.dat"
+preset="$work/program/live_preset.dat"
 
-"$work/program/TormalinII_Live" 2> >(quiet) &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
-  fail "no window titled \"$title\""
-for _ in $(seq 150); do
-  jack_lsp 2> /dev/null | grep -q "^$client:" && break
-  sleep 0.1
-done
-mapfile -t ports < <(jack_lsp 2> /dev/null | grep "^$client:")
-(( ${#ports[@]} == 4 )) || fail "expected 4 ports of $client, found: ${ports[*]:-none}"
-ins=("${ports[0]}" "${ports[1]}")
-outs=("${ports[2]}" "${ports[3]}")
-
-# Only the test's signal reaches the inputs: drop every automatic connection of the program's ports.
-for port in "${ports[@]}"; do
-  jack_lsp -c "$port" 2> /dev/null | sed -n 's/^   //p' | while read -r peer; do
-    jack_disconnect "$port" "$peer" 2> /dev/null || jack_disconnect "$peer" "$port" 2> /dev/null || true
-  done
-done
-
-jack_metro -n tmn_metro -b 120 > /dev/null 2> >(quiet) &
-metro_pid=$!
-for _ in $(seq 50); do
-  jack_lsp 2> /dev/null | grep -q "^tmn_metro:" && break
-  sleep 0.1
-done
-metro=$(jack_lsp 2> /dev/null | grep "^tmn_metro:" | head -n 1)
-[[ -n $metro ]] || fail "no metronome port"
-for port in "${ins[@]}"; do jack_connect "$metro" "$port"; done
-
-jack_rec -f "$work/out.wav" -d 3 "$metro" "${outs[@]}" > /dev/null 2> >(quiet) &
-rec_pid=$!
-sleep 1.5
-import -window "$window" "$screenshots/live_audio_window_case_a.png"
-wait "$rec_pid" || fail "jack_rec failed"
-
-sox "$work/out.wav" -t f32 -e floating-point "$work/out.f32"
-python3 - "$work/out.f32" <<'PY' || fail "output over input is not 1 within 5 %"
+# Measures the recording: metronome, output 1, output 2, interleaved. "half": each output peak over the input peak is
+# 0.5 within 5 %; "sound": the outputs are finite and not silent.
+measure() {
+  sox "$work/out.wav" -t f32 -e floating-point "$work/out.f32"
+  python3 - "$work/out.f32" "$1" <<'PY'
 import math, struct, sys
 data = open(sys.argv[1], "rb").read()
 samples = struct.unpack("<%df" % (len(data) // 4), data)
 peaks = [max(abs(x) for x in samples[c::3]) for c in range(3)]
 finite = all(math.isfinite(x) for x in samples)
-print("live_audio_roundtrip: input peak %.4f, output peaks %.4f %.4f" % tuple(peaks))
-ok = finite and peaks[0] > 0.01 and all(abs(p / peaks[0] - 1.0) <= 0.05 for p in peaks[1:])
-sys.exit(0 if ok else 1)
+print("live_audio_roundtrip: %s: input peak %.4f, output peaks %.4f %.4f" % (sys.argv[2], *peaks))
+if sys.argv[2] == "half":
+    ok = peaks[0] > 0.01 and all(abs(p / peaks[0] - 0.5) <= 0.025 for p in peaks[1:])
+else:
+    ok = all(p > 1e-4 for p in peaks[1:])
+sys.exit(0 if finite and ok else 1)
 PY
+}
 
-kill "$metro_pid"
-metro_pid=""
-kill -TERM "$app_pid"
-waited=0
-while kill -0 "$app_pid" 2>/dev/null; do
-  (( waited++ < 100 )) || fail "still running 10 s after SIGTERM"
-  sleep 0.1
-done
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-(( status == 0 )) || fail "exit status $status after SIGTERM"
-cmp "$work/seed_preferences.dat" "$preferences" || fail "the preferences changed"
+# One run: canonical chain and seeded preferences, start, signal through the program's ports, SIGTERM, files checked.
+run_case() {
+  local name=$1 chain=$2 expectation=$3
+  "$build/tools/chunk/tmn_chunk" "$work/canonical.dat" "$chain" 2> >(quiet) || fail "$name: tmn_chunk failed"
+  cp "$work/canonical.dat" "$preset"
+  "$build/tools/prefs/tmn_prefs" write "$preferences" 12 -1 -1 44100 2> >(quiet) || fail "tmn_prefs could not write"
+  cp "$preferences" "$work/seed_preferences.dat"
+
+  "$work/program/TormalinII_Live" 2> >(quiet) &
+  app_pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+    fail "$name: no window titled \"$title\""
+  for _ in $(seq 150); do
+    jack_lsp 2> /dev/null | grep -q "^$client:" && break
+    sleep 0.1
+  done
+  local ports
+  mapfile -t ports < <(jack_lsp 2> /dev/null | grep "^$client:")
+  (( ${#ports[@]} == 4 )) || fail "$name: expected 4 ports of $client, found: ${ports[*]:-none}"
+
+  # Only the test's signal reaches the inputs: drop every automatic connection of the program's ports.
+  for port in "${ports[@]}"; do
+    jack_lsp -c "$port" 2> /dev/null | sed -n 's/^   //p' | while read -r peer; do
+      jack_disconnect "$port" "$peer" 2> /dev/null || jack_disconnect "$peer" "$port" 2> /dev/null || true
+    done
+  done
+
+  jack_metro -n tmn_metro -b 120 > /dev/null 2> >(quiet) &
+  metro_pid=$!
+  for _ in $(seq 50); do
+    jack_lsp 2> /dev/null | grep -q "^tmn_metro:" && break
+    sleep 0.1
+  done
+  local metro
+  metro=$(jack_lsp 2> /dev/null | grep "^tmn_metro:" | head -n 1)
+  [[ -n $metro ]] || fail "$name: no metronome port"
+  jack_connect "$metro" "${ports[0]}"
+  jack_connect "$metro" "${ports[1]}"
+
+  jack_rec -f "$work/out.wav" -d 3 "$metro" "${ports[2]}" "${ports[3]}" > /dev/null 2> >(quiet) &
+  local rec_pid=$!
+  sleep 1.5
+  import -window "$window" "$screenshots/live_audio_window_$name.png"
+  wait "$rec_pid" || fail "$name: jack_rec failed"
+  measure "$expectation" || fail "$name: the output is not as expected"
+
+  kill "$metro_pid"
+  wait "$metro_pid" 2> /dev/null || true
+  metro_pid=""
+  kill -TERM "$app_pid"
+  local waited=0
+  while kill -0 "$app_pid" 2>/dev/null; do
+    (( waited++ < 100 )) || fail "$name: still running 10 s after SIGTERM"
+    sleep 0.1
+  done
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  (( status == 0 )) || fail "$name: exit status $status after SIGTERM"
+  cmp "$work/canonical.dat" "$preset" || fail "$name: the chain changed"
+  cmp "$work/seed_preferences.dat" "$preferences" || fail "$name: the preferences changed"
+}
+
+run_case case_a empty-half half
+run_case case_b amp-speaker sound
 
 kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server $server stopped"
 kill "$jack_pid"
 wait "$jack_pid" 2>/dev/null || true
 jack_pid=""
-echo "live_audio_roundtrip: xruns reported by jackd: $(grep -c -i xrun "$work/jackd.out" || true)"
+echo "live_audio_roundtrip: xruns reported by jackd: $(cat "$work/jackd.out" "$work/jackd.err" | grep -c -i xrun || true)"
 echo "live_audio_roundtrip: passed"
