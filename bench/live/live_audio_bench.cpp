@@ -26,7 +26,7 @@ void BM_LiveAudioCallback(benchmark::State& state) {
         benchmark::DoNotOptimize(output.data());
     }
     state.counters["seconds_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     engine.unprepareProcessing();
 }
 BENCHMARK(BM_LiveAudioCallback)->Arg(64)->Arg(256);
