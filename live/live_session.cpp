@@ -36,6 +36,10 @@ LiveSession::~LiveSession() {
 std::string LiveSession::presetPath() const { return programFolder_ + "/live_preset.dat"; }
 
 mainFrame* LiveSession::start(std::unique_ptr<tmn::AudioController> audio, std::unique_ptr<tmn::MidiController> midi) {
+    return start([&audio](qwxGenericNative&, qwxPref&) { return std::move(audio); }, std::move(midi));
+}
+
+mainFrame* LiveSession::start(const AudioControllerFactory& makeAudio, std::unique_ptr<tmn::MidiController> midi) {
     TRACE_SCOPE("MyApp::OnInit");
     addImageHandler<wxJPEGHandler>(wxBITMAP_TYPE_JPEG);
     addImageHandler<wxPNGHandler>(wxBITMAP_TYPE_PNG);
@@ -63,7 +67,7 @@ mainFrame* LiveSession::start(std::unique_ptr<tmn::AudioController> audio, std::
     int width = 0;
     int height = 0;
     engine_->OnGetEditorSize(width, height);
-    frame_ = new mainFrame(engine_->getFullName(), engine_, std::move(audio), std::move(midi));
+    frame_ = new mainFrame(engine_->getFullName(), engine_, makeAudio(*engine_, preferences_), std::move(midi));
     frame_->SetClientSize(width, height);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     frame_->SetSizer(sizer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
 
     // Start-up up to the hidden, centred frame, with these controllers.
     mainFrame* start(std::unique_ptr<tmn::AudioController> audio, std::unique_ptr<tmn::MidiController> midi);
+    // The same with the audio controller made from the engine and the preferences once both are ready.
+    using AudioControllerFactory =
+        std::function<std::unique_ptr<tmn::AudioController>(qwxGenericNative& engine, qwxPref& preferences)>;
+    mainFrame* start(const AudioControllerFactory& makeAudio, std::unique_ptr<tmn::MidiController> midi);
     // Writes the engine state to the program folder (a temporary file renamed over the old one; an error line names
     // the path when it cannot be written) and deletes the engine.
     void finish();

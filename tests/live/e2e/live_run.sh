@@ -42,6 +42,10 @@ fail() {
   exit 1
 }
 
+# Preferences for the private server (JACK, its default ports, this environment's audio fingerprint), so that no
+# device dialog opens at start-up and the program plays through the server.
+"$build/tools/prefs/tmn_prefs" write "$preferences" 12 -1 -1 44100 2> >(quiet) || fail "tmn_prefs could not write"
+
 # Starts the program; sets app_pid and window, and logs the time to the shown frame.
 start_live() {
   local started=$(date +%s%N)

@@ -1,0 +1,71 @@
+#include "live/live_audio_controller.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+#include "live/audio_devices_dialog.h"
+#include "live/core/live_audio.h"
+#include "live/core/port_audio_system.h"
+#include "live/splash.h"
+
+namespace tmn {
+
+namespace {
+
+// The current splash, when there is one.
+class CurrentSplashLines : public SplashLineSink {
+public:
+    bool isOpen() override { return qwxSplash::current() != nullptr; }
+    void addLine(const std::string& text) override {
+        if (qwxSplash* splash = qwxSplash::current())
+            splash->addLine(std::string(wxGetTranslation(wxString::FromUTF8(text)).utf8_str()));
+    }
+    void replaceLastLine(const std::string& text) override {
+        if (qwxSplash* splash = qwxSplash::current()) splash->replaceLastLine(text);
+    }
+    void pause(int milliseconds) override { wxMilliSleep(static_cast<unsigned long>(milliseconds)); }
+};
+
+// Shows Audiodevices over the top window, 300 pixels wide, and destroys it after the modal loop.
+class AudiodevicesRunner : public AudioDevicesDialogRunner {
+public:
+    explicit AudiodevicesRunner(AudioSystem& system) : system(system) {}
+    void run(AudioDeviceChoice& choice) override {
+        auto* dialog = new Audiodevices();
+        dialog->setAudioSystem(&system);
+        dialog->Create(wxTheApp->GetTopWindow(), "Audio devices", wxSize(300, -1));
+        dialog->setValues(&choice.audioTech, &choice.sampleRate, choice.deviceNote, &choice.deviceIn,
+                          &choice.deviceOut);
+        dialog->ShowModal();
+        dialog->Destroy();
+    }
+
+private:
+    AudioSystem& system;  // the lists' source
+};
+
+class PortAudioController : public AudioController {
+public:
+    PortAudioController(qwxGenericNative& engine, qwxPref& preferences)
+        : runner(system), audio(system, &engine, preferences, runner, splash) {}
+    bool prepare() override { return audio.prepare(); }
+    bool start() override { return audio.start(); }
+    bool stop() override { return audio.stop(); }
+    bool unprepare() override { return audio.unprepare(); }
+    bool showDevicesDialog() override { return audio.showDevicesDialog(); }
+
+private:
+    PortAudioSystem system;     // the installed PortAudio
+    CurrentSplashLines splash;  // the start-up splash
+    AudiodevicesRunner runner;  // the dialog
+    LiveAudio audio;            // the stream logic
+};
+
+}  // namespace
+
+std::unique_ptr<AudioController> makePortAudioController(qwxGenericNative& engine, qwxPref& preferences) {
+    return std::make_unique<PortAudioController>(engine, preferences);
+}
+
+}  // namespace tmn

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The live host's sound end to end beside a private JACK server on the dummy backend, under the X server of
+# tools/xvfb-test.sh. Two cases, each from a canonical chain (tmn_chunk) and preferences seeded for JACK with this
+# environment's fingerprint (no dialog opens): the program's ports fed by a metronome and recorded, the window grabbed
+# while the signal plays, then SIGTERM (exit 0 within 10 s), the chain and the preferences byte-identical to what was
+# given. Case A: the empty chain at -6.02 dB halves the signal; case B: amp_01 -> speaker_01 gives a finite sound. Every path comes from mktemp; only the server started here is stopped, by
+# its PID. Needs TMN_BUILD_DIR.
+set -euo pipefail
+
+build=${TMN_BUILD_DIR:?TMN_BUILD_DIR names the build folder}
+title="Brightwater Sound Tormalin Mk II"
+client="TormalinII_Live"
+screenshots="$build/test-output/screenshots"
+mkdir -p "$screenshots"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tmn-live-audio.XXXXXX")
+jack_pid=""
+app_pid=""
+metro_pid=""
+cleanup() {
+  [[ -n $metro_pid ]] && kill "$metro_pid" 2>/dev/null || true
+  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null || true
+  [[ -n $jack_pid ]] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/program"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+cp "$build/live/TormalinII_Live" "$work/program/"
+cp -r "$build/data" "$work/installation"
+export TORMALINII_INSTALLATION_DIR="$work/installation"
+preferences="$work/installation/preferences.dat"
+
+# JACK and ALSA write their chatter to stderr; keep everything else.
+quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release|xrun|signal received' >&2 || true; }
+
+fail() {
+  echo "live_audio_roundtrip: $*" >&2
+  exit 1
+}
+
+server="tmn_e2e_$$"
+JACK_NO_AUDIO_RESERVATION=1 jackd -r -n "$server" -d dummy -r 44100 -p 256 -C 2 -P 2 > "$work/jackd.out" 2> >(tee "$work/jackd.err" | quiet) &
+jack_pid=$!
+export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1
+jack_wait -w -s "$server" -t 10 > /dev/null 2> >(quiet)
+
+preset="$work/program/live_preset.dat"
+
+# Measures the recording: metronome, output 1, output 2, interleaved. "half": each output peak over the input peak is
+# 0.5 within 5 %; "sound": the outputs are finite and not silent.
+measure() {
+  sox "$work/out.wav" -t f32 -e floating-point "$work/out.f32"
+  python3 - "$work/out.f32" "$1" <<'PY'
+import math, struct, sys
+data = open(sys.argv[1], "rb").read()
+samples = struct.unpack("<%df" % (len(data) // 4), data)
+peaks = [max(abs(x) for x in samples[c::3]) for c in range(3)]
+finite = all(math.isfinite(x) for x in samples)
+print("live_audio_roundtrip: %s: input peak %.4f, output peaks %.4f %.4f" % (sys.argv[2], *peaks))
+if sys.argv[2] == "half":
+    ok = peaks[0] > 0.01 and all(abs(p / peaks[0] - 0.5) <= 0.025 for p in peaks[1:])
+else:
+    ok = all(p > 1e-4 for p in peaks[1:])
+sys.exit(0 if finite and ok else 1)
+PY
+}
+
+# One run: canonical chain and seeded preferences, start, signal through the program's ports, SIGTERM, files checked.
+run_case() {
+  local name=$1 chain=$2 expectation=$3
+  "$build/tools/chunk/tmn_chunk" "$work/canonical.dat" "$chain" 2> >(quiet) || fail "$name: tmn_chunk failed"
+  cp "$work/canonical.dat" "$preset"
+  "$build/tools/prefs/tmn_prefs" write "$preferences" 12 -1 -1 44100 2> >(quiet) || fail "tmn_prefs could not write"
+  cp "$preferences" "$work/seed_preferences.dat"
+
+  "$work/program/TormalinII_Live" 2> >(quiet) &
+  app_pid=$!
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+    fail "$name: no window titled \"$title\""
+  for _ in $(seq 150); do
+    jack_lsp 2> /dev/null | grep -q "^$client:" && break
+    sleep 0.1
+  done
+  local ports
+  mapfile -t ports < <(jack_lsp 2> /dev/null | grep "^$client:")
+  (( ${#ports[@]} == 4 )) || fail "$name: expected 4 ports of $client, found: ${ports[*]:-none}"
+
+  # Only the test's signal reaches the inputs: drop every automatic connection of the program's ports.
+  for port in "${ports[@]}"; do
+    jack_lsp -c "$port" 2> /dev/null | sed -n 's/^   //p' | while read -r peer; do
+      jack_disconnect "$port" "$peer" 2> /dev/null || jack_disconnect "$peer" "$port" 2> /dev/null || true
+    done
+  done
+
+  jack_metro -n tmn_metro -b 120 > /dev/null 2> >(quiet) &
+  metro_pid=$!
+  for _ in $(seq 50); do
+    jack_lsp 2> /dev/null | grep -q "^tmn_metro:" && break
+    sleep 0.1
+  done
+  local metro
+  metro=$(jack_lsp 2> /dev/null | grep "^tmn_metro:" | head -n 1)
+  [[ -n $metro ]] || fail "$name: no metronome port"
+  jack_connect "$metro" "${ports[0]}"
+  jack_connect "$metro" "${ports[1]}"
+
+  jack_rec -f "$work/out.wav" -d 3 "$metro" "${ports[2]}" "${ports[3]}" > /dev/null 2> >(quiet) &
+  local rec_pid=$!
+  sleep 1.5
+  import -window "$window" "$screenshots/live_audio_window_$name.png"
+  wait "$rec_pid" || fail "$name: jack_rec failed"
+  measure "$expectation" || fail "$name: the output is not as expected"
+
+  kill "$metro_pid"
+  wait "$metro_pid" 2> /dev/null || true
+  metro_pid=""
+  kill -TERM "$app_pid"
+  local waited=0
+  while kill -0 "$app_pid" 2>/dev/null; do
+    (( waited++ < 100 )) || fail "$name: still running 10 s after SIGTERM"
+    sleep 0.1
+  done
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  (( status == 0 )) || fail "$name: exit status $status after SIGTERM"
+  cmp "$work/canonical.dat" "$preset" || fail "$name: the chain changed"
+  cmp "$work/seed_preferences.dat" "$preferences" || fail "$name: the preferences changed"
+}
+
+run_case case_a empty-half half
+run_case case_b amp-speaker sound
+
+kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server $server stopped"
+kill "$jack_pid"
+wait "$jack_pid" 2>/dev/null || true
+jack_pid=""
+echo "live_audio_roundtrip: xruns reported by jackd: $(cat "$work/jackd.out" "$work/jackd.err" | grep -c -i xrun || true)"
+echo "live_audio_roundtrip: passed"
