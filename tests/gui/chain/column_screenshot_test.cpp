@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
+#include "engine/bridge/scoped_panel_creator.h"
 #include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
@@ -148,6 +149,11 @@ TEST_F(ColumnScreenshotTest, BarePanelFallback) {
     for (std::size_t row = 0; row < std::size(kModuleRegistryTable); ++row)
         if (std::string(kModuleRegistryTable[row].name) == "amp_01") amp01Row = static_cast<int>(row);
     ASSERT_GE(amp01Row, 0);
+    // amp_01 has a panel class of its own now: the bare panel stands in for it here, as for a module without one.
+    const ScopedPanelCreator barePanel(
+        "amp_01", [](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
+            return new qwxModulePanel(owner, module, module ? module->getEngine() : nullptr, position);
+        });
     engine->insertModuleLast(amp01Row);
     TMNGUI* column = showColumn();
     ASSERT_NE(column, nullptr);
