@@ -4,7 +4,6 @@
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "engine/bridge/message.h"
@@ -15,8 +14,8 @@
 #include "engine/setup/process_folders.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/static_text.h"
-#include "gui/controls/wx_bitmap.h"
 #include "gui/models/panel_command_rules.h"
+#include "gui/tweak/framed_static_bitmap.h"
 
 namespace tmn {
 namespace {
@@ -53,6 +52,9 @@ ModuleTexts readModuleTexts(const std::string& moduleName) {
     return {file.getValue("Module name", moduleName), file.getValue("Designer", ""),
             file.getValue("Description", "No description available")};
 }
+
+// A picture that did not load is held as a 1 x 1 stand-in.
+bool logoLoaded(const qwxStaticBitmap& logo) { return logo.picture().width() > 1 || logo.picture().height() > 1; }
 
 wxStaticText* wrappedText(wxWindow* parent, const std::string& text) {
     auto* label =
@@ -200,13 +202,13 @@ wxPanel* chooseModuleDialog::createModuleEntry(wxPanel* parent, int registryInde
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     entrySizer->Add(line);
 
-    qwxBitmap logo = tmn::loadBitmap(dataFolder() + "/skins/" + row.name + "_logo.jpg");
-    if (logo.hasPixelData()) {
-        qwxBitmap::drawBorder(logo, tmn::Rgb{0, 0, 0});
-        line->Add(
-            new wxStaticBitmap(entry, wxID_ANY, tmn::toWxBitmap(logo), wxDefaultPosition, wxDefaultSize, 0, "control"),
-            0, wxALL, 5);
-    }
+    auto* logo = new FramedStaticBitmap(entry, wxID_ANY, wxDefaultSize);
+    logo->SetName("control");
+    logo->setBitmapFile(wxString::FromUTF8("skins/" + row.name + "_logo.jpg"));
+    if (tmn::logoLoaded(*logo))
+        line->Add(logo, 0, wxALL, 5);
+    else
+        logo->Destroy();
     auto* texts = new wxBoxSizer(wxVERTICAL);
     line->Add(texts);
     auto* buttonLine = new wxBoxSizer(wxHORIZONTAL);

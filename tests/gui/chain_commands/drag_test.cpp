@@ -1,4 +1,5 @@
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
 
 #include "gui/chain/drag_overlay.h"
 #include "gui/chain/panel_commands.h"
@@ -9,6 +10,31 @@ namespace {
 
 // A point at x, y of a window, in screen coordinates.
 wxPoint dragScreenPoint(wxWindow& window, int x, int y) { return window.ClientToScreen(wxPoint(x, y)); }
+
+// The server's pixels of the column's view, written as the named screenshot, equal the panels' buffers composed at
+// their places. GTK draws the scroll bar, so its strip is left out.
+::testing::AssertionResult columnViewMatchesServer(const std::string& name, TMNGUI& column) {
+    for (wxWindow* panel : column.columnPanels())
+        if (panel->IsShownOnScreen()) waitForPaint(*panel);
+    const qwxBitmap grabbed = grabFromServer(column);
+    const wxScrollBar* bar = column.scrollBar();
+    const int width = bar && bar->IsShown() ? bar->GetPosition().x : grabbed.width();
+    if (width <= 0 || width > grabbed.width() || grabbed.height() <= 0)
+        return ::testing::AssertionFailure() << "grab of " << grabbed.width() << " x " << grabbed.height();
+    qwxBitmap view(width, grabbed.height());
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < width; ++x) view.at(x, y) = grabbed.at(x, y);
+    writeScreenshot(name, view);
+    qwxBitmap composed(width, grabbed.height());
+    for (wxWindow* panel : column.columnPanels()) {
+        const qwxBitmap part = composeFromBuffers(*panel);
+        const wxPoint at = panel->GetPosition();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width() && x < width; ++x)
+                if (at.y + y >= 0 && at.y + y < composed.height()) composed.at(x, at.y + y) = part.at(x, y);
+    }
+    return samePixels(name, composed, view);
+}
 
 TEST_F(ChainCommandsTest, DragFromTheThirdPanelToTheHeaderMovesItFirst) {
     const std::vector<qwxModuleCore*> before = modules();
@@ -41,8 +67,7 @@ TEST_F(ChainCommandsTest, DragFromTheThirdPanelToTheHeaderMovesItFirst) {
     waitForColumn();
     EXPECT_EQ(modules(), (std::vector<qwxModuleCore*>{before[2], before[0], before[1]}));
     pumpUntilIdle();
-    waitForPaint(*column);
-    writeScreenshot("chain_commands_after_move", grabFromServer(*column));
+    EXPECT_TRUE(columnViewMatchesServer("chain_commands_after_move", *column));
 }
 
 TEST_F(ChainCommandsTest, DropOntoItselfOrALostCaptureMovesNothing) {

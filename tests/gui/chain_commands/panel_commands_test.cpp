@@ -8,7 +8,6 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
@@ -19,6 +18,7 @@
 #include "gui/chain/midi_map_dialog.h"
 #include "gui/chain/panel_commands.h"
 #include "gui/controls/knob.h"
+#include "gui/controls/static_bitmap.h"
 #include "gui/models/module_preset_file.h"
 #include "platform/locks.h"
 #include "tests/engine/state/fake_engine_clock.h"
@@ -231,7 +231,7 @@ TEST_F(ChainCommandsTest, ChooserWithoutADescriptionFileOrALogo) {
             int pictures = 0;
             wxString texts;
             for (wxWindow* child : entry->GetChildren()) {
-                if (dynamic_cast<wxStaticBitmap*>(child)) ++pictures;
+                if (dynamic_cast<qwxStaticBitmap*>(child)) ++pictures;
                 if (auto* text = dynamic_cast<wxStaticText*>(child)) texts += text->GetLabel() + "|";
             }
             bitmaps.push_back(pictures);
@@ -260,13 +260,29 @@ TEST_F(ChainCommandsTest, ChooserWithoutADescriptionFileOrALogo) {
 TEST_F(ChainCommandsTest, ChooserScreenshotOnTheAmps) {
     const int amps = engine->getModuleCategory("amp_01");
     ChooserAnswers chooser({{amps, -1}});
-    chooser.whileOpen = [](chooseModuleDialog& dialog) {
+    bool framedLogo = false;
+    chooser.whileOpen = [&framedLogo](chooseModuleDialog& dialog) {
         pumpUntilIdle();
         waitForPaint(dialog);
         writeScreenshot("chain_commands_chooser", grabFromServer(dialog));
+        // The first entry's logo, 120 x 80, with its black frame.
+        wxWindow* first = dialog.entriesPanel()->GetChildren().GetFirst()->GetData();
+        for (wxWindow* child : first->GetChildren())
+            if (auto* logo = dynamic_cast<qwxStaticBitmap*>(child)) {
+                ASSERT_TRUE(waitForPaint(*logo));
+                const qwxBitmap shown = composeFromBuffers(*logo);
+                ASSERT_EQ(shown.width(), 120);
+                ASSERT_EQ(shown.height(), 80);
+                for (const wxPoint corner : {wxPoint(0, 0), wxPoint(119, 0), wxPoint(0, 79), wxPoint(119, 79)}) {
+                    const Pixel& pixel = shown.at(corner.x, corner.y);
+                    EXPECT_TRUE(pixel.red == 0 && pixel.green == 0 && pixel.blue == 0) << corner.x << "," << corner.y;
+                }
+                framedLogo = true;
+            }
     };
     panelAt(0)->panelCommands().chooseModule(false);
     EXPECT_TRUE(chooser.boxes.calls.empty());
+    EXPECT_TRUE(framedLogo);
 }
 
 }  // namespace

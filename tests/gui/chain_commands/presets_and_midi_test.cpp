@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "gui/chain/chain_header_panel.h"
 #include "gui/chain/midi_map_dialog.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
@@ -158,31 +159,42 @@ TEST_F(ChainCommandsTest, MidiLearnOnAKnobThroughTheDialog) {
     EXPECT_EQ(cleared->data1, -1);
 }
 
-// A panel without a module (as the chain header) learns as module -2; its knob writes the output level here.
-TEST_F(ChainCommandsTest, PanelWithoutModuleLearnsAsModuleMinusTwoFromAnotherThread) {
-    auto* header = dynamic_cast<qwxModulePanel*>(column->columnPanels()[0]);
+// The chain header's level knobs learn as module -2 with the parameters their handlers write; the controller comes
+// from another thread and a second message while waiting is dropped.
+TEST_F(ChainCommandsTest, ChainHeaderLevelKnobsLearnAsModuleMinusTwoFromAnotherThread) {
+    chainHeaderPanel* header = column->chainHeader();
     ASSERT_NE(header, nullptr);
-    auto* knob = new qwxKnob(header, wxWindow::NewControlId());
-    header->Bind(
-        wxEVT_SCROLL_THUMBTRACK, [header](wxScrollEvent&) { header->setParameter(28, 0.0f); }, knob->GetId());
-    {
-        ExpectModal modal([&](wxDialog& dialog) {
-            if (!dynamic_cast<autoParamMidiMap*>(&dialog)) return static_cast<int>(wxID_CANCEL);
-            dialog.CallAfter([this] {
-                std::thread([this] {
-                    EXPECT_TRUE(engine->processMidiMessage(0xB2, 9, 64));
-                    EXPECT_FALSE(engine->processMidiMessage(0xB0, 10, 64));
-                }).join();
+    struct HeaderLearnCase {
+        const char* name;
+        qwxKnob* knob;
+        int parameter;
+        int controller;
+    };
+    const HeaderLearnCase cases[] = {
+        {"IDS_INPUT_LEVEL", header->inputLevelKnob(), chainHeaderPanel::kInputLevelId, 9},
+        {"IDS_OUTPUT_LEVEL", header->outputLevelKnob(), chainHeaderPanel::kOutputLevelId, 11},
+    };
+    for (const HeaderLearnCase& learn : cases) {
+        SCOPED_TRACE(learn.name);
+        ASSERT_NE(learn.knob, nullptr);
+        {
+            ExpectModal modal([&](wxDialog& dialog) {
+                if (!dynamic_cast<autoParamMidiMap*>(&dialog)) return static_cast<int>(wxID_CANCEL);
+                dialog.CallAfter([this, controller = learn.controller] {
+                    std::thread([this, controller] {
+                        EXPECT_TRUE(engine->processMidiMessage(0xB2, controller, 64));
+                        EXPECT_FALSE(engine->processMidiMessage(0xB0, controller + 1, 64));
+                    }).join();
+                });
+                return static_cast<int>(wxID_NONE);
             });
-            return static_cast<int>(wxID_NONE);
-        });
-        learnOrClear(*header, *knob, "IDS_QWX_CONTROL_MIDI_LEARN");
+            learnOrClear(*header, *learn.knob, "IDS_QWX_CONTROL_MIDI_LEARN");
+        }
+        const std::optional<midiMapEntry> learnt = mapEntryOf(*engine, -2, learn.parameter);
+        ASSERT_TRUE(learnt);
+        EXPECT_EQ(learnt->status, 0xB0);
+        EXPECT_EQ(learnt->data1, learn.controller);
     }
-    const std::optional<midiMapEntry> learnt = mapEntryOf(*engine, -2, 28);
-    ASSERT_TRUE(learnt);
-    EXPECT_EQ(learnt->status, 0xB0);
-    EXPECT_EQ(learnt->data1, 9);
-    knob->Destroy();
 }
 
 TEST_F(ChainCommandsTest, UnmappableControlGivesItsMessageAndNoDialog) {
