@@ -21,6 +21,7 @@
 #include "gui/controls/push_button.h"
 #include "gui/controls/simple_progress.h"
 #include "tests/engine/state/fake_engine_clock.h"
+#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/product/test_product_engine.h"
 
@@ -40,14 +41,7 @@ protected:
 
     // Builds the column; the header is set up with it.
     chainHeaderPanel* showHeader() {
-        int width = 0;
-        int height = 0;
-        engine->OnGetEditorSize(width, height);
-        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-        frame->SetClientSize(width, height);
-        frame->Show();
-        engine->createGUI(frame);
-        pumpUntilIdle();
+        frame = showEditorFrame(*engine);
         TMNGUI* column = bridge().mainPanel();
         return column ? column->chainHeader() : nullptr;
     }

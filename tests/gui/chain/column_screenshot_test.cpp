@@ -20,6 +20,7 @@
 #include "gui/panels/tables/panel_spec.h"
 #include "gui/start_gui_layer.h"
 #include "modules/product/module_creators.h"
+#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/product/test_product_engine.h"
@@ -83,14 +84,7 @@ protected:
 
     WxGuiBridge& bridge() { return dynamic_cast<WxGuiBridge&>(engine->getGuiBridge()); }
     TMNGUI* showColumn() {
-        int width = 0;
-        int height = 0;
-        engine->OnGetEditorSize(width, height);
-        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-        frame->SetClientSize(width, height);
-        frame->Show();
-        engine->createGUI(frame);
-        pumpUntilIdle();
+        frame = showEditorFrame(*engine);
         return bridge().mainPanel();
     }
 

@@ -19,6 +19,7 @@
 #include "gui/chain/main_panel.h"
 #include "gui/chain/module_panel.h"
 #include "platform/locks.h"
+#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/allocation_guard.h"
@@ -57,14 +58,7 @@ protected:
     void SetUp() override {
         bridge().serveEngine(engine.get());
         for (int k = 0; k < 3; ++k) engine->insertModuleLast(TestProductEngine::kGainRow);
-        int width = 0;
-        int height = 0;
-        engine->OnGetEditorSize(width, height);
-        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-        frame->SetClientSize(width, height);
-        frame->Show();
-        engine->createGUI(frame);
-        pumpUntilIdle();
+        frame = showEditorFrame(*engine);
         column = bridge().mainPanel();
     }
     void TearDown() override {

@@ -23,6 +23,7 @@
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/simple_progress.h"
+#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/log_capture.h"
@@ -43,14 +44,7 @@ protected:
         bridge().serveEngine(engine.get());
         for (int k = 0; k < 3; ++k) engine->insertModuleLast(TestProductEngine::kGainRow);
         audio = std::make_unique<StereoAudioThread>(*engine);
-        int width = 0;
-        int height = 0;
-        engine->OnGetEditorSize(width, height);
-        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-        frame->SetClientSize(width, height);
-        frame->Show();
-        engine->createGUI(frame);
-        pumpUntilIdle();
+        frame = showEditorFrame(*engine);
         column = bridge().mainPanel();
     }
     void TearDown() override {

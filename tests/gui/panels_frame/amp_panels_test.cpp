@@ -18,6 +18,7 @@
 #include "gui/panels/table_panel.h"
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/start_gui_layer.h"
+#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/recording_tweak_registrar.h"
@@ -51,14 +52,7 @@ public:
         startGuiLayer();
         bridge().serveEngine(engine.get());
         engine->insertModuleLast(registryRowOf(moduleName));
-        int width = 0;
-        int height = 0;
-        engine->OnGetEditorSize(width, height);
-        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-        frame->SetClientSize(width, height);
-        frame->Show();
-        engine->createGUI(frame);
-        pumpUntilIdle();
+        frame = showEditorFrame(*engine);
         amp = engine->chainModules().at(0);
         panel = dynamic_cast<TablePanel*>(amp->getPanel());
     }

@@ -25,6 +25,7 @@
 #include "gui/controls/compose.h"
 #include "gui/controls/wx_bitmap.h"
 #include "modules/product/create_native.h"
+#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/shell_command.h"
 
@@ -105,14 +106,7 @@ qwxBitmap composeFreshEditorColumn() {
     std::unique_ptr<qwxGenericNative> engine(createNative());
     auto& bridge = dynamic_cast<WxGuiBridge&>(engine->getGuiBridge());
     bridge.serveEngine(engine.get());
-    int width = 0;
-    int height = 0;
-    engine->OnGetEditorSize(width, height);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "editor", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-    frame->SetClientSize(width, height);
-    frame->Show();
-    engine->createGUI(frame);
-    pumpUntilIdle();
+    auto* frame = showEditorFrame(*engine);
     EXPECT_EQ(bridge.mainPanel()->chainHeader()->limiterLamp(), nullptr) << "the plug-in's header has no limit lamp";
     qwxBitmap picture(kProbeColumnWidth, kProbeColumnHeight);
     for (wxWindow* panel : bridge.mainPanel()->columnPanels()) {
