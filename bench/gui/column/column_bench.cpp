@@ -1,6 +1,6 @@
 // The main panel's column on a real X server: a synchronous rebuild of ten "test_gain" panels (the first, which
-// creates the panels and reads their skin files, and a later one over the same panels), one scroll step of the column
-// and one tick of the chain header's meters.
+// creates the panels and reads their skin files, and a later one over the same panels), one scroll step of the column,
+// one tick of the chain header's meters and one motion step of a module drag.
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +28,8 @@
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
+#include "gui/chain/module_panel.h"
+#include "gui/chain/panel_commands.h"
 #include "tests/gui/harness/test_panels.h"
 #include "tests/support/product/test_product_engine.h"
 
@@ -139,6 +141,50 @@ void BM_ChainHeaderMeterTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChainHeaderMeterTick)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// A mouse event of a panel at x, y of its client area, as the toolkit delivers it.
+wxMouseEvent columnPanelMouse(wxEventType type, wxWindow& panel, int x, int y) {
+    wxMouseEvent mouse(type);
+    mouse.SetPosition(wxPoint(x, y));
+    mouse.SetEventObject(&panel);
+    return mouse;
+}
+
+// One motion step of a drag started on the third module's panel, through the panel's own motion handler: the last
+// band restored from the snapshot, the dragged panel blended at its new place, the overlay's band refreshed and
+// painted at once. The pointer sweeps 3 pixels a step over the panels above and below.
+void BM_ColumnDragMotionStep(benchmark::State& state) {
+    BenchColumn bench;
+    bench.build();
+    pumpColumnEvents();
+    auto* dragged = dynamic_cast<qwxModulePanel*>(bench.column()->columnPanels().at(3));
+    if (!dragged) {
+        state.SkipWithError("no module panel at the column's fourth place");
+        return;
+    }
+    constexpr int kDragX = 10;
+    constexpr int kDragPressY = 40;
+    wxMouseEvent press = columnPanelMouse(wxEVT_LEFT_DOWN, *dragged, kDragX, kDragPressY);
+    dragged->ProcessWindowEvent(press);
+    if (!dragged->panelCommands().isDragging()) {
+        state.SkipWithError("the press started no drag");
+        return;
+    }
+    pumpColumnEvents();
+    int offset = 0;
+    for (auto _ : state) {
+        offset = (offset + 3) % 240;
+        wxMouseEvent motion = columnPanelMouse(wxEVT_MOTION, *dragged, kDragX, kDragPressY + offset - 120);
+        dragged->ProcessWindowEvent(motion);
+    }
+    if (dragged->HasCapture()) dragged->ReleaseMouse();
+    wxMouseCaptureLostEvent lost(dragged->GetId());
+    lost.SetEventObject(dragged);
+    dragged->ProcessWindowEvent(lost);
+    pumpColumnEvents();
+    state.SetLabel("10 test_gain panels, overlay painted");
+}
+BENCHMARK(BM_ColumnDragMotionStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Without a display the bench runs itself again on a private X server.
 void rerunOnPrivateServer(char** argv) {
