@@ -25,12 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/program"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-cp "$build/live/TormalinII_Live" "$work/program/"
-cp -r "$build/data" "$work/installation"
-export TORMALINII_INSTALLATION_DIR="$work/installation"
-preferences="$work/installation/preferences.dat"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_session.sh"
 
 # JACK and ALSA write their chatter to stderr; keep everything else.
 quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release|xrun|signal received' >&2 || true; }

@@ -20,13 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/program"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-cp "$build/live/TormalinII_Live" "$work/program/"
-cp -r "$build/data" "$work/installation"
-export TORMALINII_INSTALLATION_DIR="$work/installation"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_session.sh"
 preset="$work/program/live_preset.dat"
-preferences="$work/installation/preferences.dat"
 
 # JACK and ALSA write their chatter to stderr; keep everything else.
 quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release' >&2 || true; }
