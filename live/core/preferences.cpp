@@ -96,6 +96,13 @@ std::size_t qwxPref::recordCount() {
     return records.size();
 }
 
+bool qwxPref::withRecord(std::size_t index, const std::function<void(std::span<uint8_t>, PanelFactory)>& use) {
+    std::lock_guard guard(lock);
+    if (index >= records.size()) return false;
+    use(records[index].bytes, records[index].panelFactory);
+    return true;
+}
+
 bool qwxPref::load() {
     std::lock_guard guard(lock);
     if (path.empty()) return false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     // panel factory). A block shorter than its type needs is refused.
     bool appendRecord(std::vector<uint8_t> bytes, PanelFactory factory = nullptr);
     std::size_t recordCount();
+    // Runs use on the bytes of the record at index (store order) and its panel factory, under the store's lock, and
+    // answers true; false when there is no such record. use may change the bytes in place but must not add records.
+    bool withRecord(std::size_t index, const std::function<void(std::span<uint8_t>, PanelFactory)>& use);
 
 private:
     struct Record {
