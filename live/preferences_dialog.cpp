@@ -20,10 +20,6 @@
 wxIMPLEMENT_DYNAMIC_CLASS(qwxPrefDialog, wxDialog);
 
 namespace {
-constexpr int kPrefTextKind = 2;
-constexpr int kPrefShortTextKind = 3;
-constexpr int kPrefCheckBoxKind = 4;
-constexpr int kPrefColourKind = 5;
 constexpr int kPrefBorder = 5;
 constexpr int kPrefDescriptionWrap = 360;
 
@@ -100,47 +96,54 @@ void qwxPrefDialog::showEditor(const tmn::PreferenceRecordView& record) {
     {
         wxWindowUpdateLocker frozen(this);
         clearEditorArea();
-        auto* label = new wxStaticText(editorArea, wxID_STATIC, wxString::FromUTF8(record.label));
-        label->SetFont(GetFont().Bold());
-        editorSizer->Add(label, 0, wxALL, kPrefBorder);
-        auto* description = new wxStaticText(editorArea, wxID_STATIC, wxString::FromUTF8(record.description));
-        description->Wrap(kPrefDescriptionWrap);
-        editorSizer->Add(description, 0, wxALL, kPrefBorder);
-        if (!record.hint.empty() && record.editorKind != kPrefCheckBoxKind)
-            editorSizer->Add(new wxStaticText(editorArea, wxID_STATIC, wxString::FromUTF8(record.hint)), 0, wxALL,
-                             kPrefBorder);
-
-        switch (record.editorKind) {
-        case kPrefTextKind:
-        case kPrefShortTextKind:
-            addTextEditor(record);
-            break;
-        case kPrefCheckBoxKind: {
-            auto* box = new wxCheckBox(editorArea, kCheckBoxId, wxString::FromUTF8(record.hint));
-            box->SetValue(record.switchOn);
-            editorSizer->Add(box, 0, wxALL, kPrefBorder);
-            break;
-        }
-        case kPrefColourKind:
-            addColourEditor(record);
-            break;
-        case tmn::PreferenceEditor::PanelFactory:
-            addCallbackPanel(record);
-            break;
-        default:
-            wxLogError("Preference %s has no gui controls", wxString::FromUTF8(record.label));
-            break;
-        }
+        addTexts(record);
+        addEditor(record);
         editorSizer->Layout();
         GetSizer()->Fit(this);
     }
     repaintParent();
 }
 
+// The label in bold, the description and, unless the check box shows it, the hint.
+void qwxPrefDialog::addTexts(const tmn::PreferenceRecordView& record) {
+    auto* label = new wxStaticText(editorArea, wxID_STATIC, wxString::FromUTF8(record.label));
+    label->SetFont(GetFont().Bold());
+    editorSizer->Add(label, 0, wxALL, kPrefBorder);
+    auto* description = new wxStaticText(editorArea, wxID_STATIC, wxString::FromUTF8(record.description));
+    description->Wrap(kPrefDescriptionWrap);
+    editorSizer->Add(description, 0, wxALL, kPrefBorder);
+    if (record.hint.empty() || record.editorKind == tmn::PreferenceEditor::CheckBox) return;
+    editorSizer->Add(new wxStaticText(editorArea, wxID_STATIC, wxString::FromUTF8(record.hint)), 0, wxALL, kPrefBorder);
+}
+
+void qwxPrefDialog::addEditor(const tmn::PreferenceRecordView& record) {
+    switch (record.editorKind) {
+    case tmn::PreferenceEditor::Text:
+    case tmn::PreferenceEditor::ShortText:
+        addTextEditor(record);
+        break;
+    case tmn::PreferenceEditor::CheckBox: {
+        auto* box = new wxCheckBox(editorArea, kCheckBoxId, wxString::FromUTF8(record.hint));
+        box->SetValue(record.switchOn);
+        editorSizer->Add(box, 0, wxALL, kPrefBorder);
+        break;
+    }
+    case tmn::PreferenceEditor::Colour:
+        addColourEditor(record);
+        break;
+    case tmn::PreferenceEditor::PanelFactory:
+        addCallbackPanel(record);
+        break;
+    default:
+        wxLogError("Preference %s has no gui controls", wxString::FromUTF8(record.label));
+        break;
+    }
+}
+
 void qwxPrefDialog::addTextEditor(const tmn::PreferenceRecordView& record) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     editorSizer->Add(row, 0, wxALL, kPrefBorder);
-    const int width = record.editorKind == kPrefTextKind ? 200 : 80;
+    const int width = record.editorKind == tmn::PreferenceEditor::Text ? 200 : 80;
     textField = new wxTextCtrl(editorArea, kTextFieldId, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
     row->Add(textField, 0, wxALIGN_CENTER_VERTICAL);
     applyButton = new wxButton(editorArea, kApplyId, "*Apply");

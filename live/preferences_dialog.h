@@ -44,6 +44,8 @@ private:
     void refillList();
     void clearEditorArea();
     void showEditor(const tmn::PreferenceRecordView& record);
+    void addTexts(const tmn::PreferenceRecordView& record);
+    void addEditor(const tmn::PreferenceRecordView& record);
     void addTextEditor(const tmn::PreferenceRecordView& record);
     void addColourEditor(const tmn::PreferenceRecordView& record);
     void addCallbackPanel(const tmn::PreferenceRecordView& record);

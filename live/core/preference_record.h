@@ -48,6 +48,10 @@ inline constexpr int32_t Text = 7;    // 2048-byte text block
 
 namespace PreferenceEditor {
 inline constexpr int32_t None = 1;
+inline constexpr int32_t Text = 2;          // a 200-pixel text field and its Apply button
+inline constexpr int32_t ShortText = 3;     // the same with an 80-pixel field
+inline constexpr int32_t CheckBox = 4;      // captioned with the hint
+inline constexpr int32_t Colour = 5;        // a colour swatch
 inline constexpr int32_t PanelFactory = 6;  // a panel made by a function; exists only in memory
 }  // namespace PreferenceEditor
 
