@@ -9,12 +9,7 @@
 
 #include "live/core/midi_system.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(Mididevices, wxDialog);
-
-wxBEGIN_EVENT_TABLE(Mididevices, wxDialog) EVT_CHOICE(Mididevices::kInputChoiceId, Mididevices::OnInputChoice)
-    EVT_BUTTON(Mididevices::kDoneId, Mididevices::OnDone) wxEND_EVENT_TABLE()
-
-        bool Mididevices::Create(wxWindow* parent, const wxString& caption, const wxSize& size) {
+bool Mididevices::Create(wxWindow* parent, const wxString& caption, const wxSize& size) {
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, kDialogId, caption, wxDefaultPosition, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
                           "dialog"))
@@ -55,3 +50,11 @@ void Mididevices::OnInputChoice(wxCommandEvent&) {
 }
 
 void Mididevices::OnDone(wxCommandEvent&) { EndModal(0); }
+
+wxIMPLEMENT_DYNAMIC_CLASS(Mididevices, wxDialog);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(Mididevices, wxDialog)
+    EVT_CHOICE(Mididevices::kInputChoiceId, Mididevices::OnInputChoice)
+    EVT_BUTTON(Mididevices::kDoneId, Mididevices::OnDone)
+wxEND_EVENT_TABLE()
