@@ -3,7 +3,8 @@
 // environment, as for the program.
 //   tmn_chunk <file> empty-half   the empty chain with the output level at -6.02 dB (a gain of 0.499)
 //   tmn_chunk <file> amp-speaker  amp_01 -> speaker_01 at their defaults
-//   tmn_chunk <file> cc7-output   the empty chain; controller 7 drives the engine's output level (id 28)
+//   tmn_chunk <file> cc7-output   the empty chain with the output level at -24 dB; controller 7 drives that level
+//                                 (id 28)
 //   tmn_chunk check-output-level <seed> <saved> <dB>
 //                                 succeeds when the saved chain is the seed with only its output level set to dB:
 //                                 the seed loaded, the level set and saved again gives the saved bytes exactly
@@ -41,6 +42,7 @@ bool buildChain(qwxGenericNative& engine, const std::string& chain) {
         return true;
     }
     if (chain == "cc7-output") {
+        engine.setLevel(-24.0f, false, false);
         engine.setMidiMapping(kEngineMapModule, kOutputLevelId, kControlChange, kVolumeController);
         return true;
     }
