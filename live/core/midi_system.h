@@ -1,7 +1,7 @@
 #pragma once
 
+#include "live/core/port_time.h"
 #include <portmidi.h>
-#include <porttime.h>
 
 // The PortMidi and PortTime calls the live host makes, behind one interface so that tests can script devices, events
 // and errors. GUI thread.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,14 +33,16 @@ struct MidiScript {
     PmError openError = pmNoError;            // answer of openInput when not pmNoError
 };
 
-// Reads a script file, one entry per line ('#' starts a comment):
+// Reads a script file, one entry per line (a line whose first non-blank character is '#' is a comment; blank lines are
+// skipped):
 //   device <in 0|1> <out 0|1> <interface> <name, rest of the line, UTF-8>
 //   default <device id>
 //   open_error <PortMidi error code>
 //   event <ms after open> <status> <data 1> <data 2>        (hexadecimal bytes, e.g. b0 01 40)
 //   sysex <ms after open> <byte> <byte> ...                 (hexadecimal bytes from f0 to f7, delivered as PortMidi
 //                                                             delivers them: 4-byte chunks, first byte lowest)
-// Answers false and names the line in the error text on a malformed line.
+// Open error codes are PortMidi's: 0 or pmHostError (-10000) up to pmBufferMaxSize. Answers false, leaves the script
+// unchanged and names the line in the error text on a malformed line or an unreadable file.
 bool readMidiScript(const std::string& path, MidiScript& script, std::string& error);
 
 class ScriptedMidiSystem : public MidiSystem {
@@ -46,10 +50,14 @@ public:
     explicit ScriptedMidiSystem(MidiScript script);
 
     // Test side: more events, a new clock reading (ms), the log ("open 2", "filter 16385", "poll", "read", "close",
-    // "initialize", "terminate", "time start"; one line per call).
+    // "initialize", "terminate", "time start"; one line per call). Until setNow is called the clock follows the
+    // steady clock from construction; from then on it holds the value set.
     void addEvent(ScriptedMidiEvent event);
     void setNow(PtTimestamp milliseconds);
     const std::vector<std::string>& log() const;
+    void clearLog();
+    // The time function and information of the latest successful open; null before one.
+    PmTimeProcPtr openedTimeProc() const { return openedTimeProc_; }
 
     PmError initialize() override;
     PmError terminate() override;
@@ -64,6 +72,27 @@ public:
     PmError close(PortMidiStream* stream) override;
     PtError timeStart(int resolution, PtCallback* callback, void* userData) override;
     PtTimestamp time() override;
+
+private:
+    struct Stream;
+
+    // An open input of ours, or null.
+    Stream* openStream(PortMidiStream* stream) const;
+    // Drops the events at the front that have arrived and that the stream's filters refuse.
+    void dropFiltered(Stream& stream);
+    bool frontArrived(const Stream& stream) const;
+    PtTimestamp now() const;
+
+    MidiScript script_;                              // devices, default input and injected open error
+    std::vector<PmDeviceInfo> infos_;                // one per device; names point into script_
+    std::deque<ScriptedMidiEvent> pending_;          // events not yet read, in arrival order
+    std::vector<Stream*> open_;                      // open inputs; freed only by close, so a leak stays visible
+    std::vector<std::string> log_;                   // one line per logged call
+    std::chrono::steady_clock::time_point started_;  // origin of the running clock
+    bool clockHeld_ = false;                         // setNow was called
+    PtTimestamp heldNow_ = 0;                        // the clock once held
+    bool timeStarted_ = false;                       // timeStart succeeded once
+    PmTimeProcPtr openedTimeProc_ = nullptr;         // time function of the latest open
 };
 
 }  // namespace tmn
