@@ -79,7 +79,11 @@ TEST_F(LiveMidiFrameTest, MidiDevicesCommandBeforeTheStartTimerOpensTheInputOnce
     ASSERT_TRUE(frame.startTimerPending());
     wxCommandEvent command(wxEVT_MENU, XRCID("IDS_MIDI_DEVICES"));
     command.SetEventObject(&frame);
-    frame.GetEventHandler()->ProcessEvent(command);
+    {
+        ExpectModal closed([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
+        frame.GetEventHandler()->ProcessEvent(command);
+        EXPECT_EQ(closed.count(), 1);
+    }
     EXPECT_TRUE(liveMidi().inputOpen());
     ASSERT_NE(pollTimer(), nullptr);
     EXPECT_EQ(session->preferences().getInt("midi device in", -2), 0);
