@@ -80,6 +80,11 @@ run_case() {
   app_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
     fail "$name: no window titled \"$title\""
+  for _ in $(seq 150); do
+    jack_lsp 2> /dev/null | grep -q "^TormalinII_Live:" && break
+    sleep 0.1
+  done
+  jack_lsp 2> /dev/null | grep -q "^TormalinII_Live:" || fail "$name: the program's stream is not open"
   "$during"
 
   kill -TERM "$app_pid"
