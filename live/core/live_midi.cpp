@@ -111,7 +111,7 @@ void LiveMidi::handOver(const PmEvent& event) {
     const int data2 = Pm_MessageData2(event.message);
     pbLog(LogLevel::Verbose, "MIDI event: time %ld, %2lx %2lx %2lx", static_cast<long>(event.timestamp),
           static_cast<unsigned long>(status), static_cast<unsigned long>(data1), static_cast<unsigned long>(data2));
-    // A data byte where the status belongs is a piece of a longer message, never a message of its own.
+    // A data byte where the status belongs is a fragment of a longer message, never a message of its own.
     if (status < kFirstStatusByte) return;
     engine_->processMidiMessage(status, data1, data2);
 }

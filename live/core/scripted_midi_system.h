@@ -45,9 +45,15 @@ struct MidiScript {
 // unchanged and names the line in the error text on a malformed line or an unreadable file.
 bool readMidiScript(const std::string& path, MidiScript& script, std::string& error);
 
+// Behaves as PortMidi does where the host relies on it: an input opens with the active-sensing filter; the filters
+// drop system-exclusive chunks and the system messages whose bits are set; a device already open, an output-only
+// device and an unknown id do not open (pmInvalidDeviceId); each event is read once, stamped by the open's time
+// function (the clock without one), and events not yet read wait for the next open.
 class ScriptedMidiSystem : public MidiSystem {
 public:
     explicit ScriptedMidiSystem(MidiScript script);
+    ScriptedMidiSystem(const ScriptedMidiSystem&) = delete;
+    ScriptedMidiSystem& operator=(const ScriptedMidiSystem&) = delete;
 
     // Test side: more events, a new clock reading (ms), the log ("open 2", "filter 16385", "poll", "read", "close",
     // "initialize", "terminate", "time start"; one line per call). Until setNow is called the clock follows the
@@ -56,7 +62,7 @@ public:
     void setNow(PtTimestamp milliseconds);
     const std::vector<std::string>& log() const;
     void clearLog();
-    // The time function and information of the latest successful open; null before one.
+    // The time function of the latest successful open; null before one.
     PmTimeProcPtr openedTimeProc() const { return openedTimeProc_; }
 
     PmError initialize() override;
