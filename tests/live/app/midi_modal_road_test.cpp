@@ -70,7 +70,7 @@ protected:
         for (const std::string& line : layer->log()) reads += line.rfind("read", 0) == 0;
         return reads;
     }
-    // Waits until the poll has read that many events in all, then for two more ticks.
+    // Waits until the layer has been read that many times in all (one event each), then for two more polls.
     void waitForPolls(long reads) {
         EXPECT_TRUE(pumpUntil([&] { return readsSoFar() >= reads; }));
         const long polls = pollsSoFar();
@@ -93,8 +93,8 @@ protected:
 };
 
 // A modal editor of the module at position 1, kept open by the modal hook while the poll delivers a program change:
-// the module chooser of the panel's "Replace module" (its handler posts an edit for the module after the chooser
-// closes), and an editor that lets events run and then reads the module after its window has closed, each inside its
+// the module chooser of the panel's "Replace module" (its handler looks at the module again once the chooser has
+// closed), and an editor that lets events run and then reads the module after its window has closed, each inside its
 // ModalEditScope. The program loads once the scope has ended.
 TEST_F(MidiModalRoadTest, ProgramChangeFromThePollWaitsForTheModulesEditor) {
     struct ModalEditorCase {
