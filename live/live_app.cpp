@@ -6,13 +6,14 @@
 #include <wx/app.h>
 
 #include "live/live_audio_controller.h"
+#include "live/live_midi_controller.h"
 #include "live/live_session.h"
 #include "live/main_frame.h"
 
 class MyApp : public wxApp {
 public:
     bool OnInit() override {
-        SetTopWindow(session.start(tmn::makePortAudioController, tmn::makeNullMidiController()));
+        SetTopWindow(session.start(tmn::makePortAudioController, tmn::makePortMidiController));
         // A desktop logout or a kill ends the program through the same path as File > Exit, so nothing is lost.
         SetSignalHandler(SIGTERM, closeMainFrame);
         SetSignalHandler(SIGINT, closeMainFrame);

@@ -1,31 +1,15 @@
 #include "live/live_audio_controller.h"
 
 #include <wx/app.h>
-#include <wx/intl.h>
-#include <wx/utils.h>
 
 #include "live/audio_devices_dialog.h"
 #include "live/core/live_audio.h"
 #include "live/core/port_audio_system.h"
-#include "live/splash.h"
+#include "live/current_splash_lines.h"
 
 namespace tmn {
 
 namespace {
-
-// The current splash, when there is one.
-class CurrentSplashLines : public SplashLineSink {
-public:
-    bool isOpen() override { return qwxSplash::current() != nullptr; }
-    void addLine(const std::string& text) override {
-        if (qwxSplash* splash = qwxSplash::current())
-            splash->addLine(std::string(wxGetTranslation(wxString::FromUTF8(text)).utf8_str()));
-    }
-    void replaceLastLine(const std::string& text) override {
-        if (qwxSplash* splash = qwxSplash::current()) splash->replaceLastLine(text);
-    }
-    void pause(int milliseconds) override { wxMilliSleep(static_cast<unsigned long>(milliseconds)); }
-};
 
 // Shows Audiodevices over the top window, 300 pixels wide, and destroys it after the modal loop.
 class AudiodevicesRunner : public AudioDevicesDialogRunner {

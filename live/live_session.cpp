@@ -40,6 +40,10 @@ mainFrame* LiveSession::start(std::unique_ptr<tmn::AudioController> audio, std::
 }
 
 mainFrame* LiveSession::start(const AudioControllerFactory& makeAudio, std::unique_ptr<tmn::MidiController> midi) {
+    return start(makeAudio, [&midi](qwxGenericNative&, qwxPref&) { return std::move(midi); });
+}
+
+mainFrame* LiveSession::start(const AudioControllerFactory& makeAudio, const MidiControllerFactory& makeMidi) {
     TRACE_SCOPE("MyApp::OnInit");
     addImageHandler<wxJPEGHandler>(wxBITMAP_TYPE_JPEG);
     addImageHandler<wxPNGHandler>(wxBITMAP_TYPE_PNG);
@@ -67,7 +71,8 @@ mainFrame* LiveSession::start(const AudioControllerFactory& makeAudio, std::uniq
     int width = 0;
     int height = 0;
     engine_->OnGetEditorSize(width, height);
-    frame_ = new mainFrame(engine_->getFullName(), engine_, makeAudio(*engine_, preferences_), std::move(midi));
+    frame_ = new mainFrame(engine_->getFullName(), engine_, makeAudio(*engine_, preferences_),
+                           makeMidi(*engine_, preferences_));
     frame_->SetClientSize(width, height);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     frame_->SetSizer(sizer);

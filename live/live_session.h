@@ -30,6 +30,10 @@ public:
     using AudioControllerFactory =
         std::function<std::unique_ptr<tmn::AudioController>(qwxGenericNative& engine, qwxPref& preferences)>;
     mainFrame* start(const AudioControllerFactory& makeAudio, std::unique_ptr<tmn::MidiController> midi);
+    // The same with both controllers made from the engine and the preferences.
+    using MidiControllerFactory =
+        std::function<std::unique_ptr<tmn::MidiController>(qwxGenericNative& engine, qwxPref& preferences)>;
+    mainFrame* start(const AudioControllerFactory& makeAudio, const MidiControllerFactory& makeMidi);
     // Writes the engine state to the program folder (a temporary file renamed over the old one; an error line names
     // the path when it cannot be written) and deletes the engine.
     void finish();

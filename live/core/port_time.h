@@ -1,0 +1,4 @@
+#pragma once
+
+// PortTime's header has no include guard of its own: every file includes it through this one.
+#include <porttime.h>

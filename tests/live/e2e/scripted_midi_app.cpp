@@ -1,0 +1,120 @@
+// TormalinII_Live_scriptedmidi: the live host for the end-to-end tests, with the scripted MIDI layer in place of
+// PortMidi. The script comes from the file named by TMN_MIDI_SCRIPT (format in live/core/scripted_midi_system.h).
+// When TMN_MIDI_TRACE names a file, every open, every poll (with the milliseconds since the open) and every event read
+// (time stamp and the three bytes in hexadecimal) is appended to it as one line, so a test can tell what arrived.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+
+#include "live/core/scripted_midi_system.h"
+#include "live/live_audio_controller.h"
+#include "live/live_midi_controller.h"
+#include "live/live_session.h"
+#include "live/main_frame.h"
+
+namespace {
+
+// The scripted layer, with the trace lines written as the calls happen. GUI thread.
+class TracedMidiSystem : public tmn::MidiSystem {
+public:
+    TracedMidiSystem(tmn::MidiScript script, const char* tracePath)
+        : layer(std::move(script)), trace(tracePath ? std::fopen(tracePath, "w") : nullptr) {}
+    ~TracedMidiSystem() override {
+        if (trace) std::fclose(trace);
+    }
+    TracedMidiSystem(const TracedMidiSystem&) = delete;
+    TracedMidiSystem& operator=(const TracedMidiSystem&) = delete;
+
+    PmError initialize() override { return layer.initialize(); }
+    PmError terminate() override { return layer.terminate(); }
+    int countDevices() override { return layer.countDevices(); }
+    const PmDeviceInfo* deviceInfo(PmDeviceID device) override { return layer.deviceInfo(device); }
+    PmDeviceID defaultInputDeviceId() override { return layer.defaultInputDeviceId(); }
+    PmError openInput(PortMidiStream** stream, PmDeviceID device, void* driverInfo, int32_t bufferSize,
+                      PmTimeProcPtr timeProc, void* timeInfo) override {
+        const PmError error = layer.openInput(stream, device, driverInfo, bufferSize, timeProc, timeInfo);
+        openedAt = std::chrono::steady_clock::now();
+        line("open %d %d\n", static_cast<int>(device), static_cast<int>(error));
+        return error;
+    }
+    PmError setFilter(PortMidiStream* stream, int32_t filters) override { return layer.setFilter(stream, filters); }
+    PmError poll(PortMidiStream* stream) override {
+        const auto sinceOpen =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - openedAt);
+        line("poll %lld\n", static_cast<long long>(sinceOpen.count()));
+        return layer.poll(stream);
+    }
+    int read(PortMidiStream* stream, PmEvent* buffer, int32_t length) override {
+        const int count = layer.read(stream, buffer, length);
+        for (int k = 0; k < count; ++k) {
+            const PmMessage message = buffer[k].message;
+            line("read %ld %02x %02x %02x\n", static_cast<long>(buffer[k].timestamp),
+                 static_cast<unsigned>(Pm_MessageStatus(message)), static_cast<unsigned>(Pm_MessageData1(message)),
+                 static_cast<unsigned>(Pm_MessageData2(message)));
+        }
+        return count;
+    }
+    PmError close(PortMidiStream* stream) override { return layer.close(stream); }
+    PtError timeStart(int resolution, PtCallback* callback, void* userData) override {
+        return layer.timeStart(resolution, callback, userData);
+    }
+    PtTimestamp time() override { return layer.time(); }
+
+private:
+    template <typename... Values>
+    void line(const char* format, Values... values) {
+        if (!trace) return;
+        std::fprintf(trace, format, values...);
+        std::fflush(trace);
+    }
+
+    tmn::ScriptedMidiSystem layer;                     // the scripted devices and events
+    std::FILE* trace;                                  // the trace file, null without one
+    std::chrono::steady_clock::time_point openedAt{};  // the latest open
+};
+
+}  // namespace
+
+class ScriptedMidiApp : public wxApp {
+public:
+    bool OnInit() override {
+        const char* scriptPath = std::getenv("TMN_MIDI_SCRIPT");
+        tmn::MidiScript script;
+        std::string error;
+        if (!scriptPath || !tmn::readMidiScript(scriptPath, script, error)) {
+            std::fprintf(stderr, "TormalinII_Live_scriptedmidi: no MIDI script: %s\n",
+                         scriptPath ? error.c_str() : "TMN_MIDI_SCRIPT is not set");
+            return false;
+        }
+        const char* tracePath = std::getenv("TMN_MIDI_TRACE");
+        SetTopWindow(session.start(
+            tmn::makePortAudioController, [&script, tracePath](qwxGenericNative& engine, qwxPref& preferences) {
+                return tmn::makeMidiController(std::make_unique<TracedMidiSystem>(std::move(script), tracePath), engine,
+                                               preferences);
+            }));
+        SetSignalHandler(SIGTERM, closeMainFrame);
+        SetSignalHandler(SIGINT, closeMainFrame);
+        return true;
+    }
+
+    int OnExit() override {
+        session.finish();
+        return wxApp::OnExit();
+    }
+
+private:
+    // As the program: the signal closes the main frame on the GUI thread, through the path of File > Exit.
+    static void closeMainFrame(int) {
+        if (wxWindow* frame = wxTheApp->GetTopWindow(); frame && !frame->IsBeingDeleted()) frame->Close(true);
+    }
+
+    LiveSession session;  // its destructor saves the preferences, after OnExit
+};
+
+wxIMPLEMENT_APP(ScriptedMidiApp);
