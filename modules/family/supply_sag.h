@@ -68,8 +68,10 @@ inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s
 }
 
 // The stereo forms: channel 0 on lane 0 and channel 1 on lane 1, each lane doing exactly the arithmetic of its
-// channel's step above, so the results are the same to the bit.
+// channel's step above, so the results are the same to the bit. Audio thread.
 namespace supply_lanes {
+
+// The rectifier holds each value of the two channels side by side (channel 0 first), so a pair loads and stores whole.
 
 inline __m128 loadPair(const float& first) noexcept {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&first)));
