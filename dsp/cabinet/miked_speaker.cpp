@@ -34,6 +34,35 @@ void MikedSpeaker::setupOutputFilters(float sampleRate) noexcept {
     configureFilter(outputLowPass, sampleRate, qwxGenfilter::kLowPass, 10000.0f, 1.0f, 0.0f);
 }
 
+void MikedSpeaker::processStereoBlock(__m128* frames, int count) noexcept {
+    runBands(0, kBands / 2, frames, count);
+    runBands(kBands / 2, kBands, frames, count);
+    for (int i = 0; i < count; ++i) {
+        const __m128 shelved = outputLowShelf.processStereoLanes(frames[i]);
+        frames[i] = distortion.processStereoLanes(outputLowPass.processStereoLanes(shelved));
+    }
+    for (int i = 0; i < count; ++i) {
+        frames[i] = cabinetBody.processStereoLanes(frames[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        frames[i] = microphone.processStereoLanes(frames[i]);
+    }
+}
+
+void MikedSpeaker::runBands(int first, int last, __m128* frames, int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        __m128 y = frames[i];
+        for (int k = first; k < last; ++k) {
+            Band& band = bands[k];
+            if (band.enabled) {
+                y = band.secondOrder ? band.filter.processStereoLanes(y)
+                                     : band.filter.processStereoFirstOrderUnflushed(y);
+            }
+        }
+        frames[i] = y;
+    }
+}
+
 void MikedSpeaker::flushState() noexcept {
     for (Band& band : bands) {
         band.filter.flushState();

@@ -62,6 +62,11 @@ public:
         return microphone.processStereoLanes(y);
     }
 
+    // processStereoLanes over count frames in place (frame i on lanes 0 and 1 of frames[i]), a few stages at a time
+    // over the whole block, so that the steps of neighbouring frames overlap in the processor. Each stage sees the
+    // same inputs in the same order, so every frame gets the results of processStereoLanes, to the bit.
+    void processStereoBlock(__m128* frames, int count) noexcept;
+
     // Flushes the state of every filter that runs unflushed: bands, output filters, cabinet and microphone. The
     // owner calls it once per block.
     void flushState() noexcept;
@@ -87,6 +92,8 @@ private:
     };
 
     void applyBands(float sampleRate, const SpeakerBands& response) noexcept;
+    // Bands first to last - 1 over the block.
+    void runBands(int first, int last, __m128* frames, int count) noexcept;
     void setupOutputFilters(float sampleRate) noexcept;
 
     miking microphone;            // the last stage

@@ -66,6 +66,10 @@ public:
     __m128 processStereoTriodeSag(__m128 x, __m128 w) noexcept;
     __m128 processStereoSingleEnded(__m128 x, __m128 w) noexcept;
     __m128 processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept;
+    // processStereoTriodeSag in two parts, for owners that run the grid input (which does not depend on w) over a
+    // block first: processStereoTriodeSagFromGrid(stereoGridInput(x), w) is processStereoTriodeSag(x, w).
+    __m128 stereoGridInput(__m128 x) noexcept;
+    __m128 processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept;
 
     // Runs a block in place for the tube dialog's oscilloscope (GUI thread only). Null values runs silence and
     // resets the shared 30 Hz high pass. With shiftHeld (the caller reads the keyboard) a triode runs the plain
@@ -144,7 +148,6 @@ private:
     float tangentBlend(float d0, float d1, float w) const noexcept;
     float gridInput(float x, int channel) noexcept;
     float oversampledHalf(float x, float w, int channel) noexcept;
-    __m128 stereoGridInput(__m128 x) noexcept;
     __m128 stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
     __m128 stereoTangent(int row, __m128 v) const noexcept;
     __m128 stereoOutput(__m128 e) noexcept;
@@ -273,9 +276,12 @@ inline __m128 qwxTube::stereoOutput(__m128 e) noexcept {
 }
 
 inline __m128 qwxTube::processStereoTriodeSag(__m128 x, __m128 w) noexcept {
+    return processStereoTriodeSagFromGrid(stereoGridInput(x), w);
+}
+
+inline __m128 qwxTube::processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept {
     using tube_lanes::lane1;
     using tube_lanes::pair;
-    const __m128 s = stereoGridInput(x);
     const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
     const __m128 d0 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), feedback);
     const __m128 d1 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[1][0], bias_[1][1])), feedback);

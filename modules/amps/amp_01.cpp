@@ -1,5 +1,7 @@
 #include "modules/amps/amp_01.h"
 
+#include <algorithm>
+
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 #include "platform/locks.h"
@@ -217,47 +219,72 @@ float amp_01::processSample(float x, int c) noexcept {
     return r * outputGain;
 }
 
-void amp_01::processStereoFrame(float& left, float& right) noexcept {
-    const float supply[2] = {rectifier.supply(0), rectifier.supply(1)};
-    const __m128 y0 = inputFilter.processStereoLanes(_mm_setr_ps(left, right, 0.0f, 0.0f));
-    const SupplyNodes nodes[2] = {advanceSupplyNodes(rectifier, 0, supply[0], 2),
-                                  advanceSupplyNodes(rectifier, 1, supply[1], 2)};
-    const __m128 w2 = _mm_setr_ps(nodes[0].w2, nodes[1].w2, 0.0f, 0.0f);
+void amp_01::processStereoChunk(float* left, float* right, int count) noexcept {
+    runInputStages(left, right, count);
+    runDiodeStages(count);
+    runSupplyLoop(count);
+    runOutputStages(left, right, count);
+}
 
-    const __m128 a = cleanHighPass.processStereoFirstOrder(_mm_mul_ps(_mm_set1_ps(cleanGain), y0));
+void amp_01::runInputStages(const float* left, const float* right, int count) noexcept {
+    const __m128 clean = _mm_set1_ps(cleanGain);
+    for (int i = 0; i < count; ++i) {
+        const __m128 y0 = inputFilter.processStereoLanes(_mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
+        const __m128 h = triodeLowPass.processStereoLanes(y0);
+        filtered[i] = y0;
+        grid[i] = tubes[kPreamp1].stereoGridInput(h);
+        mixed[i] = cleanHighPass.processStereoFirstOrder(_mm_mul_ps(clean, y0));
+    }
+}
 
-    const __m128 b = diodeHighPass1.processStereoFirstOrder(_mm_mul_ps(_mm_set1_ps(diodeGain), y0));
-    const __m128 e1 = diodeLowPass1.processStereoLanes(b);
-    const __m128 e2 = diodeHighPass2.processStereoLanesFlushed(e1);
-    const __m128 e3 = diodeLowPass2.processStereoLanes(e2);
-    const __m128 clipped = _mm_setr_ps(clipDiode(_mm_cvtss_f32(e3)), clipDiode(laneOne(e3)), 0.0f, 0.0f);
-    const __m128 g = diodeLowPass3.processStereoLanes(clipped);
+void amp_01::runDiodeStages(int count) noexcept {
+    const __m128 gain = _mm_set1_ps(diodeGain);
+    const __m128 weight = _mm_set1_ps(diodeWeight);
+    const __m128 three = _mm_set1_ps(3.0f);
+    const __m128 cleanShare = _mm_set1_ps(cleanWeight);
+    for (int i = 0; i < count; ++i) {
+        const __m128 b = diodeHighPass1.processStereoFirstOrder(_mm_mul_ps(gain, filtered[i]));
+        const __m128 e1 = diodeLowPass1.processStereoLanes(b);
+        const __m128 e2 = diodeHighPass2.processStereoLanesFlushed(e1);
+        const __m128 e3 = diodeLowPass2.processStereoLanes(e2);
+        const __m128 clipped = _mm_setr_ps(clipDiode(_mm_cvtss_f32(e3)), clipDiode(laneOne(e3)), 0.0f, 0.0f);
+        const __m128 g = diodeLowPass3.processStereoLanes(clipped);
+        const __m128 diodeShare = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(g, g), weight), three);
+        mixed[i] = _mm_add_ps(_mm_mul_ps(cleanShare, mixed[i]), diodeShare);
+    }
+}
 
-    const __m128 h = triodeLowPass.processStereoLanes(y0);
-    const __m128 p1 = tubes[kPreamp1].processStereoTriodeSag(h, w2);
-    const __m128 p2 = tubes[kPreamp2].processStereoTriodeSag(_mm_mul_ps(p1, _mm_set1_ps(triodeGain)), w2);
+void amp_01::runSupplyLoop(int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        const __m128 supply = stereoSupply(rectifier);
+        const StereoSupplyNodes nodes = advanceTwoStereoSupplyNodes(rectifier, supply);
+        const __m128 p1 = tubes[kPreamp1].processStereoTriodeSagFromGrid(grid[i], nodes.w2);
+        const __m128 p2 = tubes[kPreamp2].processStereoTriodeSag(_mm_mul_ps(p1, _mm_set1_ps(triodeGain)), nodes.w2);
+        const __m128 m = _mm_add_ps(mixed[i], _mm_mul_ps(_mm_set1_ps(triodeWeight), p2));
+        const __m128 t = tonestack.processStereoLanes(m);
+        const __m128 u = _mm_mul_ps(_mm_mul_ps(t, _mm_set1_ps(driveGain)), _mm_set1_ps(0.1f));
+        const __m128 o = outputStage.processStereo(u, _mm_xor_ps(u, _mm_set1_ps(-0.0f)), nodes.w1);
+        chargeThenDrainStereo(rectifier, o);
+        filtered[i] = o;
+        grid[i] = supply;
+    }
+}
 
-    const __m128 diodeShare = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(g, g), _mm_set1_ps(diodeWeight)), _mm_set1_ps(3.0f));
-    const __m128 m = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(cleanWeight), a), diodeShare),
-                                _mm_mul_ps(_mm_set1_ps(triodeWeight), p2));
-    const __m128 t = tonestack.processStereoLanes(m);
-    const __m128 u = _mm_mul_ps(_mm_mul_ps(t, _mm_set1_ps(driveGain)), _mm_set1_ps(0.1f));
-    const __m128 w1 = _mm_setr_ps(nodes[0].w1, nodes[1].w1, 0.0f, 0.0f);
-    const __m128 o = outputStage.processStereo(u, _mm_xor_ps(u, _mm_set1_ps(-0.0f)), w1);
-    chargeThenDrain(rectifier, 0, _mm_cvtss_f32(o));
-    chargeThenDrain(rectifier, 1, laneOne(o));
-
-    const __m128 k = characterFilter.processStereoLanes(o);
-    const __m128 q = outputEqualiser.processStereoLanes(k);
-    left = transformer.processSample(_mm_cvtss_f32(q), 0, supply[0]) * outputGain;
-    right = transformer.processSample(laneOne(q), 1, supply[1]) * outputGain;
+void amp_01::runOutputStages(float* left, float* right, int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        const __m128 k = characterFilter.processStereoLanes(filtered[i]);
+        const __m128 q = outputEqualiser.processStereoLanes(k);
+        const __m128 supply = grid[i];
+        left[i] = transformer.processSample(_mm_cvtss_f32(q), 0, _mm_cvtss_f32(supply)) * outputGain;
+        right[i] = transformer.processSample(laneOne(q), 1, laneOne(supply)) * outputGain;
+    }
 }
 
 void amp_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
     if (channelCount == 2) {
-        // Both channels in the lanes of one register, frame by frame.
-        for (int i = 0; i < frames; ++i) {
-            processStereoFrame(channels[0][i], channels[1][i]);
+        // Both channels in the lanes of one register, the stages run over chunks of frames.
+        for (int start = 0; start < frames; start += kStereoChunk) {
+            processStereoChunk(channels[0] + start, channels[1] + start, std::min(kStereoChunk, frames - start));
         }
     } else {
         for (int i = 0; i < frames; ++i) {

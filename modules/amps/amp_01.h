@@ -108,8 +108,16 @@ private:
 
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
-    // One frame of both channels, each lane the arithmetic of processSample.
-    void processStereoFrame(float& left, float& right) noexcept;
+    static constexpr int kStereoChunk = 64;  // frames per pass of the stereo stages
+
+    // Frames of both channels in place (count at most kStereoChunk), each lane the arithmetic of processSample. The
+    // stages run in four passes over the chunk so that the steps of neighbouring frames overlap: those before the
+    // supply, the diode path, the loop through the supply (each frame needs the last one's supply), those after it.
+    void processStereoChunk(float* left, float* right, int count) noexcept;
+    void runInputStages(const float* left, const float* right, int count) noexcept;
+    void runDiodeStages(int count) noexcept;
+    void runSupplyLoop(int count) noexcept;
+    void runOutputStages(float* left, float* right, int count) noexcept;
     // The records and rate the tables are built from. Under engineLock.
     Tables::Request tableRequest() const;
 
@@ -139,6 +147,11 @@ private:
     float triodeWeight = 0.0f;  // (0.1 x triode blend)^2
     float driveGain = 1.0f;     // gainFromDb(drive + 32)
     float outputGain = 1.0f;    // gainFromDb(level - 32)
+
+    // The chunk's frames between the passes, lanes 0 and 1.
+    __m128 filtered[kStereoChunk] = {};  // the input filter's output, then the output stage's
+    __m128 grid[kStereoChunk] = {};      // the first valve's grid input, then the frame's supply values
+    __m128 mixed[kStereoChunk] = {};     // the clean share, then the clean and diode shares summed
 
     std::unique_ptr<Tables> prebuilt;  // tables built outside the lock, taken by the next preparation
 };

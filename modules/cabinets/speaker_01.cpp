@@ -72,19 +72,26 @@ void speaker_01::prepareBlocks(float rate) {
     cabinetModel.prepare(rate, data.speaker, data.cabinet, data.microphone, data.stress);
 }
 
+void speaker_01::processStereoChunk(float* left, float* right, int count) noexcept {
+    const __m128 inputScale = _mm_set1_ps(kInputScale);
+    for (int i = 0; i < count; ++i) {
+        chunk[i] = _mm_mul_ps(inputScale, _mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
+    }
+    cabinetModel.processStereoBlock(chunk, count);
+    for (int i = 0; i < count; ++i) {
+        const __m128 bass = qwxGenfilter::processPairFirstOrderUnflushed(bassShelves[0], bassShelves[1], chunk[i]);
+        const __m128 y = qwxGenfilter::processPairFirstOrderUnflushed(trebleShelves[0], trebleShelves[1], bass);
+        left[i] = _mm_cvtss_f32(y);
+        right[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+    }
+}
+
 void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const int count = std::min(channelCount, 2);
     if (count == 2) {
-        float* left = channels[0];
-        float* right = channels[1];
-        const __m128 inputScale = _mm_set1_ps(kInputScale);
-        for (int i = 0; i < frames; ++i) {
-            const __m128 x = _mm_mul_ps(inputScale, _mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
-            const __m128 cabinet = cabinetModel.processStereoLanes(x);
-            const __m128 bass = qwxGenfilter::processPairFirstOrderUnflushed(bassShelves[0], bassShelves[1], cabinet);
-            const __m128 y = qwxGenfilter::processPairFirstOrderUnflushed(trebleShelves[0], trebleShelves[1], bass);
-            left[i] = _mm_cvtss_f32(y);
-            right[i] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
+        // Both channels in the lanes of one register, the stages run over chunks of frames.
+        for (int start = 0; start < frames; start += kStereoChunk) {
+            processStereoChunk(channels[0] + start, channels[1] + start, std::min(kStereoChunk, frames - start));
         }
     } else if (count == 1) {
         float* samples = channels[0];

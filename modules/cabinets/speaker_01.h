@@ -61,8 +61,14 @@ protected:
     void prepareBlocks(float rate) override;
 
 private:
+    static constexpr int kStereoChunk = 64;  // frames per pass of the stereo stages
+
+    // Frames of both channels in place, count at most kStereoChunk.
+    void processStereoChunk(float* left, float* right, int count) noexcept;
+
     Speaker01PresetData data{};                 // the preset-data block
     speaker_model cabinetModel;                 // loudspeaker, cone, cabinet and microphone
     std::array<qwxGenfilter, 2> bassShelves;    // per channel: 80 Hz low shelf, its channel-0 state used
     std::array<qwxGenfilter, 2> trebleShelves;  // per channel: 4150 Hz high shelf, its channel-0 state used
+    __m128 chunk[kStereoChunk] = {};            // the frames of the chunk being run, one per register
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "dsp/amp_blocks/rectifier.h"
@@ -63,6 +65,57 @@ inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s
         nodes[k - 1] = previous;
     }
     return {nodes[0], nodes[1], nodes[2]};
+}
+
+// The stereo forms: channel 0 on lane 0 and channel 1 on lane 1, each lane doing exactly the arithmetic of its
+// channel's step above, so the results are the same to the bit. Audio thread.
+namespace supply_lanes {
+
+// The rectifier holds each value of the two channels side by side (channel 0 first), so a pair loads and stores whole.
+
+inline __m128 loadPair(const float& first) noexcept {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&first)));
+}
+
+inline void storePair(float& first, __m128 lanes) noexcept {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&first), _mm_castps_si128(lanes));
+}
+
+// v > 1 becomes 1 (a NaN stays), as the channel step's comparison does it.
+inline __m128 capAtOne(__m128 v) noexcept { return _mm_min_ps(_mm_set1_ps(1.0f), v); }
+
+// v < 0 becomes 0 (a NaN and -0 stay).
+inline __m128 floorAtZero(__m128 v) noexcept { return _mm_max_ps(_mm_setzero_ps(), v); }
+
+}  // namespace supply_lanes
+
+// The supply values of both channels.
+inline __m128 stereoSupply(qwxRectifier& supply) noexcept { return supply_lanes::loadPair(supply.supply(0)); }
+
+// chargeThenDrain for both channels.
+inline void chargeThenDrainStereo(qwxRectifier& supply, __m128 outputSamples) noexcept {
+    using namespace supply_lanes;
+    const __m128 s = stereoSupply(supply);
+    const __m128 charged = floorAtZero(
+        capAtOne(_mm_add_ps(s, _mm_mul_ps(_mm_set1_ps(supply.chargeRate()), _mm_sub_ps(_mm_set1_ps(1.0f), s)))));
+    const __m128 drawn = supply.mainFilter().processStereoLanes(_mm_andnot_ps(_mm_set1_ps(-0.0f), outputSamples));
+    const __m128 drained = _mm_sub_ps(charged, _mm_mul_ps(drawn, _mm_mul_ps(charged, _mm_set1_ps(supply.drainRate()))));
+    storePair(supply.supply(0), capAtOne(floorAtZero(drained)));
+}
+
+// Nodes 1 and 2 of both channels (advanceSupplyNodes with a count of 2).
+struct StereoSupplyNodes {
+    __m128 w1;  // node 1
+    __m128 w2;  // node 2
+};
+
+inline StereoSupplyNodes advanceTwoStereoSupplyNodes(qwxRectifier& supply, __m128 s0) noexcept {
+    using namespace supply_lanes;
+    const __m128 w1 = supply.smoothingFilter(1).processStereoFirstOrderUnflushed(s0);
+    storePair(supply.node(0, 0), w1);
+    const __m128 w2 = supply.smoothingFilter(2).processStereoFirstOrderUnflushed(w1);
+    storePair(supply.node(0, 1), w2);
+    return {w1, w2};
 }
 
 }  // namespace tmn

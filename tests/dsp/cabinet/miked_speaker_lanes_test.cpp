@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -70,27 +71,33 @@ std::vector<float> mikedSpeakerInput(unsigned seed, float scale) {
     return x;
 }
 
+// Every arrangement of loudspeakers, with and without the microphone, with one to three microphone filters, and with
+// the cone distortion bypassed or driven hard.
+constexpr MikedSpeakerLanesCase kMikedSpeakerLanesCases[] = {
+    {"one speaker, two mic filters", 48000.0f, true, 1, 1, 1, 1.2f, 2.4f},
+    {"two speakers, three mic filters", 44100.0f, true, 2, 1, 3, 4.0f, 8.0f},
+    {"four speakers, one mic filter", 96000.0f, true, 4, 1, 13, 10.0f, 10.0f},
+    {"no microphone", 48000.0f, true, 2, 0, 1, 1.2f, 2.4f},
+    {"no bands, distortion bypassed", 48000.0f, false, 4, 1, 17, 0.0f, 0.01f},
+};
+
+void prepareMikedSpeakerCase(MikedSpeaker& speaker, const MikedSpeakerLanesCase& c, const SpeakerBands& response) {
+    const CabinetSettings cabinet{0.55f, 0.6f, 0.3f, c.speakerCount, {}};
+    const MikingSettings mic{0.15f, 0.05f, 0.3f, c.micInUse, c.micModel, {}};
+    const SpeakerDistSettings dist{c.stressA, c.stressB, {}};
+    speaker.prepare(c.rate, c.withBands ? &response : nullptr, cabinet, mic, dist);
+}
+
 // Both channels in the lanes of one register equal the channel steps of an identically prepared speaker to the bit,
-// block by block with the owner's flush between blocks, for every arrangement of loudspeakers, with and without the
-// microphone, with one to three microphone filters, and with the cone distortion bypassed or driven hard.
+// block by block with the owner's flush between blocks.
 TEST(MikedSpeakerLanes, BothLanesEqualTheChannelSteps) {
-    const MikedSpeakerLanesCase cases[] = {
-        {"one speaker, two mic filters", 48000.0f, true, 1, 1, 1, 1.2f, 2.4f},
-        {"two speakers, three mic filters", 44100.0f, true, 2, 1, 3, 4.0f, 8.0f},
-        {"four speakers, one mic filter", 96000.0f, true, 4, 1, 13, 10.0f, 10.0f},
-        {"no microphone", 48000.0f, true, 2, 0, 1, 1.2f, 2.4f},
-        {"no bands, distortion bypassed", 48000.0f, false, 4, 1, 17, 0.0f, 0.01f},
-    };
     const SpeakerBands response = mixedSpeakerBands();
-    for (const MikedSpeakerLanesCase& c : cases) {
+    for (const MikedSpeakerLanesCase& c : kMikedSpeakerLanesCases) {
         SCOPED_TRACE(c.name);
-        const CabinetSettings cabinet{0.55f, 0.6f, 0.3f, c.speakerCount, {}};
-        const MikingSettings mic{0.15f, 0.05f, 0.3f, c.micInUse, c.micModel, {}};
-        const SpeakerDistSettings dist{c.stressA, c.stressB, {}};
         MikedSpeaker channelSteps;
         MikedSpeaker laneSteps;
         for (MikedSpeaker* speaker : {&channelSteps, &laneSteps}) {
-            speaker->prepare(c.rate, c.withBands ? &response : nullptr, cabinet, mic, dist);
+            prepareMikedSpeakerCase(*speaker, c, response);
         }
         const std::vector<float> left = mikedSpeakerInput(1, 1.0f);
         const std::vector<float> right = mikedSpeakerInput(2, 0.3f);
@@ -104,6 +111,45 @@ TEST(MikedSpeakerLanes, BothLanesEqualTheChannelSteps) {
                 channelSteps.flushState();
                 laneSteps.flushState();
             }
+        }
+    }
+}
+
+// The stages run over whole blocks give every frame the lane step's result to the bit, whatever the block length
+// (one frame, odd lengths, long blocks), with the owner's flush after each block.
+TEST(MikedSpeakerLanes, BlockStepsEqualTheFrameSteps) {
+    const SpeakerBands response = mixedSpeakerBands();
+    const int blockLengths[] = {1, 7, 64, 3, 256, 1000, 13};
+    for (const MikedSpeakerLanesCase& c : kMikedSpeakerLanesCases) {
+        SCOPED_TRACE(c.name);
+        MikedSpeaker frameSteps;
+        MikedSpeaker blockSteps;
+        for (MikedSpeaker* speaker : {&frameSteps, &blockSteps}) {
+            prepareMikedSpeakerCase(*speaker, c, response);
+        }
+        const std::vector<float> left = mikedSpeakerInput(1, 1.0f);
+        const std::vector<float> right = mikedSpeakerInput(2, 0.3f);
+        __m128 frames[1000];
+        std::size_t start = 0;
+        for (int k = 0; start < left.size(); ++k) {
+            const std::size_t length =
+                std::min<std::size_t>(blockLengths[k % std::size(blockLengths)], left.size() - start);
+            for (std::size_t i = 0; i < length; ++i) {
+                frames[i] = _mm_setr_ps(left[start + i], right[start + i], 0.0f, 0.0f);
+            }
+            blockSteps.processStereoBlock(frames, static_cast<int>(length));
+            for (std::size_t i = 0; i < length; ++i) {
+                const __m128 expected =
+                    frameSteps.processStereoLanes(_mm_setr_ps(left[start + i], right[start + i], 0.0f, 0.0f));
+                const __m128 y = frames[i];
+                ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(y), _mm_cvtss_f32(expected)) << start + i;
+                ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55)),
+                             _mm_cvtss_f32(_mm_shuffle_ps(expected, expected, 0x55)))
+                    << start + i;
+            }
+            frameSteps.flushState();
+            blockSteps.flushState();
+            start += length;
         }
     }
 }
