@@ -58,9 +58,11 @@ endfunction()
 set(TMN_TEST_LABELS_INCLUDE "" CACHE STRING "Build only tests with a label matching this regular expression")
 set(TMN_TEST_LABELS_EXCLUDE "" CACHE STRING "Build no test with a label matching this regular expression")
 
-# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only, benchmarks at the
-# build's optimisation with line tables only. The libraries they test keep the build's flags.
-set(TMN_TEST_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only (at -O0 in the
+# sanitizer builds, whose checks make optimising test code dear), benchmarks at the build's optimisation with line
+# tables only. The libraries they test keep the build's flags.
+set(TMN_TEST_CODE_FLAGS
+  $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:Debug>:-O0> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 set(TMN_BENCH_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 
 # Cases per test process: enough to spread start-up over many cases, few enough to keep the cores busy.
