@@ -28,8 +28,7 @@ endif()
 
 # A library's files compile in units of TMN_LIBRARY_UNITY_BATCH files (CMake's unity build): the standard headers
 # every file includes cost more than most files' own code, so this pays them once per unit. The files of a library
-# therefore share their file-local names, as the files of a test area do. A library whose files repeat local names on
-# purpose (the modules' `Data` and `kLayout`) opts out with NO_UNITY.
+# therefore share their file-local names, as the files of a test area do.
 set(TMN_LIBRARY_UNITY_BATCH 16 CACHE STRING "Files per compiled unit of a library (0: no unity build)")
 function(tmn_unity_library target)
   if(TMN_LIBRARY_UNITY_BATCH GREATER 0)
@@ -37,10 +36,9 @@ function(tmn_unity_library target)
   endif()
 endfunction()
 
-# A layer library made of every source below its folder; header-only while it has no source. NO_UNITY: each file
-# compiles on its own.
+# A layer library made of every source below its folder; header-only while it has no source.
 function(tmn_layer_library name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/CMakeFiles/")
@@ -49,9 +47,7 @@ function(tmn_layer_library name)
   if(cpp_sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC tmn_options ${ARG_DEPS})
-    if(NOT ARG_NO_UNITY)
-      tmn_unity_library(${name})
-    endif()
+    tmn_unity_library(${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tmn_options ${ARG_DEPS})
@@ -62,9 +58,11 @@ endfunction()
 set(TMN_TEST_LABELS_INCLUDE "" CACHE STRING "Build only tests with a label matching this regular expression")
 set(TMN_TEST_LABELS_EXCLUDE "" CACHE STRING "Build no test with a label matching this regular expression")
 
-# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only, benchmarks at the
-# build's optimisation with line tables only. The libraries they test keep the build's flags.
-set(TMN_TEST_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only (at -O0 in the
+# sanitizer builds, whose checks make optimising test code dear), benchmarks at the build's optimisation with line
+# tables only. The libraries they test keep the build's flags.
+set(TMN_TEST_CODE_FLAGS
+  $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:Debug>:-O0> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 set(TMN_BENCH_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 
 # Cases per test process: enough to spread start-up over many cases, few enough to keep the cores busy.

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kEmptyPanelHeight = 64;
+constexpr int kMainPanelEmptyHeight = 64;
 constexpr int kInsertButtonType = 192;
 
 }  // namespace
@@ -104,7 +104,7 @@ void TMNGUI::rebuild() {
             modulePanels.push_back(panel);
             y += panel->GetSize().y;
         }
-        keepEmptyPanels(tmn::emptyPanelsKept(y, kEmptyPanelHeight));
+        keepEmptyPanels(tmn::emptyPanelsKept(y, kMainPanelEmptyHeight));
     }
     offset = tmn::offsetAfterRebuild(offset, contentHeight());
     int y = offset;

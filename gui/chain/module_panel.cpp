@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kEmptyPanelHeight = 64;
+constexpr int kModulePanelEmptyHeight = 64;
 constexpr int kButtonRightMargin = 42;
 constexpr int kEnableButtonType = 6;
 constexpr int kTweakButtonType = 7;
@@ -74,7 +74,7 @@ bool qwxModulePanel::createEmptyPanel() {
     if (!GetHandle() && parent) Create(parent, wxID_ANY, wxPoint(position.x, position.y));
     if (!GetHandle()) return false;
     Fit();
-    SetSize(tmn::kColumnWidth, kEmptyPanelHeight);
+    SetSize(tmn::kColumnWidth, kModulePanelEmptyHeight);
     return loaded;
 }
 

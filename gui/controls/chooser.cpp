@@ -7,7 +7,7 @@
 namespace tmn {
 namespace {
 
-Chooser*& installed() {
+Chooser*& installedChooser() {
     static Chooser* current = nullptr;
     return current;
 }
@@ -43,13 +43,13 @@ std::optional<int> WxChooser::chooseOne(const ChoiceRequest& request) {
 
 Chooser& chooser() {
     static WxChooser wxChooser;
-    Chooser* current = installed();
+    Chooser* current = installedChooser();
     return current ? *current : wxChooser;
 }
 
 Chooser* installChooser(Chooser* replacement) {
-    Chooser* previous = installed();
-    installed() = replacement;
+    Chooser* previous = installedChooser();
+    installedChooser() = replacement;
     return previous;
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int kTextFontHeight = 12;
 constexpr int kNumberFontHeight = 14;
 
-tmn::Rgb rgbOf(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue()}; }
+tmn::Rgb dropDownRgbOf(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue()}; }
 
 wxColour wxColourOf(tmn::Rgb colour) { return {colour.red, colour.green, colour.blue}; }
 
@@ -152,7 +152,7 @@ bool qwxDropDown::render() {
     const qwxBitmap backgroundOnly = alpha_ != 1.0f ? buffer : qwxBitmap();
     model_.scrollToCursor();
     measureCharacters();
-    tmn::drawDropDownField(buffer, rgbOf(GetBackgroundColour()));
+    tmn::drawDropDownField(buffer, dropDownRgbOf(GetBackgroundColour()));
     drawTexts(buffer);
     tmn::invertSelectedCells(buffer, model_);
     tmn::drawDropDownButtons(buffer, model_, images_, presses_);
@@ -166,9 +166,10 @@ void qwxDropDown::drawTexts(qwxBitmap& buffer) {
     qwxMemoryDC dc(buffer);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetFont(*fonts_.getFont(kTextFontHeight, false));
-    const tmn::Rgb foreground = rgbOf(GetForegroundColour());
+    const tmn::Rgb foreground = dropDownRgbOf(GetForegroundColour());
     dc.SetTextForeground(wxColourOf(
-        model_.hasItemSelected() ? foreground : qwxBitmap::mixColours(foreground, rgbOf(GetBackgroundColour()), 0.5f)));
+        model_.hasItemSelected() ? foreground
+                                 : qwxBitmap::mixColours(foreground, dropDownRgbOf(GetBackgroundColour()), 0.5f)));
     const int y = height_ / 2 - model_.charHeight() / 2;
     const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : U"-";
     if (!model_.editable()) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-tmn::Rgb rgbOf(const wxColour& colour) {
+tmn::Rgb graphRgbOf(const wxColour& colour) {
     if (!colour.IsOk()) return {0, 0, 0};
     return {colour.Red(), colour.Green(), colour.Blue()};
 }
@@ -46,7 +46,7 @@ qwxGraph::qwxGraph(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 void qwxGraph::setDefaults() { setTipMode(TipMode::Literal); }
 
 void qwxGraph::setCurve(int count, const float* samples, int refreshMode, int index, const wxColour& colour, int axis) {
-    model_.setCurve(count, samples, index, rgbOf(colour), axis);
+    model_.setCurve(count, samples, index, graphRgbOf(colour), axis);
     if (refreshMode == kRefreshNow) markDirty(true);
     if (refreshMode == kRefreshLater) markDirty(false);
 }
@@ -55,7 +55,7 @@ void qwxGraph::addMarker(float x, float y, const wxString& text, int kind) {
     model_.addMarker(x, y, std::string(text.utf8_str()), kind);
 }
 
-void qwxGraph::setCurveColour(const wxColour& colour, int axis) { model_.setCurveColour(rgbOf(colour), axis); }
+void qwxGraph::setCurveColour(const wxColour& colour, int axis) { model_.setCurveColour(graphRgbOf(colour), axis); }
 
 void qwxGraph::OnSize(wxSizeEvent&) {
     const wxSize size = GetClientSize();

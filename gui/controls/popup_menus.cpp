@@ -5,7 +5,7 @@
 namespace tmn {
 namespace {
 
-PopupMenus*& installed() {
+PopupMenus*& installedPopupMenus() {
     static PopupMenus* current = nullptr;
     return current;
 }
@@ -24,13 +24,13 @@ std::optional<int> WxPopupMenus::popUp(wxWindow& window, wxMenu& menu, const wxP
 
 PopupMenus& popupMenus() {
     static WxPopupMenus wxPopupMenus;
-    PopupMenus* current = installed();
+    PopupMenus* current = installedPopupMenus();
     return current ? *current : wxPopupMenus;
 }
 
 PopupMenus* installPopupMenus(PopupMenus* replacement) {
-    PopupMenus* previous = installed();
-    installed() = replacement;
+    PopupMenus* previous = installedPopupMenus();
+    installedPopupMenus() = replacement;
     return previous;
 }
 

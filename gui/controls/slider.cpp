@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kDisabledAlpha = 0.33f;
 
-tmn::Rgb rgbOf(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue()}; }
+tmn::Rgb sliderRgbOf(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue()}; }
 
 // Images without any alpha are made opaque, as a skin saved without an alpha channel means.
 void solidifyAlpha(qwxBitmap& image) {
@@ -185,7 +185,7 @@ wxSize qwxSlider::DoGetBestSize() const {
 }
 
 void qwxSlider::renderBackground() {
-    qwxBitmap::fill(*buffer_, rgbOf(GetBackgroundColour()), true);
+    qwxBitmap::fill(*buffer_, sliderRgbOf(GetBackgroundColour()), true);
     const qwxBitmap* background = parentBackground_ ? *parentBackground_ : nullptr;
     if (background && background->hasPixelData())
         tmn::copyRegion(*buffer_, *background, GetPosition().x, GetPosition().y);
@@ -200,7 +200,7 @@ bool qwxSlider::render() {
     if (!buffer_->hasPixelData()) return false;
     loadBitmaps();
     renderBackground();
-    tmn::drawSliderTrack(*buffer_, g, rgbOf(GetBackgroundColour()), alpha);
+    tmn::drawSliderTrack(*buffer_, g, sliderRgbOf(GetBackgroundColour()), alpha);
     tmn::drawSliderThumb(*buffer_, g, top_, bottom_, value_.taperedPosition(), alpha);
     if (!label_.empty()) drawTexts(g, alpha);
     dirty_ = false;
@@ -220,8 +220,8 @@ wxFont* qwxSlider::fittingFont(wxDC& dc, const wxString& text, int width) {
 
 void qwxSlider::drawTexts(const tmn::SliderGeometry& g, float alpha) {
     const int textY = g.trackY - tmn::SliderGeometry::kTextBand;
-    const tmn::Rgb colour = tmn::sliderTextColour(*buffer_, textY, g.trackY, rgbOf(GetForegroundColour()),
-                                                  rgbOf(GetBackgroundColour()), alpha);
+    const tmn::Rgb colour = tmn::sliderTextColour(*buffer_, textY, g.trackY, sliderRgbOf(GetForegroundColour()),
+                                                  sliderRgbOf(GetBackgroundColour()), alpha);
     qwxMemoryDC dc(*buffer_);
     dc.SetTextForeground(wxColour(colour.red, colour.green, colour.blue));
     const wxString value = valueText();

@@ -10,11 +10,11 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
+constexpr int kAmp01BassId = 1;
+constexpr int kAmp01MiddleId = 2;
+constexpr int kAmp01TrebleId = 3;
+constexpr int kAmp01DriveId = 23;
+constexpr int kAmp01LevelId = 28;
 constexpr int kCleanGainId = 106;
 constexpr int kDiodeGainId = 107;
 constexpr int kTriodeGainId = 108;
@@ -22,41 +22,41 @@ constexpr int kCleanBlendId = 122;
 constexpr int kDiodeBlendId = 123;
 constexpr int kTriodeBlendId = 124;
 
-constexpr std::array<int, 8> kResendIds{kCleanGainId,  kDiodeGainId,  kTriodeGainId,  kLevelId,
-                                        kCleanBlendId, kDiodeBlendId, kTriodeBlendId, kDriveId};
+constexpr std::array<int, 8> kAmp01ResendIds{kCleanGainId,  kDiodeGainId,  kTriodeGainId,  kAmp01LevelId,
+                                             kCleanBlendId, kDiodeBlendId, kTriodeBlendId, kAmp01DriveId};
 
 // The stored fields, one line per member of the preset-data struct.
-using Data = Amp01PresetData;
+using Amp01Data = Amp01PresetData;
 
-constexpr std::array<LayoutField, 26> kLayout{
-    floatField(TMN_FIELD(Data, cleanGain), kCleanGainId, 5.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, diodeGain), kDiodeGainId, 0.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, triodeGain), kTriodeGainId, 0.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 0.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, cleanBlend), kCleanBlendId, 7.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, diodeBlend), kDiodeBlendId, 7.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, triodeBlend), kTriodeBlendId, 7.0f, kResendsLevel),
-    genfilterRecord(TMN_FIELD(Data, inputFilter), {qwxGenfilter::kEqualizer, 1820.0f, 18.0f, 0.4f, -12.0f}),
-    genfilterRecord(TMN_FIELD(Data, diodeHighPass2), {qwxGenfilter::kHighPass, 150.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, diodeLowPass2), {qwxGenfilter::kLowPass, 1800.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, diodeLowPass3), {qwxGenfilter::kLowPass, 5500.0f, 0.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, outputEqualiser), {qwxGenfilter::kEqualizer, 450.0f, -16.0f, 10.0f, 0.0f}),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 0}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    genfilterRecord(TMN_FIELD(Data, character), {qwxGenfilter::kLowShelf, 120.0f, 6.0f, 0.3f, -8.0f}),
-    genfilterRecord(TMN_FIELD(Data, diodeLowPass1), {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, triodeLowPass), {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
-    diodeRecord(TMN_FIELD(Data, diode), {0.1f, 2.5f, 0, 4}),
-    tubeRecord(TMN_FIELD(Data, preamp1), {kTube12AX7Syl, {}, 0}),
-    tubeRecord(TMN_FIELD(Data, preamp2), {kTube12AX7Syl, {TubeWord{21, 1.0f}, TubeWord{29, -16.0f}}, 2}),
-    tubeRecord(TMN_FIELD(Data, power), {kTubeEL84, {}, 0}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {4, 0, 0.04f, 0.0004f, 15.0f}),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
+constexpr std::array<LayoutField, 26> kAmp01Layout{
+    floatField(TMN_FIELD(Amp01Data, cleanGain), kCleanGainId, 5.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp01Data, diodeGain), kDiodeGainId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp01Data, triodeGain), kTriodeGainId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp01Data, outputLevel), kAmp01LevelId, 0.0f),
+    floatField(TMN_FIELD(Amp01Data, drive), kAmp01DriveId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp01Data, cleanBlend), kCleanBlendId, 7.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp01Data, diodeBlend), kDiodeBlendId, 7.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp01Data, triodeBlend), kTriodeBlendId, 7.0f, kResendsLevel),
+    genfilterRecord(TMN_FIELD(Amp01Data, inputFilter), {qwxGenfilter::kEqualizer, 1820.0f, 18.0f, 0.4f, -12.0f}),
+    genfilterRecord(TMN_FIELD(Amp01Data, diodeHighPass2), {qwxGenfilter::kHighPass, 150.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Amp01Data, diodeLowPass2), {qwxGenfilter::kLowPass, 1800.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Amp01Data, diodeLowPass3), {qwxGenfilter::kLowPass, 5500.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Amp01Data, outputEqualiser), {qwxGenfilter::kEqualizer, 450.0f, -16.0f, 10.0f, 0.0f}),
+    tonestackRecord(TMN_FIELD(Amp01Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 0}),
+    floatView(TMN_SUBFIELD(Amp01Data, tonestack, bass), kAmp01BassId),
+    floatView(TMN_SUBFIELD(Amp01Data, tonestack, middle), kAmp01MiddleId),
+    floatView(TMN_SUBFIELD(Amp01Data, tonestack, treble), kAmp01TrebleId),
+    genfilterRecord(TMN_FIELD(Amp01Data, character), {qwxGenfilter::kLowShelf, 120.0f, 6.0f, 0.3f, -8.0f}),
+    genfilterRecord(TMN_FIELD(Amp01Data, diodeLowPass1), {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Amp01Data, triodeLowPass), {qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.5f, 0.0f}),
+    diodeRecord(TMN_FIELD(Amp01Data, diode), {0.1f, 2.5f, 0, 4}),
+    tubeRecord(TMN_FIELD(Amp01Data, preamp1), {kTube12AX7Syl, {}, 0}),
+    tubeRecord(TMN_FIELD(Amp01Data, preamp2), {kTube12AX7Syl, {TubeWord{21, 1.0f}, TubeWord{29, -16.0f}}, 2}),
+    tubeRecord(TMN_FIELD(Amp01Data, power), {kTubeEL84, {}, 0}),
+    powerSupplyRecord(TMN_FIELD(Amp01Data, supply), {4, 0, 0.04f, 0.0004f, 15.0f}),
+    transformerRecord(TMN_FIELD(Amp01Data, transformer), {5}),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp01Layout, sizeof(Amp01Data)));
 
 float laneOne(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
 
@@ -66,7 +66,7 @@ float squaredKnob(float value) noexcept {
 }
 
 // A fixed filter of the circuit, set through its changing setters.
-void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float gainDb, float q) noexcept {
+void amp01SetFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float gainDb, float q) noexcept {
     filter.setSampleRate(rate);
     filter.setFrequency(hz);
     filter.setType(type);
@@ -77,7 +77,7 @@ void setFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float 
 }  // namespace
 
 amp_01::amp_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_01", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "amp_01", kAmp01Layout, kAmp01ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
@@ -105,19 +105,19 @@ amp_01::Tables::Request amp_01::tableRequest() const {
 
 void amp_01::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kAmp01BassId:
         tonestack.setBass(value);
         break;
-    case kMiddleId:
+    case kAmp01MiddleId:
         tonestack.setMiddle(value);
         break;
-    case kTrebleId:
+    case kAmp01TrebleId:
         tonestack.setTreble(value);
         break;
-    case kDriveId:
+    case kAmp01DriveId:
         driveGain = gainFromDb(value + 32.0f);
         break;
-    case kLevelId:
+    case kAmp01LevelId:
         outputGain = gainFromDb(value - 32.0f);
         break;
     case kCleanGainId:
@@ -169,8 +169,8 @@ void amp_01::prepareBlocks(float rate) {
     prepareFilter(outputEqualiser, data.outputEqualiser, rate);
     prepareFilter(diodeLowPass1, data.diodeLowPass1, rate);
     prepareFilter(triodeLowPass, data.triodeLowPass, rate);
-    setFixedFilter(cleanHighPass, rate, 75.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
-    setFixedFilter(diodeHighPass1, rate, 175.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
+    amp01SetFixedFilter(cleanHighPass, rate, 75.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
+    amp01SetFixedFilter(diodeHighPass1, rate, 175.0f, qwxGenfilter::kHighPass, 0.0f, 0.5f);
     prepareFilter(characterFilter, data.character, rate);
     transformer.prepare(&data.transformer.settings, rate, data.power.configuration == tmn::kTubeConfigSingleEnded);
     rectifier.prepare(rate, &data.supply.settings);

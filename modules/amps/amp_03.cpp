@@ -9,25 +9,25 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kCleanId = 4;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
-constexpr int kPresenceId = 199;
+constexpr int kAmp03BassId = 1;
+constexpr int kAmp03MiddleId = 2;
+constexpr int kAmp03TrebleId = 3;
+constexpr int kAmp03CleanId = 4;
+constexpr int kAmp03DriveId = 23;
+constexpr int kAmp03LevelId = 28;
+constexpr int kAmp03GainId = 106;
+constexpr int kAmp03PresenceId = 199;
 
-constexpr std::array<int, 4> kResendIds{kCleanId, kGainId, kLevelId, kDriveId};
+constexpr std::array<int, 4> kAmp03ResendIds{kAmp03CleanId, kAmp03GainId, kAmp03LevelId, kAmp03DriveId};
 
-constexpr float kLevelOffsetDb = -40.0f;
-constexpr float kPotOhms = 1000000.0f;
-constexpr float kCleanBrightFarads = 1e-10f;
-constexpr float kNormalBrightFarads = 3e-10f;
+constexpr float kAmp03LevelOffsetDb = -40.0f;
+constexpr float kAmp03PotOhms = 1000000.0f;
+constexpr float kAmp03CleanBrightFarads = 1e-10f;
+constexpr float kAmp03NormalBrightFarads = 3e-10f;
 
-using Data = Amp03PresetData;
+using Amp03Data = Amp03PresetData;
 
-constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
+constexpr TubeDefaults amp03PhaseInverterHalf(float plateLoad) {
     return {kTube12AX7Syl,
             {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{21, 1.0f}, TubeWord{22, 1.0f}, TubeWord{24, plateLoad},
              TubeWord{28, 27.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
@@ -35,78 +35,78 @@ constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
 }
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 18> kLayout{
-    floatField(TMN_FIELD(Data, gain), kGainId, 5.0f, kResendsLevel),
-    tubeRecord(TMN_FIELD(Data, inputStage), {kTube12AX7Syl,
-                                             {TubeWord{9, 0.75f}, TubeWord{10, 350.0f}, TubeWord{19, 2.0f},
-                                              TubeWord{22, 1.0f}, TubeWord{23, 0.3f}, TubeWord{29, -3.0f}},
-                                             6}),
-    tubeRecord(TMN_FIELD(Data, secondTriode), {kTube12AX7Syl,
-                                               {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{22, 1.0f},
-                                                TubeWord{23, 10.0f}, TubeWord{28, 2.0f}, TubeWord{29, -20.0f}},
-                                               6}),
-    tubeRecord(TMN_FIELD(Data, thirdTriode),
+constexpr std::array<LayoutField, 18> kAmp03Layout{
+    floatField(TMN_FIELD(Amp03Data, gain), kAmp03GainId, 5.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Amp03Data, inputStage), {kTube12AX7Syl,
+                                                  {TubeWord{9, 0.75f}, TubeWord{10, 350.0f}, TubeWord{19, 2.0f},
+                                                   TubeWord{22, 1.0f}, TubeWord{23, 0.3f}, TubeWord{29, -3.0f}},
+                                                  6}),
+    tubeRecord(TMN_FIELD(Amp03Data, secondTriode), {kTube12AX7Syl,
+                                                    {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{22, 1.0f},
+                                                     TubeWord{23, 10.0f}, TubeWord{28, 2.0f}, TubeWord{29, -20.0f}},
+                                                    6}),
+    tubeRecord(TMN_FIELD(Amp03Data, thirdTriode),
                {kTube12AX7Syl,
                 {TubeWord{9, 0.75f}, TubeWord{10, 410.0f}, TubeWord{19, 2.0f}, TubeWord{21, 1.0f}, TubeWord{22, 2.0f},
                  TubeWord{23, 0.5f}, TubeWord{24, 50.0f}, TubeWord{28, 120.0f}, TubeWord{29, 0.0f}},
                 9}),
-    tubeRecord(TMN_FIELD(Data, positiveInput), phaseInverterHalf(82.0f)),
-    tubeRecord(TMN_FIELD(Data, negativeInput), phaseInverterHalf(100.0f)),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+    tubeRecord(TMN_FIELD(Amp03Data, positiveInput), amp03PhaseInverterHalf(82.0f)),
+    tubeRecord(TMN_FIELD(Amp03Data, negativeInput), amp03PhaseInverterHalf(100.0f)),
+    tubeRecord(TMN_FIELD(Amp03Data, outputStage),
                {kTube6V6GT,
                 {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{14, 0.25f}, TubeWord{15, 2.0f, TubeWordKind::Int32},
                  TubeWord{22, 0.0f}, TubeWord{23, 0.01f}, TubeWord{24, 1.0f}},
                 7}),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 5.0f, 0}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, ownerWord), kPresenceId),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 4.0f, kResendsLevel),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
-    transformerRecord(TMN_FIELD(Data, transformer), {3}),
-    switchField(TMN_FIELD(Data, clean), kCleanId, true, kResendsLevel),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, feedbackAmount), -1, 1.0f),
+    tonestackRecord(TMN_FIELD(Amp03Data, tonestack), {5.0f, 5.0f, 5.0f, 5.0f, 0}),
+    floatView(TMN_SUBFIELD(Amp03Data, tonestack, bass), kAmp03BassId),
+    floatView(TMN_SUBFIELD(Amp03Data, tonestack, middle), kAmp03MiddleId),
+    floatView(TMN_SUBFIELD(Amp03Data, tonestack, treble), kAmp03TrebleId),
+    floatView(TMN_SUBFIELD(Amp03Data, tonestack, ownerWord), kAmp03PresenceId),
+    floatField(TMN_FIELD(Amp03Data, drive), kAmp03DriveId, 4.0f, kResendsLevel),
+    powerSupplyRecord(TMN_FIELD(Amp03Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
+    transformerRecord(TMN_FIELD(Amp03Data, transformer), {3}),
+    switchField(TMN_FIELD(Amp03Data, clean), kAmp03CleanId, true, kResendsLevel),
+    floatField(TMN_FIELD(Amp03Data, outputLevel), kAmp03LevelId, 0.0f),
+    floatField(TMN_FIELD(Amp03Data, feedbackAmount), -1, 1.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp03Layout, sizeof(Amp03Data)));
 
 // Presence network: 25 kohm pot, 4.7 kohm load, 100 nF, no taper; the loop gain counts both phase-inverter halves,
 // factor 2; the output stage's rows blend at the supply value; two supply nodes.
-constexpr PowerSectionConfig kSection{
+constexpr PowerSectionConfig kAmp03Section{
     true, {25000.0f, 4700.0f, 1e-7f, false}, FeedbackGainForm::BothHalves, 2.0f, OutputRowBlend::Supply, 1.0f, 2};
 
 }  // namespace
 
 amp_03::amp_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_03", kLayout, kResendIds, blockBytes(data), tubes),
-      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
+    : LayoutModule(engine, "amp_03", kAmp03Layout, kAmp03ResendIds, blockBytes(data), tubes),
+      section(kAmp03Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();
 }
 
 void amp_03::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kAmp03BassId:
         tonestack.setBass(value);
         break;
-    case kMiddleId:
+    case kAmp03MiddleId:
         tonestack.setMiddle(value);
         break;
-    case kTrebleId:
+    case kAmp03TrebleId:
         tonestack.setTreble(value);
         break;
-    case kDriveId:
+    case kAmp03DriveId:
         driveGain = 0.1f * value;
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - 0.5f * data.gain + kLevelOffsetDb);
+    case kAmp03LevelId:
+        outputGain = gainFromDb(value - 0.5f * data.gain + kAmp03LevelOffsetDb);
         break;
-    case kGainId:
+    case kAmp03GainId:
         cleanPot.setPosition(0.1f * value);
         normalPot.setPosition(0.1f * value);
         break;
-    case kPresenceId:
+    case kAmp03PresenceId:
         section.setPresence(value);
         break;
     default:
@@ -117,8 +117,8 @@ void amp_03::applyFloat(int id, float value) {
 void amp_03::applySwitch(int, bool on) { clean = on; }
 
 void amp_03::prepareBlocks(float rate) {
-    cleanPot.setup(0, true, rate, kPotOhms, kCleanBrightFarads, 0.1f * data.gain, -1.0f);
-    normalPot.setup(0, true, rate, kPotOhms, kNormalBrightFarads, 0.1f * data.gain, -1.0f);
+    cleanPot.setup(0, true, rate, kAmp03PotOhms, kAmp03CleanBrightFarads, 0.1f * data.gain, -1.0f);
+    normalPot.setup(0, true, rate, kAmp03PotOhms, kAmp03NormalBrightFarads, 0.1f * data.gain, -1.0f);
     tonestack.prepare(&data.tonestack, rate);
     prepareTube(tubes[kInputStage], data.inputStage, rate);
     prepareTube(tubes[kSecondTriode], data.secondTriode, rate);

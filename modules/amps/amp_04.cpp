@@ -10,22 +10,22 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kCleanId = 4;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
+constexpr int kAmp04BassId = 1;
+constexpr int kAmp04MiddleId = 2;
+constexpr int kAmp04TrebleId = 3;
+constexpr int kAmp04CleanId = 4;
+constexpr int kAmp04DriveId = 23;
+constexpr int kAmp04LevelId = 28;
+constexpr int kAmp04GainId = 106;
 
-constexpr std::array<int, 4> kResendIds{kCleanId, kGainId, kLevelId, kDriveId};
+constexpr std::array<int, 4> kAmp04ResendIds{kAmp04CleanId, kAmp04GainId, kAmp04LevelId, kAmp04DriveId};
 
 constexpr float kCleanLevelOffsetDb = -32.0f;
 constexpr float kNormalLevelOffsetDb = -38.0f;
-constexpr float kPotOhms = 1000000.0f;
-constexpr float kBrightFarads = 1e-10f;
+constexpr float kAmp04PotOhms = 1000000.0f;
+constexpr float kAmp04BrightFarads = 1e-10f;
 
-using Data = Amp04PresetData;
+using Amp04Data = Amp04PresetData;
 
 constexpr TubeDefaults triode(bool softLimit, float outputLevelDb) {
     if (softLimit) {
@@ -36,52 +36,52 @@ constexpr TubeDefaults triode(bool softLimit, float outputLevelDb) {
 }
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 14> kLayout{
-    floatField(TMN_FIELD(Data, gain), kGainId, 5.0f, kResendsLevel),
-    tubeRecord(TMN_FIELD(Data, inputStage), triode(false, -10.0f)),
-    tubeRecord(TMN_FIELD(Data, secondTriode), triode(true, -14.0f)),
-    tubeRecord(TMN_FIELD(Data, thirdTriode), triode(true, -11.0f)),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+constexpr std::array<LayoutField, 14> kAmp04Layout{
+    floatField(TMN_FIELD(Amp04Data, gain), kAmp04GainId, 5.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Amp04Data, inputStage), triode(false, -10.0f)),
+    tubeRecord(TMN_FIELD(Amp04Data, secondTriode), triode(true, -14.0f)),
+    tubeRecord(TMN_FIELD(Amp04Data, thirdTriode), triode(true, -11.0f)),
+    tubeRecord(TMN_FIELD(Amp04Data, outputStage),
                {kTubeEL84, {TubeWord{9, 0.85f}, TubeWord{15, 3.0f, TubeWordKind::Int32}, TubeWord{24, 4.0f}}, 3}),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 4.0f, kResendsLevel),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
-    transformerRecord(TMN_FIELD(Data, transformer), {3}),
-    switchField(TMN_FIELD(Data, clean), kCleanId, true, kResendsLevel),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    tonestackRecord(TMN_FIELD(Amp04Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
+    floatView(TMN_SUBFIELD(Amp04Data, tonestack, bass), kAmp04BassId),
+    floatView(TMN_SUBFIELD(Amp04Data, tonestack, middle), kAmp04MiddleId),
+    floatView(TMN_SUBFIELD(Amp04Data, tonestack, treble), kAmp04TrebleId),
+    floatField(TMN_FIELD(Amp04Data, drive), kAmp04DriveId, 4.0f, kResendsLevel),
+    powerSupplyRecord(TMN_FIELD(Amp04Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
+    transformerRecord(TMN_FIELD(Amp04Data, transformer), {3}),
+    switchField(TMN_FIELD(Amp04Data, clean), kAmp04CleanId, true, kResendsLevel),
+    floatField(TMN_FIELD(Amp04Data, outputLevel), kAmp04LevelId, 0.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp04Layout, sizeof(Amp04Data)));
 
 }  // namespace
 
 amp_04::amp_04(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_04", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "amp_04", kAmp04Layout, kAmp04ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
 void amp_04::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kAmp04BassId:
         tonestack.setBass(value);
         break;
-    case kMiddleId:
+    case kAmp04MiddleId:
         tonestack.setMiddle(value);
         break;
-    case kTrebleId:
+    case kAmp04TrebleId:
         tonestack.setTreble(value);
         break;
-    case kDriveId:
+    case kAmp04DriveId:
         driveGain = 0.1f * value;
         break;
-    case kLevelId: {
+    case kAmp04LevelId: {
         const float offset = data.clean == kSwitchOn ? kCleanLevelOffsetDb : kNormalLevelOffsetDb;
         outputGain = gainFromDb(value - 0.5f * data.gain + offset);
         break;
     }
-    case kGainId:
+    case kAmp04GainId:
         pot.setPosition(0.1f * value);
         break;
     default:
@@ -92,7 +92,7 @@ void amp_04::applyFloat(int id, float value) {
 void amp_04::applySwitch(int, bool on) { clean = on; }
 
 void amp_04::prepareBlocks(float rate) {
-    pot.setup(0, true, rate, kPotOhms, kBrightFarads, 0.1f * data.gain, -1.0f);
+    pot.setup(0, true, rate, kAmp04PotOhms, kAmp04BrightFarads, 0.1f * data.gain, -1.0f);
     tonestack.prepare(&data.tonestack, rate);
     prepareTube(tubes[kInputStage], data.inputStage, rate);
     prepareTube(tubes[kSecondTriode], data.secondTriode, rate);

@@ -9,26 +9,26 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
+constexpr int kAmp05BassId = 1;
+constexpr int kAmp05MiddleId = 2;
+constexpr int kAmp05TrebleId = 3;
+constexpr int kAmp05DriveId = 23;
+constexpr int kAmp05LevelId = 28;
+constexpr int kAmp05GainId = 106;
 
 // Re-sent after the output shelf is set up, so that the drive's shelf gain stands.
-constexpr std::array<int, 3> kResendIds{kGainId, kLevelId, kDriveId};
+constexpr std::array<int, 3> kAmp05ResendIds{kAmp05GainId, kAmp05LevelId, kAmp05DriveId};
 
-constexpr float kLevelOffsetDb = 36.0f;
-constexpr float kPotOhms = 1000000.0f;
-constexpr float kBrightFarads = 1.7e-10f;
-constexpr float kNoLoad = -1.0f;
-constexpr float kShelfHz = 230.0f;
+constexpr float kAmp05LevelOffsetDb = 36.0f;
+constexpr float kAmp05PotOhms = 1000000.0f;
+constexpr float kAmp05BrightFarads = 1.7e-10f;
+constexpr float kAmp05NoLoad = -1.0f;
+constexpr float kAmp05ShelfHz = 230.0f;
 constexpr float kShelfBoostDb = 12.0f;  // at drive 0; each unit of drive takes 0.5 dB off
 constexpr float kScreenStageInputScale = 0.03125f;
 constexpr float kOutputScale = 4.0f;
 
-using Data = Amp05PresetData;
+using Amp05Data = Amp05PresetData;
 
 // A preamp valve stage: word 7 at 5 and word 9 at 0.75, then its own words.
 constexpr TubeDefaults preampStage(std::initializer_list<TubeWord> own) {
@@ -39,7 +39,7 @@ constexpr TubeDefaults preampStage(std::initializer_list<TubeWord> own) {
     return defaults;
 }
 
-constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
+constexpr TubeDefaults amp05PhaseInverterHalf(float plateLoad) {
     return {
         kTube12AX7Syl,
         {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{21, 1.0f}, TubeWord{22, 1.0f}, TubeWord{23, 0.0f},
@@ -48,68 +48,70 @@ constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
 }
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 16> kLayout{
-    floatField(TMN_FIELD(Data, gain), kGainId, 5.0f, kResendsLevel),
-    tubeRecord(TMN_FIELD(Data, inputStage), preampStage({TubeWord{10, 310.0f}, TubeWord{20, 1.0f}, TubeWord{21, 0.0f},
-                                                         TubeWord{23, 0.5f}, TubeWord{29, -6.0f}})),
-    tubeRecord(TMN_FIELD(Data, secondTriode),
+constexpr std::array<LayoutField, 16> kAmp05Layout{
+    floatField(TMN_FIELD(Amp05Data, gain), kAmp05GainId, 5.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Amp05Data, inputStage),
+               preampStage({TubeWord{10, 310.0f}, TubeWord{20, 1.0f}, TubeWord{21, 0.0f}, TubeWord{23, 0.5f},
+                            TubeWord{29, -6.0f}})),
+    tubeRecord(TMN_FIELD(Amp05Data, secondTriode),
                preampStage({TubeWord{10, 290.0f}, TubeWord{20, 1.0f}, TubeWord{21, 1.0f}, TubeWord{23, 0.3f},
                             TubeWord{28, 220.0f}, TubeWord{29, -14.0f}})),
-    tubeRecord(TMN_FIELD(Data, thirdStage),
+    tubeRecord(TMN_FIELD(Amp05Data, thirdStage),
                preampStage({TubeWord{10, 283.0f}, TubeWord{19, 2.0f}, TubeWord{20, 1.0f}, TubeWord{21, 1.0f},
                             TubeWord{23, 0.5f}, TubeWord{28, 20.0f}, TubeWord{29, -20.0f},
                             TubeWord{31, 2006.0f, TubeWordKind::Int32}})),
-    tubeRecord(TMN_FIELD(Data, fourthStage), preampStage({TubeWord{10, 283.0f}, TubeWord{20, 1.0f}, TubeWord{21, 1.0f},
-                                                          TubeWord{28, 20.0f}, TubeWord{29, -12.0f}})),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 4.0f, kResendsLevel),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    tubeRecord(TMN_FIELD(Data, negativeInput), phaseInverterHalf(100.0f)),
-    tubeRecord(TMN_FIELD(Data, positiveInput), phaseInverterHalf(82.0f)),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+    tubeRecord(TMN_FIELD(Amp05Data, fourthStage),
+               preampStage({TubeWord{10, 283.0f}, TubeWord{20, 1.0f}, TubeWord{21, 1.0f}, TubeWord{28, 20.0f},
+                            TubeWord{29, -12.0f}})),
+    floatField(TMN_FIELD(Amp05Data, drive), kAmp05DriveId, 4.0f, kResendsLevel),
+    tonestackRecord(TMN_FIELD(Amp05Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
+    floatView(TMN_SUBFIELD(Amp05Data, tonestack, bass), kAmp05BassId),
+    floatView(TMN_SUBFIELD(Amp05Data, tonestack, middle), kAmp05MiddleId),
+    floatView(TMN_SUBFIELD(Amp05Data, tonestack, treble), kAmp05TrebleId),
+    tubeRecord(TMN_FIELD(Amp05Data, negativeInput), amp05PhaseInverterHalf(100.0f)),
+    tubeRecord(TMN_FIELD(Amp05Data, positiveInput), amp05PhaseInverterHalf(82.0f)),
+    tubeRecord(TMN_FIELD(Amp05Data, outputStage),
                {kTubeEL84,
                 {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{15, 2.0f, TubeWordKind::Int32}},
                 3}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    powerSupplyRecord(TMN_FIELD(Amp05Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
+    transformerRecord(TMN_FIELD(Amp05Data, transformer), {5}),
+    floatField(TMN_FIELD(Amp05Data, outputLevel), kAmp05LevelId, 0.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp05Layout, sizeof(Amp05Data)));
 
 // No feedback loop: the section's steps run with the loop open; the transformer takes 0.125 x the shelf's output.
-constexpr PowerSectionConfig kSection{
+constexpr PowerSectionConfig kAmp05Section{
     false, {0.0f, 0.0f, 0.0f, false}, FeedbackGainForm::BothHalves, 1.0f, OutputRowBlend::Supply, 0.125f, 2};
 
 }  // namespace
 
 amp_05::amp_05(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_05", kLayout, {}, blockBytes(data), tubes),
-      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
+    : LayoutModule(engine, "amp_05", kAmp05Layout, {}, blockBytes(data), tubes),
+      section(kAmp05Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               nullptr) {
     finishConstruction();
 }
 
 void amp_05::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kAmp05BassId:
         tonestack.setBass(value);
         break;
-    case kMiddleId:
+    case kAmp05MiddleId:
         tonestack.setMiddle(value);
         break;
-    case kTrebleId:
+    case kAmp05TrebleId:
         tonestack.setTreble(value);
         break;
-    case kDriveId:
+    case kAmp05DriveId:
         driveGain = 0.1f * value;
         outputShelf.setGainDb(kShelfBoostDb - 0.5f * value);
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - 0.5f * data.gain - kLevelOffsetDb);
+    case kAmp05LevelId:
+        outputGain = gainFromDb(value - 0.5f * data.gain - kAmp05LevelOffsetDb);
         break;
-    case kGainId:
+    case kAmp05GainId:
         gainPot.setPosition(0.1f * value);
         break;
     default:
@@ -118,12 +120,12 @@ void amp_05::applyFloat(int id, float value) {
 }
 
 void amp_05::prepareBlocks(float rate) {
-    gainPot.setup(0, true, rate, kPotOhms, kBrightFarads, 0.1f * data.gain, kNoLoad);
+    gainPot.setup(0, true, rate, kAmp05PotOhms, kAmp05BrightFarads, 0.1f * data.gain, kAmp05NoLoad);
     outputShelf.setSampleRate(rate);
     outputShelf.setType(qwxGenfilter::kLowShelf);
-    outputShelf.setFrequency(kShelfHz);
+    outputShelf.setFrequency(kAmp05ShelfHz);
     outputShelf.setGainDb(kShelfBoostDb);
-    resendStored(kResendIds);
+    resendStored(kAmp05ResendIds);
     tonestack.prepare(&data.tonestack, rate);
     prepareTube(tubes[kInputStage], data.inputStage, rate);
     prepareTube(tubes[kSecondTriode], data.secondTriode, rate);

@@ -10,27 +10,27 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kGainIId = 106;
-constexpr int kGainIIId = 107;
-constexpr int kTremoloDepthId = 166;
-constexpr int kTremoloSpeedId = 167;
-constexpr int kPresenceId = 199;
+constexpr int kAmp06BassId = 1;
+constexpr int kAmp06MiddleId = 2;
+constexpr int kAmp06TrebleId = 3;
+constexpr int kAmp06DriveId = 23;
+constexpr int kAmp06LevelId = 28;
+constexpr int kAmp06GainIId = 106;
+constexpr int kAmp06GainIIId = 107;
+constexpr int kAmp06TremoloDepthId = 166;
+constexpr int kAmp06TremoloSpeedId = 167;
+constexpr int kAmp06PresenceId = 199;
 
-constexpr std::array<int, 2> kResendIds{kDriveId, kLevelId};
+constexpr std::array<int, 2> kAmp06ResendIds{kAmp06DriveId, kAmp06LevelId};
 
-constexpr float kLevelOffsetDb = 40.0f;
-constexpr float kToneStackScale = 0.15f;
+constexpr float kAmp06LevelOffsetDb = 40.0f;
+constexpr float kAmp06ToneStackScale = 0.15f;
 // A set of the depth knob passes this share of it; preparation takes the stored depth whole.
-constexpr float kDepthKnobScale = 0.75f;
+constexpr float kAmp06DepthKnobScale = 0.75f;
 
-using Data = Amp06PresetData;
+using Amp06Data = Amp06PresetData;
 
-constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
+constexpr TubeDefaults amp06PhaseInverterHalf(float plateLoad) {
     return {
         kTube12AX7Syl,
         {TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{21, 1.0f}, TubeWord{22, 1.0f}, TubeWord{23, 0.0f},
@@ -40,91 +40,91 @@ constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
 
 // The stored fields, one line per member of the preset-data struct. Channel I's input stage is Channel II's record as
 // it stood with word 7 at 5, then its own words 24 and 29.
-constexpr std::array<LayoutField, 21> kLayout{
-    floatField(TMN_FIELD(Data, gainI), kGainIId, 5.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, gainII), kGainIIId, 5.0f, kResendsLevel),
-    tubeRecord(TMN_FIELD(Data, channelIIInput),
+constexpr std::array<LayoutField, 21> kAmp06Layout{
+    floatField(TMN_FIELD(Amp06Data, gainI), kAmp06GainIId, 5.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp06Data, gainII), kAmp06GainIIId, 5.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Amp06Data, channelIIInput),
                {kTube12AX7Syl,
                 {TubeWord{7, 2.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 360.0f}, TubeWord{22, 1.6f},
                  TubeWord{23, 10.0f}, TubeWord{24, 150.0f}, TubeWord{29, 0.0f}},
                 7}),
     tubeRecord(
-        TMN_FIELD(Data, channelIInput),
+        TMN_FIELD(Amp06Data, channelIInput),
         {kTube12AX7Syl,
          {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 360.0f}, TubeWord{22, 1.6f},
           TubeWord{23, 10.0f}, TubeWord{24, 150.0f}, TubeWord{29, 0.0f}, TubeWord{24, 100.0f}, TubeWord{29, -2.0f}},
          9}),
-    tubeRecord(TMN_FIELD(Data, thirdTriode),
+    tubeRecord(TMN_FIELD(Amp06Data, thirdTriode),
                {kTube12AX7Syl,
                 {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{20, 1.0f},
                  TubeWord{21, 0.75f}, TubeWord{22, 1.0f}, TubeWord{23, 0.0f}, TubeWord{28, 170.0f}, TubeWord{29, 0.0f},
                  TubeWord{31, 2006.0f, TubeWordKind::Int32}},
                 10}),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 10.0f, kResendsLevel),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 4}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, ownerWord), kPresenceId),
-    tubeRecord(TMN_FIELD(Data, positiveInput), phaseInverterHalf(82.0f)),
-    tubeRecord(TMN_FIELD(Data, negativeInput), phaseInverterHalf(100.0f)),
-    tubeRecord(TMN_FIELD(Data, outputStage), {kTubeKT66Pentode,
-                                              {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f},
-                                               TubeWord{10, 440.0f}, TubeWord{15, 2.0f, TubeWordKind::Int32}},
-                                              4}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    tremoloRecord(TMN_FIELD(Data, tremolo), tremoloWithoutWarpSpeeds(6.0f, 0.0f, 0, kSwitchOn)),
-    floatView(TMN_SUBFIELD(Data, tremolo, rate), kTremoloSpeedId),
-    floatView(TMN_SUBFIELD(Data, tremolo, depth), kTremoloDepthId),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
-    floatField(TMN_FIELD(Data, feedbackAmount), -1, 1.0f),
+    floatField(TMN_FIELD(Amp06Data, drive), kAmp06DriveId, 10.0f, kResendsLevel),
+    tonestackRecord(TMN_FIELD(Amp06Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 4}),
+    floatView(TMN_SUBFIELD(Amp06Data, tonestack, bass), kAmp06BassId),
+    floatView(TMN_SUBFIELD(Amp06Data, tonestack, middle), kAmp06MiddleId),
+    floatView(TMN_SUBFIELD(Amp06Data, tonestack, treble), kAmp06TrebleId),
+    floatView(TMN_SUBFIELD(Amp06Data, tonestack, ownerWord), kAmp06PresenceId),
+    tubeRecord(TMN_FIELD(Amp06Data, positiveInput), amp06PhaseInverterHalf(82.0f)),
+    tubeRecord(TMN_FIELD(Amp06Data, negativeInput), amp06PhaseInverterHalf(100.0f)),
+    tubeRecord(TMN_FIELD(Amp06Data, outputStage), {kTubeKT66Pentode,
+                                                   {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f},
+                                                    TubeWord{10, 440.0f}, TubeWord{15, 2.0f, TubeWordKind::Int32}},
+                                                   4}),
+    powerSupplyRecord(TMN_FIELD(Amp06Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
+    floatField(TMN_FIELD(Amp06Data, outputLevel), kAmp06LevelId, 0.0f),
+    tremoloRecord(TMN_FIELD(Amp06Data, tremolo), tremoloWithoutWarpSpeeds(6.0f, 0.0f, 0, kSwitchOn)),
+    floatView(TMN_SUBFIELD(Amp06Data, tremolo, rate), kAmp06TremoloSpeedId),
+    floatView(TMN_SUBFIELD(Amp06Data, tremolo, depth), kAmp06TremoloDepthId),
+    transformerRecord(TMN_FIELD(Amp06Data, transformer), {5}),
+    floatField(TMN_FIELD(Amp06Data, feedbackAmount), -1, 1.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp06Layout, sizeof(Amp06Data)));
 
 // The loop through a 4.7 kohm presence network, factor 4 over both halves; two supply nodes for the front's stages.
-constexpr PowerSectionConfig kSection{
+constexpr PowerSectionConfig kAmp06Section{
     true, {4700.0f, 4700.0f, 1e-7f, true}, FeedbackGainForm::BothHalves, 4.0f, OutputRowBlend::Supply, 1.0f, 2};
 
 }  // namespace
 
 amp_06::amp_06(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_06", kLayout, kResendIds, blockBytes(data), tubes),
-      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
+    : LayoutModule(engine, "amp_06", kAmp06Layout, kAmp06ResendIds, blockBytes(data), tubes),
+      section(kAmp06Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();
 }
 
 void amp_06::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kAmp06BassId:
         path.toneStack().setBass(value);
         break;
-    case kMiddleId:
+    case kAmp06MiddleId:
         path.toneStack().setMiddle(value);
         break;
-    case kTrebleId:
+    case kAmp06TrebleId:
         path.toneStack().setTreble(value);
         break;
-    case kDriveId:
+    case kAmp06DriveId:
         driveGain = 0.1f * value;
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - 0.5f * std::max(data.gainI, data.gainII) - kLevelOffsetDb);
+    case kAmp06LevelId:
+        outputGain = gainFromDb(value - 0.5f * std::max(data.gainI, data.gainII) - kAmp06LevelOffsetDb);
         break;
-    case kGainIId:
+    case kAmp06GainIId:
         path.gainPotI().setPosition(0.1f * value);
         break;
-    case kGainIIId:
+    case kAmp06GainIIId:
         path.gainPotII().setPosition(0.1f * value);
         break;
-    case kTremoloDepthId:
-        path.channelIITremolo().setDepth(kDepthKnobScale * value);
+    case kAmp06TremoloDepthId:
+        path.channelIITremolo().setDepth(kAmp06DepthKnobScale * value);
         break;
-    case kTremoloSpeedId:
+    case kAmp06TremoloSpeedId:
         path.channelIITremolo().setRate(value);
         break;
-    case kPresenceId:
+    case kAmp06PresenceId:
         section.setPresence(value);
         break;
     default:
@@ -152,7 +152,7 @@ float amp_06::processSample(float x, int c) noexcept {
         return stage.processTriodeSag(in, &stage == &thirdTriode ? nodes.w1 : nodes.w2, ch);
     };
     const float t = path.process(tubes[kChannelIIInput], tubes[kChannelIInput], thirdTriode, x, c, sagStep);
-    const float d = t * kToneStackScale * driveGain;
+    const float d = t * kAmp06ToneStackScale * driveGain;
 
     section.runFeedbackNetwork(c);
     const float o = section.driveOutputStage(section.invertPhase(d, nodes.w1, c), s0, c);

@@ -13,31 +13,34 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kCleanId = 4;
-constexpr int kDeepId = 19;
-constexpr int kBrightId = 20;
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
+constexpr int kAmp08BassId = 1;
+constexpr int kAmp08MiddleId = 2;
+constexpr int kAmp08TrebleId = 3;
+constexpr int kAmp08CleanId = 4;
+constexpr int kAmp08DeepId = 19;
+constexpr int kAmp08BrightId = 20;
+constexpr int kAmp08DriveId = 23;
+constexpr int kAmp08LevelId = 28;
+constexpr int kAmp08GainId = 106;
 
 // Clean and Bright first, then the level and the drive.
-constexpr std::array<int, 4> kResendIds{kCleanId, kBrightId, kLevelId, kDriveId};
+constexpr std::array<int, 4> kAmp08ResendIds{kAmp08CleanId, kAmp08BrightId, kAmp08LevelId, kAmp08DriveId};
 
-constexpr float kLevelOffsetDb = 36.0f;
-constexpr float kNormalBrightFarads = 1e-10f;
-constexpr float kCleanBrightFarads = 1.2e-10f;
+constexpr float kAmp08LevelOffsetDb = 36.0f;
+constexpr float kAmp08NormalBrightFarads = 1e-10f;
+constexpr float kAmp08CleanBrightFarads = 1.2e-10f;
 
-using Data = Amp08PresetData;
+using Amp08Data = Amp08PresetData;
 
 // The knobs that read and write the active channel's field: the Clean-on field first, then the Clean-off one.
-constexpr std::array<ChannelKnob, 4> kChannelKnobs{{
-    {kBassId, TMN_SUBFIELD(Data, cleanTonestack, bass).offset, TMN_SUBFIELD(Data, normalTonestack, bass).offset},
-    {kMiddleId, TMN_SUBFIELD(Data, cleanTonestack, middle).offset, TMN_SUBFIELD(Data, normalTonestack, middle).offset},
-    {kTrebleId, TMN_SUBFIELD(Data, cleanTonestack, treble).offset, TMN_SUBFIELD(Data, normalTonestack, treble).offset},
-    {kGainId, TMN_FIELD(Data, cleanGain).offset, TMN_FIELD(Data, normalGain).offset},
+constexpr std::array<ChannelKnob, 4> kAmp08ChannelKnobs{{
+    {kAmp08BassId, TMN_SUBFIELD(Amp08Data, cleanTonestack, bass).offset,
+     TMN_SUBFIELD(Amp08Data, normalTonestack, bass).offset},
+    {kAmp08MiddleId, TMN_SUBFIELD(Amp08Data, cleanTonestack, middle).offset,
+     TMN_SUBFIELD(Amp08Data, normalTonestack, middle).offset},
+    {kAmp08TrebleId, TMN_SUBFIELD(Amp08Data, cleanTonestack, treble).offset,
+     TMN_SUBFIELD(Amp08Data, normalTonestack, treble).offset},
+    {kAmp08GainId, TMN_FIELD(Amp08Data, cleanGain).offset, TMN_FIELD(Amp08Data, normalGain).offset},
 }};
 
 constexpr TubeDefaults channelStage(float word22, float word28) {
@@ -48,9 +51,9 @@ constexpr TubeDefaults channelStage(float word22, float word28) {
             10};
 }
 constexpr TubeDefaults kFirstStage = channelStage(1.5f, 68.0f);
-constexpr TubeDefaults kSecondStage = channelStage(1.04f, 34.0f);
+constexpr TubeDefaults kAmp08SecondStage = channelStage(1.04f, 34.0f);
 
-constexpr TubeDefaults kPhaseInverterHalf{
+constexpr TubeDefaults kAmp08PhaseInverterHalf{
     kTube12AT7,
     {TubeWord{9, 0.75f}, TubeWord{10, 430.0f}, TubeWord{21, 1.0f}, TubeWord{22, 0.9f}, TubeWord{24, 47.0f},
      TubeWord{28, 1.0f}, TubeWord{29, 0.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
@@ -64,68 +67,70 @@ constexpr LayoutField resendingLevel(LayoutField field) {
 
 // The stored fields, one line per member of the preset-data struct. The knobs of the two channels have no id here:
 // the entries without bytes address the active channel's field.
-constexpr std::array<LayoutField, 23> kLayout{
-    switchField(TMN_FIELD(Data, clean), kCleanId, true, kResendsLevel),
-    floatField(TMN_FIELD(Data, normalGain), -1, 5.0f),
-    floatField(TMN_FIELD(Data, cleanGain), -1, 5.0f),
-    tubeRecord(TMN_FIELD(Data, normalFirstStage), kFirstStage),
-    tubeRecord(TMN_FIELD(Data, normalSecondStage), kSecondStage),
-    tubeRecord(TMN_FIELD(Data, cleanFirstStage),
+constexpr std::array<LayoutField, 23> kAmp08Layout{
+    switchField(TMN_FIELD(Amp08Data, clean), kAmp08CleanId, true, kResendsLevel),
+    floatField(TMN_FIELD(Amp08Data, normalGain), -1, 5.0f),
+    floatField(TMN_FIELD(Amp08Data, cleanGain), -1, 5.0f),
+    tubeRecord(TMN_FIELD(Amp08Data, normalFirstStage), kFirstStage),
+    tubeRecord(TMN_FIELD(Amp08Data, normalSecondStage), kAmp08SecondStage),
+    tubeRecord(TMN_FIELD(Amp08Data, cleanFirstStage),
                copiedValveRecord(kFirstStage,
                                  {TubeWord{22, 1.5f}, TubeWord{23, 25.0f}, TubeWord{28, 68.0f}, TubeWord{29, 0.0f}})),
-    tubeRecord(TMN_FIELD(Data, cleanSecondStage), copiedValveRecord(kSecondStage, {TubeWord{29, 0.0f}})),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 10.0f, kResendsLevel),
-    tonestackRecord(TMN_FIELD(Data, cleanTonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
-    tonestackRecord(TMN_FIELD(Data, normalTonestack), {5.0f, 5.0f, 5.0f, 0.0f, 7}),
-    tubeRecord(TMN_FIELD(Data, positiveInput), kPhaseInverterHalf),
-    tubeRecord(TMN_FIELD(Data, negativeInput), kPhaseInverterHalf),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+    tubeRecord(TMN_FIELD(Amp08Data, cleanSecondStage), copiedValveRecord(kAmp08SecondStage, {TubeWord{29, 0.0f}})),
+    floatField(TMN_FIELD(Amp08Data, drive), kAmp08DriveId, 10.0f, kResendsLevel),
+    tonestackRecord(TMN_FIELD(Amp08Data, cleanTonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
+    tonestackRecord(TMN_FIELD(Amp08Data, normalTonestack), {5.0f, 5.0f, 5.0f, 0.0f, 7}),
+    tubeRecord(TMN_FIELD(Amp08Data, positiveInput), kAmp08PhaseInverterHalf),
+    tubeRecord(TMN_FIELD(Amp08Data, negativeInput), kAmp08PhaseInverterHalf),
+    tubeRecord(TMN_FIELD(Amp08Data, outputStage),
                {kTube6L6GC,
                 {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 470.0f}, TubeWord{14, 0.67f},
                  TubeWord{15, 2.0f, TubeWordKind::Int32}},
                 5}),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
-    switchField(TMN_FIELD(Data, deep), kDeepId, false),
-    switchField(TMN_FIELD(Data, bright), kBrightId, true),
-    floatField(TMN_FIELD(Data, feedbackCoefficient), -1, 1.0f),
-    unstoredParameter(kBassId, FieldType::Float),
-    unstoredParameter(kMiddleId, FieldType::Float),
-    unstoredParameter(kTrebleId, FieldType::Float),
-    resendingLevel(unstoredParameter(kGainId, FieldType::Float)),
+    floatField(TMN_FIELD(Amp08Data, outputLevel), kAmp08LevelId, 0.0f),
+    transformerRecord(TMN_FIELD(Amp08Data, transformer), {5}),
+    powerSupplyRecord(TMN_FIELD(Amp08Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
+    switchField(TMN_FIELD(Amp08Data, deep), kAmp08DeepId, false),
+    switchField(TMN_FIELD(Amp08Data, bright), kAmp08BrightId, true),
+    floatField(TMN_FIELD(Amp08Data, feedbackCoefficient), -1, 1.0f),
+    unstoredParameter(kAmp08BassId, FieldType::Float),
+    unstoredParameter(kAmp08MiddleId, FieldType::Float),
+    unstoredParameter(kAmp08TrebleId, FieldType::Float),
+    resendingLevel(unstoredParameter(kAmp08GainId, FieldType::Float)),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp08Layout, sizeof(Amp08Data)));
 
 // The power section as power_04 has it: no presence network, the loop gain over the positive half, two supply nodes.
-constexpr PowerSectionConfig kSection{false, {}, FeedbackGainForm::PositiveHalf, 1.0f, OutputRowBlend::Supply, 1.0f, 2};
+constexpr PowerSectionConfig kAmp08Section{false, {}, FeedbackGainForm::PositiveHalf, 1.0f, OutputRowBlend::Supply,
+                                           1.0f,  2};
 
 }  // namespace
 
 amp_08::amp_08(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_08", kLayout, kResendIds, blockBytes(data), tubes),
-      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutput], rectifier, transformer, nullptr) {
+    : LayoutModule(engine, "amp_08", kAmp08Layout, kAmp08ResendIds, blockBytes(data), tubes),
+      section(kAmp08Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutput], rectifier, transformer,
+              nullptr) {
     finishConstruction();
     clean = data.clean == kSwitchOn;
     bright = data.bright == kSwitchOn;
 }
 
-int amp_08::activeFieldOffset(int id) const noexcept { return channelKnobOffset(kChannelKnobs, id, clean); }
+int amp_08::activeFieldOffset(int id) const noexcept { return channelKnobOffset(kAmp08ChannelKnobs, id, clean); }
 
 float amp_08::compensatedGain() {
     float gain = 0.0f;
-    getParameter(kGainId, &gain);
-    const mappableParameter& row = getEngine()->getParameterRow(kGainId);
+    getParameter(kAmp08GainId, &gain);
+    const mappableParameter& row = getEngine()->getParameterRow(kAmp08GainId);
     return row.kind == kParameterContinuous ? std::clamp(gain, row.minimum, row.maximum) : gain;
 }
 
 void amp_08::applyFloat(int id, float value) {
     switch (id) {
-    case kDriveId:
+    case kAmp08DriveId:
         drive = 0.1f * value;
         return;
-    case kLevelId:
-        outputGain = gainFromDb(value - 0.5f * compensatedGain() - kLevelOffsetDb);
+    case kAmp08LevelId:
+        outputGain = gainFromDb(value - 0.5f * compensatedGain() - kAmp08LevelOffsetDb);
         return;
     default:
         break;
@@ -137,16 +142,16 @@ void amp_08::applyFloat(int id, float value) {
     storeFloat(offset, value);
     const float stored = storedFloat(offset);
     switch (id) {
-    case kBassId:
+    case kAmp08BassId:
         activeChannel().toneStack().setBass(stored);
         break;
-    case kMiddleId:
+    case kAmp08MiddleId:
         activeChannel().toneStack().setMiddle(stored);
         break;
-    case kTrebleId:
+    case kAmp08TrebleId:
         activeChannel().toneStack().setTreble(stored);
         break;
-    case kGainId:
+    case kAmp08GainId:
         activeChannel().gainPot().setKnob(stored);
         break;
     default:
@@ -156,13 +161,13 @@ void amp_08::applyFloat(int id, float value) {
 
 void amp_08::applySwitch(int id, bool on) {
     switch (id) {
-    case kCleanId:
+    case kAmp08CleanId:
         clean = on;
         break;
-    case kDeepId:
+    case kAmp08DeepId:
         normal.toneStack().setVariant(on);
         break;
-    case kBrightId:
+    case kAmp08BrightId:
         bright = on;
         break;
     default:
@@ -176,8 +181,8 @@ float amp_08::readFloat(int id) {
 }
 
 void amp_08::prepareBlocks(float rate) {
-    cleanPath.prepare(rate, data.cleanTonestack, kCleanBrightFarads, data.cleanGain);
-    normal.prepare(rate, data.normalTonestack, kNormalBrightFarads, data.normalGain);
+    cleanPath.prepare(rate, data.cleanTonestack, kAmp08CleanBrightFarads, data.cleanGain);
+    normal.prepare(rate, data.normalTonestack, kAmp08NormalBrightFarads, data.normalGain);
     normal.toneStack().setVariant(data.deep == kSwitchOn);
     prepareTube(tubes[kNormalFirst], data.normalFirstStage, rate);
     prepareTube(tubes[kCleanFirst], data.cleanFirstStage, rate);

@@ -11,26 +11,26 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kTrebleId = 3;
-constexpr int kLevelId = 28;
+constexpr int kAmp09BassId = 1;
+constexpr int kAmp09TrebleId = 3;
+constexpr int kAmp09LevelId = 28;
 constexpr int kGain1Id = 106;
 constexpr int kGain2Id = 107;
 constexpr int kGain3Id = 108;
-constexpr int kTremoloDepthId = 166;
-constexpr int kTremoloSpeedId = 167;
-constexpr int kPresenceId = 199;
+constexpr int kAmp09TremoloDepthId = 166;
+constexpr int kAmp09TremoloSpeedId = 167;
+constexpr int kAmp09PresenceId = 199;
 
 // The speed after the tremolo's preparation, which would otherwise keep the rate of its record's word 0.
-constexpr std::array<int, 1> kTremoloResends{kTremoloSpeedId};
+constexpr std::array<int, 1> kTremoloResends{kAmp09TremoloSpeedId};
 // After the pots' and the tone cut's set-up, so that the knobs win; the gains re-send the level.
-constexpr std::array<int, 3> kKnobResends{kGain1Id, kGain2Id, kPresenceId};
+constexpr std::array<int, 3> kAmp09KnobResends{kGain1Id, kGain2Id, kAmp09PresenceId};
 
-constexpr float kInputScale = 0.125f;
-constexpr float kLevelOffsetDb = 37.0f;
-constexpr float kNoLoad = -1.0f;
+constexpr float kAmp09InputScale = 0.125f;
+constexpr float kAmp09LevelOffsetDb = 37.0f;
+constexpr float kAmp09NoLoad = -1.0f;
 
-using Data = Amp09PresetData;
+using Amp09Data = Amp09PresetData;
 
 constexpr TubeDefaults kChannel2Branch{
     kTube12AX7Syl,
@@ -38,67 +38,67 @@ constexpr TubeDefaults kChannel2Branch{
      TubeWord{24, 70.0f}, TubeWord{28, 20.0f}, TubeWord{29, -12.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
     9};
 
-constexpr TubeDefaults kPhaseInverterHalf{
+constexpr TubeDefaults kAmp09PhaseInverterHalf{
     kTube12AX7Syl,
     {TubeWord{9, 0.75f}, TubeWord{10, 340.0f}, TubeWord{21, 1.0f}, TubeWord{22, 1.0f}, TubeWord{24, 100.0f},
      TubeWord{28, 2.0f}, TubeWord{29, -3.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
     8};
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 22> kLayout{
-    floatField(TMN_FIELD(Data, gain1), kGain1Id, 3.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, gain2), kGain2Id, 7.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, gain3), kGain3Id, 10.0f, kResendsLevel),
-    tubeRecord(TMN_FIELD(Data, channel1),
+constexpr std::array<LayoutField, 22> kAmp09Layout{
+    floatField(TMN_FIELD(Amp09Data, gain1), kGain1Id, 3.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp09Data, gain2), kGain2Id, 7.0f, kResendsLevel),
+    floatField(TMN_FIELD(Amp09Data, gain3), kGain3Id, 10.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Amp09Data, channel1),
                {kTube12AX7Syl,
                 {TubeWord{9, 0.75f}, TubeWord{10, 320.0f}, TubeWord{21, 1.0f}, TubeWord{22, 3.0f}, TubeWord{23, 22.0f},
                  TubeWord{24, 220.0f}, TubeWord{28, 68.0f}, TubeWord{29, 0.0f}},
                 8}),
-    tubeRecord(TMN_FIELD(Data, channel3In),
+    tubeRecord(TMN_FIELD(Amp09Data, channel3In),
                {kTube12AX7Syl,
                 {TubeWord{6, 720.0f}, TubeWord{9, 0.75f}, TubeWord{10, 320.0f}, TubeWord{21, 1.0f}, TubeWord{22, 3.0f},
                  TubeWord{23, 22.0f}, TubeWord{24, 220.0f}, TubeWord{28, 68.0f}, TubeWord{29, 0.0f}},
                 9}),
-    tubeRecord(TMN_FIELD(Data, channel3Out),
+    tubeRecord(TMN_FIELD(Amp09Data, channel3Out),
                {kTube12AX7Syl,
                 {TubeWord{7, 3.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 320.0f}, TubeWord{21, 1.0f},
                  TubeWord{22, 1.5f}, TubeWord{23, 22.0f}, TubeWord{24, 100.0f}, TubeWord{28, 1.0f}, TubeWord{29, 0.0f}},
                 9}),
-    tubeRecord(TMN_FIELD(Data, channel2In),
+    tubeRecord(TMN_FIELD(Amp09Data, channel2In),
                {kTube12AX7Syl,
                 {TubeWord{9, 0.75f}, TubeWord{10, 320.0f}, TubeWord{21, 1.0f}, TubeWord{22, 2.2f}, TubeWord{23, 25.0f},
                  TubeWord{24, 150.0f}, TubeWord{28, 68.0f}, TubeWord{29, 0.0f}},
                 8}),
-    tubeRecord(TMN_FIELD(Data, channel2Out),
+    tubeRecord(TMN_FIELD(Amp09Data, channel2Out),
                {kTube12AX7Syl,
                 {TubeWord{9, 0.75f}, TubeWord{10, 320.0f}, TubeWord{18, 3.0f}, TubeWord{21, 1.0f}, TubeWord{22, 1.5f},
                  TubeWord{23, 0.01f}, TubeWord{24, 22.0f}, TubeWord{28, 20.0f}, TubeWord{29, -20.0f}},
                 9}),
-    tubeRecord(TMN_FIELD(Data, trebleStage), kChannel2Branch),
-    tubeRecord(TMN_FIELD(Data, middleStage), kChannel2Branch),
-    tubeRecord(TMN_FIELD(Data, positiveInput), kPhaseInverterHalf),
-    tubeRecord(TMN_FIELD(Data, negativeInput), kPhaseInverterHalf),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+    tubeRecord(TMN_FIELD(Amp09Data, trebleStage), kChannel2Branch),
+    tubeRecord(TMN_FIELD(Amp09Data, middleStage), kChannel2Branch),
+    tubeRecord(TMN_FIELD(Amp09Data, positiveInput), kAmp09PhaseInverterHalf),
+    tubeRecord(TMN_FIELD(Amp09Data, negativeInput), kAmp09PhaseInverterHalf),
+    tubeRecord(TMN_FIELD(Amp09Data, outputStage),
                {kTubeEL84,
                 {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{10, 350.0f}, TubeWord{14, 0.75f},
                  TubeWord{15, 2.0f, TubeWordKind::Int32}, TubeWord{22, 0.26f}, TubeWord{23, 25.0f}, TubeWord{28, 2.0f}},
                 7}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {5, 0, 0.001f, 0.0004f, 15.0f}),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 5.0f, 8}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    floatField(TMN_FIELD(Data, presence), kPresenceId, 0.0f),
-    floatField(TMN_FIELD(Data, tremoloSpeed), kTremoloSpeedId, 0.0f),
-    floatField(TMN_FIELD(Data, tremoloDepth), kTremoloDepthId, 0.0f),
+    powerSupplyRecord(TMN_FIELD(Amp09Data, supply), {5, 0, 0.001f, 0.0004f, 15.0f}),
+    floatField(TMN_FIELD(Amp09Data, outputLevel), kAmp09LevelId, 0.0f),
+    transformerRecord(TMN_FIELD(Amp09Data, transformer), {5}),
+    tonestackRecord(TMN_FIELD(Amp09Data, tonestack), {5.0f, 5.0f, 5.0f, 5.0f, 8}),
+    floatView(TMN_SUBFIELD(Amp09Data, tonestack, bass), kAmp09BassId),
+    floatView(TMN_SUBFIELD(Amp09Data, tonestack, treble), kAmp09TrebleId),
+    floatField(TMN_FIELD(Amp09Data, presence), kAmp09PresenceId, 0.0f),
+    floatField(TMN_FIELD(Amp09Data, tremoloSpeed), kAmp09TremoloSpeedId, 0.0f),
+    floatField(TMN_FIELD(Amp09Data, tremoloDepth), kAmp09TremoloDepthId, 0.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kAmp09Layout, sizeof(Amp09Data)));
 
 // The power half without a loop: no presence network, no loop gain; the output stage's rows follow supply node 1, the
 // transformer takes the stage's output as it is; two supply nodes feed the stages.
-constexpr PowerSectionConfig kSection{false, {}, FeedbackGainForm::PositiveHalf, 0.0f, OutputRowBlend::FirstNode,
-                                      1.0f,  2};
+constexpr PowerSectionConfig kAmp09Section{false, {}, FeedbackGainForm::PositiveHalf, 0.0f, OutputRowBlend::FirstNode,
+                                           1.0f,  2};
 
 // The tremolo's rate for a speed knob: 2 Hz at 0, 7 Hz at 10.
 float tremoloRate(float speed) noexcept { return speed * 0.5f + 2.0f; }
@@ -108,8 +108,8 @@ float toneCutDb(float presence) noexcept { return presence * -0.6f; }
 }  // namespace
 
 amp_09::amp_09(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_09", kLayout, {}, blockBytes(data), tubes),
-      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
+    : LayoutModule(engine, "amp_09", kAmp09Layout, {}, blockBytes(data), tubes),
+      section(kAmp09Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               nullptr) {
     finishConstruction();
 }
@@ -120,14 +120,14 @@ const qwxSignalSplit& amp_09::gainPot(int channel) const noexcept {
 
 void amp_09::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kAmp09BassId:
         tonestack.setBass(value);
         break;
-    case kTrebleId:
+    case kAmp09TrebleId:
         tonestack.setTreble(value);
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - 0.5f * std::max({data.gain1, data.gain2, data.gain3}) - kLevelOffsetDb);
+    case kAmp09LevelId:
+        outputGain = gainFromDb(value - 0.5f * std::max({data.gain1, data.gain2, data.gain3}) - kAmp09LevelOffsetDb);
         break;
     case kGain1Id:
         gain1Pot.setKnob(value);
@@ -138,13 +138,13 @@ void amp_09::applyFloat(int id, float value) {
     case kGain3Id:
         gain3Pot.setKnob(value);
         break;
-    case kTremoloDepthId:
+    case kAmp09TremoloDepthId:
         tremolo.setDepth(value);
         break;
-    case kTremoloSpeedId:
+    case kAmp09TremoloSpeedId:
         tremolo.setRate(tremoloRate(value));
         break;
-    case kPresenceId:
+    case kAmp09PresenceId:
         toneCutPositive.setGainDb(toneCutDb(value));
         toneCutNegative.setGainDb(toneCutDb(value));
         break;
@@ -174,10 +174,10 @@ void amp_09::prepareBlocks(float rate) {
     tonestack.prepare(&data.tonestack, rate);
     toneCutPositive.setHighShelf(rate, 400.0f, 0.0f, 0.5f);
     toneCutNegative.assign(toneCutPositive);
-    gain1Pot.setup(0, true, rate, 1000000.0f, 1e-10f, data.gain1 * 0.1f, kNoLoad);
-    gain3Pot.setup(0, true, rate, 470000.0f, 1.2e-10f, data.gain3 * 0.1f, kNoLoad);
-    gain2Pot.setup(0, true, rate, 1000000.0f, 1e-10f, data.gain2 * 0.1f, kNoLoad);
-    resendStored(kKnobResends);
+    gain1Pot.setup(0, true, rate, 1000000.0f, 1e-10f, data.gain1 * 0.1f, kAmp09NoLoad);
+    gain3Pot.setup(0, true, rate, 470000.0f, 1.2e-10f, data.gain3 * 0.1f, kAmp09NoLoad);
+    gain2Pot.setup(0, true, rate, 1000000.0f, 1e-10f, data.gain2 * 0.1f, kAmp09NoLoad);
+    resendStored(kAmp09KnobResends);
     prepareFixedFilters(rate);
 }
 
@@ -209,7 +209,7 @@ float amp_09::channel2(float x, float w, int c) noexcept {
 }
 
 float amp_09::processSample(float input, int c) noexcept {
-    const float x = kInputScale * input;
+    const float x = kAmp09InputScale * input;
     const float s0 = rectifier.supply(c);
     const SupplyNodes nodes = section.advanceSupply(s0, c);
     const float l = gain2Pot.isMuted() ? 0.0f : channel2(x, nodes.w2, c);

@@ -24,19 +24,19 @@ constexpr float kTrimDb = -32.0f;
 constexpr std::size_t kNameBytes = kNameFieldBytes;
 constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
 
-using Data = ConvolverPresetData;
+using ConvolverData = ConvolverPresetData;
 
-constexpr std::array<LayoutField, 8> kLayout{
-    nameField(TMN_FIELD(Data, impulseName), convolver::kImpulseId, kDefaultImpulse),
-    switchField(TMN_FIELD(Data, factoryImpulse), convolver::kFactoryId, true),
-    switchField(TMN_FIELD(Data, halfRate), convolver::kHalfRateId, true),
-    switchField(TMN_FIELD(Data, highResolution), convolver::kHighResolutionId, true),
-    floatField(TMN_FIELD(Data, bass), convolver::kBassId, 0.0f),
-    floatField(TMN_FIELD(Data, treble), convolver::kTrebleId, 0.0f),
-    floatField(TMN_SUBFIELD(Data, stress, stressA), convolver::kStressAId, 1.2f),
-    floatField(TMN_SUBFIELD(Data, stress, stressB), convolver::kStressBId, 2.4f),
+constexpr std::array<LayoutField, 8> kConvolverLayout{
+    nameField(TMN_FIELD(ConvolverData, impulseName), convolver::kImpulseId, kDefaultImpulse),
+    switchField(TMN_FIELD(ConvolverData, factoryImpulse), convolver::kFactoryId, true),
+    switchField(TMN_FIELD(ConvolverData, halfRate), convolver::kHalfRateId, true),
+    switchField(TMN_FIELD(ConvolverData, highResolution), convolver::kHighResolutionId, true),
+    floatField(TMN_FIELD(ConvolverData, bass), convolver::kBassId, 0.0f),
+    floatField(TMN_FIELD(ConvolverData, treble), convolver::kTrebleId, 0.0f),
+    floatField(TMN_SUBFIELD(ConvolverData, stress, stressA), convolver::kStressAId, 1.2f),
+    floatField(TMN_SUBFIELD(ConvolverData, stress, stressB), convolver::kStressBId, 2.4f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kConvolverLayout, sizeof(ConvolverData)));
 
 bool hasTerminator(const std::uint8_t* field, std::size_t bytes) noexcept {
     for (std::size_t offset = 0; offset + 4 <= bytes; offset += 4) {
@@ -54,7 +54,8 @@ bool leavesImpulseFolder(const std::string& name) {
 
 }  // namespace
 
-convolver::convolver(qwxGenericNative* engine) : LayoutModule(engine, "convolver", kLayout, {}, blockBytes(data), {}) {
+convolver::convolver(qwxGenericNative* engine)
+    : LayoutModule(engine, "convolver", kConvolverLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -11,32 +11,33 @@ namespace {
 
 using namespace tmn;
 
-constexpr float kInputScale = 0.1f;
+constexpr float kSpeaker01InputScale = 0.1f;
 
-using Data = Speaker01PresetData;
+using Speaker01Data = Speaker01PresetData;
 
-constexpr std::array<LayoutField, 14> kLayout{
-    int32Field(TMN_SUBFIELD(Data, speaker, modelNumber), -1, 4),
-    floatField(TMN_SUBFIELD(Data, cabinet, height), -1, 0.55f),
-    floatField(TMN_SUBFIELD(Data, cabinet, width), -1, 0.4f),
-    floatField(TMN_SUBFIELD(Data, cabinet, depth), -1, 0.22f),
-    int32Field(TMN_SUBFIELD(Data, cabinet, speakerCount), -1, 1),
-    floatField(TMN_SUBFIELD(Data, microphone, distance), -1, 0.15f),
-    floatField(TMN_SUBFIELD(Data, microphone, radius), -1, 0.05f),
-    floatField(TMN_SUBFIELD(Data, microphone, angle), -1, 0.0f),
-    int32Field(TMN_SUBFIELD(Data, microphone, inUse), -1, 1),
-    int32Field(TMN_SUBFIELD(Data, microphone, model), -1, 1),
-    floatField(TMN_FIELD(Data, bass), speaker_01::kBassId, 0.0f),
-    floatField(TMN_FIELD(Data, treble), speaker_01::kTrebleId, 0.0f),
-    floatField(TMN_SUBFIELD(Data, stress, stressA), speaker_01::kStressAId, 1.2f),
-    floatField(TMN_SUBFIELD(Data, stress, stressB), speaker_01::kStressBId, 2.4f),
+constexpr std::array<LayoutField, 14> kSpeaker01Layout{
+    int32Field(TMN_SUBFIELD(Speaker01Data, speaker, modelNumber), -1, 4),
+    floatField(TMN_SUBFIELD(Speaker01Data, cabinet, height), -1, 0.55f),
+    floatField(TMN_SUBFIELD(Speaker01Data, cabinet, width), -1, 0.4f),
+    floatField(TMN_SUBFIELD(Speaker01Data, cabinet, depth), -1, 0.22f),
+    int32Field(TMN_SUBFIELD(Speaker01Data, cabinet, speakerCount), -1, 1),
+    floatField(TMN_SUBFIELD(Speaker01Data, microphone, distance), -1, 0.15f),
+    floatField(TMN_SUBFIELD(Speaker01Data, microphone, radius), -1, 0.05f),
+    floatField(TMN_SUBFIELD(Speaker01Data, microphone, angle), -1, 0.0f),
+    int32Field(TMN_SUBFIELD(Speaker01Data, microphone, inUse), -1, 1),
+    int32Field(TMN_SUBFIELD(Speaker01Data, microphone, model), -1, 1),
+    floatField(TMN_FIELD(Speaker01Data, bass), speaker_01::kBassId, 0.0f),
+    floatField(TMN_FIELD(Speaker01Data, treble), speaker_01::kTrebleId, 0.0f),
+    floatField(TMN_SUBFIELD(Speaker01Data, stress, stressA), speaker_01::kStressAId, 1.2f),
+    floatField(TMN_SUBFIELD(Speaker01Data, stress, stressB), speaker_01::kStressBId, 2.4f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kSpeaker01Layout, sizeof(Speaker01Data)));
 
 }  // namespace
 
 speaker_01::speaker_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "speaker_01", kLayout, {}, blockBytes(data), {}), cabinetModel(engine->getGuiBridge()) {
+    : LayoutModule(engine, "speaker_01", kSpeaker01Layout, {}, blockBytes(data), {}),
+      cabinetModel(engine->getGuiBridge()) {
     finishConstruction();
 }
 
@@ -73,7 +74,7 @@ void speaker_01::prepareBlocks(float rate) {
 }
 
 void speaker_01::processStereoChunk(float* left, float* right, int count) noexcept {
-    const __m128 inputScale = _mm_set1_ps(kInputScale);
+    const __m128 inputScale = _mm_set1_ps(kSpeaker01InputScale);
     for (int i = 0; i < count; ++i) {
         chunk[i] = _mm_mul_ps(inputScale, _mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
     }
@@ -96,7 +97,7 @@ void speaker_01::OnProcess(float** channels, int frames, int channelCount) noexc
     } else if (count == 1) {
         float* samples = channels[0];
         for (int i = 0; i < frames; ++i) {
-            const float y = cabinetModel.processSample(kInputScale * samples[i], 0);
+            const float y = cabinetModel.processSample(kSpeaker01InputScale * samples[i], 0);
             samples[i] =
                 trebleShelves[0].processFirstOrderUnflushed(0, bassShelves[0].processFirstOrderUnflushed(0, y));
         }

@@ -5,41 +5,42 @@
 namespace {
 
 using namespace tmn;
-using Data = ChorusPresetData;
+using ChorusData = ChorusPresetData;
 
-constexpr std::array<LayoutField, 8> kLayout{
-    chorusRecord(TMN_FIELD(Data, voice), {0.1f,
-                                          2.0f,
-                                          4.0f,
-                                          20.0f,
-                                          200.0f,
-                                          9.0f,
-                                          90.0f,
-                                          5.0f,
-                                          {{{qwxGenfilter::kLowShelf, 278.0f, 6.0f, 0.5f, 0.0f},
-                                            {qwxGenfilter::kHighShelf, 1678.0f, 16.0f, 0.5f, 0.0f},
-                                            {qwxGenfilter::kLowPass, 5678.0f, 0.0f, 0.7f, 0.0f}}},
-                                          {0.0f, 0.0f, 0.0f, 0.0f, 0}}),
-    floatView(TMN_SUBFIELD(Data, voice, delay), chorus::kDelayId),
-    floatView(TMN_SUBFIELD(Data, voice, mix), chorus::kMixId),
-    floatView(TMN_SUBFIELD(Data, voice, feedback), chorus::kFeedbackId),
-    floatView(TMN_SUBFIELD(Data, voice, rate), chorus::kSpeedId),
-    floatView(TMN_SUBFIELD(Data, voice, depth), chorus::kDepthId),
-    floatView(TMN_SUBFIELD(Data, voice, stereoPhase), chorus::kWidthId),
-    floatView(TMN_SUBFIELD(Data, voice, colour), chorus::kColourId),
+constexpr std::array<LayoutField, 8> kChorusLayout{
+    chorusRecord(TMN_FIELD(ChorusData, voice), {0.1f,
+                                                2.0f,
+                                                4.0f,
+                                                20.0f,
+                                                200.0f,
+                                                9.0f,
+                                                90.0f,
+                                                5.0f,
+                                                {{{qwxGenfilter::kLowShelf, 278.0f, 6.0f, 0.5f, 0.0f},
+                                                  {qwxGenfilter::kHighShelf, 1678.0f, 16.0f, 0.5f, 0.0f},
+                                                  {qwxGenfilter::kLowPass, 5678.0f, 0.0f, 0.7f, 0.0f}}},
+                                                {0.0f, 0.0f, 0.0f, 0.0f, 0}}),
+    floatView(TMN_SUBFIELD(ChorusData, voice, delay), chorus::kDelayId),
+    floatView(TMN_SUBFIELD(ChorusData, voice, mix), chorus::kMixId),
+    floatView(TMN_SUBFIELD(ChorusData, voice, feedback), chorus::kFeedbackId),
+    floatView(TMN_SUBFIELD(ChorusData, voice, rate), chorus::kSpeedId),
+    floatView(TMN_SUBFIELD(ChorusData, voice, depth), chorus::kDepthId),
+    floatView(TMN_SUBFIELD(ChorusData, voice, stereoPhase), chorus::kWidthId),
+    floatView(TMN_SUBFIELD(ChorusData, voice, colour), chorus::kColourId),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kChorusLayout, sizeof(ChorusData)));
 
 // The colouring records inside the block, in filter order.
 constexpr std::array<int, 3> kColourOffsets{
-    static_cast<int>(offsetof(Data, voice) + offsetof(ChorusSettings, colourFilters)),
-    static_cast<int>(offsetof(Data, voice) + offsetof(ChorusSettings, colourFilters) + sizeof(GenfilterSettings)),
-    static_cast<int>(offsetof(Data, voice) + offsetof(ChorusSettings, colourFilters) + 2 * sizeof(GenfilterSettings)),
+    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters)),
+    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters) + sizeof(GenfilterSettings)),
+    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters) +
+                     2 * sizeof(GenfilterSettings)),
 };
 
 }  // namespace
 
-chorus::chorus(qwxGenericNative* engine) : LayoutModule(engine, "chorus", kLayout, {}, blockBytes(data), {}) {
+chorus::chorus(qwxGenericNative* engine) : LayoutModule(engine, "chorus", kChorusLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -9,26 +9,26 @@
 namespace {
 
 using namespace tmn;
-using Data = Compressor2PresetData;
+using Compressor2Data = Compressor2PresetData;
 
-constexpr std::array<LayoutField, 6> kLayout{
-    floatField(TMN_FIELD(Data, attack), compressor2::kAttackId, 10.0f),
-    floatField(TMN_FIELD(Data, release), compressor2::kReleaseId, 100.0f),
-    floatField(TMN_FIELD(Data, threshold), compressor2::kThresholdId, -24.0f),
-    floatField(TMN_FIELD(Data, ratio), compressor2::kCompressionId, 4.0f),
-    floatField(TMN_FIELD(Data, outputLevel), compressor2::kOutputLevelId, 0.0f),
+constexpr std::array<LayoutField, 6> kCompressor2Layout{
+    floatField(TMN_FIELD(Compressor2Data, attack), compressor2::kAttackId, 10.0f),
+    floatField(TMN_FIELD(Compressor2Data, release), compressor2::kReleaseId, 100.0f),
+    floatField(TMN_FIELD(Compressor2Data, threshold), compressor2::kThresholdId, -24.0f),
+    floatField(TMN_FIELD(Compressor2Data, ratio), compressor2::kCompressionId, 4.0f),
+    floatField(TMN_FIELD(Compressor2Data, outputLevel), compressor2::kOutputLevelId, 0.0f),
     unstoredParameter(compressor2::kGainReductionId, FieldType::Float).answering(false, true),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kCompressor2Layout, sizeof(Compressor2Data)));
 
-constexpr std::array<int, 4> kDetectorResends{compressor2::kAttackId, compressor2::kReleaseId,
-                                              compressor2::kCompressionId, compressor2::kThresholdId};
-constexpr std::array<int, 1> kLevelResend{compressor2::kOutputLevelId};
+constexpr std::array<int, 4> kCompressor2DetectorResends{compressor2::kAttackId, compressor2::kReleaseId,
+                                                         compressor2::kCompressionId, compressor2::kThresholdId};
+constexpr std::array<int, 1> kCompressor2LevelResend{compressor2::kOutputLevelId};
 
 }  // namespace
 
 compressor2::compressor2(qwxGenericNative* engine)
-    : LayoutModule(engine, "compressor2", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "compressor2", kCompressor2Layout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -42,9 +42,9 @@ float compressor2::readFloat(int id) { return id == kGainReductionId ? gainReduc
 
 void compressor2::prepareBlocks(float rate) {
     detector.setSampleRate(rate);
-    resendStored(kDetectorResends);
+    resendStored(kCompressor2DetectorResends);
     detector.resetState();
-    resendStored(kLevelResend);
+    resendStored(kCompressor2LevelResend);
 }
 
 void compressor2::OnProcess(float** channels, int frames, int channelCount) noexcept {

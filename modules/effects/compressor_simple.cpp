@@ -6,30 +6,31 @@
 namespace {
 
 using namespace tmn;
-using Data = CompressorSimplePresetData;
+using CompressorSimpleData = CompressorSimplePresetData;
 
 // The input level at which the make-up gain brings the output to the output level.
 constexpr float kReferenceLevel = 0.125f;
 
 // One module's table: the settings record with its defaults, the parameters viewing its words, the output level and
 // the meter reading.
-constexpr std::array<LayoutField, 6> makeLayout(SimpleCompressorDefaults defaults) {
+constexpr std::array<LayoutField, 6> makeSimpleCompressorLayout(SimpleCompressorDefaults defaults) {
     return {
-        simpleCompressorRecord(TMN_FIELD(Data, settings), defaults),
-        floatView(TMN_SUBFIELD(Data, settings, threshold), compressor_simple::kThresholdId),
-        floatView(TMN_SUBFIELD(Data, settings, curveFactor), compressor_simple::kCompressionId)
+        simpleCompressorRecord(TMN_FIELD(CompressorSimpleData, settings), defaults),
+        floatView(TMN_SUBFIELD(CompressorSimpleData, settings, threshold), compressor_simple::kThresholdId),
+        floatView(TMN_SUBFIELD(CompressorSimpleData, settings, curveFactor), compressor_simple::kCompressionId)
             .convertingStoredWord()
             .keepingWordOutsideRow(),
-        floatView(TMN_SUBFIELD(Data, settings, smoothing), compressor_simple::kAttackId).convertingStoredWord(),
-        floatField(TMN_FIELD(Data, outputLevel), compressor_simple::kOutputLevelId, 0.0f),
+        floatView(TMN_SUBFIELD(CompressorSimpleData, settings, smoothing), compressor_simple::kAttackId)
+            .convertingStoredWord(),
+        floatField(TMN_FIELD(CompressorSimpleData, outputLevel), compressor_simple::kOutputLevelId, 0.0f),
         unstoredParameter(compressor_simple::kGainReductionId, FieldType::Float).answering(false, true),
     };
 }
 
-constexpr std::array<LayoutField, 6> kCompressorLayout = makeLayout({-48.0f, 500.0f, 0.000505f});
-constexpr std::array<LayoutField, 6> kLimiterLayout = makeLayout({-16.0f, 5000.0f, 0.00067f});
-static_assert(fitsBlock(kCompressorLayout, sizeof(Data)));
-static_assert(fitsBlock(kLimiterLayout, sizeof(Data)));
+constexpr std::array<LayoutField, 6> kCompressorLayout = makeSimpleCompressorLayout({-48.0f, 500.0f, 0.000505f});
+constexpr std::array<LayoutField, 6> kLimiterLayout = makeSimpleCompressorLayout({-16.0f, 5000.0f, 0.00067f});
+static_assert(fitsBlock(kCompressorLayout, sizeof(CompressorSimpleData)));
+static_assert(fitsBlock(kLimiterLayout, sizeof(CompressorSimpleData)));
 
 // k = 100 x knob, at least 1 (NaN as 1).
 float curveFactorOfKnob(float knob) noexcept {

@@ -11,51 +11,53 @@
 namespace {
 
 using namespace tmn;
-using Data = CompressorTubePresetData;
+using CompressorTubeData = CompressorTubePresetData;
 
 constexpr int kCharacterPresetWord = 7;
-constexpr int kSupplyWord = 10;
-constexpr int kClipSoftnessWord = 21;
+constexpr int kCompressorTubeSupplyWord = 10;
+constexpr int kCompressorTubeClipSoftnessWord = 21;
 constexpr int kCathodeCapacitorWord = 23;
 constexpr int kGridResistorWord = 28;
 constexpr int kUnbypassedWord = 31;
 constexpr int kInputTrimWord = 32;
 
-constexpr TubeDefaults kInputStageDefaults{kTube12AX7Syl,
-                                           {TubeWord{kSupplyWord, 450.0f}, TubeWord{kClipSoftnessWord, 1.0f},
-                                            TubeWord{kCathodeCapacitorWord, 0.01f}, TubeWord{kGridResistorWord, 1.0f}},
-                                           4};
+constexpr TubeDefaults kInputStageDefaults{
+    kTube12AX7Syl,
+    {TubeWord{kCompressorTubeSupplyWord, 450.0f}, TubeWord{kCompressorTubeClipSoftnessWord, 1.0f},
+     TubeWord{kCathodeCapacitorWord, 0.01f}, TubeWord{kGridResistorWord, 1.0f}},
+    4};
 constexpr TubeDefaults kOutputStageDefaults{
     kTube12AX7Syl,
-    {TubeWord{kSupplyWord, 450.0f}, TubeWord{kClipSoftnessWord, 1.0f},
+    {TubeWord{kCompressorTubeSupplyWord, 450.0f}, TubeWord{kCompressorTubeClipSoftnessWord, 1.0f},
      TubeWord{kCharacterPresetWord, 2.0f, TubeWordKind::Int32}, TubeWord{kCathodeCapacitorWord, 0.01f},
      TubeWord{kGridResistorWord, 1.0f}, TubeWord{kUnbypassedWord, 2006.0f, TubeWordKind::Int32},
      TubeWord{kInputTrimWord, -16.0f}},
     7};
 
-constexpr std::array<LayoutField, 11> kLayout{
-    floatField(TMN_FIELD(Data, attack), compressor_tube::kAttackId, 10.0f),
-    floatField(TMN_FIELD(Data, release), compressor_tube::kReleaseId, 100.0f),
-    floatField(TMN_FIELD(Data, threshold), compressor_tube::kThresholdId, -24.0f),
-    floatField(TMN_FIELD(Data, ratio), compressor_tube::kCompressionId, 4.0f),
-    tubeRecord(TMN_FIELD(Data, inputStage), kInputStageDefaults),
-    tubeRecord(TMN_FIELD(Data, outputStage), kOutputStageDefaults),
-    transformerRecord(TMN_FIELD(Data, transformer), {3}),
-    floatField(TMN_FIELD(Data, saturation), compressor_tube::kSaturationId, 0.0f),
-    switchField(TMN_FIELD(Data, bassCut), compressor_tube::kBassCutId, true),
-    floatField(TMN_FIELD(Data, outputLevel), compressor_tube::kOutputLevelId, 0.0f),
+constexpr std::array<LayoutField, 11> kCompressorTubeLayout{
+    floatField(TMN_FIELD(CompressorTubeData, attack), compressor_tube::kAttackId, 10.0f),
+    floatField(TMN_FIELD(CompressorTubeData, release), compressor_tube::kReleaseId, 100.0f),
+    floatField(TMN_FIELD(CompressorTubeData, threshold), compressor_tube::kThresholdId, -24.0f),
+    floatField(TMN_FIELD(CompressorTubeData, ratio), compressor_tube::kCompressionId, 4.0f),
+    tubeRecord(TMN_FIELD(CompressorTubeData, inputStage), kInputStageDefaults),
+    tubeRecord(TMN_FIELD(CompressorTubeData, outputStage), kOutputStageDefaults),
+    transformerRecord(TMN_FIELD(CompressorTubeData, transformer), {3}),
+    floatField(TMN_FIELD(CompressorTubeData, saturation), compressor_tube::kSaturationId, 0.0f),
+    switchField(TMN_FIELD(CompressorTubeData, bassCut), compressor_tube::kBassCutId, true),
+    floatField(TMN_FIELD(CompressorTubeData, outputLevel), compressor_tube::kOutputLevelId, 0.0f),
     unstoredParameter(compressor_tube::kGainReductionId, FieldType::Float).answering(false, false),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kCompressorTubeLayout, sizeof(CompressorTubeData)));
 
 constexpr std::array<int, 1> kBassCutResend{compressor_tube::kBassCutId};
 constexpr std::array<int, 1> kSaturationResend{compressor_tube::kSaturationId};
-constexpr std::array<int, 4> kDetectorResends{compressor_tube::kAttackId, compressor_tube::kReleaseId,
-                                              compressor_tube::kCompressionId, compressor_tube::kThresholdId};
-constexpr std::array<int, 1> kLevelResend{compressor_tube::kOutputLevelId};
+constexpr std::array<int, 4> kCompressorTubeDetectorResends{compressor_tube::kAttackId, compressor_tube::kReleaseId,
+                                                            compressor_tube::kCompressionId,
+                                                            compressor_tube::kThresholdId};
+constexpr std::array<int, 1> kCompressorTubeLevelResend{compressor_tube::kOutputLevelId};
 
 // The valves run their table at full supply.
-constexpr float kFullSupply = 1.0f;
+constexpr float kCompressorTubeFullSupply = 1.0f;
 // The transformer's drive.
 constexpr float kTransformerDrive = 1.0f;
 // Headroom of the output level, dB.
@@ -64,7 +66,7 @@ constexpr float kOutputLevelOffset = 12.0f;
 }  // namespace
 
 compressor_tube::compressor_tube(qwxGenericNative* engine)
-    : LayoutModule(engine, "compressor_tube", kLayout, {}, blockBytes(data), tubes) {
+    : LayoutModule(engine, "compressor_tube", kCompressorTubeLayout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 
@@ -114,19 +116,19 @@ void compressor_tube::prepareBlocks(float rate) {
     resendStored(kBassCutResend);
     resendStored(kSaturationResend);
     detector.setSampleRate(rate);
-    resendStored(kDetectorResends);
+    resendStored(kCompressorTubeDetectorResends);
     detector.resetState();
-    resendStored(kLevelResend);
+    resendStored(kCompressorTubeLevelResend);
 }
 
 float compressor_tube::inputStage(float x, int c, float& key) noexcept {
-    const float a = tubes[kInputStage].processTriodeSag(drive * x, kFullSupply, c) * inverseDrive;
+    const float a = tubes[kInputStage].processTriodeSag(drive * x, kCompressorTubeFullSupply, c) * inverseDrive;
     key = bassCutHighPass.processFirstOrder(c, a);
     return a;
 }
 
 float compressor_tube::outputStage(float gain, float a, int c) noexcept {
-    const float y = tubes[kOutputStage].processTriodeSag(drive * gain * a, kFullSupply, c) * inverseDrive;
+    const float y = tubes[kOutputStage].processTriodeSag(drive * gain * a, kCompressorTubeFullSupply, c) * inverseDrive;
     return withinFloatRange(transformer.processSample(y, c, kTransformerDrive) * outputGain);
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace tmn;
-using Data = DelayPresetData;
+using DelayData = DelayPresetData;
 
 // A term's level field: id 191 + term, stored as the set value x 0.1; no id where the module has no such term.
 constexpr LayoutField levelField(FieldAt<float> at, int id, float level) {
@@ -22,54 +22,57 @@ constexpr GenfilterDefaults highPass(float hz) { return {qwxGenfilter::kHighPass
 
 // The table of a module with the given number of lines T: the level of term j has an id only for j < T, so term 4
 // never has one and delay2 refuses terms 2 and 3.
-constexpr std::array<LayoutField, 21> makeLayout(int lineCount) {
+constexpr std::array<LayoutField, 21> makeDelayLayout(int lineCount) {
     const auto levelId = [lineCount](int term) { return term < lineCount ? delay::kDirectLevelId + term : -1; };
     return {
-        levelField(TMN_FIELD(Data, directLevel), levelId(0), 1.0f),
-        levelField(TMN_FIELD(Data, tap1Level), levelId(1), 0.25f),
-        levelField(TMN_FIELD(Data, tap2Level), levelId(2), 0.0625f),
-        levelField(TMN_FIELD(Data, tap3Level), levelId(3), 0.015625f),
-        levelField(TMN_FIELD(Data, tap4Level), levelId(4), 0.00390625f),
-        floatField(TMN_FIELD(Data, feedback), delay::kFeedbackId, 3.0f),
-        floatField(TMN_FIELD(Data, delayTime), delay::kDelayTimeId, 300.0f),
-        genfilterRecord(TMN_FIELD(Data, directLowPass), lowPass(16000.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap1LowPass), lowPass(8000.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap2LowPass), lowPass(4000.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap3LowPass), lowPass(2000.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap4LowPass), lowPass(1000.0f)),
-        genfilterRecord(TMN_FIELD(Data, directHighPass), highPass(40.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap1HighPass), highPass(60.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap2HighPass), highPass(90.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap3HighPass), highPass(135.0f)),
-        genfilterRecord(TMN_FIELD(Data, tap4HighPass), highPass(202.5f)),
-        floatField(TMN_FIELD(Data, depth), delay::kDepthId, 1.5f),
-        floatField(TMN_FIELD(Data, mix), delay::kMixId, 25.0f),
+        levelField(TMN_FIELD(DelayData, directLevel), levelId(0), 1.0f),
+        levelField(TMN_FIELD(DelayData, tap1Level), levelId(1), 0.25f),
+        levelField(TMN_FIELD(DelayData, tap2Level), levelId(2), 0.0625f),
+        levelField(TMN_FIELD(DelayData, tap3Level), levelId(3), 0.015625f),
+        levelField(TMN_FIELD(DelayData, tap4Level), levelId(4), 0.00390625f),
+        floatField(TMN_FIELD(DelayData, feedback), delay::kFeedbackId, 3.0f),
+        floatField(TMN_FIELD(DelayData, delayTime), delay::kDelayTimeId, 300.0f),
+        genfilterRecord(TMN_FIELD(DelayData, directLowPass), lowPass(16000.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap1LowPass), lowPass(8000.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap2LowPass), lowPass(4000.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap3LowPass), lowPass(2000.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap4LowPass), lowPass(1000.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, directHighPass), highPass(40.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap1HighPass), highPass(60.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap2HighPass), highPass(90.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap3HighPass), highPass(135.0f)),
+        genfilterRecord(TMN_FIELD(DelayData, tap4HighPass), highPass(202.5f)),
+        floatField(TMN_FIELD(DelayData, depth), delay::kDepthId, 1.5f),
+        floatField(TMN_FIELD(DelayData, mix), delay::kMixId, 25.0f),
         unstoredParameter(delay::kStereoId, FieldType::Switch),
         unstoredParameter(delay::kTapTempoId, FieldType::Switch),
     };
 }
 
-constexpr auto kFourLineLayout = makeLayout(4);
-constexpr auto kTwoLineLayout = makeLayout(2);
-static_assert(fitsBlock(kFourLineLayout, sizeof(Data)));
-static_assert(fitsBlock(kTwoLineLayout, sizeof(Data)));
+constexpr auto kFourLineLayout = makeDelayLayout(4);
+constexpr auto kTwoLineLayout = makeDelayLayout(2);
+static_assert(fitsBlock(kFourLineLayout, sizeof(DelayData)));
+static_assert(fitsBlock(kTwoLineLayout, sizeof(DelayData)));
 
-constexpr std::array<float Data::*, delay::kTerms> kLevels{&Data::directLevel, &Data::tap1Level, &Data::tap2Level,
-                                                           &Data::tap3Level, &Data::tap4Level};
-constexpr std::array<GenfilterSettings Data::*, delay::kTerms> kLowPasses{
-    &Data::directLowPass, &Data::tap1LowPass, &Data::tap2LowPass, &Data::tap3LowPass, &Data::tap4LowPass};
-constexpr std::array<GenfilterSettings Data::*, delay::kTerms> kHighPasses{
-    &Data::directHighPass, &Data::tap1HighPass, &Data::tap2HighPass, &Data::tap3HighPass, &Data::tap4HighPass};
-constexpr std::array<int, delay::kTerms> kLowPassOffsets{offsetof(Data, directLowPass), offsetof(Data, tap1LowPass),
-                                                         offsetof(Data, tap2LowPass), offsetof(Data, tap3LowPass),
-                                                         offsetof(Data, tap4LowPass)};
-constexpr std::array<int, delay::kTerms> kHighPassOffsets{offsetof(Data, directHighPass), offsetof(Data, tap1HighPass),
-                                                          offsetof(Data, tap2HighPass), offsetof(Data, tap3HighPass),
-                                                          offsetof(Data, tap4HighPass)};
+constexpr std::array<float DelayData::*, delay::kTerms> kLevels{&DelayData::directLevel, &DelayData::tap1Level,
+                                                                &DelayData::tap2Level, &DelayData::tap3Level,
+                                                                &DelayData::tap4Level};
+constexpr std::array<GenfilterSettings DelayData::*, delay::kTerms> kLowPasses{
+    &DelayData::directLowPass, &DelayData::tap1LowPass, &DelayData::tap2LowPass, &DelayData::tap3LowPass,
+    &DelayData::tap4LowPass};
+constexpr std::array<GenfilterSettings DelayData::*, delay::kTerms> kHighPasses{
+    &DelayData::directHighPass, &DelayData::tap1HighPass, &DelayData::tap2HighPass, &DelayData::tap3HighPass,
+    &DelayData::tap4HighPass};
+constexpr std::array<int, delay::kTerms> kLowPassOffsets{
+    offsetof(DelayData, directLowPass), offsetof(DelayData, tap1LowPass), offsetof(DelayData, tap2LowPass),
+    offsetof(DelayData, tap3LowPass), offsetof(DelayData, tap4LowPass)};
+constexpr std::array<int, delay::kTerms> kHighPassOffsets{
+    offsetof(DelayData, directHighPass), offsetof(DelayData, tap1HighPass), offsetof(DelayData, tap2HighPass),
+    offsetof(DelayData, tap3HighPass), offsetof(DelayData, tap4HighPass)};
 // Terms whose filters the editor offers.
 constexpr std::size_t kEditableTerms = 4;
 
-constexpr std::array<int, 2> kResends{delay::kFeedbackId, delay::kMixId};
+constexpr std::array<int, 2> kDelayResends{delay::kFeedbackId, delay::kMixId};
 
 // A level parameter is the stored level x 10.
 constexpr float kLevelToStored = 0.1f;
@@ -84,7 +87,7 @@ PresetLayout delay::layoutWithLines(int lineCount) noexcept {
 }
 
 delay::delay(qwxGenericNative* engine, const char* registryName, PresetLayout layout)
-    : LayoutModule(engine, registryName, layout, kResends, blockBytes(data), {}) {
+    : LayoutModule(engine, registryName, layout, kDelayResends, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -6,10 +6,10 @@ using namespace tmn;
 
 constexpr GenfilterDefaults kFlatBand{qwxGenfilter::kEqualizer, 1000.0f, 0.0f, 0.7f, 0.0f};
 
-constexpr auto kLayout = equaliserLayout<Eq8PresetData, kSpeakerBands>(
+constexpr auto kEq8Layout = equaliserLayout<Eq8PresetData, kSpeakerBands>(
     {kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand, kFlatBand});
-static_assert(fitsBlock(kLayout, sizeof(Eq8PresetData)));
+static_assert(fitsBlock(kEq8Layout, sizeof(Eq8PresetData)));
 
 }  // namespace
 
-eq8::eq8(qwxGenericNative* engine) : ParametricEqualiser(engine, "eq8", kLayout) { finishConstruction(); }
+eq8::eq8(qwxGenericNative* engine) : ParametricEqualiser(engine, "eq8", kEq8Layout) { finishConstruction(); }

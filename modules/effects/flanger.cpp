@@ -7,7 +7,7 @@
 namespace {
 
 using namespace tmn;
-using Data = FlangerPresetData;
+using FlangerData = FlangerPresetData;
 
 // Voice B as a copy of voice A with these factors on A's values.
 constexpr float kSecondSpeed = 2.71f;
@@ -50,30 +50,31 @@ constexpr ChorusDefaults secondVoiceDefaults() {
     return b;
 }
 
-constexpr std::array<LayoutField, 11> kLayout{
-    chorusRecord(TMN_FIELD(Data, voiceA), kVoiceA),
-    chorusRecord(TMN_FIELD(Data, voiceB), secondVoiceDefaults()),
-    floatField(TMN_FIELD(Data, outputLevel), flanger::kOutputLevelId, 0.0f),
-    floatView(TMN_SUBFIELD(Data, voiceA, delay), flanger::kDelayId),
-    floatView(TMN_SUBFIELD(Data, voiceA, mix), flanger::kMixId),
-    floatView(TMN_SUBFIELD(Data, voiceB, mix), flanger::kSecondMixId),
-    floatView(TMN_SUBFIELD(Data, voiceA, feedback), flanger::kFeedbackId).convertingStoredWord(),
-    floatView(TMN_SUBFIELD(Data, voiceA, rate), flanger::kSpeedId).convertingStoredWord(),
-    floatView(TMN_SUBFIELD(Data, voiceA, depth), flanger::kDepthId),
-    floatView(TMN_SUBFIELD(Data, voiceA, stereoPhase), flanger::kWidthId),
-    floatView(TMN_SUBFIELD(Data, voiceA, colour), flanger::kColourId),
+constexpr std::array<LayoutField, 11> kFlangerLayout{
+    chorusRecord(TMN_FIELD(FlangerData, voiceA), kVoiceA),
+    chorusRecord(TMN_FIELD(FlangerData, voiceB), secondVoiceDefaults()),
+    floatField(TMN_FIELD(FlangerData, outputLevel), flanger::kOutputLevelId, 0.0f),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, delay), flanger::kDelayId),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, mix), flanger::kMixId),
+    floatView(TMN_SUBFIELD(FlangerData, voiceB, mix), flanger::kSecondMixId),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, feedback), flanger::kFeedbackId).convertingStoredWord(),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, rate), flanger::kSpeedId).convertingStoredWord(),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, depth), flanger::kDepthId),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, stereoPhase), flanger::kWidthId),
+    floatView(TMN_SUBFIELD(FlangerData, voiceA, colour), flanger::kColourId),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFlangerLayout, sizeof(FlangerData)));
 
-constexpr std::array<int, 1> kResends{flanger::kOutputLevelId};
+constexpr std::array<int, 1> kFlangerResends{flanger::kOutputLevelId};
 
 constexpr float kLowPassHz = 5500.0f;
 constexpr float kLowPassQ = 0.5f;
-constexpr float kLevelOffsetDb = 3.0f;
+constexpr float kFlangerLevelOffsetDb = 3.0f;
 
 }  // namespace
 
-flanger::flanger(qwxGenericNative* engine) : LayoutModule(engine, "flanger", kLayout, kResends, blockBytes(data), {}) {
+flanger::flanger(qwxGenericNative* engine)
+    : LayoutModule(engine, "flanger", kFlangerLayout, kFlangerResends, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -100,7 +101,7 @@ void flanger::applyFloat(int id, float value) {
     const float msToSamples = getProcessingRate() * 0.001f;
     switch (id) {
     case kOutputLevelId:
-        outputGain = finiteGain(gainFromDb(value - kLevelOffsetDb));
+        outputGain = finiteGain(gainFromDb(value - kFlangerLevelOffsetDb));
         break;
     case kDelayId:
         data.voiceB.delay = kSecondDelay * value;

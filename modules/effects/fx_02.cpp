@@ -9,21 +9,21 @@
 namespace {
 
 using namespace tmn;
-using Data = Fx02PresetData;
+using Fx02Data = Fx02PresetData;
 
-constexpr std::array<LayoutField, 10> kLayout{
-    floatField(TMN_FIELD(Data, length), StudioReverb::kLengthId, 600.0f),
-    floatField(TMN_FIELD(Data, amount), StudioReverb::kAmountId, 5.0f),
-    floatField(TMN_FIELD(Data, preDelay), StudioReverb::kPreDelayId, 25.0f),
-    genfilterRecord(TMN_FIELD(Data, colour1), {qwxGenfilter::kLowShelf, 340.0f, 6.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, colour2), {qwxGenfilter::kEqualizer, 1300.0f, -6.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, colour3), {qwxGenfilter::kLowPass, 3500.0f, 0.0f, 0.5f, 0.0f}),
-    floatField(TMN_FIELD(Data, echoFeedback), fx_02::kEchoFeedbackId, 7.0f),
-    floatField(TMN_FIELD(Data, echoAmount), fx_02::kEchoAmountId, -18.0f),
-    floatField(TMN_FIELD(Data, echoTime), fx_02::kEchoTimeId, 370.0f),
-    genfilterRecord(TMN_FIELD(Data, echoLoop), {qwxGenfilter::kLowPass, 2100.0f, 0.0f, 0.7f, 0.0f}),
+constexpr std::array<LayoutField, 10> kFx02Layout{
+    floatField(TMN_FIELD(Fx02Data, length), StudioReverb::kLengthId, 600.0f),
+    floatField(TMN_FIELD(Fx02Data, amount), StudioReverb::kAmountId, 5.0f),
+    floatField(TMN_FIELD(Fx02Data, preDelay), StudioReverb::kPreDelayId, 25.0f),
+    genfilterRecord(TMN_FIELD(Fx02Data, colour1), {qwxGenfilter::kLowShelf, 340.0f, 6.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Fx02Data, colour2), {qwxGenfilter::kEqualizer, 1300.0f, -6.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Fx02Data, colour3), {qwxGenfilter::kLowPass, 3500.0f, 0.0f, 0.5f, 0.0f}),
+    floatField(TMN_FIELD(Fx02Data, echoFeedback), fx_02::kEchoFeedbackId, 7.0f),
+    floatField(TMN_FIELD(Fx02Data, echoAmount), fx_02::kEchoAmountId, -18.0f),
+    floatField(TMN_FIELD(Fx02Data, echoTime), fx_02::kEchoTimeId, 370.0f),
+    genfilterRecord(TMN_FIELD(Fx02Data, echoLoop), {qwxGenfilter::kLowPass, 2100.0f, 0.0f, 0.7f, 0.0f}),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFx02Layout, sizeof(Fx02Data)));
 
 // The echo gain of an amount in dB; the lowest float means no echo.
 float echoGainOf(float db) noexcept { return db == -FLT_MAX ? 0.0f : finiteGain(gainFromDb(db)); }
@@ -31,8 +31,8 @@ float echoGainOf(float db) noexcept { return db == -FLT_MAX ? 0.0f : finiteGain(
 }  // namespace
 
 fx_02::fx_02(qwxGenericNative* engine)
-    : StudioReverb(engine, "fx_02", kLayout, blockBytes(data),
-                   {offsetof(Data, colour1), offsetof(Data, colour2), offsetof(Data, colour3)}) {
+    : StudioReverb(engine, "fx_02", kFx02Layout, blockBytes(data),
+                   {offsetof(Fx02Data, colour1), offsetof(Fx02Data, colour2), offsetof(Fx02Data, colour3)}) {
     finishConstruction();
 }
 

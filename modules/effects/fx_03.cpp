@@ -7,37 +7,37 @@
 namespace {
 
 using namespace tmn;
-using Data = Fx03PresetData;
+using Fx03Data = Fx03PresetData;
 
 constexpr std::int32_t kSineSweep = 0;
 constexpr std::int32_t kRampSweep = 1;
 
-constexpr std::array<LayoutField, 10> kLayout{
-    phaserRecord(TMN_FIELD(Data, phaser), {150.0f,
-                                           1500.0f,
-                                           1.0f,
-                                           5.0f,
-                                           7.0f,
-                                           5.0f,
-                                           kSwitchOn,
-                                           kSineSweep,
-                                           0.0f,
-                                           {qwxGenfilter::kHighShelf, 500.0f, 0.0f, 0.35f, 0.0f}}),
-    layoutField<FieldType::Genfilter>(TMN_SUBFIELD(Data, phaser, colourFilter), -1, NoDefault{}, {}),
-    floatView(TMN_SUBFIELD(Data, phaser, minimumFrequency), fx_03::kFromFrequencyId),
-    floatView(TMN_SUBFIELD(Data, phaser, maximumFrequency), fx_03::kToFrequencyId),
-    floatView(TMN_SUBFIELD(Data, phaser, rate), fx_03::kRateId),
-    floatView(TMN_SUBFIELD(Data, phaser, feedback), fx_03::kFeedbackId),
-    floatView(TMN_SUBFIELD(Data, phaser, mix), fx_03::kDepthId),
-    floatView(TMN_SUBFIELD(Data, phaser, stereoPhase), fx_03::kStereoId),
-    floatView(TMN_SUBFIELD(Data, phaser, colourFilter.gain), fx_03::kColourGainId),
+constexpr std::array<LayoutField, 10> kFx03Layout{
+    phaserRecord(TMN_FIELD(Fx03Data, phaser), {150.0f,
+                                               1500.0f,
+                                               1.0f,
+                                               5.0f,
+                                               7.0f,
+                                               5.0f,
+                                               kSwitchOn,
+                                               kSineSweep,
+                                               0.0f,
+                                               {qwxGenfilter::kHighShelf, 500.0f, 0.0f, 0.35f, 0.0f}}),
+    layoutField<FieldType::Genfilter>(TMN_SUBFIELD(Fx03Data, phaser, colourFilter), -1, NoDefault{}, {}),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, minimumFrequency), fx_03::kFromFrequencyId),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, maximumFrequency), fx_03::kToFrequencyId),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, rate), fx_03::kRateId),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, feedback), fx_03::kFeedbackId),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, mix), fx_03::kDepthId),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, stereoPhase), fx_03::kStereoId),
+    floatView(TMN_SUBFIELD(Fx03Data, phaser, colourFilter.gain), fx_03::kColourGainId),
     unstoredParameter(fx_03::kSineId, FieldType::Switch),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFx03Layout, sizeof(Fx03Data)));
 
 }  // namespace
 
-fx_03::fx_03(qwxGenericNative* engine) : LayoutModule(engine, "fx_03", kLayout, {}, blockBytes(data), {}) {
+fx_03::fx_03(qwxGenericNative* engine) : LayoutModule(engine, "fx_03", kFx03Layout, {}, blockBytes(data), {}) {
     finishConstruction();
     // The sweep tables get their rows here, so that a mapped set before preparation rebuilds without allocating.
     phaser.rebuildTables();
@@ -91,7 +91,7 @@ void fx_03::prepareBlocks(float rate) {
 }
 
 qwxGenfilter* fx_03::liveFilter(int recordOffset) noexcept {
-    return recordOffset == static_cast<int>(offsetof(Data, phaser.colourFilter)) ? &phaser.colourFilter() : nullptr;
+    return recordOffset == static_cast<int>(offsetof(Fx03Data, phaser.colourFilter)) ? &phaser.colourFilter() : nullptr;
 }
 
 void fx_03::OnProcess(float** channels, int frames, int channelCount) noexcept {

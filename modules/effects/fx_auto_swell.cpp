@@ -10,23 +10,24 @@
 namespace {
 
 using namespace tmn;
-using Data = FxAutoSwellPresetData;
+using FxAutoSwellData = FxAutoSwellPresetData;
 
-constexpr std::array<LayoutField, 5> kLayout{
-    floatField(TMN_FIELD(Data, sensitivity), fx_auto_swell::kSensitivityId, 6.0f),
-    floatField(TMN_FIELD(Data, attack), fx_auto_swell::kAttackId, 3.5f),
-    floatField(TMN_FIELD(Data, triggerDelay), fx_auto_swell::kTriggerDelayId, -7.0f),
-    genfilterRecord(TMN_FIELD(Data, modulationFilter), {qwxGenfilter::kEqualizer, 650.0f, 0.0f, 0.35f, 0.0f}),
-    floatView(TMN_SUBFIELD(Data, modulationFilter, gain), fx_auto_swell::kModulationGainId),
+constexpr std::array<LayoutField, 5> kFxAutoSwellLayout{
+    floatField(TMN_FIELD(FxAutoSwellData, sensitivity), fx_auto_swell::kSensitivityId, 6.0f),
+    floatField(TMN_FIELD(FxAutoSwellData, attack), fx_auto_swell::kAttackId, 3.5f),
+    floatField(TMN_FIELD(FxAutoSwellData, triggerDelay), fx_auto_swell::kTriggerDelayId, -7.0f),
+    genfilterRecord(TMN_FIELD(FxAutoSwellData, modulationFilter),
+                    {qwxGenfilter::kEqualizer, 650.0f, 0.0f, 0.35f, 0.0f}),
+    floatView(TMN_SUBFIELD(FxAutoSwellData, modulationFilter, gain), fx_auto_swell::kModulationGainId),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFxAutoSwellLayout, sizeof(FxAutoSwellData)));
 
-constexpr std::array<int, 3> kResends{fx_auto_swell::kSensitivityId, fx_auto_swell::kAttackId,
-                                      fx_auto_swell::kTriggerDelayId};
+constexpr std::array<int, 3> kFxAutoSwellResends{fx_auto_swell::kSensitivityId, fx_auto_swell::kAttackId,
+                                                 fx_auto_swell::kTriggerDelayId};
 
 // The longest trigger delay the parameter table offers, reserved in every line.
 constexpr double kLongestTriggerDelayMs = 20.0;
-constexpr double kReferenceRate = 44100.0;
+constexpr double kFxAutoSwellReferenceRate = 44100.0;
 constexpr float kDetectorHighPassHz = 100.0f;
 constexpr float kOnsetHighPassHz = 50.0f;
 constexpr double kMaximumWindowSeconds = 0.1;
@@ -48,12 +49,12 @@ void setDetectorHighPass(qwxGenfilter& filter, float rate, float hz) noexcept {
 }  // namespace
 
 fx_auto_swell::fx_auto_swell(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_auto_swell", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "fx_auto_swell", kFxAutoSwellLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
 qwxGenfilter* fx_auto_swell::liveFilter(int recordOffset) noexcept {
-    return recordOffset == static_cast<int>(offsetof(Data, modulationFilter)) ? &colour : nullptr;
+    return recordOffset == static_cast<int>(offsetof(FxAutoSwellData, modulationFilter)) ? &colour : nullptr;
 }
 
 // A negative delay delays the audio, a positive one the detector; both resize inside the reserved capacity.
@@ -66,7 +67,7 @@ void fx_auto_swell::setTriggerDelay(float milliseconds) {
 }
 
 void fx_auto_swell::applyFloat(int id, float value) {
-    const double perSample = kReferenceRate / getProcessingRate();
+    const double perSample = kFxAutoSwellReferenceRate / getProcessingRate();
     switch (id) {
     case kSensitivityId:
         sensitivityFactor = value + 1.0f;
@@ -96,12 +97,12 @@ void fx_auto_swell::prepareBlocks(float rate) {
         audioLines[c].reserve(room);
         detectorLines[c].reserve(room);
     }
-    resendStored(kResends);
+    resendStored(kFxAutoSwellResends);
     for (Swell& swell : swells) {
         swell = Swell{};
     }
-    decay = std::pow(0.9999, kReferenceRate / rate);
-    rateFactor = static_cast<float>(rate / kReferenceRate);
+    decay = std::pow(0.9999, kFxAutoSwellReferenceRate / rate);
+    rateFactor = static_cast<float>(rate / kFxAutoSwellReferenceRate);
     setDetectorHighPass(detectorHighPass, rate, kDetectorHighPassHz);
     setDetectorHighPass(onsetHighPass, rate, kOnsetHighPassHz);
     prepareFilter(colour, data.modulationFilter, rate);

@@ -12,28 +12,28 @@
 namespace {
 
 using namespace tmn;
-using Data = FxNoisegatePresetData;
+using FxNoisegateData = FxNoisegatePresetData;
 
 constexpr int kThreshold2Id = fx_noisegate::kThreshold1Id + 1;
 constexpr int kThreshold3Id = fx_noisegate::kThreshold1Id + 2;
 constexpr int kThreshold4Id = fx_noisegate::kThreshold1Id + 3;
 
-constexpr std::array<LayoutField, 13> kLayout{
-    floatField(TMN_FIELD(Data, range), fx_noisegate::kRangeId, 10.0f),
-    floatField(TMN_FIELD(Data, reservedOne1), -1, 1.0f),
-    floatField(TMN_FIELD(Data, reservedOne2), -1, 1.0f),
-    floatField(TMN_FIELD(Data, customFrequency), fx_noisegate::kCustomFrequencyId, 3500.0f),
-    floatField(TMN_FIELD(Data, threshold1), fx_noisegate::kThreshold1Id, 2.0f).acceptingNegativeInfinity(),
-    floatField(TMN_FIELD(Data, threshold2), kThreshold2Id, 2.0f).acceptingNegativeInfinity(),
-    floatField(TMN_FIELD(Data, threshold3), kThreshold3Id, 2.0f).acceptingNegativeInfinity(),
-    floatField(TMN_FIELD(Data, threshold4), kThreshold4Id, 2.0f).acceptingNegativeInfinity(),
-    floatField(TMN_FIELD(Data, reservedCut), -1, -24.0f),
-    floatField(TMN_FIELD(Data, cut2), fx_noisegate::kCut2Id, -24.0f),
-    floatField(TMN_FIELD(Data, cut3), fx_noisegate::kCut3Id, -24.0f),
-    floatField(TMN_FIELD(Data, cut4), fx_noisegate::kCut4Id, -24.0f),
+constexpr std::array<LayoutField, 13> kFxNoisegateLayout{
+    floatField(TMN_FIELD(FxNoisegateData, range), fx_noisegate::kRangeId, 10.0f),
+    floatField(TMN_FIELD(FxNoisegateData, reservedOne1), -1, 1.0f),
+    floatField(TMN_FIELD(FxNoisegateData, reservedOne2), -1, 1.0f),
+    floatField(TMN_FIELD(FxNoisegateData, customFrequency), fx_noisegate::kCustomFrequencyId, 3500.0f),
+    floatField(TMN_FIELD(FxNoisegateData, threshold1), fx_noisegate::kThreshold1Id, 2.0f).acceptingNegativeInfinity(),
+    floatField(TMN_FIELD(FxNoisegateData, threshold2), kThreshold2Id, 2.0f).acceptingNegativeInfinity(),
+    floatField(TMN_FIELD(FxNoisegateData, threshold3), kThreshold3Id, 2.0f).acceptingNegativeInfinity(),
+    floatField(TMN_FIELD(FxNoisegateData, threshold4), kThreshold4Id, 2.0f).acceptingNegativeInfinity(),
+    floatField(TMN_FIELD(FxNoisegateData, reservedCut), -1, -24.0f),
+    floatField(TMN_FIELD(FxNoisegateData, cut2), fx_noisegate::kCut2Id, -24.0f),
+    floatField(TMN_FIELD(FxNoisegateData, cut3), fx_noisegate::kCut3Id, -24.0f),
+    floatField(TMN_FIELD(FxNoisegateData, cut4), fx_noisegate::kCut4Id, -24.0f),
     unstoredParameter(fx_noisegate::kLearnId, FieldType::Switch),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFxNoisegateLayout, sizeof(FxNoisegateData)));
 
 constexpr std::array<int, fx_noisegate::kBands> kThresholdIds{fx_noisegate::kThreshold1Id, kThreshold2Id, kThreshold3Id,
                                                               kThreshold4Id};
@@ -67,7 +67,7 @@ constexpr double kAuditionSeconds = 2.0;
 }  // namespace
 
 fx_noisegate::fx_noisegate(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_noisegate", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "fx_noisegate", kFxNoisegateLayout, {}, blockBytes(data), {}) {
     for (auto& band : levels) {
         for (std::atomic<float>& level : band) {
             level.store(1.0f, std::memory_order_relaxed);

@@ -11,17 +11,17 @@
 namespace {
 
 using namespace tmn;
-using Data = FxOctapusPresetData;
+using FxOctapusData = FxOctapusPresetData;
 
-constexpr std::array<LayoutField, 4> kLayout{
-    floatField(TMN_FIELD(Data, dryLevel), fx_octapus::kDryLevelId, -3.0f),
-    floatField(TMN_FIELD(Data, octaveLevel), fx_octapus::kOctaveLevelId, -3.0f),
-    floatField(TMN_FIELD(Data, lowPassFrequency), fx_octapus::kLowPassFrequencyId, 1000.0f),
-    floatField(TMN_FIELD(Data, lowPassQ), fx_octapus::kLowPassQId, 1.0f),
+constexpr std::array<LayoutField, 4> kFxOctapusLayout{
+    floatField(TMN_FIELD(FxOctapusData, dryLevel), fx_octapus::kDryLevelId, -3.0f),
+    floatField(TMN_FIELD(FxOctapusData, octaveLevel), fx_octapus::kOctaveLevelId, -3.0f),
+    floatField(TMN_FIELD(FxOctapusData, lowPassFrequency), fx_octapus::kLowPassFrequencyId, 1000.0f),
+    floatField(TMN_FIELD(FxOctapusData, lowPassQ), fx_octapus::kLowPassQId, 1.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFxOctapusLayout, sizeof(FxOctapusData)));
 
-constexpr std::array<int, 2> kResends{fx_octapus::kOctaveLevelId, fx_octapus::kDryLevelId};
+constexpr std::array<int, 2> kFxOctapusResends{fx_octapus::kOctaveLevelId, fx_octapus::kDryLevelId};
 
 constexpr int kHalfLength = fx_octapus::kAnalysisLength / 2;
 constexpr double kStartPitch = 10.0;
@@ -55,7 +55,7 @@ Candidate largestWeight(const float* weighted, int limit) noexcept {
 }  // namespace
 
 fx_octapus::fx_octapus(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_octapus", kLayout, kResends, blockBytes(data), {}) {
+    : LayoutModule(engine, "fx_octapus", kFxOctapusLayout, kFxOctapusResends, blockBytes(data), {}) {
     finishConstruction();
 }
 

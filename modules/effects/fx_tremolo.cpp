@@ -7,27 +7,27 @@
 namespace {
 
 using namespace tmn;
-using Data = FxTremoloPresetData;
+using FxTremoloData = FxTremoloPresetData;
 
 // A switch parameter on a word inside a record, whose record carries the default.
 constexpr LayoutField tremoloSwitchView(FieldAt<std::int32_t> at, int id) {
     return layoutField<FieldType::Switch>(at, id, NoDefault{}, {});
 }
 
-constexpr std::array<LayoutField, 6> kLayout{
-    tremoloRecord(TMN_FIELD(Data, tremolo), {6.0f, 7.0f, 0.0f, 0.0f, 0, kSwitchOn}),
-    floatView(TMN_SUBFIELD(Data, tremolo, rate), fx_tremolo::kSpeedId),
-    floatView(TMN_SUBFIELD(Data, tremolo, depth), fx_tremolo::kDepthId),
-    floatView(TMN_SUBFIELD(Data, tremolo, speedA), fx_tremolo::kSpeedUpId),
-    floatView(TMN_SUBFIELD(Data, tremolo, speedB), fx_tremolo::kSpeedDownId),
-    tremoloSwitchView(TMN_SUBFIELD(Data, tremolo, valveMode), fx_tremolo::kTubeId),
+constexpr std::array<LayoutField, 6> kFxTremoloLayout{
+    tremoloRecord(TMN_FIELD(FxTremoloData, tremolo), {6.0f, 7.0f, 0.0f, 0.0f, 0, kSwitchOn}),
+    floatView(TMN_SUBFIELD(FxTremoloData, tremolo, rate), fx_tremolo::kSpeedId),
+    floatView(TMN_SUBFIELD(FxTremoloData, tremolo, depth), fx_tremolo::kDepthId),
+    floatView(TMN_SUBFIELD(FxTremoloData, tremolo, speedA), fx_tremolo::kSpeedUpId),
+    floatView(TMN_SUBFIELD(FxTremoloData, tremolo, speedB), fx_tremolo::kSpeedDownId),
+    tremoloSwitchView(TMN_SUBFIELD(FxTremoloData, tremolo, valveMode), fx_tremolo::kTubeId),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFxTremoloLayout, sizeof(FxTremoloData)));
 
 }  // namespace
 
 fx_tremolo::fx_tremolo(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_tremolo", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "fx_tremolo", kFxTremoloLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -8,27 +8,27 @@
 namespace {
 
 using namespace tmn;
-using Data = FxVolumePresetData;
+using FxVolumeData = FxVolumePresetData;
 
-constexpr std::array<LayoutField, 14> kLayout{
-    floatField(TMN_FIELD(Data, lowDepth), fx_volume::kLowDepthId, 0.0f),
-    floatField(TMN_FIELD(Data, highDepth), fx_volume::kHighDepthId, 1.5f),
-    genfilterRecord(TMN_FIELD(Data, lowColour), {qwxGenfilter::kLowShelf, 100.0f, 6.0f, 0.3f, 0.0f}),
-    floatView(TMN_SUBFIELD(Data, lowColour, gain), fx_volume::kLowColourGainId),
-    genfilterRecord(TMN_FIELD(Data, highColour), {qwxGenfilter::kHighShelf, 1234.0f, 6.0f, 0.5f, 0.0f}),
-    floatView(TMN_SUBFIELD(Data, highColour, gain), fx_volume::kHighColourGainId),
-    floatField(TMN_FIELD(Data, crossover), fx_volume::kCrossoverId, 2270.0f),
-    floatField(TMN_FIELD(Data, enhancerDelay), fx_volume::kEnhancerDelayId, 3.0f),
-    floatField(TMN_FIELD(Data, reverbLength), fx_volume::kReverbLengthId, 1200.0f),
-    floatField(TMN_FIELD(Data, reverbAmount), fx_volume::kReverbAmountId, 7.0f),
-    genfilterRecord(TMN_FIELD(Data, reverbColour1), {qwxGenfilter::kLowShelf, 250.0f, 3.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, reverbColour2), {qwxGenfilter::kEqualizer, 350.0f, -7.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, reverbColour3), {qwxGenfilter::kLowPass, 3350.0f, 0.0f, 0.7f, 0.0f}),
-    floatField(TMN_FIELD(Data, dryShare), fx_volume::kMixId, 0.0f).convertingStoredWord(),
+constexpr std::array<LayoutField, 14> kFxVolumeLayout{
+    floatField(TMN_FIELD(FxVolumeData, lowDepth), fx_volume::kLowDepthId, 0.0f),
+    floatField(TMN_FIELD(FxVolumeData, highDepth), fx_volume::kHighDepthId, 1.5f),
+    genfilterRecord(TMN_FIELD(FxVolumeData, lowColour), {qwxGenfilter::kLowShelf, 100.0f, 6.0f, 0.3f, 0.0f}),
+    floatView(TMN_SUBFIELD(FxVolumeData, lowColour, gain), fx_volume::kLowColourGainId),
+    genfilterRecord(TMN_FIELD(FxVolumeData, highColour), {qwxGenfilter::kHighShelf, 1234.0f, 6.0f, 0.5f, 0.0f}),
+    floatView(TMN_SUBFIELD(FxVolumeData, highColour, gain), fx_volume::kHighColourGainId),
+    floatField(TMN_FIELD(FxVolumeData, crossover), fx_volume::kCrossoverId, 2270.0f),
+    floatField(TMN_FIELD(FxVolumeData, enhancerDelay), fx_volume::kEnhancerDelayId, 3.0f),
+    floatField(TMN_FIELD(FxVolumeData, reverbLength), fx_volume::kReverbLengthId, 1200.0f),
+    floatField(TMN_FIELD(FxVolumeData, reverbAmount), fx_volume::kReverbAmountId, 7.0f),
+    genfilterRecord(TMN_FIELD(FxVolumeData, reverbColour1), {qwxGenfilter::kLowShelf, 250.0f, 3.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(FxVolumeData, reverbColour2), {qwxGenfilter::kEqualizer, 350.0f, -7.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(FxVolumeData, reverbColour3), {qwxGenfilter::kLowPass, 3350.0f, 0.0f, 0.7f, 0.0f}),
+    floatField(TMN_FIELD(FxVolumeData, dryShare), fx_volume::kMixId, 0.0f).convertingStoredWord(),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kFxVolumeLayout, sizeof(FxVolumeData)));
 
-constexpr std::array<int, 2> kResends{fx_volume::kReverbLengthId, fx_volume::kMixId};
+constexpr std::array<int, 2> kFxVolumeResends{fx_volume::kReverbLengthId, fx_volume::kMixId};
 
 // The enhancer lines hold 100 ms.
 constexpr double kEnhancerLineSeconds = 0.1;
@@ -38,7 +38,8 @@ constexpr float kNetworkFeedback = 2.0f;
 
 }  // namespace
 
-fx_volume::fx_volume(qwxGenericNative* engine) : LayoutModule(engine, "fx_volume", kLayout, {}, blockBytes(data), {}) {
+fx_volume::fx_volume(qwxGenericNative* engine)
+    : LayoutModule(engine, "fx_volume", kFxVolumeLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -127,20 +128,20 @@ void fx_volume::prepareBlocks(float rate) {
     setEnhancerDelay(data.enhancerDelay);
     seenChannels = 0;
     amount = data.reverbAmount * 0.01f;
-    resendStored(kResends);
+    resendStored(kFxVolumeResends);
 }
 
 qwxGenfilter* fx_volume::liveFilter(int recordOffset) noexcept {
     switch (recordOffset) {
-    case offsetof(Data, lowColour):
+    case offsetof(FxVolumeData, lowColour):
         return &low.colourFilter();
-    case offsetof(Data, highColour):
+    case offsetof(FxVolumeData, highColour):
         return &high.colourFilter();
-    case offsetof(Data, reverbColour1):
+    case offsetof(FxVolumeData, reverbColour1):
         return &reverbColours[0];
-    case offsetof(Data, reverbColour2):
+    case offsetof(FxVolumeData, reverbColour2):
         return &reverbColours[1];
-    case offsetof(Data, reverbColour3):
+    case offsetof(FxVolumeData, reverbColour3):
         return &reverbColours[2];
     default:
         return nullptr;

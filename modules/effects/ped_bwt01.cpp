@@ -9,7 +9,7 @@
 namespace {
 
 using namespace tmn;
-using Data = PedBwt01PresetData;
+using PedBwt01Data = PedBwt01PresetData;
 
 constexpr std::array<std::int32_t, 3> kReservedWords1{std::bit_cast<std::int32_t>(1.5f),
                                                       std::bit_cast<std::int32_t>(0.5f), 2};
@@ -17,42 +17,42 @@ constexpr std::array<std::int32_t, 3> kReservedWords2{std::bit_cast<std::int32_t
                                                       std::bit_cast<std::int32_t>(0.5f), 0};
 constexpr std::array<std::int32_t, 3> kReservedWords3{0, std::bit_cast<std::int32_t>(0.5f), 1};
 
-constexpr int kSupplyWord = 10;
-constexpr int kClipSoftnessWord = 21;
+constexpr int kPedBwt01SupplyWord = 10;
+constexpr int kPedBwt01ClipSoftnessWord = 21;
 constexpr int kAttenuationWord = 29;
 
 constexpr TubeDefaults lowVoltageTriode(std::int32_t type, float attenuationDb) {
-    return {
-        type,
-        {TubeWord{kSupplyWord, 50.0f}, TubeWord{kClipSoftnessWord, 1.0f}, TubeWord{kAttenuationWord, attenuationDb}},
-        3};
+    return {type,
+            {TubeWord{kPedBwt01SupplyWord, 50.0f}, TubeWord{kPedBwt01ClipSoftnessWord, 1.0f},
+             TubeWord{kAttenuationWord, attenuationDb}},
+            3};
 }
 
-constexpr std::array<LayoutField, 19> kLayout{
-    genfilterRecord(TMN_FIELD(Data, filterA), {qwxGenfilter::kHighPass, 723.0f, 0.0f, 0.5f, 0.0f}),
-    floatField(TMN_FIELD(Data, gain), ped_bwt01::kGainId, 3.0f),
-    genfilterRecord(TMN_FIELD(Data, filterB), {qwxGenfilter::kEqualizer, 2323.0f, 0.0f, 0.25f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, filterC), {qwxGenfilter::kHighPass, 5.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, postFilter), {qwxGenfilter::kEqualizer, 2340.0f, 4.0f, 0.25f, 0.0f}),
-    tonestackRecord(TMN_FIELD(Data, toneStack), {5.0f, 5.0f, 5.0f, 0.0f, 3}),
-    floatView(TMN_SUBFIELD(Data, toneStack, bass), ped_bwt01::kBassId),
-    floatView(TMN_SUBFIELD(Data, toneStack, middle), ped_bwt01::kMiddleId),
-    floatView(TMN_SUBFIELD(Data, toneStack, treble), ped_bwt01::kTrebleId),
-    floatField(TMN_FIELD(Data, level), ped_bwt01::kLevelId, 0.0f),
-    uncheckedSpan(TMN_FIELD(Data, reservedRecord1), {kReservedWords1.data(), 3}),
-    uncheckedSpan(TMN_FIELD(Data, reservedRecord2), {kReservedWords2.data(), 3}),
-    floatField(TMN_FIELD(Data, muffler), ped_bwt01::kMufflerId, 2.0f),
-    floatField(TMN_FIELD(Data, cool), ped_bwt01::kCoolId, 0.5f),
-    tubeRecord(TMN_FIELD(Data, inputTube), lowVoltageTriode(kTube12AU7, -6.0f)),
-    tubeRecord(TMN_FIELD(Data, firstDistortionTube), lowVoltageTriode(kTube12AU7, -3.0f)),
-    tubeRecord(TMN_FIELD(Data, secondDistortionTube), lowVoltageTriode(kTube12AX7Syl, -7.0f)),
-    uncheckedSpan(TMN_FIELD(Data, reservedRecord3), {kReservedWords3.data(), 3}),
-    floatField(TMN_FIELD(Data, mix), ped_bwt01::kMixId, 100.0f),
+constexpr std::array<LayoutField, 19> kPedBwt01Layout{
+    genfilterRecord(TMN_FIELD(PedBwt01Data, filterA), {qwxGenfilter::kHighPass, 723.0f, 0.0f, 0.5f, 0.0f}),
+    floatField(TMN_FIELD(PedBwt01Data, gain), ped_bwt01::kGainId, 3.0f),
+    genfilterRecord(TMN_FIELD(PedBwt01Data, filterB), {qwxGenfilter::kEqualizer, 2323.0f, 0.0f, 0.25f, 0.0f}),
+    genfilterRecord(TMN_FIELD(PedBwt01Data, filterC), {qwxGenfilter::kHighPass, 5.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(PedBwt01Data, postFilter), {qwxGenfilter::kEqualizer, 2340.0f, 4.0f, 0.25f, 0.0f}),
+    tonestackRecord(TMN_FIELD(PedBwt01Data, toneStack), {5.0f, 5.0f, 5.0f, 0.0f, 3}),
+    floatView(TMN_SUBFIELD(PedBwt01Data, toneStack, bass), ped_bwt01::kBassId),
+    floatView(TMN_SUBFIELD(PedBwt01Data, toneStack, middle), ped_bwt01::kMiddleId),
+    floatView(TMN_SUBFIELD(PedBwt01Data, toneStack, treble), ped_bwt01::kTrebleId),
+    floatField(TMN_FIELD(PedBwt01Data, level), ped_bwt01::kLevelId, 0.0f),
+    uncheckedSpan(TMN_FIELD(PedBwt01Data, reservedRecord1), {kReservedWords1.data(), 3}),
+    uncheckedSpan(TMN_FIELD(PedBwt01Data, reservedRecord2), {kReservedWords2.data(), 3}),
+    floatField(TMN_FIELD(PedBwt01Data, muffler), ped_bwt01::kMufflerId, 2.0f),
+    floatField(TMN_FIELD(PedBwt01Data, cool), ped_bwt01::kCoolId, 0.5f),
+    tubeRecord(TMN_FIELD(PedBwt01Data, inputTube), lowVoltageTriode(kTube12AU7, -6.0f)),
+    tubeRecord(TMN_FIELD(PedBwt01Data, firstDistortionTube), lowVoltageTriode(kTube12AU7, -3.0f)),
+    tubeRecord(TMN_FIELD(PedBwt01Data, secondDistortionTube), lowVoltageTriode(kTube12AX7Syl, -7.0f)),
+    uncheckedSpan(TMN_FIELD(PedBwt01Data, reservedRecord3), {kReservedWords3.data(), 3}),
+    floatField(TMN_FIELD(PedBwt01Data, mix), ped_bwt01::kMixId, 100.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPedBwt01Layout, sizeof(PedBwt01Data)));
 
-constexpr std::array<int, 5> kResends{ped_bwt01::kGainId, ped_bwt01::kLevelId, ped_bwt01::kMufflerId,
-                                      ped_bwt01::kCoolId, ped_bwt01::kMixId};
+constexpr std::array<int, 5> kPedBwt01Resends{ped_bwt01::kGainId, ped_bwt01::kLevelId, ped_bwt01::kMufflerId,
+                                              ped_bwt01::kCoolId, ped_bwt01::kMixId};
 
 // The smallest transformer: size 0 would bypass it.
 constexpr std::int32_t kSmallestTransformer = 1;
@@ -60,7 +60,7 @@ constexpr std::int32_t kSmallestTransformer = 1;
 }  // namespace
 
 ped_bwt01::ped_bwt01(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_bwt01", kLayout, {}, blockBytes(data), tubes) {
+    : LayoutModule(engine, "ped_bwt01", kPedBwt01Layout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 
@@ -112,7 +112,7 @@ void ped_bwt01::prepareBlocks(float rate) {
     setFixedFilter(coolPeak, rate, qwxGenfilter::kEqualizer, 550.0f, 0.0f, 0.35f);
     setFixedFilter(coolShelf, rate, qwxGenfilter::kHighShelf, 850.0f, 0.0f, 0.5f);
     setFixedFilter(trebleShelf, rate, qwxGenfilter::kHighShelf, 2500.0f, 0.0f, 0.5f);
-    resendStored(kResends);
+    resendStored(kPedBwt01Resends);
     toneStack.prepare(&data.toneStack, rate);
     prepareFilter(recordFilters[0], data.filterA, rate);
     prepareFilter(recordFilters[1], data.filterB, rate);
@@ -123,7 +123,7 @@ void ped_bwt01::prepareBlocks(float rate) {
 }
 
 qwxGenfilter* ped_bwt01::liveFilter(int recordOffset) noexcept {
-    return recordOffset == static_cast<int>(offsetof(Data, postFilter)) ? &recordFilters[3] : nullptr;
+    return recordOffset == static_cast<int>(offsetof(PedBwt01Data, postFilter)) ? &recordFilters[3] : nullptr;
 }
 
 float ped_bwt01::processSample(float x, int c) noexcept {

@@ -11,28 +11,28 @@
 namespace {
 
 using namespace tmn;
-using Data = PedBwt03PresetData;
+using PedBwt03Data = PedBwt03PresetData;
 
-constexpr std::array<LayoutField, 6> kLayout{
-    floatField(TMN_FIELD(Data, gain), ped_bwt03::kGainId, 3.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, turbo), ped_bwt03::kTurboId, 0.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, sag), ped_bwt03::kSagId, 0.0f),
-    floatField(TMN_FIELD(Data, tone), ped_bwt03::kToneId, 5.0f),
-    floatField(TMN_FIELD(Data, mix), ped_bwt03::kMixId, 100.0f),
-    floatField(TMN_FIELD(Data, level), ped_bwt03::kLevelId, 0.0f),
+constexpr std::array<LayoutField, 6> kPedBwt03Layout{
+    floatField(TMN_FIELD(PedBwt03Data, gain), ped_bwt03::kGainId, 3.0f, kResendsLevel),
+    floatField(TMN_FIELD(PedBwt03Data, turbo), ped_bwt03::kTurboId, 0.0f, kResendsLevel),
+    floatField(TMN_FIELD(PedBwt03Data, sag), ped_bwt03::kSagId, 0.0f),
+    floatField(TMN_FIELD(PedBwt03Data, tone), ped_bwt03::kToneId, 5.0f),
+    floatField(TMN_FIELD(PedBwt03Data, mix), ped_bwt03::kMixId, 100.0f),
+    floatField(TMN_FIELD(PedBwt03Data, level), ped_bwt03::kLevelId, 0.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPedBwt03Layout, sizeof(PedBwt03Data)));
 
-constexpr std::array<int, 6> kResends{ped_bwt03::kGainId, ped_bwt03::kSagId,   ped_bwt03::kTurboId,
-                                      ped_bwt03::kToneId, ped_bwt03::kLevelId, ped_bwt03::kMixId};
+constexpr std::array<int, 6> kPedBwt03Resends{ped_bwt03::kGainId, ped_bwt03::kSagId,   ped_bwt03::kTurboId,
+                                              ped_bwt03::kToneId, ped_bwt03::kLevelId, ped_bwt03::kMixId};
 
 constexpr std::int32_t kHighPassForm = 0;
-constexpr float kPotOhms = 1e6f;
-constexpr float kBrightFarads = 1.2e-10f;
-constexpr float kNoLoad = -1.0f;
-constexpr float kBias = 5.0f;
+constexpr float kPedBwt03PotOhms = 1e6f;
+constexpr float kPedBwt03BrightFarads = 1.2e-10f;
+constexpr float kPedBwt03NoLoad = -1.0f;
+constexpr float kPedBwt03Bias = 5.0f;
 
-void prepareClipper(qwxDiode& clipper, float k, std::int32_t type) {
+void prepareBwt03Clipper(qwxDiode& clipper, float k, std::int32_t type) {
     DiodeSettings settings{};
     settings.threshold = 0.5f;
     settings.k = k;
@@ -45,7 +45,8 @@ float clipStage(const qwxDiode& clipper, float x) noexcept { return clipper.clip
 
 }  // namespace
 
-ped_bwt03::ped_bwt03(qwxGenericNative* engine) : LayoutModule(engine, "ped_bwt03", kLayout, {}, blockBytes(data), {}) {
+ped_bwt03::ped_bwt03(qwxGenericNative* engine)
+    : LayoutModule(engine, "ped_bwt03", kPedBwt03Layout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -88,11 +89,12 @@ void ped_bwt03::applyFloat(int id, float value) {
 
 void ped_bwt03::prepareBlocks(float rate) {
     for (qwxSignalSplit* divider : {&dividerA, &dividerB}) {
-        divider->setup(kHighPassForm, true, rate, kPotOhms, kBrightFarads, data.gain * 0.1f, kNoLoad);
+        divider->setup(kHighPassForm, true, rate, kPedBwt03PotOhms, kPedBwt03BrightFarads, data.gain * 0.1f,
+                       kPedBwt03NoLoad);
     }
-    prepareClipper(clippers[0], 2.5f, 9);
-    prepareClipper(clippers[1], 2.5f, 9);
-    prepareClipper(clippers[2], 10.0f, 10);
+    prepareBwt03Clipper(clippers[0], 2.5f, 9);
+    prepareBwt03Clipper(clippers[1], 2.5f, 9);
+    prepareBwt03Clipper(clippers[2], 10.0f, 10);
     supplySettings = PowerSupplySettings{2, 0, 0.02f, 0.0001f, 15.0f};
     supply.prepare(rate, &supplySettings);
     setFixedFilter(inputHighPass, rate, qwxGenfilter::kHighPass, 720.0f, 0.0f, 0.5f);
@@ -105,7 +107,7 @@ void ped_bwt03::prepareBlocks(float rate) {
     setFixedFilter(lowShelf, rate, qwxGenfilter::kLowShelf, 100.0f, 6.0f, 0.5f);
     setFixedFilter(toneShelf, rate, qwxGenfilter::kHighShelf, 1200.0f, 0.0f, 0.5f);
     setFixedFilter(turboPeak, rate, qwxGenfilter::kEqualizer, 1400.0f, 0.0f, 0.5f);
-    resendStored(kResends);
+    resendStored(kPedBwt03Resends);
 }
 
 float ped_bwt03::processSample(float x, int c) noexcept {
@@ -118,12 +120,12 @@ float ped_bwt03::processSample(float x, int c) noexcept {
 
     const float f = clipStage(clippers[0], e);
     const float h1 = lowPasses[0].processFirstOrder(c, f);
-    const float i = biasHighPasses[0].processFirstOrder(c, h1 + kBias);
+    const float i = biasHighPasses[0].processFirstOrder(c, h1 + kPedBwt03Bias);
 
     const float j = 7.0f * i * nodes.w2;
     const float k = clipStage(clippers[1], j);
     const float l = lowPasses[1].processFirstOrder(c, k);
-    const float m = biasHighPasses[1].processFirstOrder(c, l + kBias);
+    const float m = biasHighPasses[1].processFirstOrder(c, l + kPedBwt03Bias);
 
     const float n = 10.0f * m * nodes.w1 * turboGain * dividerB.ratio();
     const float o = clipStage(clippers[2], n);

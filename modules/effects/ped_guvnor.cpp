@@ -10,23 +10,23 @@
 namespace {
 
 using namespace tmn;
-using Data = PedGuvnorPresetData;
+using PedGuvnorData = PedGuvnorPresetData;
 
-constexpr std::array<LayoutField, 12> kLayout{
-    genfilterRecord(TMN_FIELD(Data, preShape), {qwxGenfilter::kHighPass, 723.0f, 0.0f, 0.5f, 0.0f}),
-    floatField(TMN_FIELD(Data, gain), ped_guvnor::kGainId, 3.0f),
-    genfilterRecord(TMN_FIELD(Data, gainLowPass), {qwxGenfilter::kLowPass, 1023.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, gainHighPass), {qwxGenfilter::kHighPass, 100.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, postFilter), {qwxGenfilter::kLowShelf, 190.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, spareFilter), {qwxGenfilter::kHighPass, 783.0f, 0.0f, 0.5f, 0.0f}),
-    tonestackRecord(TMN_FIELD(Data, toneStack), {5.0f, 5.0f, 5.0f, 0.0f, 2}),
-    floatView(TMN_SUBFIELD(Data, toneStack, bass), ped_guvnor::kBassId),
-    floatView(TMN_SUBFIELD(Data, toneStack, middle), ped_guvnor::kMiddleId),
-    floatView(TMN_SUBFIELD(Data, toneStack, treble), ped_guvnor::kTrebleId),
-    floatField(TMN_FIELD(Data, level), ped_guvnor::kLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, mix), ped_guvnor::kMixId, 100.0f),
+constexpr std::array<LayoutField, 12> kPedGuvnorLayout{
+    genfilterRecord(TMN_FIELD(PedGuvnorData, preShape), {qwxGenfilter::kHighPass, 723.0f, 0.0f, 0.5f, 0.0f}),
+    floatField(TMN_FIELD(PedGuvnorData, gain), ped_guvnor::kGainId, 3.0f),
+    genfilterRecord(TMN_FIELD(PedGuvnorData, gainLowPass), {qwxGenfilter::kLowPass, 1023.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(PedGuvnorData, gainHighPass), {qwxGenfilter::kHighPass, 100.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(PedGuvnorData, postFilter), {qwxGenfilter::kLowShelf, 190.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(PedGuvnorData, spareFilter), {qwxGenfilter::kHighPass, 783.0f, 0.0f, 0.5f, 0.0f}),
+    tonestackRecord(TMN_FIELD(PedGuvnorData, toneStack), {5.0f, 5.0f, 5.0f, 0.0f, 2}),
+    floatView(TMN_SUBFIELD(PedGuvnorData, toneStack, bass), ped_guvnor::kBassId),
+    floatView(TMN_SUBFIELD(PedGuvnorData, toneStack, middle), ped_guvnor::kMiddleId),
+    floatView(TMN_SUBFIELD(PedGuvnorData, toneStack, treble), ped_guvnor::kTrebleId),
+    floatField(TMN_FIELD(PedGuvnorData, level), ped_guvnor::kLevelId, 0.0f),
+    floatField(TMN_FIELD(PedGuvnorData, mix), ped_guvnor::kMixId, 100.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPedGuvnorLayout, sizeof(PedGuvnorData)));
 
 constexpr std::array<int, 2> kFirstResends{ped_guvnor::kLevelId, ped_guvnor::kMixId};
 constexpr std::array<int, 1> kGainResend{ped_guvnor::kGainId};
@@ -37,7 +37,7 @@ constexpr std::array<CurvePoint, 6> kGainHighPass{
 constexpr std::array<CurvePoint, 6> kGainLowPass{
     {{10.0f, 3500.0f}, {9.0f, 3000.0f}, {8.0f, 2500.0f}, {7.0f, 1800.0f}, {5.0f, 1600.0f}, {0.0f, 1300.0f}}};
 
-constexpr float kBias = 4.5f;
+constexpr float kPedGuvnorBias = 4.5f;
 constexpr float kRail = 9.0f;
 constexpr float kSecondStageGain = 68.0f;
 
@@ -46,7 +46,7 @@ float withinRails(float v) noexcept { return std::clamp(v, 0.0f, kRail); }
 }  // namespace
 
 ped_guvnor::ped_guvnor(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_guvnor", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "ped_guvnor", kPedGuvnorLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -101,19 +101,19 @@ void ped_guvnor::prepareBlocks(float rate) {
 }
 
 qwxGenfilter* ped_guvnor::liveFilter(int recordOffset) noexcept {
-    if (recordOffset == static_cast<int>(offsetof(Data, preShape))) {
+    if (recordOffset == static_cast<int>(offsetof(PedGuvnorData, preShape))) {
         return &preShape;
     }
-    return recordOffset == static_cast<int>(offsetof(Data, postFilter)) ? &postFilter : nullptr;
+    return recordOffset == static_cast<int>(offsetof(PedGuvnorData, postFilter)) ? &postFilter : nullptr;
 }
 
 float ped_guvnor::processSample(float x, int c) noexcept {
     const float a = preShape.processFirstOrder(c, x * driveGain);
-    const float u = withinRails(a + kBias);
+    const float u = withinRails(a + kPedGuvnorBias);
     const float w = smoothing1.processSample(c, u) + x;
     const float z = gainHighPass.processFirstOrder(c, w);
     const float r1 = gainLowPass.processFirstOrder(c, z);
-    const float q = withinRails(kBias + kSecondStageGain * r1);
+    const float q = withinRails(kPedGuvnorBias + kSecondStageGain * r1);
     const float s = dcBlocker.processFirstOrder(c, q);
     const float m = smoothing2.processSample(c, s);
     const float g = -clipper.clip(m);  // the clipper inverts

@@ -12,18 +12,18 @@
 namespace {
 
 using namespace tmn;
-using Data = PedScreamerPresetData;
+using PedScreamerData = PedScreamerPresetData;
 
-constexpr std::array<LayoutField, 7> kLayout{
-    floatField(TMN_FIELD(Data, drive), ped_screamer::kDriveId, 2.0f, Resend{ped_screamer::kLevelId}),
-    floatField(TMN_FIELD(Data, tone), ped_screamer::kToneId, 5.0f),
-    floatField(TMN_FIELD(Data, level), ped_screamer::kLevelId, 0.0f),
-    switchField(TMN_FIELD(Data, germanium), ped_screamer::kGermaniumId, false),
-    floatField(TMN_FIELD(Data, mix), ped_screamer::kMixId, 100.0f),
-    floatField(TMN_FIELD(Data, bass), ped_screamer::kBassId, 0.0f).answering(false, false),
-    floatField(TMN_FIELD(Data, mid), ped_screamer::kMidId, 0.0f).answering(false, false),
+constexpr std::array<LayoutField, 7> kPedScreamerLayout{
+    floatField(TMN_FIELD(PedScreamerData, drive), ped_screamer::kDriveId, 2.0f, Resend{ped_screamer::kLevelId}),
+    floatField(TMN_FIELD(PedScreamerData, tone), ped_screamer::kToneId, 5.0f),
+    floatField(TMN_FIELD(PedScreamerData, level), ped_screamer::kLevelId, 0.0f),
+    switchField(TMN_FIELD(PedScreamerData, germanium), ped_screamer::kGermaniumId, false),
+    floatField(TMN_FIELD(PedScreamerData, mix), ped_screamer::kMixId, 100.0f),
+    floatField(TMN_FIELD(PedScreamerData, bass), ped_screamer::kBassId, 0.0f).answering(false, false),
+    floatField(TMN_FIELD(PedScreamerData, mid), ped_screamer::kMidId, 0.0f).answering(false, false),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPedScreamerLayout, sizeof(PedScreamerData)));
 
 constexpr std::array<int, 1> kDriveResend{ped_screamer::kDriveId};
 constexpr std::array<int, 4> kLaterResends{ped_screamer::kToneId, ped_screamer::kMixId, ped_screamer::kBassId,
@@ -65,7 +65,7 @@ void prepareDiodeType(qwxDiode& diode, int type) {
 }  // namespace
 
 ped_screamer::ped_screamer(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_screamer", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "ped_screamer", kPedScreamerLayout, {}, blockBytes(data), {}) {
     prepareDiodeType(siliconDiode, kSiliconType);
     prepareDiodeType(germaniumDiode, kGermaniumType);
     diode = &siliconDiode;

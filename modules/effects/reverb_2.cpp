@@ -7,21 +7,21 @@
 namespace {
 
 using namespace tmn;
-using Data = Reverb2PresetData;
+using Reverb2Data = Reverb2PresetData;
 
-constexpr std::array<LayoutField, 8> kLayout{
-    floatField(TMN_FIELD(Data, length), StudioReverb::kLengthId, 600.0f),
-    floatField(TMN_FIELD(Data, amount), StudioReverb::kAmountId, 5.0f),
-    floatField(TMN_FIELD(Data, preDelay), StudioReverb::kPreDelayId, 70.0f),
-    genfilterRecord(TMN_FIELD(Data, colour1), {qwxGenfilter::kLowShelf, 170.0f, 7.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, colour2), {qwxGenfilter::kEqualizer, 350.0f, 3.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, colour3), {qwxGenfilter::kEqualizer, 1500.0f, 6.0f, 0.5f, 0.0f}),
-    floatField(TMN_FIELD(Data, modulation), reverb_2::kModulationId, 2.0f),
-    floatField(TMN_FIELD(Data, damping), reverb_2::kDampingId, 5.0f),
+constexpr std::array<LayoutField, 8> kReverb2Layout{
+    floatField(TMN_FIELD(Reverb2Data, length), StudioReverb::kLengthId, 600.0f),
+    floatField(TMN_FIELD(Reverb2Data, amount), StudioReverb::kAmountId, 5.0f),
+    floatField(TMN_FIELD(Reverb2Data, preDelay), StudioReverb::kPreDelayId, 70.0f),
+    genfilterRecord(TMN_FIELD(Reverb2Data, colour1), {qwxGenfilter::kLowShelf, 170.0f, 7.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Reverb2Data, colour2), {qwxGenfilter::kEqualizer, 350.0f, 3.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Reverb2Data, colour3), {qwxGenfilter::kEqualizer, 1500.0f, 6.0f, 0.5f, 0.0f}),
+    floatField(TMN_FIELD(Reverb2Data, modulation), reverb_2::kModulationId, 2.0f),
+    floatField(TMN_FIELD(Reverb2Data, damping), reverb_2::kDampingId, 5.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kReverb2Layout, sizeof(Reverb2Data)));
 
-constexpr std::array<int, 3> kResends{StudioReverb::kLengthId, reverb_2::kModulationId, reverb_2::kDampingId};
+constexpr std::array<int, 3> kReverb2Resends{StudioReverb::kLengthId, reverb_2::kModulationId, reverb_2::kDampingId};
 
 constexpr float kDampingOpen = 10000.0f;
 constexpr float kDampingPerStep = 950.0f;
@@ -29,8 +29,8 @@ constexpr float kDampingPerStep = 950.0f;
 }  // namespace
 
 reverb_2::reverb_2(qwxGenericNative* engine)
-    : StudioReverb(engine, "reverb_2", kLayout, blockBytes(data),
-                   {offsetof(Data, colour1), offsetof(Data, colour2), offsetof(Data, colour3)}) {
+    : StudioReverb(engine, "reverb_2", kReverb2Layout, blockBytes(data),
+                   {offsetof(Reverb2Data, colour1), offsetof(Reverb2Data, colour2), offsetof(Reverb2Data, colour3)}) {
     finishConstruction();
 }
 
@@ -53,7 +53,7 @@ void reverb_2::prepareBlocks(float rate) {
     coresPrepared = true;
     createPreDelayLines(data.preDelay, rate);
     applyFloat(kAmountId, data.amount);
-    resendStored(kResends);
+    resendStored(kReverb2Resends);
 }
 
 void reverb_2::OnProcess(float** channels, int frames, int channelCount) noexcept {

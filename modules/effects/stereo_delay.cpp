@@ -11,21 +11,21 @@
 namespace {
 
 using namespace tmn;
-using Data = StereoDelayPresetData;
+using StereoDelayData = StereoDelayPresetData;
 
-constexpr std::array<LayoutField, 5> kLayout{
-    floatField(TMN_FIELD(Data, leftLevel), stereo_delay::kLeftLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, rightLevel), stereo_delay::kRightLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, leftDelay), stereo_delay::kLeftDelayId, 0.0f),
-    floatField(TMN_FIELD(Data, rightDelay), stereo_delay::kRightDelayId, 0.0f),
-    switchField(TMN_FIELD(Data, ambience), stereo_delay::kAmbienceId, true),
+constexpr std::array<LayoutField, 5> kStereoDelayLayout{
+    floatField(TMN_FIELD(StereoDelayData, leftLevel), stereo_delay::kLeftLevelId, 0.0f),
+    floatField(TMN_FIELD(StereoDelayData, rightLevel), stereo_delay::kRightLevelId, 0.0f),
+    floatField(TMN_FIELD(StereoDelayData, leftDelay), stereo_delay::kLeftDelayId, 0.0f),
+    floatField(TMN_FIELD(StereoDelayData, rightDelay), stereo_delay::kRightDelayId, 0.0f),
+    switchField(TMN_FIELD(StereoDelayData, ambience), stereo_delay::kAmbienceId, true),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kStereoDelayLayout, sizeof(StereoDelayData)));
 
 // The delays and levels first, then the ambience switch.
-constexpr std::array<int, 5> kResends{stereo_delay::kLeftDelayId, stereo_delay::kRightDelayId,
-                                      stereo_delay::kLeftLevelId, stereo_delay::kRightLevelId,
-                                      stereo_delay::kAmbienceId};
+constexpr std::array<int, 5> kStereoDelayResends{stereo_delay::kLeftDelayId, stereo_delay::kRightDelayId,
+                                                 stereo_delay::kLeftLevelId, stereo_delay::kRightLevelId,
+                                                 stereo_delay::kAmbienceId};
 
 constexpr double kLineSeconds = 0.15;
 constexpr float kOpenCorner = 15000.0f;
@@ -35,7 +35,7 @@ constexpr float kAttenuationPerMs = 0.03f;
 }  // namespace
 
 stereo_delay::stereo_delay(qwxGenericNative* engine)
-    : LayoutModule(engine, "stereo_delay", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "stereo_delay", kStereoDelayLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -80,7 +80,7 @@ void stereo_delay::prepareBlocks(float rate) {
         lines[c].resize(size);
         setFixedFilter(filters[c], rate, qwxGenfilter::kLowPass, kOpenCorner, 0.0f, 0.5f);
     }
-    resendStored(kResends);
+    resendStored(kStereoDelayResends);
 }
 
 void stereo_delay::OnProcess(float** channels, int frames, int channelCount) noexcept {

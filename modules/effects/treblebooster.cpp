@@ -9,21 +9,22 @@
 namespace {
 
 using namespace tmn;
-using Data = TrebleboosterPresetData;
+using TrebleboosterData = TrebleboosterPresetData;
 
-constexpr std::array<LayoutField, 3> kLayout{
-    floatField(TMN_FIELD(Data, gain), treblebooster::kGainId, 5.0f),
-    floatField(TMN_FIELD(Data, cool), treblebooster::kCoolId, 5.0f, Resend{treblebooster::kGainId}),
-    floatField(TMN_FIELD(Data, noiseControl), treblebooster::kNoiseControlId, 5.0f),
+constexpr std::array<LayoutField, 3> kTrebleboosterLayout{
+    floatField(TMN_FIELD(TrebleboosterData, gain), treblebooster::kGainId, 5.0f),
+    floatField(TMN_FIELD(TrebleboosterData, cool), treblebooster::kCoolId, 5.0f, Resend{treblebooster::kGainId}),
+    floatField(TMN_FIELD(TrebleboosterData, noiseControl), treblebooster::kNoiseControlId, 5.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kTrebleboosterLayout, sizeof(TrebleboosterData)));
 
-constexpr std::array<int, 3> kResends{treblebooster::kGainId, treblebooster::kCoolId, treblebooster::kNoiseControlId};
+constexpr std::array<int, 3> kTrebleboosterResends{treblebooster::kGainId, treblebooster::kCoolId,
+                                                   treblebooster::kNoiseControlId};
 
 }  // namespace
 
 treblebooster::treblebooster(qwxGenericNative* engine)
-    : LayoutModule(engine, "treblebooster", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "treblebooster", kTrebleboosterLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -51,7 +52,7 @@ void treblebooster::prepareBlocks(float rate) {
     setFixedFilter(trebleShelf1, rate, qwxGenfilter::kHighShelf, 10000.0f, -8.0f, 0.7f);
     setFixedFilter(trebleShelf2, rate, qwxGenfilter::kHighShelf, 10000.0f, -8.0f, 0.7f);
     setFixedFilter(noiseLowPass, rate, qwxGenfilter::kLowPass, 1000.0f, 0.0f, 0.7f);
-    resendStored(kResends);
+    resendStored(kTrebleboosterResends);
 }
 
 void treblebooster::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -7,29 +7,29 @@
 namespace {
 
 using namespace tmn;
-using Data = VibratoPresetData;
+using VibratoData = VibratoPresetData;
 
 // A switch parameter on a word inside a record, whose record carries the default.
 constexpr LayoutField switchView(FieldAt<std::int32_t> at, int id) {
     return layoutField<FieldType::Switch>(at, id, NoDefault{}, {});
 }
 
-constexpr std::array<LayoutField, 6> kLayout{
-    modulationRecord(TMN_FIELD(Data, modulation), {3.0f, 3.0f, 0.0f, kSwitchOn}),
-    floatView(TMN_SUBFIELD(Data, modulation, rate), vibrato::kSpeedId),
-    floatView(TMN_SUBFIELD(Data, modulation, depth), vibrato::kDepthId),
-    floatView(TMN_SUBFIELD(Data, modulation, wear), vibrato::kSmoothingId),
-    switchView(TMN_SUBFIELD(Data, modulation, tapeMode), vibrato::kTubeId),
+constexpr std::array<LayoutField, 6> kVibratoLayout{
+    modulationRecord(TMN_FIELD(VibratoData, modulation), {3.0f, 3.0f, 0.0f, kSwitchOn}),
+    floatView(TMN_SUBFIELD(VibratoData, modulation, rate), vibrato::kSpeedId),
+    floatView(TMN_SUBFIELD(VibratoData, modulation, depth), vibrato::kDepthId),
+    floatView(TMN_SUBFIELD(VibratoData, modulation, wear), vibrato::kSmoothingId),
+    switchView(TMN_SUBFIELD(VibratoData, modulation, tapeMode), vibrato::kTubeId),
     unstoredParameter(vibrato::kStereoId, FieldType::Switch),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kVibratoLayout, sizeof(VibratoData)));
 
 // The stereo position of the per-block reset: channel 1's oscillator starts half a period away.
 constexpr float kStereoPosition = 1.0f;
 
 }  // namespace
 
-vibrato::vibrato(qwxGenericNative* engine) : LayoutModule(engine, "vibrato", kLayout, {}, blockBytes(data), {}) {
+vibrato::vibrato(qwxGenericNative* engine) : LayoutModule(engine, "vibrato", kVibratoLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -9,26 +9,26 @@
 namespace {
 
 using namespace tmn;
-using Data = WahPresetData;
+using WahData = WahPresetData;
 
-constexpr std::array<LayoutField, 13> kLayout{
-    floatField(TMN_FIELD(Data, lowFrequency), wah::kLowFrequencyId, 200.0f),
-    floatField(TMN_FIELD(Data, lowQ), wah::kLowQId, 1.5f),
-    floatField(TMN_FIELD(Data, highFrequency), wah::kHighFrequencyId, 1500.0f),
-    floatField(TMN_FIELD(Data, highQ), wah::kHighQId, 1.6f),
-    int32Field(TMN_FIELD(Data, mode), wah::kModeId, 0),
-    int32Field(TMN_FIELD(Data, filterType), wah::kFilterTypeId, 0),
-    floatField(TMN_FIELD(Data, oscillatorRate), -1, 2.0f),
-    floatField(TMN_FIELD(Data, pedalPosition), -1, 0.0f),
-    floatField(TMN_FIELD(Data, sensitivity), -1, 2.0f),
-    floatField(TMN_FIELD(Data, followerGain), -1, 7.0f),
-    floatField(TMN_FIELD(Data, overtones), wah::kOvertonesId, 0.0f),
-    floatField(TMN_FIELD(Data, mix), wah::kMixId, 100.0f),
+constexpr std::array<LayoutField, 13> kWahLayout{
+    floatField(TMN_FIELD(WahData, lowFrequency), wah::kLowFrequencyId, 200.0f),
+    floatField(TMN_FIELD(WahData, lowQ), wah::kLowQId, 1.5f),
+    floatField(TMN_FIELD(WahData, highFrequency), wah::kHighFrequencyId, 1500.0f),
+    floatField(TMN_FIELD(WahData, highQ), wah::kHighQId, 1.6f),
+    int32Field(TMN_FIELD(WahData, mode), wah::kModeId, 0),
+    int32Field(TMN_FIELD(WahData, filterType), wah::kFilterTypeId, 0),
+    floatField(TMN_FIELD(WahData, oscillatorRate), -1, 2.0f),
+    floatField(TMN_FIELD(WahData, pedalPosition), -1, 0.0f),
+    floatField(TMN_FIELD(WahData, sensitivity), -1, 2.0f),
+    floatField(TMN_FIELD(WahData, followerGain), -1, 7.0f),
+    floatField(TMN_FIELD(WahData, overtones), wah::kOvertonesId, 0.0f),
+    floatField(TMN_FIELD(WahData, mix), wah::kMixId, 100.0f),
     unstoredParameter(wah::kAmountId, FieldType::Float),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kWahLayout, sizeof(WahData)));
 
-constexpr std::array<int, 3> kResends{wah::kOvertonesId, wah::kModeId, wah::kMixId};
+constexpr std::array<int, 3> kWahResends{wah::kOvertonesId, wah::kModeId, wah::kMixId};
 
 enum Mode : int { kOscillator = 0, kPedal = 1, kEnvelopeSweep = 2, kEnvelopeFollower = 3 };
 // The stored filter choice (id 14).
@@ -38,7 +38,7 @@ enum FilterChoice : int { kLowPassChoice = 0, kBandPassChoice = 1, kHighPassChoi
 constexpr float kPositionStep = 0.0005f;
 // Mode 2's position decays by this factor per sample.
 constexpr float kSweepDecay = 0.99999f;
-constexpr float kReferenceRate = 44100.0f;
+constexpr float kWahReferenceRate = 44100.0f;
 
 int validMode(std::int32_t mode) noexcept { return mode >= kOscillator && mode <= kEnvelopeFollower ? mode : 0; }
 
@@ -71,7 +71,7 @@ wah::Row rowOfCoefficients(const qwxGenfilter& f) noexcept {
 
 }  // namespace
 
-wah::wah(qwxGenericNative* engine) : LayoutModule(engine, "wah", kLayout, kResends, blockBytes(data), {}) {
+wah::wah(qwxGenericNative* engine) : LayoutModule(engine, "wah", kWahLayout, kWahResends, blockBytes(data), {}) {
     finishConstruction();
     rebuildTables();
 }
@@ -81,13 +81,13 @@ int wah::rowOf(float position) noexcept { return floorToInt(static_cast<double>(
 int wah::amountOffset() const noexcept {
     switch (validMode(data.mode)) {
     case kPedal:
-        return offsetof(Data, pedalPosition);
+        return offsetof(WahData, pedalPosition);
     case kEnvelopeSweep:
-        return offsetof(Data, sensitivity);
+        return offsetof(WahData, sensitivity);
     case kEnvelopeFollower:
-        return offsetof(Data, followerGain);
+        return offsetof(WahData, followerGain);
     default:
-        return offsetof(Data, oscillatorRate);
+        return offsetof(WahData, oscillatorRate);
     }
 }
 
@@ -133,7 +133,7 @@ void wah::rebuildTables() noexcept {
 }
 
 void wah::applyFloat(int id, float value) {
-    const float rateRatio = kReferenceRate / getProcessingRate();
+    const float rateRatio = kWahReferenceRate / getProcessingRate();
     switch (id) {
     case kLowFrequencyId:
     case kLowQId:

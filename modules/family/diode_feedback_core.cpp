@@ -6,9 +6,9 @@ namespace tmn {
 
 namespace {
 
-constexpr float kPotOhms = 1000000.0f;
-constexpr float kBrightFarads = 2.2e-10f;
-constexpr float kNoLoad = -1.0f;
+constexpr float kDiodeFeedbackCorePotOhms = 1000000.0f;
+constexpr float kDiodeFeedbackCoreBrightFarads = 2.2e-10f;
+constexpr float kDiodeFeedbackCoreNoLoad = -1.0f;
 
 }  // namespace
 
@@ -23,8 +23,10 @@ void DiodeFeedbackCore::prepareBlocks(float rate, const TonestackSettings& toneR
 }
 
 void DiodeFeedbackCore::setUpPots(float rate) {
-    gainI.setup(0, true, rate, kPotOhms, kBrightFarads, 1.0f, kNoLoad);
-    gainII.setup(0, true, rate, kPotOhms, kBrightFarads, 1.0f, kNoLoad);
+    gainI.setup(0, true, rate, kDiodeFeedbackCorePotOhms, kDiodeFeedbackCoreBrightFarads, 1.0f,
+                kDiodeFeedbackCoreNoLoad);
+    gainII.setup(0, true, rate, kDiodeFeedbackCorePotOhms, kDiodeFeedbackCoreBrightFarads, 1.0f,
+                 kDiodeFeedbackCoreNoLoad);
 }
 
 void DiodeFeedbackCore::resetFeedback() noexcept {

@@ -11,8 +11,8 @@ constexpr float kGainPotFarads = 1e-9f;
 constexpr float kDividerOhms = 430000.0f;
 constexpr float kDividerFarads = 1e-9f;
 constexpr float kDividerPosition = 0.24f;
-constexpr float kNoLoad = -1.0f;
-constexpr float kSlope = 0.5f;
+constexpr float kFourStageCoreNoLoad = -1.0f;
+constexpr float kFourStageCoreSlope = 0.5f;
 
 }  // namespace
 
@@ -23,11 +23,11 @@ PresenceFilter presenceToFilter(float knob) noexcept {
 }
 
 void FourStageCore::prepare(float rate, const TonestackSettings& toneRecord, float gainKnob) {
-    gainControl.setup(0, true, rate, kGainPotOhms, kGainPotFarads, 0.1f * gainKnob, kNoLoad);
+    gainControl.setup(0, true, rate, kGainPotOhms, kGainPotFarads, 0.1f * gainKnob, kFourStageCoreNoLoad);
     tonestack.prepare(&toneRecord, rate);
-    fixedDivider.setup(1, false, rate, kDividerOhms, kDividerFarads, kDividerPosition, kNoLoad);
-    lowPass.setLowPass(rate, 17000.0f, kSlope);
-    lowShelf.setLowShelf(rate, 147.0f, -3.6f, kSlope);
+    fixedDivider.setup(1, false, rate, kDividerOhms, kDividerFarads, kDividerPosition, kFourStageCoreNoLoad);
+    lowPass.setLowPass(rate, 17000.0f, kFourStageCoreSlope);
+    lowShelf.setLowShelf(rate, 147.0f, -3.6f, kFourStageCoreSlope);
 }
 
 void FourStageCore::flushState() noexcept {

@@ -4,10 +4,10 @@ namespace tmn {
 
 namespace {
 
-constexpr float kPotOhms = 1000000.0f;
-constexpr float kBrightFarads = 1e-10f;
-constexpr float kNoLoad = -1.0f;
-constexpr float kSlope = 0.5f;
+constexpr float kTremoloTwoChannelFrontPotOhms = 1000000.0f;
+constexpr float kTremoloTwoChannelFrontBrightFarads = 1e-10f;
+constexpr float kTremoloTwoChannelFrontNoLoad = -1.0f;
+constexpr float kTremoloTwoChannelFrontSlope = 0.5f;
 
 }  // namespace
 
@@ -15,10 +15,12 @@ void TremoloTwoChannelFront::prepare(float rate, const TonestackSettings& toneRe
                                      const TremoloSettings& tremoloRecord, float gainI, float gainII) {
     tonestack.prepare(&toneRecord, rate);
     tremolo.prepare(&tremoloRecord, rate);
-    potI.setup(0, true, rate, kPotOhms, kBrightFarads, 0.1f * gainI, kNoLoad);
-    potII.setup(0, true, rate, kPotOhms, kBrightFarads, 0.1f * gainII, kNoLoad);
-    inputShelf.setHighShelf(rate, 500.0f, 6.0f, kSlope);
-    channelIShelf.setLowShelf(rate, 1540.0f, -6.0f, kSlope);
+    potI.setup(0, true, rate, kTremoloTwoChannelFrontPotOhms, kTremoloTwoChannelFrontBrightFarads, 0.1f * gainI,
+               kTremoloTwoChannelFrontNoLoad);
+    potII.setup(0, true, rate, kTremoloTwoChannelFrontPotOhms, kTremoloTwoChannelFrontBrightFarads, 0.1f * gainII,
+                kTremoloTwoChannelFrontNoLoad);
+    inputShelf.setHighShelf(rate, 500.0f, 6.0f, kTremoloTwoChannelFrontSlope);
+    channelIShelf.setLowShelf(rate, 1540.0f, -6.0f, kTremoloTwoChannelFrontSlope);
 }
 
 }  // namespace tmn

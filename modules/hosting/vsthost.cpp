@@ -14,20 +14,20 @@
 namespace {
 
 using namespace tmn;
-using Data = VsthostPresetData;
+using VsthostData = VsthostPresetData;
 
-constexpr std::array<LayoutField, 9> kLayout{
-    int32Field(TMN_FIELD(Data, uniqueId), -1, 0),
-    uncheckedSpan(TMN_FIELD(Data, name)),
-    int32Field(TMN_FIELD(Data, dataByteCount), -1, 0),
-    int32Field(TMN_FIELD(Data, parameterCount), -1, 0),
-    uncheckedSpan(TMN_FIELD(Data, data)),
-    floatField(TMN_FIELD(Data, inputLevel), vsthost::kInputLevelId, 0.0f).answering(false, true),
-    floatField(TMN_FIELD(Data, outputLevel), LayoutModule::kOutputLevelId, 0.0f).answering(false, true),
+constexpr std::array<LayoutField, 9> kVsthostLayout{
+    int32Field(TMN_FIELD(VsthostData, uniqueId), -1, 0),
+    uncheckedSpan(TMN_FIELD(VsthostData, name)),
+    int32Field(TMN_FIELD(VsthostData, dataByteCount), -1, 0),
+    int32Field(TMN_FIELD(VsthostData, parameterCount), -1, 0),
+    uncheckedSpan(TMN_FIELD(VsthostData, data)),
+    floatField(TMN_FIELD(VsthostData, inputLevel), vsthost::kInputLevelId, 0.0f).answering(false, true),
+    floatField(TMN_FIELD(VsthostData, outputLevel), LayoutModule::kOutputLevelId, 0.0f).answering(false, true),
     unstoredParameter(vsthost::kProgramId, FieldType::Int32).answering(false, false),
     unstoredParameter(vsthost::kManageId, FieldType::Switch).answering(false, false),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kVsthostLayout, sizeof(VsthostData)));
 
 constexpr std::size_t kStoredNameBytes = 63;
 
@@ -46,7 +46,7 @@ void applyGain(float* channel, int frames, float gain) noexcept {
 }  // namespace
 
 vsthost::vsthost(qwxGenericNative* engine)
-    : LayoutModule(engine, "vsthost", kLayout, {}, blockBytes(data), {}),
+    : LayoutModule(engine, "vsthost", kVsthostLayout, {}, blockBytes(data), {}),
       plugin(engine ? &engine->getGuiBridge() : nullptr) {
     finishConstruction();
 }

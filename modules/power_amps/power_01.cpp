@@ -8,50 +8,50 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
+constexpr int kPower01DriveId = 23;
+constexpr int kPower01LevelId = 28;
 
-constexpr std::array<int, 1> kResendIds{kDriveId};
+constexpr std::array<int, 1> kPower01ResendIds{kPower01DriveId};
 
-using Data = Power01PresetData;
+using Power01Data = Power01PresetData;
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 13> kLayout{
-    floatField(TMN_FIELD(Data, drive), kDriveId, 3.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    floatField(TMN_SUBFIELD(Data, keptRecord, word0), -1, 0.0f),
-    floatField(TMN_SUBFIELD(Data, keptRecord, word1), -1, 10.0f),
-    int32Field(TMN_SUBFIELD(Data, keptRecord, word2), -1, 0),
-    tubeRecord(TMN_FIELD(Data, inputStage), {kTube12AX7Syl,
-                                             {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{18, 3.0f},
-                                              TubeWord{28, 220.0f}, TubeWord{29, -15.0f}},
-                                             4}),
-    tubeRecord(TMN_FIELD(Data, secondTriode), {kTube12AX7Syl,
-                                               {TubeWord{7, 4.0f, TubeWordKind::Int32}, TubeWord{18, 3.0f},
-                                                TubeWord{20, 3.5f}, TubeWord{21, 1.0f}, TubeWord{29, -5.0f}},
-                                               5}),
-    tubeRecord(TMN_FIELD(Data, outputStage), {kTubeEL84, {}, 0}),
-    simpleCompressorRecord(TMN_FIELD(Data, compressor), {-48.0f, 15.0f, 0.0005f}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
-    genfilterRecord(TMN_FIELD(Data, afterTransformer), {qwxGenfilter::kLowShelf, 330.0f, 3.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, beforeTransformer), {qwxGenfilter::kLowShelf, 180.0f, 3.0f, 0.5f, 0.0f}),
+constexpr std::array<LayoutField, 13> kPower01Layout{
+    floatField(TMN_FIELD(Power01Data, drive), kPower01DriveId, 3.0f, kResendsLevel),
+    floatField(TMN_FIELD(Power01Data, outputLevel), kPower01LevelId, 0.0f),
+    floatField(TMN_SUBFIELD(Power01Data, keptRecord, word0), -1, 0.0f),
+    floatField(TMN_SUBFIELD(Power01Data, keptRecord, word1), -1, 10.0f),
+    int32Field(TMN_SUBFIELD(Power01Data, keptRecord, word2), -1, 0),
+    tubeRecord(TMN_FIELD(Power01Data, inputStage), {kTube12AX7Syl,
+                                                    {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{18, 3.0f},
+                                                     TubeWord{28, 220.0f}, TubeWord{29, -15.0f}},
+                                                    4}),
+    tubeRecord(TMN_FIELD(Power01Data, secondTriode), {kTube12AX7Syl,
+                                                      {TubeWord{7, 4.0f, TubeWordKind::Int32}, TubeWord{18, 3.0f},
+                                                       TubeWord{20, 3.5f}, TubeWord{21, 1.0f}, TubeWord{29, -5.0f}},
+                                                      5}),
+    tubeRecord(TMN_FIELD(Power01Data, outputStage), {kTubeEL84, {}, 0}),
+    simpleCompressorRecord(TMN_FIELD(Power01Data, compressor), {-48.0f, 15.0f, 0.0005f}),
+    powerSupplyRecord(TMN_FIELD(Power01Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
+    transformerRecord(TMN_FIELD(Power01Data, transformer), {5}),
+    genfilterRecord(TMN_FIELD(Power01Data, afterTransformer), {qwxGenfilter::kLowShelf, 330.0f, 3.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Power01Data, beforeTransformer), {qwxGenfilter::kLowShelf, 180.0f, 3.0f, 0.5f, 0.0f}),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPower01Layout, sizeof(Power01Data)));
 
 }  // namespace
 
 power_01::power_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_01", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "power_01", kPower01Layout, kPower01ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
 void power_01::applyFloat(int id, float value) {
     switch (id) {
-    case kDriveId:
+    case kPower01DriveId:
         driveTaper = reverseLogTaperSoft(0.1f * value);
         break;
-    case kLevelId:
+    case kPower01LevelId:
         outputGain = gainFromDb(value - data.drive - 32.0f);
         break;
     default:

@@ -8,47 +8,47 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kCleanId = 121;
+constexpr int kPower02DriveId = 23;
+constexpr int kPower02LevelId = 28;
+constexpr int kPower02CleanId = 121;
 
-constexpr std::array<int, 2> kResendIds{kDriveId, kLevelId};
+constexpr std::array<int, 2> kPower02ResendIds{kPower02DriveId, kPower02LevelId};
 
-using Data = Power02PresetData;
+using Power02Data = Power02PresetData;
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 12> kLayout{
-    floatField(TMN_FIELD(Data, drive), kDriveId, 2.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    tubeRecord(TMN_FIELD(Data, inputTriode),
+constexpr std::array<LayoutField, 12> kPower02Layout{
+    floatField(TMN_FIELD(Power02Data, drive), kPower02DriveId, 2.0f, kResendsLevel),
+    floatField(TMN_FIELD(Power02Data, outputLevel), kPower02LevelId, 0.0f),
+    tubeRecord(TMN_FIELD(Power02Data, inputTriode),
                {kTube12AX7Syl, {TubeWord{18, 3.0f}, TubeWord{20, 5.0f}, TubeWord{29, -6.0f}}, 3}),
-    tubeRecord(TMN_FIELD(Data, secondTriode),
+    tubeRecord(TMN_FIELD(Power02Data, secondTriode),
                {kTube12AU7, {TubeWord{18, 3.0f}, TubeWord{20, 4.5f}, TubeWord{29, -3.0f}}, 3}),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+    tubeRecord(TMN_FIELD(Power02Data, outputStage),
                {kTubeEL34, {TubeWord{23, 0.01f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}}, 2}),
-    simpleCompressorRecord(TMN_FIELD(Data, compressor), {15.0f, 20.0f, 0.00001f}),
-    genfilterRecord(TMN_FIELD(Data, shape), {qwxGenfilter::kLowShelf, 80.0f, 5.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, clean), {qwxGenfilter::kEqualizer, 2350.0f, 0.0f, 0.4f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, normal), {qwxGenfilter::kLowShelf, 375.0f, -6.0f, 0.7f, 16.0f}),
-    switchField(TMN_FIELD(Data, cleanSwitch), kCleanId, true),
-    transformerRecord(TMN_FIELD(Data, transformer), {3}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {4, 0, 0.04f, 0.0004f, 15.0f}),
+    simpleCompressorRecord(TMN_FIELD(Power02Data, compressor), {15.0f, 20.0f, 0.00001f}),
+    genfilterRecord(TMN_FIELD(Power02Data, shape), {qwxGenfilter::kLowShelf, 80.0f, 5.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Power02Data, clean), {qwxGenfilter::kEqualizer, 2350.0f, 0.0f, 0.4f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Power02Data, normal), {qwxGenfilter::kLowShelf, 375.0f, -6.0f, 0.7f, 16.0f}),
+    switchField(TMN_FIELD(Power02Data, cleanSwitch), kPower02CleanId, true),
+    transformerRecord(TMN_FIELD(Power02Data, transformer), {3}),
+    powerSupplyRecord(TMN_FIELD(Power02Data, supply), {4, 0, 0.04f, 0.0004f, 15.0f}),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPower02Layout, sizeof(Power02Data)));
 
 }  // namespace
 
 power_02::power_02(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_02", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "power_02", kPower02Layout, kPower02ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
 void power_02::applyFloat(int id, float value) {
     switch (id) {
-    case kDriveId:
+    case kPower02DriveId:
         driveTaper = reverseLogTaperSoft(0.1f * value);
         break;
-    case kLevelId:
+    case kPower02LevelId:
         outputGain = gainFromDb(value - 0.5f * data.drive - 34.0f);
         break;
     default:
@@ -57,7 +57,7 @@ void power_02::applyFloat(int id, float value) {
 }
 
 void power_02::applySwitch(int id, bool on) {
-    if (id == kCleanId) {
+    if (id == kPower02CleanId) {
         clean = on;
     }
 }

@@ -7,15 +7,15 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kDriveId = 23;
-constexpr int kLevelId = 28;
-constexpr int kPresenceId = 199;
+constexpr int kPower06DriveId = 23;
+constexpr int kPower06LevelId = 28;
+constexpr int kPower06PresenceId = 199;
 
-constexpr std::array<int, 1> kResendIds{kLevelId};
+constexpr std::array<int, 1> kPower06ResendIds{kPower06LevelId};
 
-using Data = Power06PresetData;
+using Power06Data = Power06PresetData;
 
-constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
+constexpr TubeDefaults power06PhaseInverterHalf(float plateLoad) {
     return {kTube12AX7Syl,
             {TubeWord{9, 0.75f}, TubeWord{10, 422.0f}, TubeWord{22, 2.5f}, TubeWord{24, plateLoad}, TubeWord{28, 2.0f},
              TubeWord{29, -6.0f}, TubeWord{31, 2006.0f, TubeWordKind::Int32}},
@@ -23,45 +23,45 @@ constexpr TubeDefaults phaseInverterHalf(float plateLoad) {
 }
 
 // The stored fields, one line per member of the preset-data struct.
-constexpr std::array<LayoutField, 9> kLayout{
-    floatField(TMN_FIELD(Data, presence), kPresenceId, 0.0f),
-    floatField(TMN_FIELD(Data, drive), kDriveId, 7.0f),
-    tubeRecord(TMN_FIELD(Data, positiveInput), phaseInverterHalf(82.0f)),
-    tubeRecord(TMN_FIELD(Data, negativeInput), phaseInverterHalf(90.0f)),
-    tubeRecord(TMN_FIELD(Data, outputStage),
+constexpr std::array<LayoutField, 9> kPower06Layout{
+    floatField(TMN_FIELD(Power06Data, presence), kPower06PresenceId, 0.0f),
+    floatField(TMN_FIELD(Power06Data, drive), kPower06DriveId, 7.0f),
+    tubeRecord(TMN_FIELD(Power06Data, positiveInput), power06PhaseInverterHalf(82.0f)),
+    tubeRecord(TMN_FIELD(Power06Data, negativeInput), power06PhaseInverterHalf(90.0f)),
+    tubeRecord(TMN_FIELD(Power06Data, outputStage),
                {kTubeEL34,
                 {TubeWord{7, 4.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 454.0f},
                  TubeWord{15, 2.0f, TubeWordKind::Int32}, TubeWord{22, 0.0f}, TubeWord{29, -8.0f},
                  TubeWord{31, 2006.0f, TubeWordKind::Int32}, TubeWord{32, 8.0f}},
                 8}),
-    powerSupplyRecord(TMN_FIELD(Data, supply), {3, 0, 0.08f, 0.0004f, 5.0f}),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    transformerRecord(TMN_FIELD(Data, transformer), {5}),
-    floatField(TMN_FIELD(Data, feedbackCoefficient), -1, 1.0f),
+    powerSupplyRecord(TMN_FIELD(Power06Data, supply), {3, 0, 0.08f, 0.0004f, 5.0f}),
+    floatField(TMN_FIELD(Power06Data, outputLevel), kPower06LevelId, 0.0f),
+    transformerRecord(TMN_FIELD(Power06Data, transformer), {5}),
+    floatField(TMN_FIELD(Power06Data, feedbackCoefficient), -1, 1.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPower06Layout, sizeof(Power06Data)));
 
-constexpr PowerSectionConfig kSection{
+constexpr PowerSectionConfig kPower06Section{
     true, {25000.0f, 4700.0f, 1e-7f, false}, FeedbackGainForm::BothHalves, 1.5f, OutputRowBlend::Supply, 1.0f, 1};
 
 }  // namespace
 
 power_06::power_06(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_06", kLayout, kResendIds, blockBytes(data), tubes),
-      section(kSection, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
-              &presence) {
+    : LayoutModule(engine, "power_06", kPower06Layout, kPower06ResendIds, blockBytes(data), tubes),
+      section(kPower06Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier,
+              transformer, &presence) {
     finishConstruction();
 }
 
 void power_06::applyFloat(int id, float value) {
     switch (id) {
-    case kDriveId:
+    case kPower06DriveId:
         drivePot.setPosition(0.1f * value);
         break;
-    case kLevelId:
+    case kPower06LevelId:
         outputGain = gainFromDb(value - 30.0f);
         break;
-    case kPresenceId:
+    case kPower06PresenceId:
         section.setPresence(value);
         break;
     default:

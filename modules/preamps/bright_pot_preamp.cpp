@@ -9,19 +9,19 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kDeepId = 19;
-constexpr int kBrightId = 20;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
+constexpr int kBrightPotPreampBassId = 1;
+constexpr int kBrightPotPreampMiddleId = 2;
+constexpr int kBrightPotPreampTrebleId = 3;
+constexpr int kBrightPotPreampDeepId = 19;
+constexpr int kBrightPotPreampBrightId = 20;
+constexpr int kBrightPotPreampLevelId = 28;
+constexpr int kBrightPotPreampGainId = 106;
 
-constexpr std::array<int, 1> kResendIds{kLevelId};
+constexpr std::array<int, 1> kBrightPotPreampResendIds{kBrightPotPreampLevelId};
 
-constexpr float kLevelOffsetDb = 36.0f;
+constexpr float kBrightPotPreampLevelOffsetDb = 36.0f;
 
-using Data = BrightPotPreampData;
+using BrightPotPreampData = BrightPotPreampData;
 
 // The two triodes' coded words; the first stage's word 23 differs between the modules.
 constexpr TubeDefaults stageDefaults(float word22, float word23, float word28) {
@@ -34,22 +34,22 @@ constexpr TubeDefaults stageDefaults(float word22, float word23, float word28) {
 
 constexpr std::array<LayoutField, 9> layoutOf(std::int32_t toneModel, float stage1Word23, int switchId, bool switchOn) {
     return {
-        floatField(TMN_FIELD(Data, gain), kGainId, 5.0f, kResendsLevel),
-        tubeRecord(TMN_FIELD(Data, stage1), stageDefaults(1.5f, stage1Word23, 68.0f)),
-        tubeRecord(TMN_FIELD(Data, stage2), stageDefaults(1.04f, 5.0f, 34.0f)),
-        tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, toneModel}),
-        floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-        floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-        floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-        floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-        switchField(TMN_FIELD(Data, feature), switchId, switchOn),
+        floatField(TMN_FIELD(BrightPotPreampData, gain), kBrightPotPreampGainId, 5.0f, kResendsLevel),
+        tubeRecord(TMN_FIELD(BrightPotPreampData, stage1), stageDefaults(1.5f, stage1Word23, 68.0f)),
+        tubeRecord(TMN_FIELD(BrightPotPreampData, stage2), stageDefaults(1.04f, 5.0f, 34.0f)),
+        tonestackRecord(TMN_FIELD(BrightPotPreampData, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, toneModel}),
+        floatView(TMN_SUBFIELD(BrightPotPreampData, tonestack, bass), kBrightPotPreampBassId),
+        floatView(TMN_SUBFIELD(BrightPotPreampData, tonestack, middle), kBrightPotPreampMiddleId),
+        floatView(TMN_SUBFIELD(BrightPotPreampData, tonestack, treble), kBrightPotPreampTrebleId),
+        floatField(TMN_FIELD(BrightPotPreampData, outputLevel), kBrightPotPreampLevelId, 0.0f),
+        switchField(TMN_FIELD(BrightPotPreampData, feature), switchId, switchOn),
     };
 }
 
-constexpr auto kPre04Layout = layoutOf(7, 5.0f, kDeepId, false);
-constexpr auto kPre05Layout = layoutOf(1, 25.0f, kBrightId, true);
-static_assert(fitsBlock(kPre04Layout, sizeof(Data)));
-static_assert(fitsBlock(kPre05Layout, sizeof(Data)));
+constexpr auto kPre04Layout = layoutOf(7, 5.0f, kBrightPotPreampDeepId, false);
+constexpr auto kPre05Layout = layoutOf(1, 25.0f, kBrightPotPreampBrightId, true);
+static_assert(fitsBlock(kPre04Layout, sizeof(BrightPotPreampData)));
+static_assert(fitsBlock(kPre05Layout, sizeof(BrightPotPreampData)));
 
 constexpr BrightPotVariant kPre04{"pre_04", kPre04Layout, 1e-10f, false};
 constexpr BrightPotVariant kPre05{"pre_05", kPre05Layout, 1.2e-10f, true};
@@ -57,29 +57,29 @@ constexpr BrightPotVariant kPre05{"pre_05", kPre05Layout, 1.2e-10f, true};
 }  // namespace
 
 BrightPotPreamp::BrightPotPreamp(qwxGenericNative* engine, const BrightPotVariant& variant)
-    : LayoutModule(engine, variant.registryName, variant.layout, kResendIds, blockBytes(data), tubes),
+    : LayoutModule(engine, variant.registryName, variant.layout, kBrightPotPreampResendIds, blockBytes(data), tubes),
       variant(variant) {
     finishConstruction();
 }
 
 void BrightPotPreamp::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kBrightPotPreampBassId:
         core.toneStack().setBass(value);
         break;
-    case kMiddleId:
+    case kBrightPotPreampMiddleId:
         core.toneStack().setMiddle(value);
         break;
-    case kTrebleId:
+    case kBrightPotPreampTrebleId:
         core.toneStack().setTreble(value);
         break;
-    case kLevelId: {
+    case kBrightPotPreampLevelId: {
         float gain = 0.0f;
-        getParameter(kGainId, &gain);
-        outputGain = gainFromDb(value - 0.5f * gain - kLevelOffsetDb);
+        getParameter(kBrightPotPreampGainId, &gain);
+        outputGain = gainFromDb(value - 0.5f * gain - kBrightPotPreampLevelOffsetDb);
         break;
     }
-    case kGainId:
+    case kBrightPotPreampGainId:
         core.gainPot().setPosition(0.1f * value);
         break;
     default:

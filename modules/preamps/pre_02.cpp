@@ -10,51 +10,51 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kLevelId = 28;
+constexpr int kPre02BassId = 1;
+constexpr int kPre02MiddleId = 2;
+constexpr int kPre02TrebleId = 3;
+constexpr int kPre02LevelId = 28;
 constexpr int kCleanLevelId = 106;
 constexpr int kDistortionDriveId = 107;
 
-constexpr std::array<int, 3> kResendIds{kCleanLevelId, kDistortionDriveId, kLevelId};
+constexpr std::array<int, 3> kPre02ResendIds{kCleanLevelId, kDistortionDriveId, kPre02LevelId};
 
-constexpr float kInputScale = 8.0f;
+constexpr float kPre02InputScale = 8.0f;
 constexpr float kCleanScale = 0.3f;
 constexpr float kDistortionScale = 10.0f;
 constexpr float kClipperOffset = 0.4f;
-constexpr float kLevelOffsetDb = 16.0f;
+constexpr float kPre02LevelOffsetDb = 16.0f;
 
-using Data = Pre02PresetData;
+using Pre02Data = Pre02PresetData;
 
-constexpr std::array<LayoutField, 16> kLayout{
-    floatField(TMN_FIELD(Data, cleanLevel), kCleanLevelId, 6.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, distortionDrive), kDistortionDriveId, 0.5f, kResendsLevel),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    tubeRecord(TMN_FIELD(Data, inputStage), {kTube12AX7Syl, {TubeWord{29, -12.0f}}, 1}),
-    tubeRecord(TMN_FIELD(Data, cleanStage1),
+constexpr std::array<LayoutField, 16> kPre02Layout{
+    floatField(TMN_FIELD(Pre02Data, cleanLevel), kCleanLevelId, 6.0f, kResendsLevel),
+    floatField(TMN_FIELD(Pre02Data, distortionDrive), kDistortionDriveId, 0.5f, kResendsLevel),
+    floatField(TMN_FIELD(Pre02Data, outputLevel), kPre02LevelId, 0.0f),
+    tonestackRecord(TMN_FIELD(Pre02Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 1}),
+    floatView(TMN_SUBFIELD(Pre02Data, tonestack, bass), kPre02BassId),
+    floatView(TMN_SUBFIELD(Pre02Data, tonestack, middle), kPre02MiddleId),
+    floatView(TMN_SUBFIELD(Pre02Data, tonestack, treble), kPre02TrebleId),
+    tubeRecord(TMN_FIELD(Pre02Data, inputStage), {kTube12AX7Syl, {TubeWord{29, -12.0f}}, 1}),
+    tubeRecord(TMN_FIELD(Pre02Data, cleanStage1),
                {kTube12AT7, {TubeWord{20, 1.0f}, TubeWord{21, 0.1f}, TubeWord{28, 2.0f}, TubeWord{29, -8.0f}}, 4}),
-    tubeRecord(TMN_FIELD(Data, cleanStage2),
+    tubeRecord(TMN_FIELD(Pre02Data, cleanStage2),
                {kTube12AT7, {TubeWord{10, 430.0f}, TubeWord{21, 1.0f}, TubeWord{28, 2.0f}, TubeWord{29, -24.0f}}, 4}),
-    genfilterRecord(TMN_FIELD(Data, cleanHighPass), {qwxGenfilter::kHighPass, 145.0f, 0.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, distortionHighPass), {qwxGenfilter::kHighPass, 445.0f, 0.0f, 0.5f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, spareFilter), {qwxGenfilter::kHighPass, 245.0f, 0.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, cleanLowPass), {qwxGenfilter::kLowPass, 5645.0f, 0.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, distortionLowPass), {qwxGenfilter::kLowPass, 5745.0f, 0.0f, 0.7f, 0.0f}),
-    genfilterRecord(TMN_FIELD(Data, distortionShelf), {qwxGenfilter::kLowShelf, 245.0f, 8.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Pre02Data, cleanHighPass), {qwxGenfilter::kHighPass, 145.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Pre02Data, distortionHighPass), {qwxGenfilter::kHighPass, 445.0f, 0.0f, 0.5f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Pre02Data, spareFilter), {qwxGenfilter::kHighPass, 245.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Pre02Data, cleanLowPass), {qwxGenfilter::kLowPass, 5645.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Pre02Data, distortionLowPass), {qwxGenfilter::kLowPass, 5745.0f, 0.0f, 0.7f, 0.0f}),
+    genfilterRecord(TMN_FIELD(Pre02Data, distortionShelf), {qwxGenfilter::kLowShelf, 245.0f, 8.0f, 0.5f, 0.0f}),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPre02Layout, sizeof(Pre02Data)));
 
 // A level knob through the soft reverse-log taper; a knob outside 0 to 10 counts as its nearest end, where the taper's
 // logarithm would leave its domain.
 float taperedKnob(float knob) noexcept { return reverseLogTaperSoft(std::clamp(knob * 0.1f, 0.0f, 1.0f)); }
 
 // A clipper's settings: zero but for threshold, curve factor, normalise switch and type.
-void prepareClipper(qwxDiode& clipper, float threshold, float curveFactor, std::int32_t type) {
+void preparePre02Clipper(qwxDiode& clipper, float threshold, float curveFactor, std::int32_t type) {
     DiodeSettings settings{};
     settings.threshold = threshold;
     settings.k = curveFactor;
@@ -66,23 +66,23 @@ void prepareClipper(qwxDiode& clipper, float threshold, float curveFactor, std::
 }  // namespace
 
 pre_02::pre_02(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_02", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "pre_02", kPre02Layout, kPre02ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
 void pre_02::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kPre02BassId:
         tonestack.setBass(value);
         break;
-    case kMiddleId:
+    case kPre02MiddleId:
         tonestack.setMiddle(value);
         break;
-    case kTrebleId:
+    case kPre02TrebleId:
         tonestack.setTreble(value);
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - (data.cleanLevel + data.distortionDrive) / 6.0f - kLevelOffsetDb);
+    case kPre02LevelId:
+        outputGain = gainFromDb(value - (data.cleanLevel + data.distortionDrive) / 6.0f - kPre02LevelOffsetDb);
         break;
     case kCleanLevelId:
         cleanLevel = taperedKnob(value);
@@ -106,8 +106,8 @@ void pre_02::prepareBlocks(float rate) {
     prepareTube(tubes[kInputStage], data.inputStage, rate);
     prepareTube(tubes[kCleanStage1], data.cleanStage1, rate);
     prepareTube(tubes[kCleanStage2], data.cleanStage2, rate);
-    prepareClipper(clipper1, 0.8f, 0.4f, 7);
-    prepareClipper(clipper2, 0.4f, 0.02f, 6);
+    preparePre02Clipper(clipper1, 0.8f, 0.4f, 7);
+    preparePre02Clipper(clipper2, 0.4f, 0.02f, 6);
 }
 
 qwxGenfilter* pre_02::liveFilter(int recordOffset) noexcept {
@@ -133,7 +133,7 @@ float pre_02::clipDistortion(float u) const noexcept {
 }
 
 float pre_02::processSample(float x, int c) noexcept {
-    const float a = tubes[kInputStage].processTriode(x * kInputScale, c);
+    const float a = tubes[kInputStage].processTriode(x * kPre02InputScale, c);
 
     const float v = cleanHighPass.processFirstOrderUnflushed(c, a * cleanLevel * kCleanScale);
     const float w = tubes[kCleanStage2].processTriode(tubes[kCleanStage1].processTriode(v, c), c);

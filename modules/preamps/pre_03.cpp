@@ -11,87 +11,87 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kLevelId = 28;
-constexpr int kGainIId = 106;
-constexpr int kGainIIId = 107;
-constexpr int kTremoloDepthId = 166;
-constexpr int kTremoloSpeedId = 167;
+constexpr int kPre03BassId = 1;
+constexpr int kPre03MiddleId = 2;
+constexpr int kPre03TrebleId = 3;
+constexpr int kPre03LevelId = 28;
+constexpr int kPre03GainIId = 106;
+constexpr int kPre03GainIIId = 107;
+constexpr int kPre03TremoloDepthId = 166;
+constexpr int kPre03TremoloSpeedId = 167;
 
-constexpr std::array<int, 1> kResendIds{kLevelId};
+constexpr std::array<int, 1> kPre03ResendIds{kPre03LevelId};
 
-constexpr float kLevelOffsetDb = 32.0f;
-constexpr float kToneStackScale = 0.15f;
+constexpr float kPre03LevelOffsetDb = 32.0f;
+constexpr float kPre03ToneStackScale = 0.15f;
 // A set of the depth knob passes this share of it; preparation takes the stored depth whole.
-constexpr float kDepthKnobScale = 0.75f;
+constexpr float kPre03DepthKnobScale = 0.75f;
 
-using Data = Pre03PresetData;
+using Pre03Data = Pre03PresetData;
 
 // Channel I's input stage is Channel II's record as it stood with word 7 at 5, then its own words 24 and 29.
-constexpr std::array<LayoutField, 13> kLayout{
-    floatField(TMN_FIELD(Data, gainI), kGainIId, 5.0f, kResendsLevel),
-    floatField(TMN_FIELD(Data, gainII), kGainIIId, 5.0f, kResendsLevel),
-    tubeRecord(TMN_FIELD(Data, channelIIInput),
+constexpr std::array<LayoutField, 13> kPre03Layout{
+    floatField(TMN_FIELD(Pre03Data, gainI), kPre03GainIId, 5.0f, kResendsLevel),
+    floatField(TMN_FIELD(Pre03Data, gainII), kPre03GainIIId, 5.0f, kResendsLevel),
+    tubeRecord(TMN_FIELD(Pre03Data, channelIIInput),
                {kTube12AX7Syl,
                 {TubeWord{7, 2.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 360.0f}, TubeWord{22, 1.6f},
                  TubeWord{23, 10.0f}, TubeWord{24, 150.0f}, TubeWord{29, 0.0f}},
                 7}),
     tubeRecord(
-        TMN_FIELD(Data, channelIInput),
+        TMN_FIELD(Pre03Data, channelIInput),
         {kTube12AX7Syl,
          {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 360.0f}, TubeWord{22, 1.6f},
           TubeWord{23, 10.0f}, TubeWord{24, 150.0f}, TubeWord{29, 0.0f}, TubeWord{24, 100.0f}, TubeWord{29, -2.0f}},
          9}),
-    tubeRecord(TMN_FIELD(Data, sumStage),
+    tubeRecord(TMN_FIELD(Pre03Data, sumStage),
                {kTube12AX7Syl,
                 {TubeWord{7, 5.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 380.0f}, TubeWord{20, 1.0f},
                  TubeWord{21, 0.75f}, TubeWord{22, 1.0f}, TubeWord{23, 0.0f}, TubeWord{28, 170.0f}, TubeWord{29, 0.0f},
                  TubeWord{31, 2006.0f, TubeWordKind::Int32}},
                 10}),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 4}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
-    tremoloRecord(TMN_FIELD(Data, tremolo), tremoloWithoutWarpSpeeds(6.0f, 0.0f, 0, kSwitchOn)),
-    floatView(TMN_SUBFIELD(Data, tremolo, rate), kTremoloSpeedId),
-    floatView(TMN_SUBFIELD(Data, tremolo, depth), kTremoloDepthId),
+    tonestackRecord(TMN_FIELD(Pre03Data, tonestack), {5.0f, 5.0f, 5.0f, 0.0f, 4}),
+    floatView(TMN_SUBFIELD(Pre03Data, tonestack, bass), kPre03BassId),
+    floatView(TMN_SUBFIELD(Pre03Data, tonestack, middle), kPre03MiddleId),
+    floatView(TMN_SUBFIELD(Pre03Data, tonestack, treble), kPre03TrebleId),
+    floatField(TMN_FIELD(Pre03Data, outputLevel), kPre03LevelId, 0.0f),
+    tremoloRecord(TMN_FIELD(Pre03Data, tremolo), tremoloWithoutWarpSpeeds(6.0f, 0.0f, 0, kSwitchOn)),
+    floatView(TMN_SUBFIELD(Pre03Data, tremolo, rate), kPre03TremoloSpeedId),
+    floatView(TMN_SUBFIELD(Pre03Data, tremolo, depth), kPre03TremoloDepthId),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPre03Layout, sizeof(Pre03Data)));
 
 }  // namespace
 
 pre_03::pre_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_03", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "pre_03", kPre03Layout, kPre03ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
 void pre_03::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kPre03BassId:
         path.toneStack().setBass(value);
         break;
-    case kMiddleId:
+    case kPre03MiddleId:
         path.toneStack().setMiddle(value);
         break;
-    case kTrebleId:
+    case kPre03TrebleId:
         path.toneStack().setTreble(value);
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - 0.5f * std::max(data.gainI, data.gainII) - kLevelOffsetDb);
+    case kPre03LevelId:
+        outputGain = gainFromDb(value - 0.5f * std::max(data.gainI, data.gainII) - kPre03LevelOffsetDb);
         break;
-    case kGainIId:
+    case kPre03GainIId:
         path.gainPotI().setPosition(0.1f * value);
         break;
-    case kGainIIId:
+    case kPre03GainIIId:
         path.gainPotII().setPosition(0.1f * value);
         break;
-    case kTremoloDepthId:
-        path.channelIITremolo().setDepth(kDepthKnobScale * value);
+    case kPre03TremoloDepthId:
+        path.channelIITremolo().setDepth(kPre03DepthKnobScale * value);
         break;
-    case kTremoloSpeedId:
+    case kPre03TremoloSpeedId:
         path.channelIITremolo().setRate(value);
         break;
     default:
@@ -113,7 +113,7 @@ void pre_03::OnProcess(float** channels, int frames, int channelCount) noexcept 
         for (int i = 0; i < frames; ++i) {
             const float t = path.process(tubes[kChannelIIInput], tubes[kChannelIInput], tubes[kSumStage], samples[i], c,
                                          plainTriodeStep);
-            samples[i] = outputGain * flushDenormal(kToneStackScale * t);
+            samples[i] = outputGain * flushDenormal(kPre03ToneStackScale * t);
         }
     }
     path.flushState();

@@ -9,66 +9,66 @@ namespace {
 
 using namespace tmn;
 
-constexpr int kBassId = 1;
-constexpr int kMiddleId = 2;
-constexpr int kTrebleId = 3;
-constexpr int kLevelId = 28;
-constexpr int kGainId = 106;
-constexpr int kPresenceId = 199;
+constexpr int kPre08BassId = 1;
+constexpr int kPre08MiddleId = 2;
+constexpr int kPre08TrebleId = 3;
+constexpr int kPre08LevelId = 28;
+constexpr int kPre08GainId = 106;
+constexpr int kPre08PresenceId = 199;
 
-constexpr std::array<int, 1> kResendIds{kLevelId};
+constexpr std::array<int, 1> kPre08ResendIds{kPre08LevelId};
 
-constexpr float kInputScale = 0.1f;
-constexpr float kLevelOffsetDb = 34.0f;
-constexpr float kShelfSlope = 0.5f;
+constexpr float kPre08InputScale = 0.1f;
+constexpr float kPre08LevelOffsetDb = 34.0f;
+constexpr float kPre08ShelfSlope = 0.5f;
 
-using Data = Pre08PresetData;
+using Pre08Data = Pre08PresetData;
 
-constexpr std::array<LayoutField, 11> kLayout{
-    floatField(TMN_FIELD(Data, gain), kGainId, 5.0f),
-    tubeRecord(TMN_FIELD(Data, stage1), kFourStageInputStage),
-    tubeRecord(TMN_FIELD(Data, stage2), kFourStageSecondStage),
-    tubeRecord(TMN_FIELD(Data, stage3),
+constexpr std::array<LayoutField, 11> kPre08Layout{
+    floatField(TMN_FIELD(Pre08Data, gain), kPre08GainId, 5.0f),
+    tubeRecord(TMN_FIELD(Pre08Data, stage1), kFourStageInputStage),
+    tubeRecord(TMN_FIELD(Pre08Data, stage2), kFourStageSecondStage),
+    tubeRecord(TMN_FIELD(Pre08Data, stage3),
                {kTube12AX7Syl,
                 {TubeWord{7, 2.0f, TubeWordKind::Int32}, TubeWord{9, 0.75f}, TubeWord{10, 406.0f}, TubeWord{13, 0.0f},
                  TubeWord{22, 1.0f}, TubeWord{23, 10.0f}, TubeWord{24, 25.0f}, TubeWord{28, 120.0f},
                  TubeWord{29, -18.0f}, TubeWord{31, 0.0f, TubeWordKind::Int32}},
                 10}),
-    tubeRecord(TMN_FIELD(Data, stage4), kFourStageFourthStage),
-    tonestackRecord(TMN_FIELD(Data, tonestack), {5.0f, 5.0f, 5.0f, 5.0f, 6}),
-    floatView(TMN_SUBFIELD(Data, tonestack, bass), kBassId),
-    floatView(TMN_SUBFIELD(Data, tonestack, middle), kMiddleId),
-    floatView(TMN_SUBFIELD(Data, tonestack, treble), kTrebleId),
-    floatField(TMN_FIELD(Data, presence), kPresenceId, 5.0f),
-    floatField(TMN_FIELD(Data, outputLevel), kLevelId, 0.0f),
+    tubeRecord(TMN_FIELD(Pre08Data, stage4), kFourStageFourthStage),
+    tonestackRecord(TMN_FIELD(Pre08Data, tonestack), {5.0f, 5.0f, 5.0f, 5.0f, 6}),
+    floatView(TMN_SUBFIELD(Pre08Data, tonestack, bass), kPre08BassId),
+    floatView(TMN_SUBFIELD(Pre08Data, tonestack, middle), kPre08MiddleId),
+    floatView(TMN_SUBFIELD(Pre08Data, tonestack, treble), kPre08TrebleId),
+    floatField(TMN_FIELD(Pre08Data, presence), kPre08PresenceId, 5.0f),
+    floatField(TMN_FIELD(Pre08Data, outputLevel), kPre08LevelId, 0.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kPre08Layout, sizeof(Pre08Data)));
 
 }  // namespace
 
 pre_08::pre_08(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_08", kLayout, kResendIds, blockBytes(data), tubes) {
+    : LayoutModule(engine, "pre_08", kPre08Layout, kPre08ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 
 void pre_08::applyFloat(int id, float value) {
     switch (id) {
-    case kBassId:
+    case kPre08BassId:
         path.toneStack().setBass(value);
         break;
-    case kMiddleId:
+    case kPre08MiddleId:
         path.toneStack().setMiddle(value);
         break;
-    case kTrebleId:
+    case kPre08TrebleId:
         path.toneStack().setTreble(value);
         break;
-    case kLevelId:
-        outputGain = gainFromDb(value - kLevelOffsetDb);
+    case kPre08LevelId:
+        outputGain = gainFromDb(value - kPre08LevelOffsetDb);
         break;
-    case kGainId:
+    case kPre08GainId:
         path.gainPot().setPosition(0.1f * value);
         break;
-    case kPresenceId: {
+    case kPre08PresenceId: {
         const PresenceFilter presence = presenceToFilter(value);
         path.lastShelf().setGainDb(presence.gainDb);
         path.lastShelf().setFrequency(presence.hz);
@@ -86,14 +86,15 @@ void pre_08::prepareBlocks(float rate) {
     prepareTube(tubes[2], data.stage3, rate);
     prepareTube(tubes[3], data.stage4, rate);
     const PresenceFilter presence = presenceToFilter(data.presence);
-    path.lastShelf().setHighShelf(rate, presence.hz, presence.gainDb, kShelfSlope);
+    path.lastShelf().setHighShelf(rate, presence.hz, presence.gainDb, kPre08ShelfSlope);
 }
 
 void pre_08::OnProcess(float** channels, int frames, int channelCount) noexcept {
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
-            const float u = path.process(tubes, kInputScale * samples[i], c, plainTriodeStep, plainOversampledStep);
+            const float u =
+                path.process(tubes, kPre08InputScale * samples[i], c, plainTriodeStep, plainOversampledStep);
             samples[i] = outputGain * flushDenormal(u);
         }
     }

@@ -10,15 +10,15 @@
 
 namespace {
 
-using Data = SplitterPresetData;
+using UtlSplitterAData = SplitterPresetData;
 
-constexpr std::array<tmn::LayoutField, 4> kLayout{
-    tmn::floatField(TMN_FIELD(Data, mix), utl_splitter_a::kMixId, 50.0f),
-    tmn::floatField(TMN_FIELD(Data, panA), utl_splitter_a::kPanAId, 50.0f),
-    tmn::floatField(TMN_FIELD(Data, panB), utl_splitter_a::kPanBId, 50.0f),
-    tmn::switchField(TMN_FIELD(Data, invertB), utl_splitter_a::kInvertBId, false),
+constexpr std::array<tmn::LayoutField, 4> kUtlSplitterALayout{
+    tmn::floatField(TMN_FIELD(UtlSplitterAData, mix), utl_splitter_a::kMixId, 50.0f),
+    tmn::floatField(TMN_FIELD(UtlSplitterAData, panA), utl_splitter_a::kPanAId, 50.0f),
+    tmn::floatField(TMN_FIELD(UtlSplitterAData, panB), utl_splitter_a::kPanBId, 50.0f),
+    tmn::switchField(TMN_FIELD(UtlSplitterAData, invertB), utl_splitter_a::kInvertBId, false),
 };
-static_assert(tmn::fitsBlock(kLayout, sizeof(Data)));
+static_assert(tmn::fitsBlock(kUtlSplitterALayout, sizeof(UtlSplitterAData)));
 
 }  // namespace
 
@@ -46,16 +46,17 @@ void utl_splitter_a::OnProcess(float**, int, int) noexcept {}
 void utl_splitter_a::OnSetPreset(const void* data, int size) {
     std::span<std::uint8_t> block(reinterpret_cast<std::uint8_t*>(&presetData), sizeof presetData);
     if (!data) {
-        tmn::writeCodedDefaults(kLayout, block);
+        tmn::writeCodedDefaults(kUtlSplitterALayout, block);
         return;
     }
     qwxGenericNative* owner = getEngine();
     tmn::applyStoredBlock(
-        OnGetName(), kLayout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); }, block,
-        tmn::makeDefaultImage(kLayout, sizeof presetData), data, size);
+        OnGetName(), kUtlSplitterALayout,
+        [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); }, block,
+        tmn::makeDefaultImage(kUtlSplitterALayout, sizeof presetData), data, size);
 }
 
-tmn::PresetLayout utl_splitter_a::presetLayout() const { return kLayout; }
+tmn::PresetLayout utl_splitter_a::presetLayout() const { return kUtlSplitterALayout; }
 
 int utl_splitter_a::OnGetPresetSize() { return static_cast<int>(sizeof presetData); }
 

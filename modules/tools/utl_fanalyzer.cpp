@@ -5,20 +5,20 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlFanalyzerPresetData;
+using UtlFanalyzerData = UtlFanalyzerPresetData;
 
-constexpr std::array kLayout{
-    floatField(TMN_FIELD(Data, axisNonLinearity), utl_fanalyzer::kAxisNonLinearityId, 6.0f),
-    floatField(TMN_FIELD(Data, displayOffsetDb), utl_fanalyzer::kDisplayOffsetId, 0.0f),
-    switchField(TMN_FIELD(Data, runningMean), utl_fanalyzer::kRunningMeanId, false),
-    switchField(TMN_FIELD(Data, slowRefresh), utl_fanalyzer::kSlowRefreshId, true),
+constexpr std::array kUtlFanalyzerLayout{
+    floatField(TMN_FIELD(UtlFanalyzerData, axisNonLinearity), utl_fanalyzer::kAxisNonLinearityId, 6.0f),
+    floatField(TMN_FIELD(UtlFanalyzerData, displayOffsetDb), utl_fanalyzer::kDisplayOffsetId, 0.0f),
+    switchField(TMN_FIELD(UtlFanalyzerData, runningMean), utl_fanalyzer::kRunningMeanId, false),
+    switchField(TMN_FIELD(UtlFanalyzerData, slowRefresh), utl_fanalyzer::kSlowRefreshId, true),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kUtlFanalyzerLayout, sizeof(UtlFanalyzerData)));
 
 }  // namespace
 
 utl_fanalyzer::utl_fanalyzer(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_fanalyzer", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "utl_fanalyzer", kUtlFanalyzerLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -8,24 +8,24 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlLevelsPresetData;
+using UtlLevelsData = UtlLevelsPresetData;
 
-constexpr std::array<LayoutField, 5> kLayout{
-    floatField(TMN_FIELD(Data, outputLevel), utl_levels::kLevelId, 0.0f),
+constexpr std::array<LayoutField, 5> kUtlLevelsLayout{
+    floatField(TMN_FIELD(UtlLevelsData, outputLevel), utl_levels::kLevelId, 0.0f),
     unstoredParameter(utl_levels::kMeter0Id, FieldType::Float).answering(false, true),
     unstoredParameter(utl_levels::kMeter1Id, FieldType::Float).answering(false, true),
     unstoredParameter(utl_levels::kPeakId, FieldType::Float).answering(false, true),
     unstoredParameter(utl_levels::kResetPeakId, FieldType::Float).answering(true, false),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
-constexpr std::array<int, 1> kResendIds{utl_levels::kLevelId};
+static_assert(fitsBlock(kUtlLevelsLayout, sizeof(UtlLevelsData)));
+constexpr std::array<int, 1> kUtlLevelsResendIds{utl_levels::kLevelId};
 
-constexpr float kMeterFall = 0.9f;
+constexpr float kUtlLevelsMeterFall = 0.9f;
 
 }  // namespace
 
 utl_levels::utl_levels(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_levels", kLayout, kResendIds, blockBytes(data), {}) {
+    : LayoutModule(engine, "utl_levels", kUtlLevelsLayout, kUtlLevelsResendIds, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -61,7 +61,7 @@ void utl_levels::prepareBlocks(float) {
 
 tmn::LiveObjects utl_levels::liveLevel(int recordOffset) noexcept {
     tmn::LiveObjects objects;
-    if (recordOffset == static_cast<int>(offsetof(Data, outputLevel))) {
+    if (recordOffset == static_cast<int>(offsetof(UtlLevelsData, outputLevel))) {
         objects.levelGain = &gain;
     }
     return objects;
@@ -80,8 +80,8 @@ void utl_levels::OnProcess(float** channels, int frames, int channelCount) noexc
             blockPeak = std::max(blockPeak, std::fabs(samples[i]));
         }
         const float meter = meters[static_cast<std::size_t>(c)].load(std::memory_order_relaxed);
-        meters[static_cast<std::size_t>(c)].store(blockPeak > meter ? blockPeak : 0.1f * blockPeak + kMeterFall * meter,
-                                                  std::memory_order_relaxed);
+        meters[static_cast<std::size_t>(c)].store(
+            blockPeak > meter ? blockPeak : 0.1f * blockPeak + kUtlLevelsMeterFall * meter, std::memory_order_relaxed);
     }
     peak.store(held, std::memory_order_relaxed);
     if (channelCount == 1) {

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlMultiTunerPresetData;
+using UtlMultiTunerData = UtlMultiTunerPresetData;
 using Tuner = utl_multi_tuner;
 
 constexpr LayoutField stringNote(FieldAt<std::int32_t> at, int string, std::int32_t note) {
@@ -22,16 +22,16 @@ constexpr LayoutField stringClarity(int string) {
     return unstoredParameter(Tuner::kFirstClarityId + string, FieldType::Float).answering(false, false);
 }
 
-constexpr std::array kLayout{
-    float64Field(TMN_FIELD(Data, referencePitch), Tuner::kReferenceId, 440.0).answering(true, false),
-    switchField(TMN_FIELD(Data, mute), Tuner::kMuteId, false),
+constexpr std::array kUtlMultiTunerLayout{
+    float64Field(TMN_FIELD(UtlMultiTunerData, referencePitch), Tuner::kReferenceId, 440.0).answering(true, false),
+    switchField(TMN_FIELD(UtlMultiTunerData, mute), Tuner::kMuteId, false),
     unstoredParameter(Tuner::kUnhandledSwitchId, FieldType::Switch).answering(false, true),
-    stringNote(TMN_FIELD(Data, string1Note), 0, 19),
-    stringNote(TMN_FIELD(Data, string2Note), 1, 24),
-    stringNote(TMN_FIELD(Data, string3Note), 2, 29),
-    stringNote(TMN_FIELD(Data, string4Note), 3, 34),
-    stringNote(TMN_FIELD(Data, string5Note), 4, 38),
-    stringNote(TMN_FIELD(Data, string6Note), 5, 43),
+    stringNote(TMN_FIELD(UtlMultiTunerData, string1Note), 0, 19),
+    stringNote(TMN_FIELD(UtlMultiTunerData, string2Note), 1, 24),
+    stringNote(TMN_FIELD(UtlMultiTunerData, string3Note), 2, 29),
+    stringNote(TMN_FIELD(UtlMultiTunerData, string4Note), 3, 34),
+    stringNote(TMN_FIELD(UtlMultiTunerData, string5Note), 4, 38),
+    stringNote(TMN_FIELD(UtlMultiTunerData, string6Note), 5, 43),
     stringCents(0),
     stringCents(1),
     stringCents(2),
@@ -45,8 +45,8 @@ constexpr std::array kLayout{
     stringClarity(4),
     stringClarity(5),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
-constexpr std::array<int, 1> kMuteResend{Tuner::kMuteId};
+static_assert(fitsBlock(kUtlMultiTunerLayout, sizeof(UtlMultiTunerData)));
+constexpr std::array<int, 1> kUtlMultiTunerMuteResend{Tuner::kMuteId};
 
 constexpr int kLastBin = Tuner::kAnalysisLength / 2 - 1;
 // 0.0002 as the float constant that sets the decimation (slightly below 0.0002).
@@ -61,7 +61,7 @@ constexpr double kClarityAbove = 1.5151515;
 }  // namespace
 
 utl_multi_tuner::utl_multi_tuner(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_multi_tuner", kLayout, {}, blockBytes(data), {}),
+    : LayoutModule(engine, "utl_multi_tuner", kUtlMultiTunerLayout, {}, blockBytes(data), {}),
       spectrum(kAnalysisLength),
       window(kAnalysisLength, 0.0f),
       magnitudes(kLastBin + 1, 0.0f) {
@@ -112,7 +112,7 @@ void utl_multi_tuner::prepareBlocks(float processingRate) {
     for (qwxGenfilter* filter : {&lowPass, &highPass, &antiAlias}) {
         filter->clearState();
     }
-    resendStored(kMuteResend);
+    resendStored(kUtlMultiTunerMuteResend);
 }
 
 void utl_multi_tuner::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -8,26 +8,28 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlStereoLevelsPresetData;
+using UtlStereoLevelsData = UtlStereoLevelsPresetData;
 
-constexpr std::array kLayout{
-    floatField(TMN_FIELD(Data, leftLevel), utl_stereo_levels::kLeftLevelId, 0.0f),
-    floatField(TMN_FIELD(Data, rightLevel), utl_stereo_levels::kRightLevelId, 0.0f),
+constexpr std::array kUtlStereoLevelsLayout{
+    floatField(TMN_FIELD(UtlStereoLevelsData, leftLevel), utl_stereo_levels::kLeftLevelId, 0.0f),
+    floatField(TMN_FIELD(UtlStereoLevelsData, rightLevel), utl_stereo_levels::kRightLevelId, 0.0f),
     unstoredParameter(utl_stereo_levels::kMeter0Id, FieldType::Float).answering(false, true),
     unstoredParameter(utl_stereo_levels::kMeter1Id, FieldType::Float).answering(false, true),
     unstoredParameter(utl_stereo_levels::kPeak0Id, FieldType::Float).answering(false, true),
     unstoredParameter(utl_stereo_levels::kPeak1Id, FieldType::Float).answering(false, true),
     unstoredParameter(utl_stereo_levels::kResetPeaksId, FieldType::Float).answering(true, false),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
-constexpr std::array<int, 2> kResendIds{utl_stereo_levels::kLeftLevelId, utl_stereo_levels::kRightLevelId};
+static_assert(fitsBlock(kUtlStereoLevelsLayout, sizeof(UtlStereoLevelsData)));
+constexpr std::array<int, 2> kUtlStereoLevelsResendIds{utl_stereo_levels::kLeftLevelId,
+                                                       utl_stereo_levels::kRightLevelId};
 
-constexpr float kMeterFall = 0.9f;
+constexpr float kUtlStereoLevelsMeterFall = 0.9f;
 
 }  // namespace
 
 utl_stereo_levels::utl_stereo_levels(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_stereo_levels", kLayout, kResendIds, blockBytes(data), {}) {
+    : LayoutModule(engine, "utl_stereo_levels", kUtlStereoLevelsLayout, kUtlStereoLevelsResendIds, blockBytes(data),
+                   {}) {
     finishConstruction();
 }
 
@@ -75,9 +77,9 @@ void utl_stereo_levels::prepareBlocks(float) {
 
 tmn::LiveObjects utl_stereo_levels::liveLevel(int recordOffset) noexcept {
     tmn::LiveObjects objects;
-    if (recordOffset == static_cast<int>(offsetof(Data, leftLevel))) {
+    if (recordOffset == static_cast<int>(offsetof(UtlStereoLevelsData, leftLevel))) {
         objects.levelGain = &gains[0];
-    } else if (recordOffset == static_cast<int>(offsetof(Data, rightLevel))) {
+    } else if (recordOffset == static_cast<int>(offsetof(UtlStereoLevelsData, rightLevel))) {
         objects.levelGain = &gains[1];
     }
     return objects;
@@ -98,7 +100,7 @@ void utl_stereo_levels::OnProcess(float** channels, int frames, int channelCount
         }
         peaks[channel].store(held, std::memory_order_relaxed);
         const float meter = meters[channel].load(std::memory_order_relaxed);
-        meters[channel].store(blockPeak > meter ? blockPeak : 0.1f * blockPeak + kMeterFall * meter,
+        meters[channel].store(blockPeak > meter ? blockPeak : 0.1f * blockPeak + kUtlStereoLevelsMeterFall * meter,
                               std::memory_order_relaxed);
     }
     if (channelCount == 1) {

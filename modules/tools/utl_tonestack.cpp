@@ -8,20 +8,20 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlTonestackPresetData;
+using UtlTonestackData = UtlTonestackPresetData;
 
-constexpr std::array kLayout{
-    tonestackRecord(TMN_FIELD(Data, toneStack), {5.0f, 5.0f, 5.0f, 5.0f, tonestack_id::kTweedGuitar}),
-    floatView(TMN_SUBFIELD(Data, toneStack, bass), utl_tonestack::kBassId),
-    floatView(TMN_SUBFIELD(Data, toneStack, middle), utl_tonestack::kMiddleId),
-    floatView(TMN_SUBFIELD(Data, toneStack, treble), utl_tonestack::kTrebleId),
+constexpr std::array kUtlTonestackLayout{
+    tonestackRecord(TMN_FIELD(UtlTonestackData, toneStack), {5.0f, 5.0f, 5.0f, 5.0f, tonestack_id::kTweedGuitar}),
+    floatView(TMN_SUBFIELD(UtlTonestackData, toneStack, bass), utl_tonestack::kBassId),
+    floatView(TMN_SUBFIELD(UtlTonestackData, toneStack, middle), utl_tonestack::kMiddleId),
+    floatView(TMN_SUBFIELD(UtlTonestackData, toneStack, treble), utl_tonestack::kTrebleId),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kUtlTonestackLayout, sizeof(UtlTonestackData)));
 
 }  // namespace
 
 utl_tonestack::utl_tonestack(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tonestack", kLayout, {}, blockBytes(data), {}) {
+    : LayoutModule(engine, "utl_tonestack", kUtlTonestackLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

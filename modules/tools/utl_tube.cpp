@@ -8,26 +8,26 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlTubePresetData;
+using UtlTubeData = UtlTubePresetData;
 
-constexpr std::array kLayout{
-    floatField(TMN_FIELD(Data, inputLevel), utl_tube::kInputLevelId, 0.0f),
-    tubeRecord(TMN_FIELD(Data, stage), {kTube12AX7Syl, {}, 0}),
-    floatField(TMN_FIELD(Data, outputLevel), utl_tube::kOutputLevelId, -16.0f),
+constexpr std::array kUtlTubeLayout{
+    floatField(TMN_FIELD(UtlTubeData, inputLevel), utl_tube::kInputLevelId, 0.0f),
+    tubeRecord(TMN_FIELD(UtlTubeData, stage), {kTube12AX7Syl, {}, 0}),
+    floatField(TMN_FIELD(UtlTubeData, outputLevel), utl_tube::kOutputLevelId, -16.0f),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
+static_assert(fitsBlock(kUtlTubeLayout, sizeof(UtlTubeData)));
 // Re-sent after the stage and the high pass are set up, in this order.
 constexpr std::array<int, 2> kLevelIds{utl_tube::kOutputLevelId, utl_tube::kInputLevelId};
 
 constexpr float kHighPassHz = 25.0f;
 constexpr float kHighPassQ = 0.5f;
 // The row blend of the stage: the full supply only.
-constexpr float kFullSupply = 1.0f;
+constexpr float kUtlTubeFullSupply = 1.0f;
 
 }  // namespace
 
 utl_tube::utl_tube(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tube", kLayout, {}, blockBytes(data), std::span<qwxTube>(&stage, 1)) {
+    : LayoutModule(engine, "utl_tube", kUtlTubeLayout, {}, blockBytes(data), std::span<qwxTube>(&stage, 1)) {
     finishConstruction();
 }
 
@@ -52,7 +52,7 @@ void utl_tube::OnProcess(float** channels, int frames, int channelCount) noexcep
     for (int c = 0; c < std::min(channelCount, 2); ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
-            const float a = stage.processOversampled(c, samples[i] * inputGain, kFullSupply);
+            const float a = stage.processOversampled(c, samples[i] * inputGain, kUtlTubeFullSupply);
             samples[i] = highPass.processFirstOrder(c, a) * outputGain;
         }
     }

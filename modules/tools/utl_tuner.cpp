@@ -6,18 +6,18 @@
 namespace {
 
 using namespace tmn;
-using Data = UtlTunerPresetData;
+using UtlTunerData = UtlTunerPresetData;
 
-constexpr std::array kLayout{
-    float64Field(TMN_FIELD(Data, referencePitch), utl_tuner::kReferenceId, 440.0).answering(true, false),
-    switchField(TMN_FIELD(Data, mute), utl_tuner::kMuteId, false),
+constexpr std::array kUtlTunerLayout{
+    float64Field(TMN_FIELD(UtlTunerData, referencePitch), utl_tuner::kReferenceId, 440.0).answering(true, false),
+    switchField(TMN_FIELD(UtlTunerData, mute), utl_tuner::kMuteId, false),
     unstoredParameter(utl_tuner::kIgnoredSwitchId, FieldType::Switch),
     unstoredParameter(utl_tuner::kCentsId, FieldType::Float).answering(false, false),
     unstoredParameter(utl_tuner::kNoteId, FieldType::Int32).answering(false, false),
     unstoredParameter(utl_tuner::kClarityId, FieldType::Float).answering(false, false),
 };
-static_assert(fitsBlock(kLayout, sizeof(Data)));
-constexpr std::array<int, 1> kMuteResend{utl_tuner::kMuteId};
+static_assert(fitsBlock(kUtlTunerLayout, sizeof(UtlTunerData)));
+constexpr std::array<int, 1> kUtlTunerMuteResend{utl_tuner::kMuteId};
 
 constexpr int kBins = utl_tuner::kAnalysisLength / 2;
 constexpr int kSearchPasses = 4;
@@ -28,7 +28,7 @@ constexpr double kHighestNoteFrequency = 800.0;
 }  // namespace
 
 utl_tuner::utl_tuner(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tuner", kLayout, {}, blockBytes(data), {}),
+    : LayoutModule(engine, "utl_tuner", kUtlTunerLayout, {}, blockBytes(data), {}),
       spectrum(kAnalysisLength),
       capture(kAnalysisLength, 0.0f),
       searchValues(kBins + 1, 0.0f) {
@@ -68,7 +68,7 @@ void utl_tuner::prepareBlocks(float processingRate) {
     for (qwxGenfilter* filter : {&bandPass, &lowPass, &highPass}) {
         filter->clearState();
     }
-    resendStored(kMuteResend);
+    resendStored(kUtlTunerMuteResend);
 }
 
 void utl_tuner::OnProcess(float** channels, int frames, int channelCount) noexcept {

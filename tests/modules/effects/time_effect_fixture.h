@@ -52,16 +52,22 @@ public:
 
 // The lag in samples (0..maxLag) at which the output correlates best with the input.
 inline int correlationPeakLag(std::span<const float> output, std::span<const float> input, int maxLag) {
+    // Only the input's non-zero samples add to a lag's sum: they are found once, then summed in order for each lag.
+    std::vector<int> nonZero;
+    for (int i = 0; i < static_cast<int>(input.size()); ++i) {
+        if (input[static_cast<std::size_t>(i)] != 0.0f) {
+            nonZero.push_back(i);
+        }
+    }
     int best = 0;
     double bestValue = -1.0;
-    const int n = static_cast<int>(input.size());
     for (int lag = 0; lag <= maxLag; ++lag) {
         double sum = 0.0;
-        for (int i = 0; i < n && i + lag < static_cast<int>(output.size()); ++i) {
-            if (input[static_cast<std::size_t>(i)] != 0.0f) {
-                sum +=
-                    static_cast<double>(input[static_cast<std::size_t>(i)]) * output[static_cast<std::size_t>(i + lag)];
+        for (const int i : nonZero) {
+            if (i + lag >= static_cast<int>(output.size())) {
+                break;
             }
+            sum += static_cast<double>(input[static_cast<std::size_t>(i)]) * output[static_cast<std::size_t>(i + lag)];
         }
         if (std::fabs(sum) > bestValue) {
             bestValue = std::fabs(sum);
