@@ -54,6 +54,20 @@ Float finiteOrSaturated(Float value, bool parsed, bool outOfRange) {
     return 0;
 }
 
+// Text read as a float of the given width in the C locale (or the process locale when the C one cannot be made),
+// then kept finite as stored.
+template <typename Float>
+Float parseStoredFloat(std::string_view text, Float (*parseInLocale)(const char*, char**, locale_t),
+                       Float (*parseInProcessLocale)(const char*, char**)) {
+    const std::string terminated(text);
+    char* end = nullptr;
+    errno = 0;
+    const locale_t locale = numberLocale();
+    const Float value =
+        locale ? parseInLocale(terminated.c_str(), &end, locale) : parseInProcessLocale(terminated.c_str(), &end);
+    return finiteOrSaturated(value, end != terminated.c_str(), errno == ERANGE);
+}
+
 }  // namespace
 
 int64_t parsePreferenceInt64(std::string_view text) {
@@ -74,23 +88,9 @@ int32_t parsePreferenceInt32(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-float parsePreferenceFloat(std::string_view text) {
-    const std::string terminated(text);
-    char* end = nullptr;
-    errno = 0;
-    const locale_t locale = numberLocale();
-    const float value = locale ? strtof_l(terminated.c_str(), &end, locale) : std::strtof(terminated.c_str(), &end);
-    return finiteOrSaturated(value, end != terminated.c_str(), errno == ERANGE);
-}
+float parsePreferenceFloat(std::string_view text) { return parseStoredFloat<float>(text, strtof_l, std::strtof); }
 
-double parsePreferenceDouble(std::string_view text) {
-    const std::string terminated(text);
-    char* end = nullptr;
-    errno = 0;
-    const locale_t locale = numberLocale();
-    const double value = locale ? strtod_l(terminated.c_str(), &end, locale) : std::strtod(terminated.c_str(), &end);
-    return finiteOrSaturated(value, end != terminated.c_str(), errno == ERANGE);
-}
+double parsePreferenceDouble(std::string_view text) { return parseStoredFloat<double>(text, strtod_l, std::strtod); }
 
 std::string preferenceValueText(std::span<const uint8_t> record) {
     const std::optional<int32_t> type = checkedValueType(record);

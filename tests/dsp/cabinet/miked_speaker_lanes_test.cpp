@@ -88,19 +88,30 @@ void prepareMikedSpeakerCase(MikedSpeaker& speaker, const MikedSpeakerLanesCase&
     speaker.prepare(c.rate, c.withBands ? &response : nullptr, cabinet, mic, dist);
 }
 
+// Two speakers prepared alike for one case, and the stereo input both are fed.
+struct MikedSpeakerPair {
+    MikedSpeakerPair(const MikedSpeakerLanesCase& c, const SpeakerBands& response) {
+        prepareMikedSpeakerCase(reference, c, response);
+        prepareMikedSpeakerCase(underTest, c, response);
+    }
+
+    MikedSpeaker reference;                                       // steps the path known to be right
+    MikedSpeaker underTest;                                       // steps the path compared with it
+    const std::vector<float> left = mikedSpeakerInput(1, 1.0f);   // left channel
+    const std::vector<float> right = mikedSpeakerInput(2, 0.3f);  // right channel
+};
+
 // Both channels in the lanes of one register equal the channel steps of an identically prepared speaker to the bit,
 // block by block with the owner's flush between blocks.
 TEST(MikedSpeakerLanes, BothLanesEqualTheChannelSteps) {
     const SpeakerBands response = mixedSpeakerBands();
     for (const MikedSpeakerLanesCase& c : kMikedSpeakerLanesCases) {
         SCOPED_TRACE(c.name);
-        MikedSpeaker channelSteps;
-        MikedSpeaker laneSteps;
-        for (MikedSpeaker* speaker : {&channelSteps, &laneSteps}) {
-            prepareMikedSpeakerCase(*speaker, c, response);
-        }
-        const std::vector<float> left = mikedSpeakerInput(1, 1.0f);
-        const std::vector<float> right = mikedSpeakerInput(2, 0.3f);
+        MikedSpeakerPair pair(c, response);
+        MikedSpeaker& channelSteps = pair.reference;
+        MikedSpeaker& laneSteps = pair.underTest;
+        const std::vector<float>& left = pair.left;
+        const std::vector<float>& right = pair.right;
         for (std::size_t i = 0; i < left.size(); ++i) {
             const float expectedLeft = channelSteps.processSample(left[i], 0);
             const float expectedRight = channelSteps.processSample(right[i], 1);
@@ -122,13 +133,11 @@ TEST(MikedSpeakerLanes, BlockStepsEqualTheFrameSteps) {
     const int blockLengths[] = {1, 7, 64, 3, 256, 1000, 13};
     for (const MikedSpeakerLanesCase& c : kMikedSpeakerLanesCases) {
         SCOPED_TRACE(c.name);
-        MikedSpeaker frameSteps;
-        MikedSpeaker blockSteps;
-        for (MikedSpeaker* speaker : {&frameSteps, &blockSteps}) {
-            prepareMikedSpeakerCase(*speaker, c, response);
-        }
-        const std::vector<float> left = mikedSpeakerInput(1, 1.0f);
-        const std::vector<float> right = mikedSpeakerInput(2, 0.3f);
+        MikedSpeakerPair pair(c, response);
+        MikedSpeaker& frameSteps = pair.reference;
+        MikedSpeaker& blockSteps = pair.underTest;
+        const std::vector<float>& left = pair.left;
+        const std::vector<float>& right = pair.right;
         __m128 frames[1000];
         std::size_t start = 0;
         for (int k = 0; start < left.size(); ++k) {

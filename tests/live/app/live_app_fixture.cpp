@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include "engine/setup/process_folders.h"
+#include "live/live_midi_controller.h"
 #include "live/main_frame.h"
 #include "live/splash.h"
 #include "tests/gui/harness/gui_test.h"
@@ -88,6 +90,19 @@ void LiveAppTest::startSession(const std::string& folder) {
     session = std::make_unique<LiveSession>(folder.empty() ? programFolder.string() : folder);
     session->start(recordingAudioController(calls), recordingMidiController(calls));
     pumpUntilIdle();
+}
+
+ScriptedMidiSystem* LiveAppTest::startScriptedMidiSession(MidiScript script) {
+    auto owned = std::make_unique<ScriptedMidiSystem>(std::move(script));
+    ScriptedMidiSystem* layer = owned.get();
+    session = std::make_unique<LiveSession>(programFolder.string());
+    session->start([this](qwxGenericNative&, qwxPref&) { return recordingAudioController(calls); },
+                   [&owned](qwxGenericNative& engine, qwxPref& preferences) {
+                       return makeMidiController(std::move(owned), engine, preferences);
+                   });
+    wxTheApp->SetTopWindow(session->frame());
+    pumpUntilIdle();
+    return layer;
 }
 
 void LiveAppTest::closeAndFinish() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "live/core/live_controllers.h"
+#include "live/core/scripted_midi_system.h"
 #include "live/live_session.h"
 
 namespace tmn::test {
@@ -28,6 +29,9 @@ protected:
 
     // Starts a new session on the program folder (the fixture's own by default).
     void startSession(const std::string& programFolder = {});
+    // Starts a new session on the fixture's program folder with recording audio and the program's MIDI controller
+    // over a scripted layer, its frame the top window; answers the layer, owned by the frame's controller.
+    ScriptedMidiSystem* startScriptedMidiSession(MidiScript script);
     // Closes the frame by force, pumps until it is gone, then ends the session (chain written, engine deleted,
     // preferences saved).
     void closeAndFinish();

@@ -21,17 +21,7 @@ namespace {
 // The frame with its MIDI controller on a scripted layer (a pedal board as default input) and recording audio.
 class LiveMidiFrameTest : public LiveAppTest {
 protected:
-    void startWithScriptedMidi(MidiScript script) {
-        auto owned = std::make_unique<ScriptedMidiSystem>(std::move(script));
-        layer = owned.get();
-        session = std::make_unique<LiveSession>(programFolder.string());
-        session->start([this](qwxGenericNative&, qwxPref&) { return recordingAudioController(calls); },
-                       [&owned](qwxGenericNative& engine, qwxPref& preferences) {
-                           return makeMidiController(std::move(owned), engine, preferences);
-                       });
-        wxTheApp->SetTopWindow(session->frame());
-        pumpUntilIdle();
-    }
+    void startWithScriptedMidi(MidiScript script) { layer = startScriptedMidiSession(std::move(script)); }
     LiveMidi& liveMidi() { return dynamic_cast<WxMidiController&>(session->frame()->midi()).liveMidi(); }
     const WxMidiPollTimer* pollTimer() { return dynamic_cast<const WxMidiPollTimer*>(liveMidi().pollTimer()); }
     long layerCalls(const std::string& call) { return std::count(layer->log().begin(), layer->log().end(), call); }

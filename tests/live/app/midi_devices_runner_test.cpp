@@ -24,19 +24,11 @@ class MididevicesRunnerTest : public LiveAppTest {
 protected:
     void SetUp() override {
         LiveAppTest::SetUp();
-        auto owned = std::make_unique<ScriptedMidiSystem>(MidiScript{
+        layer = startScriptedMidiSession(MidiScript{
             {{"Pedal board", "ALSA", true, false}, {"Synth out", "ALSA", false, true}, {"Keys", "ALSA", true, true}},
             {},
             0,
             pmNoError});
-        layer = owned.get();
-        session = std::make_unique<LiveSession>(programFolder.string());
-        session->start([this](qwxGenericNative&, qwxPref&) { return recordingAudioController(calls); },
-                       [&owned](qwxGenericNative& engine, qwxPref& preferences) {
-                           return makeMidiController(std::move(owned), engine, preferences);
-                       });
-        wxTheApp->SetTopWindow(session->frame());
-        pumpUntilIdle();
     }
     std::vector<std::string> opensAndCloses() const {
         std::vector<std::string> calls;

@@ -49,6 +49,7 @@ void RecordingPollTimerFactory::tick() {
 
 LiveMidiFixture::~LiveMidiFixture() {
     midi_.reset();
+    otherLayer_.reset();
     layer_.reset();
 }
 
@@ -59,6 +60,13 @@ ScriptedMidiSystem& LiveMidiFixture::layer() {
 
 LiveMidi& LiveMidiFixture::midi() {
     if (!midi_) midi_ = std::make_unique<LiveMidi>(layer(), &engine, preferences, timers, dialog, splash);
+    return *midi_;
+}
+
+LiveMidi& LiveMidiFixture::midiOn(std::unique_ptr<MidiSystem> system) {
+    midi_.reset();
+    otherLayer_ = std::move(system);
+    midi_ = std::make_unique<LiveMidi>(*otherLayer_, &engine, preferences, timers, dialog, splash);
     return *midi_;
 }
 

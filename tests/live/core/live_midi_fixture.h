@@ -72,6 +72,8 @@ protected:
 
     ScriptedMidiSystem& layer();
     LiveMidi& midi();
+    // LiveMidi over another layer, for the fixture's collaborators; the fixture keeps the layer until LiveMidi is gone.
+    LiveMidi& midiOn(std::unique_ptr<MidiSystem> system);
     // The layer's log lines that start with the given word.
     std::vector<std::string> layerCalls(const std::string& word);
     std::vector<std::string> messageTexts() const;
@@ -91,6 +93,7 @@ protected:
 
 private:
     std::unique_ptr<ScriptedMidiSystem> layer_;
+    std::unique_ptr<MidiSystem> otherLayer_;  // the layer given to midiOn, if any
     std::unique_ptr<LiveMidi> midi_;
 };
 

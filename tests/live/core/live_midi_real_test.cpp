@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "live/core/live_midi.h"
@@ -18,17 +20,11 @@ int realMidiInputCount() {
     return inputs;
 }
 
-TEST(LiveMidiRealPortMidi, NoInputDeviceRunsWithoutMidiAndWithoutAMessageBox) {
+using LiveMidiRealPortMidi = LiveMidiFixture;
+
+TEST_F(LiveMidiRealPortMidi, NoInputDeviceRunsWithoutMidiAndWithoutAMessageBox) {
     if (realMidiInputCount() > 0) GTEST_SKIP() << "this machine has MIDI inputs";
-    PortMidiSystem system;
-    MidiRecordingEngine engine;
-    qwxPref preferences;
-    RecordingPollTimerFactory timers;
-    ScriptedMidiDevicesDialog dialog;
-    RecordingSplashSink splash;
-    ScriptedMessagePresenter messages;
-    LogCapture log;
-    LiveMidi live(system, &engine, preferences, timers, dialog, splash);
+    LiveMidi& live = midiOn(std::make_unique<PortMidiSystem>());
 
     EXPECT_TRUE(live.prepare());
     EXPECT_FALSE(live.start());

@@ -7,41 +7,11 @@
 # its PID. Needs TMN_BUILD_DIR.
 set -euo pipefail
 
-build=${TMN_BUILD_DIR:?TMN_BUILD_DIR names the build folder}
-title="Brightwater Sound Tormalin Mk II"
-client="TormalinII_Live"
-screenshots="$build/test-output/screenshots"
-mkdir -p "$screenshots"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tmn-live-audio.XXXXXX")
-jack_pid=""
-app_pid=""
+e2e_name=live_audio_roundtrip
 metro_pid=""
-cleanup() {
-  [[ -n $metro_pid ]] && kill "$metro_pid" 2>/dev/null || true
-  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null || true
-  [[ -n $jack_pid ]] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/scratch_session.sh"
-
-# JACK and ALSA write their chatter to stderr; keep everything else.
-quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release|xrun|signal received' >&2 || true; }
-
-fail() {
-  echo "live_audio_roundtrip: $*" >&2
-  exit 1
-}
-
-server="tmn_e2e_$$"
-JACK_NO_AUDIO_RESERVATION=1 jackd -r -n "$server" -d dummy -r 44100 -p 256 -C 2 -P 2 > "$work/jackd.out" 2> >(tee "$work/jackd.err" | quiet) &
-jack_pid=$!
-export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1
-jack_wait -w -s "$server" -t 10 > /dev/null 2> >(quiet)
-
-preset="$work/program/live_preset.dat"
+cleanup_more() { [[ -n $metro_pid ]] && kill "$metro_pid" 2>/dev/null || true; }
+source "$(dirname "${BASH_SOURCE[0]}")/live_e2e.sh"
+start_jack
 
 # Measures the recording: metronome, output 1, output 2, interleaved. "half": each output peak over the input peak is
 # 0.5 within 5 %; "sound": the outputs are finite and not silent.
@@ -73,12 +43,8 @@ run_case() {
   "$work/program/TormalinII_Live" 2> >(quiet) &
   app_pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
-    fail "$name: no window titled \"$title\""
-  for _ in $(seq 150); do
-    jack_lsp 2> /dev/null | grep -q "^$client:" && break
-    sleep 0.1
-  done
+  wait_for_window "$name"
+  wait_for_program_ports
   local ports
   mapfile -t ports < <(jack_lsp 2> /dev/null | grep "^$client:")
   (( ${#ports[@]} == 4 )) || fail "$name: expected 4 ports of $client, found: ${ports[*]:-none}"
@@ -113,15 +79,7 @@ run_case() {
   wait "$metro_pid" 2> /dev/null || true
   metro_pid=""
   kill -TERM "$app_pid"
-  local waited=0
-  while kill -0 "$app_pid" 2>/dev/null; do
-    (( waited++ < 100 )) || fail "$name: still running 10 s after SIGTERM"
-    sleep 0.1
-  done
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  (( status == 0 )) || fail "$name: exit status $status after SIGTERM"
+  expect_clean_exit SIGTERM "$name"
   cmp "$work/canonical.dat" "$preset" || fail "$name: the chain changed"
   cmp "$work/seed_preferences.dat" "$preferences" || fail "$name: the preferences changed"
 }
@@ -129,9 +87,6 @@ run_case() {
 run_case case_a empty-half half
 run_case case_b amp-speaker sound
 
-kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server $server stopped"
-kill "$jack_pid"
-wait "$jack_pid" 2>/dev/null || true
-jack_pid=""
+stop_jack
 echo "live_audio_roundtrip: xruns reported by jackd: $(cat "$work/jackd.out" "$work/jackd.err" | grep -c -i xrun || true)"
 echo "live_audio_roundtrip: passed"

@@ -9,39 +9,11 @@
 # started here is stopped, by its PID. Needs TMN_BUILD_DIR.
 set -euo pipefail
 
-build=${TMN_BUILD_DIR:?TMN_BUILD_DIR names the build folder}
-title="Brightwater Sound Tormalin Mk II"
+e2e_name=live_midi_roundtrip
 program="TormalinII_Live_scriptedmidi"
-screenshots="$build/test-output/screenshots"
-mkdir -p "$screenshots"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tmn-live-midi.XXXXXX")
-jack_pid=""
-app_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null || true
-  [[ -n $jack_pid ]] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/scratch_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/live_e2e.sh"
 cp "$build/tests/live/e2e/$program" "$work/program/"
-preset="$work/program/live_preset.dat"
-
-# JACK and ALSA write their chatter to stderr; keep everything else.
-quiet() { grep -v -i -E 'jack|alsa|dummy|driver|server|^$|cannot|acquire|release|xrun|signal received' >&2 || true; }
-
-fail() {
-  echo "live_midi_roundtrip: $*" >&2
-  exit 1
-}
-
-server="tmn_e2e_$$"
-JACK_NO_AUDIO_RESERVATION=1 jackd -r -n "$server" -d dummy -r 44100 -p 256 -C 2 -P 2 > /dev/null 2> >(quiet) &
-jack_pid=$!
-export JACK_DEFAULT_SERVER="$server" JACK_NO_START_SERVER=1
-jack_wait -w -s "$server" -t 10 > /dev/null 2> >(quiet)
+start_jack
 
 # The output level that controller data 64 gives on the table's row 28 (-32..32 dB), in single precision as the map
 # computes it: minimum + (data x k) x (maximum - minimum), k the float nearest 1/127.
@@ -78,34 +50,19 @@ run_case() {
 
   TMN_MIDI_SCRIPT="$work/script.txt" TMN_MIDI_TRACE="$work/trace.txt" "$work/program/$program" 2> >(quiet) &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
-    fail "$name: no window titled \"$title\""
-  for _ in $(seq 150); do
-    jack_lsp 2> /dev/null | grep -q "^TormalinII_Live:" && break
-    sleep 0.1
-  done
-  jack_lsp 2> /dev/null | grep -q "^TormalinII_Live:" || fail "$name: the program's stream is not open"
+  wait_for_window "$name"
+  wait_for_program_ports
+  jack_lsp 2> /dev/null | grep -q "^$client:" || fail "$name: the program's stream is not open"
   "$during"
 
   kill -TERM "$app_pid"
-  local waited=0
-  while kill -0 "$app_pid" 2>/dev/null; do
-    (( waited++ < 100 )) || fail "$name: still running 10 s after SIGTERM"
-    sleep 0.1
-  done
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  (( status == 0 )) || fail "$name: exit status $status after SIGTERM"
+  expect_clean_exit SIGTERM "$name"
   [[ -s $preset ]] || fail "$name: no $preset after SIGTERM"
 }
 
 # Waits for the splash, which keeps itself in front, to go, then grabs the program's window.
 grab_window() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Splash$' > /dev/null || break
-    sleep 0.1
-  done
+  wait_for_splash_gone
   sleep 0.3
   import -window "$window" "$screenshots/$1.png"
 }
@@ -143,8 +100,5 @@ changed=$(compare -metric AE "$work/live_midi_window_after_cc_knob.png" "$work/l
 (( ${changed%% *} > 0 )) || fail "the header's output knob looks the same at -24 dB and at $expected_level dB"
 echo "live_midi_roundtrip: the output knob differs in $changed pixels between the seed level and the mapped level"
 
-kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server $server stopped"
-kill "$jack_pid"
-wait "$jack_pid" 2>/dev/null || true
-jack_pid=""
+stop_jack
 echo "live_midi_roundtrip: passed"

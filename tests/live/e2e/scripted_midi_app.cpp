@@ -4,19 +4,14 @@
 // (time stamp and the three bytes in hexadecimal) is appended to it as one line, so a test can tell what arrived.
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include <wx/app.h>
-
 #include "live/core/scripted_midi_system.h"
-#include "live/live_audio_controller.h"
+#include "live/live_application.h"
 #include "live/live_midi_controller.h"
-#include "live/live_session.h"
-#include "live/main_frame.h"
 
 namespace {
 
@@ -81,40 +76,25 @@ private:
 
 }  // namespace
 
-class ScriptedMidiApp : public wxApp {
-public:
-    bool OnInit() override {
+class ScriptedMidiApp : public LiveApplication {
+protected:
+    // The scripted layer over the script named by TMN_MIDI_SCRIPT; none (and a line on stderr) without a readable one.
+    LiveSession::MidiControllerFactory midiControllerFactory() override {
         const char* scriptPath = std::getenv("TMN_MIDI_SCRIPT");
-        tmn::MidiScript script;
         std::string error;
         if (!scriptPath || !tmn::readMidiScript(scriptPath, script, error)) {
             std::fprintf(stderr, "TormalinII_Live_scriptedmidi: no MIDI script: %s\n",
                          scriptPath ? error.c_str() : "TMN_MIDI_SCRIPT is not set");
-            return false;
+            return {};
         }
-        const char* tracePath = std::getenv("TMN_MIDI_TRACE");
-        SetTopWindow(session.start(
-            tmn::makePortAudioController, [&script, tracePath](qwxGenericNative& engine, qwxPref& preferences) {
-                return tmn::makeMidiController(std::make_unique<TracedMidiSystem>(std::move(script), tracePath), engine,
-                                               preferences);
-            }));
-        SetSignalHandler(SIGTERM, closeMainFrame);
-        SetSignalHandler(SIGINT, closeMainFrame);
-        return true;
-    }
-
-    int OnExit() override {
-        session.finish();
-        return wxApp::OnExit();
+        return [this, tracePath = std::getenv("TMN_MIDI_TRACE")](qwxGenericNative& engine, qwxPref& preferences) {
+            return tmn::makeMidiController(std::make_unique<TracedMidiSystem>(std::move(script), tracePath), engine,
+                                           preferences);
+        };
     }
 
 private:
-    // As the program: the signal closes the main frame on the GUI thread, through the path of File > Exit.
-    static void closeMainFrame(int) {
-        if (wxWindow* frame = wxTheApp->GetTopWindow(); frame && !frame->IsBeingDeleted()) frame->Close(true);
-    }
-
-    LiveSession session;  // its destructor saves the preferences, after OnExit
+    tmn::MidiScript script;  // read at start-up, moved into the MIDI layer when the session makes it
 };
 
 wxIMPLEMENT_APP(ScriptedMidiApp);

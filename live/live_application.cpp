@@ -1,0 +1,24 @@
+#include "live/live_application.h"
+
+#include <csignal>
+
+#include "live/live_audio_controller.h"
+#include "live/main_frame.h"
+
+bool LiveApplication::OnInit() {
+    const LiveSession::MidiControllerFactory makeMidi = midiControllerFactory();
+    if (!makeMidi) return false;
+    SetTopWindow(session.start(tmn::makePortAudioController, makeMidi));
+    SetSignalHandler(SIGTERM, closeMainFrame);
+    SetSignalHandler(SIGINT, closeMainFrame);
+    return true;
+}
+
+int LiveApplication::OnExit() {
+    session.finish();
+    return wxApp::OnExit();
+}
+
+void LiveApplication::closeMainFrame(int) {
+    if (wxWindow* frame = wxTheApp->GetTopWindow(); frame && !frame->IsBeingDeleted()) frame->Close(true);
+}
