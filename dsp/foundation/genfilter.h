@@ -227,8 +227,6 @@ public:
     void clearState() noexcept { state = {}; }
 
 private:
-    friend class qwxGenfilterStereoPass;  // holds the state widened over a pass of frames
-
     // The state of both channels, each value's pair side by side so that the lane steps load and store it whole.
     struct LaneState {
         float y2[2];  // y[n-2] per channel

@@ -7,7 +7,6 @@
 #include "dsp/foundation/auto_lut.h"
 #include "dsp/foundation/denormals.h"
 #include "dsp/foundation/genfilter.h"
-#include "dsp/foundation/genfilter_stereo_pass.h"
 #include "dsp/foundation/lut_transfer_function.h"
 #include "dsp/valve/tube_parameters.h"
 
@@ -70,9 +69,6 @@ public:
     // processStereoTriodeSag in two parts, for owners that run the grid input (which does not depend on w) over a
     // block first: processStereoTriodeSagFromGrid(stereoGridInput(x), w) is processStereoTriodeSag(x, w).
     __m128 stereoGridInput(__m128 x) noexcept;
-    // stereoGridInput over frames in place (frame i on lanes 0 and 1 of frames[i]), the input filter's state held in
-    // registers for the pass: the same results to the bit.
-    void stereoGridInputBlock(__m128* frames, int count) noexcept;
     __m128 processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept;
 
     // Runs a block in place for the tube dialog's oscilloscope (GUI thread only). Null values runs silence and
@@ -259,14 +255,6 @@ inline float lane1(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v
 inline __m128 qwxTube::stereoGridInput(__m128 x) noexcept {
     return cathodeShelf_.processStereoFirstOrderUnflushed(
         millerLowPass_.processStereoFirstOrderUnflushed(inputFilterA_.processStereoLanes(x)));
-}
-
-inline void qwxTube::stereoGridInputBlock(__m128* frames, int count) noexcept {
-    qwxGenfilterStereoPass input(inputFilterA_);
-    for (int i = 0; i < count; ++i) {
-        frames[i] = cathodeShelf_.processStereoFirstOrderUnflushed(
-            millerLowPass_.processStereoFirstOrderUnflushed(input.step(frames[i])));
-    }
 }
 
 inline __m128 qwxTube::stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {

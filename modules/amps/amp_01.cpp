@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dsp/foundation/genfilter_stereo_pass.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 #include "platform/locks.h"
@@ -229,16 +228,13 @@ void amp_01::processStereoChunk(float* left, float* right, int count) noexcept {
 
 void amp_01::runInputStages(const float* left, const float* right, int count) noexcept {
     const __m128 clean = _mm_set1_ps(cleanGain);
-    qwxGenfilterStereoPass input(inputFilter);
-    qwxGenfilterStereoPass triode(triodeLowPass);
     for (int i = 0; i < count; ++i) {
-        const __m128 y0 = input.step(_mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
-        const __m128 h = triode.step(y0);
+        const __m128 y0 = inputFilter.processStereoLanes(_mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
+        const __m128 h = triodeLowPass.processStereoLanes(y0);
         filtered[i] = y0;
-        grid[i] = h;
+        grid[i] = tubes[kPreamp1].stereoGridInput(h);
         mixed[i] = cleanHighPass.processStereoFirstOrder(_mm_mul_ps(clean, y0));
     }
-    tubes[kPreamp1].stereoGridInputBlock(grid, count);
 }
 
 void amp_01::runDiodeStages(int count) noexcept {
@@ -246,17 +242,13 @@ void amp_01::runDiodeStages(int count) noexcept {
     const __m128 weight = _mm_set1_ps(diodeWeight);
     const __m128 three = _mm_set1_ps(3.0f);
     const __m128 cleanShare = _mm_set1_ps(cleanWeight);
-    qwxGenfilterStereoPass lowPass1(diodeLowPass1);
-    qwxGenfilterStereoPass highPass2(diodeHighPass2);
-    qwxGenfilterStereoPass lowPass2(diodeLowPass2);
-    qwxGenfilterStereoPass lowPass3(diodeLowPass3);
     for (int i = 0; i < count; ++i) {
         const __m128 b = diodeHighPass1.processStereoFirstOrder(_mm_mul_ps(gain, filtered[i]));
-        const __m128 e1 = lowPass1.step(b);
-        const __m128 e2 = highPass2.stepFlushed(e1);
-        const __m128 e3 = lowPass2.step(e2);
+        const __m128 e1 = diodeLowPass1.processStereoLanes(b);
+        const __m128 e2 = diodeHighPass2.processStereoLanesFlushed(e1);
+        const __m128 e3 = diodeLowPass2.processStereoLanes(e2);
         const __m128 clipped = _mm_setr_ps(clipDiode(_mm_cvtss_f32(e3)), clipDiode(laneOne(e3)), 0.0f, 0.0f);
-        const __m128 g = lowPass3.step(clipped);
+        const __m128 g = diodeLowPass3.processStereoLanes(clipped);
         const __m128 diodeShare = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(g, g), weight), three);
         mixed[i] = _mm_add_ps(_mm_mul_ps(cleanShare, mixed[i]), diodeShare);
     }
@@ -279,11 +271,9 @@ void amp_01::runSupplyLoop(int count) noexcept {
 }
 
 void amp_01::runOutputStages(float* left, float* right, int count) noexcept {
-    qwxGenfilterStereoPass character(characterFilter);
-    qwxGenfilterStereoPass equaliser(outputEqualiser);
     for (int i = 0; i < count; ++i) {
-        const __m128 k = character.step(filtered[i]);
-        const __m128 q = equaliser.step(k);
+        const __m128 k = characterFilter.processStereoLanes(filtered[i]);
+        const __m128 q = outputEqualiser.processStereoLanes(k);
         const __m128 supply = grid[i];
         left[i] = transformer.processSample(_mm_cvtss_f32(q), 0, _mm_cvtss_f32(supply)) * outputGain;
         right[i] = transformer.processSample(laneOne(q), 1, laneOne(supply)) * outputGain;
