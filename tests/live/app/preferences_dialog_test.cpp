@@ -86,8 +86,8 @@ public:
     }
 
     // Appends a record of exactly the size its type needs; answers its position in the store.
-    std::size_t add(const PreferenceRecordSpec& spec, qwxPref::PanelFactory factory = nullptr, uint8_t fill = 0) {
-        EXPECT_TRUE(store.appendRecord(preferenceRecordBytes(spec, fill), factory));
+    std::size_t add(const PreferenceRecordFields& fields, qwxPref::PanelFactory factory = nullptr, uint8_t fill = 0) {
+        EXPECT_TRUE(store.appendRecord(preferenceRecordBytes(fields, fill), factory));
         return store.recordCount() - 1;
     }
 

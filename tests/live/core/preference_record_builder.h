@@ -12,7 +12,7 @@
 namespace tmn::test {
 
 // The texts and kinds of a record built for a test.
-struct PreferenceRecordSpec {
+struct PreferenceRecordFields {
     int32_t valueType = PreferenceType::Integer;
     int32_t editorKind = 2;
     std::string label = "label";
@@ -21,29 +21,29 @@ struct PreferenceRecordSpec {
     std::string hint = {};
 };
 
-// A record of exactly `size` bytes (at least the fixed part): the spec's fields, then `fill` in every value byte.
-inline std::vector<uint8_t> preferenceRecordOfSize(const PreferenceRecordSpec& spec, std::size_t size,
+// A record of exactly `size` bytes (at least the fixed part): the given fields, then `fill` in every value byte.
+inline std::vector<uint8_t> preferenceRecordOfSize(const PreferenceRecordFields& fields, std::size_t size,
                                                    uint8_t fill = 0) {
     std::vector<uint8_t> bytes(size, fill);
     const auto put = [&bytes](std::size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); };
     put(0, static_cast<int32_t>(size));
-    stringToUtf32Block(sizeof PreferenceRecordHead::name, spec.label,
+    stringToUtf32Block(sizeof PreferenceRecordHead::name, fields.label,
                        bytes.data() + offsetof(PreferenceRecordHead, name));
-    stringToUtf32Block(sizeof PreferenceRecordHead::label, spec.label,
+    stringToUtf32Block(sizeof PreferenceRecordHead::label, fields.label,
                        bytes.data() + offsetof(PreferenceRecordHead, label));
-    stringToUtf32Block(sizeof PreferenceRecordHead::description, spec.description,
+    stringToUtf32Block(sizeof PreferenceRecordHead::description, fields.description,
                        bytes.data() + offsetof(PreferenceRecordHead, description));
-    stringToUtf32Block(sizeof PreferenceRecordHead::hint, spec.hint,
+    stringToUtf32Block(sizeof PreferenceRecordHead::hint, fields.hint,
                        bytes.data() + offsetof(PreferenceRecordHead, hint));
-    put(offsetof(PreferenceRecordHead, category), spec.category);
-    put(offsetof(PreferenceRecordHead, valueType), spec.valueType);
-    put(offsetof(PreferenceRecordHead, editorKind), spec.editorKind);
+    put(offsetof(PreferenceRecordHead, category), fields.category);
+    put(offsetof(PreferenceRecordHead, valueType), fields.valueType);
+    put(offsetof(PreferenceRecordHead, editorKind), fields.editorKind);
     return bytes;
 }
 
 // A record of exactly the size its value type needs.
-inline std::vector<uint8_t> preferenceRecordBytes(const PreferenceRecordSpec& spec, uint8_t fill = 0) {
-    return preferenceRecordOfSize(spec, preferenceRecordNeed(spec.valueType), fill);
+inline std::vector<uint8_t> preferenceRecordBytes(const PreferenceRecordFields& fields, uint8_t fill = 0) {
+    return preferenceRecordOfSize(fields, preferenceRecordNeed(fields.valueType), fill);
 }
 
 template <typename T>
