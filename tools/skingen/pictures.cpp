@@ -181,7 +181,7 @@ qwxBitmap emptyPanel(bool above) {
 }
 
 // The test-only gain module's face in the amp family look: its caption over one knob's well.
-qwxBitmap testGainPanel() {
+qwxBitmap testGainPanelPicture() {
     const skin::Size size = skin::kTestGainPanel;
     Canvas canvas(size.width, size.height);
     cairo_t* cr = canvas.cr();
@@ -379,7 +379,7 @@ void writeChainEditorPictures(SkinOutput& out) {
     out.write("empty_above.jpg", emptyPanel(true), FamilyId::Header);
     out.write("empty_below.jpg", emptyPanel(false), FamilyId::Header);
     out.write("move_here.png", moveHere(), FamilyId::Header, SheetKind::Alpha);
-    out.write("test_gain_background.jpg", testGainPanel(), FamilyId::Amp);
+    out.write("test_gain_background.jpg", testGainPanelPicture(), FamilyId::Amp);
 }
 
 void writeChooserFiles(SkinOutput& out) {
