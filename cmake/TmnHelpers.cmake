@@ -71,7 +71,7 @@ set(TMN_TEST_CASES_PER_SHARD 40 CACHE STRING "GoogleTest cases run by one test p
 # A test executable's files compile as one unit: GoogleTest and the common headers then cost one compile per
 # executable instead of one per file, about two thirds of what a test file costs. File-local helpers of an area's
 # files share that unit, so they need names of their own.
-set(TMN_TEST_UNITY_BUILD ON CACHE BOOL "Compile each test executable's files as one unit")
+set(TMN_TEST_UNITY_BUILD ON CACHE BOOL "Compile each test and benchmark executable's files as one unit")
 
 # Every test, benchmark and fuzz replay executable: the sanitizer presets build this target instead of everything.
 add_custom_target(tmn_tests)
@@ -223,6 +223,7 @@ function(tmn_add_bench)
     return()
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ${TMN_TEST_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
   add_dependencies(tmn_tests ${ARG_NAME})
   target_compile_options(${ARG_NAME} PRIVATE ${TMN_BENCH_CODE_FLAGS})
   target_link_libraries(${ARG_NAME} PRIVATE tmn_options ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)

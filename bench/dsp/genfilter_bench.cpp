@@ -7,18 +7,18 @@
 
 namespace {
 
-constexpr int kFrames = 256;
+constexpr int kFilterFrames = 256;
 
 std::vector<float> testTone() {
-    std::vector<float> input(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
+    std::vector<float> input(kFilterFrames);
+    for (int i = 0; i < kFilterFrames; ++i) {
         input[static_cast<std::size_t>(i)] = 0.5f * std::sin(0.031f * static_cast<float>(i));
     }
     return input;
 }
 
-void reportPerSample(benchmark::State& state) {
-    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+void reportFilterPerSample(benchmark::State& state) {
+    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFilterFrames,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -26,15 +26,15 @@ void reportPerSample(benchmark::State& state) {
 template <typename Step>
 void runSteps(benchmark::State& state, Step step) {
     const std::vector<float> input = testTone();
-    std::vector<float> output(kFrames);
+    std::vector<float> output(kFilterFrames);
     for (auto _ : state) {
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kFilterFrames; ++i) {
             output[std::size_t(i)] = step(input[std::size_t(i)]);
         }
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    reportPerSample(state);
+    reportFilterPerSample(state);
 }
 
 // ns per sample of one biquad step (peaking band at 48 kHz), unflushed and flushed.

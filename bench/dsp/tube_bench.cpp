@@ -8,17 +8,17 @@
 
 namespace {
 
-constexpr int kFrames = 512;
+constexpr int kTubeFrames = 512;
 constexpr int kBlocks = 64;
 constexpr float kRate = 44100.0f;
 
 // Plucked notes: a few decaying harmonics of a low string, re-plucked every 16 blocks, at a peak of about amplitude.
 std::vector<float> guitarLikeSignal(float amplitude) {
-    std::vector<float> signal(static_cast<std::size_t>(kFrames) * kBlocks);
+    std::vector<float> signal(static_cast<std::size_t>(kTubeFrames) * kBlocks);
     const float fundamentals[] = {82.4f, 110.0f, 146.8f, 196.0f};
     for (std::size_t i = 0; i < signal.size(); ++i) {
-        const std::size_t note = i / (kFrames * 16);
-        const float t = static_cast<float>(i % (kFrames * 16)) / kRate;
+        const std::size_t note = i / (kTubeFrames * 16);
+        const float t = static_cast<float>(i % (kTubeFrames * 16)) / kRate;
         const float f = fundamentals[note % 4];
         float v = 0.0f;
         for (int h = 1; h <= 6; ++h) {
@@ -36,18 +36,18 @@ void runTube(benchmark::State& state, int32_t type, float amplitude, Step step) 
     qwxTube tube;
     tube.prepare(kRate, &record);
     const std::vector<float> input = guitarLikeSignal(amplitude);
-    std::vector<float> output(kFrames);
+    std::vector<float> output(kTubeFrames);
     std::size_t offset = 0;
     for (auto _ : state) {
         const float* block = input.data() + offset;
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < kTubeFrames; ++i) {
             output[static_cast<std::size_t>(i)] = step(tube, block[i]);
         }
-        offset = (offset + kFrames) % input.size();
+        offset = (offset + kTubeFrames) % input.size();
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+    state.counters["ns_per_sample"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTubeFrames,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

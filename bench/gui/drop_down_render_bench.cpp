@@ -2,20 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/gui/pattern_bitmap.h"
 #include "gui/models/drop_down_drawing.h"
 #include "gui/models/drop_down_model.h"
 #include "gui/pixels/bitmap.h"
 #include "gui/pixels/copy_region.h"
 
 namespace {
-
-qwxBitmap pattern(int width, int height, uint8_t alpha) {
-    qwxBitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.at(x, y) = {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 90, alpha};
-    return bitmap;
-}
 
 // The pixel and layout work of one render of a 200 x 22 drop-down showing a 60-character item: background, field,
 // the item's text elided to the text area (measured at 7 pixels a character), buttons, overlay and bevels, as
@@ -24,12 +17,12 @@ qwxBitmap pattern(int width, int height, uint8_t alpha) {
 void dropDownRender(benchmark::State& state) {
     const bool editable = state.range(0) != 0;
     const int width = editable ? 240 : 200;
-    const qwxBitmap background = pattern(750, 260, 255);
+    const qwxBitmap background = tmn::bench::patternBitmap(750, 260, 255);
     tmn::DropDownImages images;
-    images.overlay = pattern(width, 22, 40);
-    images.icon = pattern(16, 16, 200);
-    images.iconB = pattern(16, 8, 200);
-    images.iconC = pattern(16, 8, 200);
+    images.overlay = tmn::bench::patternBitmap(width, 22, 40);
+    images.icon = tmn::bench::patternBitmap(16, 16, 200);
+    images.iconB = tmn::bench::patternBitmap(16, 8, 200);
+    images.iconC = tmn::bench::patternBitmap(16, 8, 200);
     tmn::DropDownModel model;
     model.setEditable(editable);
     model.addItem(U"Clean", 1);

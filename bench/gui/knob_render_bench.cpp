@@ -2,31 +2,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/gui/pattern_bitmap.h"
 #include "gui/models/knob_drag.h"
 #include "gui/pixels/bitmap.h"
 #include "gui/pixels/copy_region.h"
 
 namespace {
 
-qwxBitmap pattern(int width, int height, uint8_t alpha) {
-    qwxBitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.at(x, y) = {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 90, alpha};
-    return bitmap;
-}
-
 // The pixel work of one render of a 40 x 40 rack knob: background, back plate, cap with shadow and overlay, pointer
 // pair; what qwxKnob::render does without the window.
 struct RackKnob {
-    qwxBitmap background = pattern(750, 200, 255);
+    qwxBitmap background = tmn::bench::patternBitmap(750, 200, 255);
     qwxBitmap buffer = qwxBitmap(40, 40);
-    qwxBitmap back = pattern(40, 40, 200);
-    qwxBitmap cap = pattern(80, 80, 200);
-    qwxBitmap overlay = pattern(40, 40, 60);
-    qwxBitmap shadow = pattern(40, 40, 120);
-    qwxBitmap pointerMin = pattern(8, 8, 255);
-    qwxBitmap pointerMax = pattern(8, 8, 255);
+    qwxBitmap back = tmn::bench::patternBitmap(40, 40, 200);
+    qwxBitmap cap = tmn::bench::patternBitmap(80, 80, 200);
+    qwxBitmap overlay = tmn::bench::patternBitmap(40, 40, 60);
+    qwxBitmap shadow = tmn::bench::patternBitmap(40, 40, 120);
+    qwxBitmap pointerMin = tmn::bench::patternBitmap(8, 8, 255);
+    qwxBitmap pointerMax = tmn::bench::patternBitmap(8, 8, 255);
     tmn::ControlValue value;
 
     RackKnob() {

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/gui/pattern_bitmap.h"
 #include "gui/models/meter_fill.h"
 #include "gui/models/slider_drawing.h"
 #include "gui/pixels/bitmap.h"
@@ -7,20 +8,12 @@
 
 namespace {
 
-qwxBitmap pattern(int width, int height, uint8_t alpha) {
-    qwxBitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.at(x, y) = {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 90, alpha};
-    return bitmap;
-}
-
 // The pixel work of one render of a 120 x 8 level meter: background, then the lit and unlit images split at the
 // level; what qwxSimpleProgress::render does without the window.
 void meterRender(benchmark::State& state) {
-    const qwxBitmap background = pattern(750, 200, 255);
-    const qwxBitmap lit = pattern(120, 8, 255);
-    const qwxBitmap unlit = pattern(120, 8, 255);
+    const qwxBitmap background = tmn::bench::patternBitmap(750, 200, 255);
+    const qwxBitmap lit = tmn::bench::patternBitmap(120, 8, 255);
+    const qwxBitmap unlit = tmn::bench::patternBitmap(120, 8, 255);
     qwxBitmap buffer(120, 8);
     double d = 0.0;
     for (auto _ : state) {
@@ -35,9 +28,9 @@ BENCHMARK(meterRender)->Unit(benchmark::kNanosecond);
 // The pixel work of one render of a labelled 200 x 30 slider: background, groove, frame and thumb (the texts are
 // drawn by the toolkit and not measured here).
 void sliderRender(benchmark::State& state) {
-    const qwxBitmap background = pattern(750, 200, 255);
-    const qwxBitmap top = pattern(10, 14, 255);
-    const qwxBitmap bottom = pattern(10, 14, 255);
+    const qwxBitmap background = tmn::bench::patternBitmap(750, 200, 255);
+    const qwxBitmap top = tmn::bench::patternBitmap(10, 14, 255);
+    const qwxBitmap bottom = tmn::bench::patternBitmap(10, 14, 255);
     const tmn::SliderGeometry geometry = tmn::SliderGeometry::of(200, 30, 10, 14, false, true);
     qwxBitmap buffer(200, 30);
     double p = 0.0;

@@ -7,11 +7,15 @@
 
 namespace {
 
-void engineWithAmp(benchmark::State& state, const char* registryName) {
+void engineWithAmp0506(benchmark::State& state, const char* registryName) {
     tmn::bench::runModuleBench(state, registryName);
 }
 
-BENCHMARK_CAPTURE(engineWithAmp, amp_05, "amp_05")->ArgsProduct({{64, 256}, {1, 2}})->ArgNames({"frames", "channels"});
-BENCHMARK_CAPTURE(engineWithAmp, amp_06, "amp_06")->ArgsProduct({{64, 256}, {1, 2}})->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithAmp0506, amp_05, "amp_05")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithAmp0506, amp_06, "amp_06")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace

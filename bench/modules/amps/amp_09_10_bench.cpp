@@ -7,11 +7,15 @@
 
 namespace {
 
-void engineWithAmp(benchmark::State& state, const char* registryName) {
+void engineWithAmp0910(benchmark::State& state, const char* registryName) {
     tmn::bench::runModuleBench(state, registryName);
 }
 
-BENCHMARK_CAPTURE(engineWithAmp, amp_09, "amp_09")->ArgsProduct({{64, 256}, {1, 2}})->ArgNames({"frames", "channels"});
-BENCHMARK_CAPTURE(engineWithAmp, amp_10, "amp_10")->ArgsProduct({{64, 256}, {1, 2}})->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithAmp0910, amp_09, "amp_09")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
+BENCHMARK_CAPTURE(engineWithAmp0910, amp_10, "amp_10")
+    ->ArgsProduct({{64, 256}, {1, 2}})
+    ->ArgNames({"frames", "channels"});
 
 }  // namespace
