@@ -58,11 +58,10 @@ endfunction()
 set(TMN_TEST_LABELS_INCLUDE "" CACHE STRING "Build only tests with a label matching this regular expression")
 set(TMN_TEST_LABELS_EXCLUDE "" CACHE STRING "Build no test with a label matching this regular expression")
 
-# The code of tests and benchmarks is compiled for a cheap build: tests at -O1 with line tables only (at -O0 in the
-# sanitizer builds, whose checks make optimising test code dear), benchmarks at the build's optimisation with line
-# tables only. The libraries they test keep the build's flags.
-set(TMN_TEST_CODE_FLAGS
-  $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:Debug>:-O0> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+# The code of tests and benchmarks is compiled for a cheap build: tests at -O0 with line tables only (their time goes
+# into the libraries they call), benchmarks at the build's optimisation with line tables only. The libraries they
+# test keep the build's flags.
+set(TMN_TEST_CODE_FLAGS -O0 $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 set(TMN_BENCH_CODE_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 
 # Cases per test process: enough to spread start-up over many cases, few enough to keep the cores busy.
@@ -98,17 +97,23 @@ function(tmn_labels_selected out)
 endfunction()
 
 # tmn_add_test(NAME bin SOURCES ... [LIBS ...] [LABELS ...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
-#              [DEPENDS target...]): one GoogleTest executable whose cases run as ctests of TMN_TEST_CASES_PER_SHARD
-# cases each; TIMEOUT (seconds per case) times the shard's cases bounds a shard, at most 25 minutes. Not created when
-# the preset's label filters leave its tests out.
+#              [DEPENDS target...] [SETS set...]): one GoogleTest executable whose cases run as ctests of
+# TMN_TEST_CASES_PER_SHARD cases each; TIMEOUT (seconds per case) times the shard's cases bounds a shard, at most 25
+# minutes. Not created when the preset's label filters leave its tests out.
+# SETS splits the cases into sets with ctest names and labels of their own, each named by the caller's variables
+# <set>_LABELS, <set>_TIMEOUT and <set>_FILES (the source files whose cases it runs; empty: every case no other set
+# claims). Without SETS the executable is one set named NAME.
 function(tmn_add_test)
-  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
-  tmn_labels_selected(selected ${ARG_LABELS})
-  if(NOT selected)
-    return()
-  endif()
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS;SETS" ${ARGN})
+  if(NOT ARG_SETS)
+    tmn_labels_selected(selected ${ARG_LABELS})
+    if(NOT selected)
+      return()
+    endif()
+    set(ARG_SETS ${ARG_NAME})
+    set(${ARG_NAME}_LABELS ${ARG_LABELS})
+    set(${ARG_NAME}_TIMEOUT ${ARG_TIMEOUT})
+    set(${ARG_NAME}_FILES "")
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ${TMN_TEST_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 0)
@@ -131,13 +136,24 @@ function(tmn_add_test)
   if(ARG_GUI)
     set(emulator ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh)
   endif()
+  # The sets, read by the shard script after each link.
+  set(sets_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_sets.cmake)
+  set(sets_script "set(SETS [=[${ARG_SETS}]=])\n")
+  foreach(set IN LISTS ARG_SETS)
+    if(NOT ${set}_TIMEOUT)
+      set(${set}_TIMEOUT 120)
+    endif()
+    string(REPLACE ";" "," labels "${${set}_LABELS}")
+    string(APPEND sets_script "set(SET_${set}_LABELS [=[${labels}]=])\n"
+      "set(SET_${set}_TIMEOUT ${${set}_TIMEOUT})\n" "set(SET_${set}_FILES [=[${${set}_FILES}]=])\n")
+  endforeach()
+  file(WRITE ${sets_file} "${sets_script}")
   # The cases run in shards written after each link (cmake/TmnTestShards.cmake); ctest reads them through a file
   # that stands in with a failing test while the executable is not built.
   set(shards_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_shards.cmake)
-  string(REPLACE ";" "," labels "${ARG_LABELS}")
   add_custom_command(TARGET ${ARG_NAME} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${ARG_NAME}> -D EMULATOR=${emulator} -D NAME=${ARG_NAME}
-      -D CASES_PER_SHARD=${TMN_TEST_CASES_PER_SHARD} -D LABELS=${labels} -D TIMEOUT=${ARG_TIMEOUT}
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${ARG_NAME}> -D EMULATOR=${emulator}
+      -D CASES_PER_SHARD=${TMN_TEST_CASES_PER_SHARD} -D SETS_FILE=${sets_file}
       -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D BUILD_DIR=${PROJECT_BINARY_DIR}
       -D OUTPUT=${shards_file} -P ${PROJECT_SOURCE_DIR}/cmake/TmnTestShards.cmake
     VERBATIM)
@@ -151,25 +167,29 @@ function(tmn_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s]): test files of the area in this
-# folder whose labels or libraries differ from the area's (the thread tests that the tsan preset runs, a module's own
-# label). They form the executable <area>_<group>_test, linked with the area's libraries and its own. Call it before
-# tmn_add_test_area.
+# tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s] [OPTIONS ...]): test files of the
+# area in this folder whose labels or libraries differ from the area's (the thread tests that the tsan preset runs, a
+# module's own label). Their cases run as the ctests <area>_<group>_test/<shard>, from the area's executable when the
+# group's GUI flag matches the area's, else from an executable <area>_<group>_test of their own; a group with OPTIONS
+# (compile options of its own) always has its own executable. Linked with the area's libraries and its own. Call it
+# before tmn_add_test_area.
 function(tmn_test_group)
-  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;OPTIONS" ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY TMN_TEST_GROUPS ${ARG_NAME})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LIBS ${ARG_LIBS})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_GUI ${ARG_GUI})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_TIMEOUT ${ARG_TIMEOUT})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LABELS ${ARG_LABELS})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_SOURCES ${ARG_SOURCES})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_OPTIONS ${ARG_OPTIONS})
 endfunction()
 
 # tmn_add_test_area(LABELS ... [LIBS ...] [EXCLUDE file...] [GUI] [TIMEOUT s] [DEFINITIONS ...] [OPTIONS ...]
 #                   [DEPENDS target...] [NAME name]): the test area in this folder, tests/<layer>/<area>/, as one
 # executable <layer>_<area>_test (or <name>_test) made of every *_test.cpp here, so that a new file needs no CMake
-# edit, plus one executable per tmn_test_group. The other .cpp files are the area's helpers, linked into each of its
-# executables.
+# edit, and of the files of its groups (tmn_test_group). One executable compiles GoogleTest and the common headers
+# once for all of them; its cases still run as ctests named and labelled per group. The other .cpp files are the
+# area's helpers, linked into each of its executables.
 function(tmn_add_test_area)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT;NAME" "LABELS;LIBS;EXCLUDE;DEFINITIONS;OPTIONS;DEPENDS" ${ARGN})
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -182,37 +202,66 @@ function(tmn_add_test_area)
   list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   list(REMOVE_ITEM helpers ${tests} ${ARG_EXCLUDE})
   list(REMOVE_ITEM tests ${ARG_EXCLUDE})
-  set(common_options DEFINITIONS ${ARG_DEFINITIONS} OPTIONS ${ARG_OPTIONS} DEPENDS ${ARG_DEPENDS})
-  if(ARG_GUI)
-    list(APPEND common_options GUI)
-  endif()
+  set(common_options DEFINITIONS ${ARG_DEFINITIONS} DEPENDS ${ARG_DEPENDS})
+  # The area's executable: its own files and those of the groups that share it.
+  set(shared_sets "")
+  set(shared_sources "")
+  set(shared_libs ${ARG_LIBS})
   get_property(groups DIRECTORY PROPERTY TMN_TEST_GROUPS)
   foreach(group IN LISTS groups)
-    get_property(group_labels DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LABELS)
+    set(set ${area}_${group}_test)
+    get_property(${set}_LABELS DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LABELS)
     get_property(group_sources DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_SOURCES)
-    get_property(group_timeout DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_TIMEOUT)
     get_property(group_gui DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_GUI)
     get_property(group_libs DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LIBS)
-    set(group_options LIBS ${group_libs} ${ARG_LIBS})
-    if(group_gui)
-      list(APPEND group_options GUI)
-    endif()
-    if(group_timeout)
-      list(APPEND group_options TIMEOUT ${group_timeout})
-    elseif(ARG_TIMEOUT)
-      list(APPEND group_options TIMEOUT ${ARG_TIMEOUT})
+    get_property(group_options DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_OPTIONS)
+    get_property(${set}_TIMEOUT DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_TIMEOUT)
+    if(NOT ${set}_TIMEOUT)
+      set(${set}_TIMEOUT ${ARG_TIMEOUT})
     endif()
     list(TRANSFORM group_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     list(REMOVE_ITEM tests ${group_sources})
-    tmn_add_test(NAME ${area}_${group}_test SOURCES ${group_sources} ${helpers} LABELS ${group_labels}
-      ${group_options} ${common_options})
-  endforeach()
-  if(tests)
-    if(ARG_TIMEOUT)
-      list(APPEND common_options TIMEOUT ${ARG_TIMEOUT})
+    tmn_labels_selected(selected ${${set}_LABELS})
+    if(NOT selected)
+      continue()
     endif()
-    tmn_add_test(NAME ${area}_test SOURCES ${tests} ${helpers} LABELS ${ARG_LABELS} LIBS ${ARG_LIBS} ${common_options})
+    if(NOT group_options AND (group_gui AND ARG_GUI OR NOT group_gui AND NOT ARG_GUI))
+      set(${set}_FILES ${group_sources})
+      list(APPEND shared_sets ${set})
+      list(APPEND shared_sources ${group_sources})
+      list(APPEND shared_libs ${group_libs})
+    else()
+      set(own_options LIBS ${group_libs} ${ARG_LIBS} OPTIONS ${ARG_OPTIONS} ${group_options})
+      if(group_gui)
+        list(APPEND own_options GUI)
+      endif()
+      tmn_add_test(NAME ${set} SOURCES ${group_sources} ${helpers} LABELS ${${set}_LABELS}
+        TIMEOUT ${${set}_TIMEOUT} ${own_options} ${common_options})
+    endif()
+  endforeach()
+  set(${area}_test_LABELS ${ARG_LABELS})
+  set(${area}_test_TIMEOUT ${ARG_TIMEOUT})
+  set(${area}_test_FILES "")
+  tmn_labels_selected(selected ${ARG_LABELS})
+  if(tests AND selected)
+    list(APPEND shared_sets ${area}_test)
+    list(APPEND shared_sources ${tests})
   endif()
+  if(NOT shared_sets)
+    return()
+  endif()
+  # An executable of one group keeps that group's name.
+  set(executable ${area}_test)
+  list(LENGTH shared_sets set_count)
+  if(set_count EQUAL 1)
+    set(executable ${shared_sets})
+  endif()
+  set(area_options LIBS ${shared_libs} OPTIONS ${ARG_OPTIONS})
+  if(ARG_GUI)
+    list(APPEND area_options GUI)
+  endif()
+  tmn_add_test(NAME ${executable} SOURCES ${shared_sources} ${helpers} SETS ${shared_sets} ${area_options}
+    ${common_options})
 endfunction()
 
 # tmn_add_bench(NAME bin SOURCES ... [LIBS ...]): a Google Benchmark binary, smoke-run as a ctest.

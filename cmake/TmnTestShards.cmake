@@ -1,41 +1,86 @@
 # Run after a test executable is linked: lists its enabled cases and writes the ctest file that runs them in shards of
 # at most CASES_PER_SHARD cases, one process per shard (GoogleTest's own sharding), so that every process pays the
-# start-up and the lazily built tables once for many cases.
-# Variables: EXECUTABLE, EMULATOR (may be empty), NAME, CASES_PER_SHARD, LABELS (comma-separated), TIMEOUT (seconds
-# per case), SOURCE_DIR, BUILD_DIR, OUTPUT.
-execute_process(COMMAND ${EMULATOR} ${EXECUTABLE} --gtest_list_tests
+# start-up and the lazily built tables once for many cases. An executable holding several sets of cases (the groups
+# of a test area) gives each set its own shards, names and labels; a case belongs to the set whose files hold its
+# definition, else to the set that claims no files.
+# Variables: EXECUTABLE, EMULATOR (may be empty), CASES_PER_SHARD, SETS_FILE (the sets: SETS, and SET_<set>_LABELS
+# comma-separated, SET_<set>_TIMEOUT in seconds per case, SET_<set>_FILES), SOURCE_DIR, BUILD_DIR, OUTPUT.
+cmake_minimum_required(VERSION 3.25)
+include(${SETS_FILE})
+set(listing_file ${OUTPUT}.listing.json)
+execute_process(COMMAND ${EMULATOR} ${EXECUTABLE} --gtest_list_tests --gtest_output=json:${listing_file}
   OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${status}):\n${listing}")
 endif()
-
-string(REPLACE ";" "\\;" listing "${listing}")
+file(READ ${listing_file} listing)
+file(REMOVE ${listing_file})
+# Brackets and semicolons would bend CMake's list splitting; no name holds them.
+string(REGEX REPLACE "[][;]" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(cases 0)
-set(suite_disabled FALSE)
+
+# The listing is GoogleTest's JSON, one field per line: a suite's name, then each case's name and file.
+foreach(set IN LISTS SETS)
+  set(cases_${set} "")
+endforeach()
+set(suite "")
+set(case "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^([^ #][^ ]*)")
-    string(REGEX MATCH "^DISABLED_|/DISABLED_" suite_disabled "${CMAKE_MATCH_1}")
-  elseif(line MATCHES "^  ([^ #]+)" AND NOT suite_disabled AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
-    math(EXPR cases "${cases} + 1")
+  if(line MATCHES "^      \"name\": \"(.*)\",$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^          \"name\": \"(.*)\",$")
+    set(case "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^          \"file\": \"(.*)\",$")
+    string(REPLACE "\\/" "/" file "${CMAKE_MATCH_1}")
+    string(REPLACE "\\/" "/" name "${suite}.${case}")
+    if(name MATCHES "(^|/|\\.)DISABLED_")
+      continue()
+    endif()
+    set(owner "")
+    set(fallback "")
+    foreach(set IN LISTS SETS)
+      if(NOT SET_${set}_FILES)
+        set(fallback ${set})
+      elseif(file IN_LIST SET_${set}_FILES)
+        set(owner ${set})
+      endif()
+    endforeach()
+    if(NOT owner)
+      set(owner ${fallback})
+    endif()
+    if(NOT owner)
+      message(FATAL_ERROR "${EXECUTABLE}: case ${name} (${file}) belongs to none of its sets ${SETS}")
+    endif()
+    list(APPEND cases_${owner} "${name}")
   endif()
 endforeach()
 
-string(REPLACE "," ";" LABELS "${LABELS}")
+list(LENGTH SETS set_count)
 set(script "")
-if(cases GREATER 0)
+foreach(set IN LISTS SETS)
+  list(LENGTH cases_${set} cases)
+  if(cases EQUAL 0)
+    continue()
+  endif()
+  # One set runs every case; several name theirs.
+  set(filter "")
+  if(set_count GREATER 1)
+    list(JOIN cases_${set} ":" joined)
+    set(filter " [=[--gtest_filter=${joined}]=]")
+  endif()
+  string(REPLACE "," ";" labels "${SET_${set}_LABELS}")
   math(EXPR shards "(${cases} + ${CASES_PER_SHARD} - 1) / ${CASES_PER_SHARD}")
-  math(EXPR shard_timeout "${TIMEOUT} * ((${cases} + ${shards} - 1) / ${shards})")
+  math(EXPR shard_timeout "${SET_${set}_TIMEOUT} * ((${cases} + ${shards} - 1) / ${shards})")
   if(shard_timeout GREATER 1500)
     set(shard_timeout 1500)
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
-    set(test "${NAME}/${index}")
+    set(test "${set}/${index}")
     string(APPEND script
-      "add_test([=[${test}]=] ${EMULATOR} [=[${EXECUTABLE}]=] --gtest_brief=1)\n"
-      "set_tests_properties([=[${test}]=] PROPERTIES LABELS [=[${LABELS}]=] TIMEOUT ${shard_timeout}\n"
+      "add_test([=[${test}]=] ${EMULATOR} [=[${EXECUTABLE}]=] --gtest_brief=1${filter})\n"
+      "set_tests_properties([=[${test}]=] PROPERTIES LABELS [=[${labels}]=] TIMEOUT ${shard_timeout}\n"
       "  ENVIRONMENT [=[GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TMN_SOURCE_DIR=${SOURCE_DIR};TMN_BUILD_DIR=${BUILD_DIR}]=])\n")
   endforeach()
-endif()
+endforeach()
 file(WRITE ${OUTPUT} "${script}")

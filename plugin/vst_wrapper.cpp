@@ -121,8 +121,10 @@ bool qwxVSTWrapper::getProgramNameIndexed(int32_t, int32_t index, char* text) {
 // Accepts both sizes hosts send for a MIDI event: 24 (after type and byteSize) and 32 (the whole record).
 int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
     if (!events || events->numEvents <= 0) return 1;
+    // The host's list runs past the two entries the struct declares.
+    const VstEvent* const* const list = events->events;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (!event) continue;
         pbLogDeferred(tmn::LogLevel::Verbose, "qwxVSTWrapper::processEvents: event %d", i);
         if (event->type != kVstMidiType) continue;

@@ -104,7 +104,7 @@ TEST(FxVolume, DecorrelatesIdenticalChannels) {
 // With both depths 0 and no reverb, the enhancer delay moves a 150 Hz tone by its time.
 TEST(FxVolume, EnhancerDelayMovesTheLows) {
     constexpr float rate = 48000.0f;
-    const auto phaseAt = [rate](float ms) {
+    const auto phaseAt = [](float ms) {
         TimeEffect<fx_volume> effect(rate);
         effect.editBlock<FxVolumePresetData>([ms](FxVolumePresetData& d) {
             d.lowDepth = 0.0f;

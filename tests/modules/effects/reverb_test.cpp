@@ -113,7 +113,7 @@ TEST(Reverbs, MappedPreDelaySetsAllocateNothing) {
 // With modulation depth 0 the wet output for a pre-delay of 60 ms is the one for 20 ms, shifted.
 TEST(Reverbs, PreDelayShiftsTheWetOutput) {
     constexpr float rate = 48000.0f;
-    const auto wet = [rate](float preDelay) {
+    const auto wet = [](float preDelay) {
         TimeEffect<reverb_2> effect(rate);
         effect.editBlock<Reverb2PresetData>([preDelay](Reverb2PresetData& d) {
             d.modulation = 0.0f;
@@ -169,7 +169,7 @@ TEST(Reverbs, DecayTimeGrowsWithLength) {
 // At damping 10 the tail holds far less energy above 4 kHz, against its whole energy, than at damping 0.
 TEST(Reverbs, DampingTakesTheHighsOutOfTheTail) {
     constexpr float rate = 44100.0f;
-    const auto highShare = [rate](float damping) {
+    const auto highShare = [](float damping) {
         TimeEffect<reverb_2> effect(rate);
         effect.editBlock<Reverb2PresetData>([damping](Reverb2PresetData& d) {
             d.damping = damping;
@@ -196,7 +196,7 @@ TEST(Reverbs, DampingTakesTheHighsOutOfTheTail) {
 // more energy with the echo at 0 dB than with the echo at the lowest float.
 TEST(Reverbs, EchoReachesTheOutputThroughTheReverb) {
     constexpr float rate = 48000.0f;
-    const auto echoEnergy = [rate](float echoDb) {
+    const auto echoEnergy = [](float echoDb) {
         TimeEffect<fx_02> effect(rate);
         effect.editBlock<Fx02PresetData>([](Fx02PresetData& d) {
             d.length = 0.0f;
