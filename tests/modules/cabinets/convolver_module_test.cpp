@@ -32,7 +32,7 @@ namespace {
 const float kTrim48 = std::exp(-48.0f * 0.1155268f);
 
 // A decaying burst: a plausible impulse with a loud body and a quiet tail.
-std::vector<float> decayingStereoBurst(std::size_t frames, int channels, float scale1 = 0.5f) {
+std::vector<float> decayingBurstLoudestFirst(std::size_t frames, int channels, float scale1 = 0.5f) {
     std::vector<float> out(frames * std::size_t(channels));
     for (std::size_t i = 0; i < frames; ++i) {
         const float t = float(i) / 44100.0f;
@@ -49,7 +49,7 @@ class Convolver : public CabinetModuleFixture {
 protected:
     Convolver() {
         EXPECT_TRUE(datagen::writeFactoryData(installation.path()));
-        writeFloatWav(installation.file("user.wav"), 1, 44100, decayingStereoBurst(600, 1));
+        writeFloatWav(installation.file("user.wav"), 1, 44100, decayingBurstLoudestFirst(600, 1));
     }
 
     void SetUp() override {
@@ -197,7 +197,7 @@ TEST_F(Convolver, OverlongTextIsStoredCutAndNotLoaded) {
 
 // A stereo impulse in a mono module: the output is that of its left channel alone.
 TEST_F(Convolver, StereoFileInAMonoModuleUsesTheLeftImpulse) {
-    const std::vector<float> stereo = decayingStereoBurst(600, 2, 0.9f);
+    const std::vector<float> stereo = decayingBurstLoudestFirst(600, 2, 0.9f);
     std::vector<float> left(600);
     for (std::size_t i = 0; i < 600; ++i) {
         left[i] = stereo[2 * i];
@@ -312,12 +312,12 @@ TEST_F(Convolver, ShelvesAndStressProperties) {
 TEST_F(Convolver, HostileImpulses) {
     const std::string fifo = installation.file("pipe.wav");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    writeFloatWav(installation.file("three.wav"), 3, 44100, decayingStereoBurst(600, 3));
+    writeFloatWav(installation.file("three.wav"), 3, 44100, decayingBurstLoudestFirst(600, 3));
     writeFloatWav(installation.file("long.wav"), 1, 44100, std::vector<float>(120000, 0.5f));
     std::filesystem::create_directory(installation.file("impulses/sub"));
-    writeFloatWav(installation.file("impulses/sub/user.wav"), 1, 44100, decayingStereoBurst(600, 1));
+    writeFloatWav(installation.file("impulses/sub/user.wav"), 1, 44100, decayingBurstLoudestFirst(600, 1));
     {
-        writeFloatWav(installation.file("whole.wav"), 1, 44100, decayingStereoBurst(4000, 1));
+        writeFloatWav(installation.file("whole.wav"), 1, 44100, decayingBurstLoudestFirst(4000, 1));
         std::ifstream in(installation.file("whole.wav"), std::ios::binary);
         std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         bytes.resize(bytes.size() / 2);
