@@ -3,14 +3,14 @@
 
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/chain/named_parameter_table.h"
 #include "gui/panels/tables/panel_layout.h"
 #include "gui/skin/skin_types.h"
+#include "modules/product/module_catalogue.h"
 #include "tools/skingen/canvas.h"
-#include "tools/skingen/module_texts.h"
 #include "tools/skingen/resource_object.h"
 #include "tools/skingen/shapes.h"
 #include "tools/skingen/skin_output.h"
@@ -40,11 +40,13 @@ std::string number(float value) {
 
 std::string pair(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
 
-int categoryOf(const char* moduleName) {
-    for (const ModuleRegistryRow& row : kModuleRegistryTable)
-        if (std::string(row.name) == moduleName) return row.category;
-    return 6;
+// The catalogue row of a table's module: every face belongs to one.
+const ModuleCatalogueRow& catalogueRowOf(const char* moduleName) {
+    if (const ModuleCatalogueRow* row = findCatalogueRow(moduleName)) return *row;
+    throw std::runtime_error(std::string("no catalogue row for the panel table of ") + moduleName);
 }
+
+int categoryOf(const char* moduleName) { return catalogueRowOf(moduleName).category; }
 
 // The knob's range: the table's own where it gives one, else the mappable parameter's, else 0..10.
 std::pair<float, float> rangeOf(const ControlRow& row) {
@@ -232,7 +234,8 @@ void ampFace(cairo_t* cr, const PanelSpec& spec, int width, int height, const Fa
         for (double y : {14.0, height - 14.0}) screw(cr, x, y, 4, 0.4 + seed % 7 * 0.1);
     setColour(cr, look.caption);
     useFace(cr, Face::Bold, 15);
-    drawLeftText(cr, moduleText(spec.moduleName).displayName, panels::kFaceLeft + 12, panels::kTitleBand / 2.0 + 4);
+    drawLeftText(cr, catalogueRowOf(spec.moduleName).texts.shownName, panels::kFaceLeft + 12,
+                 panels::kTitleBand / 2.0 + 4);
     cairo_set_line_width(cr, 1.0);
     setColour(cr, look.accent, 0.7);
     cairo_move_to(cr, panels::kFaceLeft + 12, panels::kTitleBand + 4.5);
@@ -246,7 +249,8 @@ void plainFace(cairo_t* cr, const PanelSpec& spec, int width, int height, const 
     texture(cr, 0, 0, width, height, seed, 0.08);
     setColour(cr, look.caption);
     useFace(cr, Face::Bold, 14);
-    drawLeftText(cr, moduleText(spec.moduleName).displayName, panels::kFaceLeft + 12, panels::kTitleBand / 2.0 + 4);
+    drawLeftText(cr, catalogueRowOf(spec.moduleName).texts.shownName, panels::kFaceLeft + 12,
+                 panels::kTitleBand / 2.0 + 4);
 }
 
 qwxBitmap panelBackground(const PanelSpec& spec) {

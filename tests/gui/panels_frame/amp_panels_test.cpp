@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,6 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
@@ -18,6 +18,7 @@
 #include "gui/panels/table_panel.h"
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/start_gui_layer.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/product/test_product_engine.h"
@@ -31,18 +32,8 @@ using panels::ControlKind;
 using panels::ControlRow;
 using panels::PanelSpec;
 
-int registryRowOf(const char* name) {
-    for (std::size_t k = 0; k < kModuleRegistryTable.size(); ++k)
-        if (std::string(kModuleRegistryTable[k].name) == name) return static_cast<int>(k);
-    return -1;
-}
-
-const std::vector<const PanelSpec*>& ampPanelSpecs() {
-    static const std::vector<const PanelSpec*> specs{&panels::amp01GuiSpec(), &panels::amp03GuiSpec(),
-                                                     &panels::amp04GuiSpec(), &panels::amp05GuiSpec(),
-                                                     &panels::amp06GuiSpec()};
-    return specs;
-}
+// The faces of the catalogue: every one is an amplifier's so far.
+std::span<const PanelSpec* const> ampPanelSpecs() { return panels::allPanelSpecs(); }
 
 // One amplifier in the product engine's chain, its panel in a main panel built by createGUI in a frame of the
 // editor size.
@@ -51,7 +42,7 @@ public:
     explicit ShownAmp(const char* moduleName) {
         startGuiLayer();
         bridge().serveEngine(engine.get());
-        engine->insertModuleLast(registryRowOf(moduleName));
+        engine->insertModuleLast(catalogueIndexOf(moduleName));
         frame = showEditorFrame(*engine);
         amp = engine->chainModules().at(0);
         panel = dynamic_cast<TablePanel*>(amp->getPanel());
