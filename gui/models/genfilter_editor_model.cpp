@@ -25,20 +25,15 @@ constexpr unsigned genfilterLockBit(GenfilterControl control) { return 1u << sta
 constexpr unsigned genfilterMarkBit(GenfilterControl control) { return 1u << (16u + static_cast<unsigned>(control)); }
 
 // The value a control's word gives the filter: the output level as a factor, the type as its number.
-float genfilterValueOfWord(const GenfilterSettings& record, GenfilterControl control) {
+float genfilterValueOfWord(GenfilterSettings& record, GenfilterControl control) {
     switch (control) {
-    case GenfilterControl::Frequency:
-        return record.frequency;
-    case GenfilterControl::BandGain:
-        return record.gain;
-    case GenfilterControl::Q:
-        return record.q;
     case GenfilterControl::OverallGain:
         return gainFromDb(record.level);
     case GenfilterControl::Type:
         return static_cast<float>(record.type);
+    default:
+        return genfilterSliderWord(record, control);
     }
-    return 0.0f;
 }
 
 float liveFilterValue(const qwxGenfilter& filter, GenfilterControl control) {

@@ -50,8 +50,7 @@ void TweakModuleNFB::createControls() {
     sizer->SetSizeHints(this);
 }
 
-void TweakModuleNFB::set(qwxModuleCore* module, float* coefficient) {
-    module_ = module;
+void TweakModuleNFB::set([[maybe_unused]] qwxModuleCore* module, float* coefficient) {
     model_.reset();
     if (coefficient == nullptr) return;
     model_ = std::make_unique<tmn::FeedbackEditorModel>(coefficient);

@@ -19,7 +19,8 @@ public:
     TweakModuleNFB(wxWindow* parent, const wxString& title, const wxSize& size);
     ~TweakModuleNFB() override;
 
-    // The slider shows the coefficient's magnitude (not bound to it), the box is checked for a negative one.
+    // The slider shows the coefficient's magnitude (not bound to it), the box is checked for a negative one. module
+    // owns the coefficient; the caller prepares it again once the editor has closed.
     void set(qwxModuleCore* module, float* coefficient);
 
     qwxSlider* slider() { return slider_; }
@@ -32,7 +33,6 @@ private:
     void OnInverted(wxCommandEvent& event);
     void OnDone(wxCommandEvent& event);
 
-    qwxModuleCore* module_ = nullptr;                  // the module that owns the coefficient
     std::unique_ptr<tmn::FeedbackEditorModel> model_;  // the record logic, from set
     qwxSlider* slider_ = nullptr;                      // the magnitude, 0-10
     wxCheckBox* invertedBox_ = nullptr;                // the sign
