@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +31,13 @@ using panels::ControlKind;
 using panels::ControlRow;
 using panels::PanelSpec;
 
-// The faces of the catalogue: every one is an amplifier's so far.
-std::span<const PanelSpec* const> ampPanelSpecs() { return panels::allPanelSpecs(); }
+// The faces of the catalogue's complete amplifiers, in registry order.
+std::vector<const PanelSpec*> ampPanelSpecs() {
+    std::vector<const PanelSpec*> specs;
+    for (const PanelSpec* spec : panels::allPanelSpecs())
+        if (findCatalogueRow(spec->moduleName)->category == kAmps) specs.push_back(spec);
+    return specs;
+}
 
 // One amplifier in the product engine's chain, its panel in a main panel built by createGUI in a frame of the
 // editor size.
