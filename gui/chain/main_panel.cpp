@@ -1,13 +1,13 @@
 #include "gui/chain/main_panel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include <wx/app.h>
 #include <wx/scrolbar.h>
 #include <wx/xrc/xmlres.h>
 
-#include "engine/audio/scoped_skip_processing.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
@@ -85,35 +85,50 @@ void TMNGUI::refreshModuleConfiguration(bool synchronous) {
     rebuild();
 }
 
+// The panels are made under short holds of the engine lock and built (windows, skin files, controls) with it free,
+// while the audio plays on; a second walk takes the chain's panels in order. A module another thread put in the
+// chain between the walks gets its panel built after the second.
 void TMNGUI::rebuild() {
     TRACE_SCOPE("TMNGUI::rebuild");
     ++rebuilds;
-    {
-        tmn::ScopedSkipProcessing skip(*engine);
-        LockGuard lock(engineLock());
-        modulePanels.clear();
-        int y = header->GetSize().y;
-        for (int position = 0; position < engine->getModuleCount(); ++position) {
-            qwxModuleCore* module = engine->getModuleAt(position);
-            if (!module) continue;
-            auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}));
-            if (!panel) continue;
-            panel->setUpPanel();
-            // A panel that fell back to the empty panel looks like one.
-            if (!panel->pixelBuffer()) panel->setBorrowedBackground(&emptyBelow);
-            modulePanels.push_back(panel);
-            y += panel->GetSize().y;
-        }
-        keepEmptyPanels(tmn::emptyPanelsKept(y, kMainPanelEmptyHeight));
+    longestHold = std::chrono::nanoseconds(0);
+    for (qwxModulePanel* panel : chainPanels()) setUpColumnPanel(*panel);
+    modulePanels = chainPanels();
+    int y = header->GetSize().y;
+    for (qwxModulePanel* panel : modulePanels) {
+        setUpColumnPanel(*panel);
+        y += panel->GetSize().y;
     }
+    keepEmptyPanels(tmn::emptyPanelsKept(y, kMainPanelEmptyHeight));
     offset = tmn::offsetAfterRebuild(offset, contentHeight());
-    int y = offset;
+    y = offset;
     for (wxWindow* panel : columnPanels()) {
         qwxModulePanel::movePanel(*panel, y);
         y += panel->GetSize().y;
     }
     updateScrollBar();
     Refresh(false);
+}
+
+// The walk under the engine lock: each module's panel, made without a window where the module has none yet.
+std::vector<qwxModulePanel*> TMNGUI::chainPanels() {
+    std::vector<qwxModulePanel*> panels;
+    LockGuard lock(engineLock());
+    const auto start = std::chrono::steady_clock::now();
+    const int y = header->GetSize().y;
+    for (int position = 0; position < engine->getModuleCount(); ++position) {
+        qwxModuleCore* module = engine->getModuleAt(position);
+        if (!module) continue;
+        if (auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}))) panels.push_back(panel);
+    }
+    longestHold = std::max<std::chrono::nanoseconds>(longestHold, std::chrono::steady_clock::now() - start);
+    return panels;
+}
+
+// Builds a panel's windows once, with the engine lock free. A panel that fell back to the empty panel looks like one.
+void TMNGUI::setUpColumnPanel(qwxModulePanel& panel) {
+    panel.setUpPanel();
+    if (!panel.pixelBuffer()) panel.setBorrowedBackground(&emptyBelow);
 }
 
 void TMNGUI::keepEmptyPanels(int count) {

@@ -11,6 +11,7 @@
 #include "engine/bridge/panel_factory.h"
 #include "gui/controls/pixel_source.h"
 #include "gui/pixels/bitmap.h"
+#include "platform/locks.h"
 
 class qwxGenericNative;
 class qwxModuleCore;
@@ -66,7 +67,8 @@ public:
     void saveScreenshot();
 
     // Parameter helpers: the module's locked accessors, or the engine's for a panel without a module. The setters
-    // record the id as the last parameter id (the MIDI-learn hook).
+    // record the id as the last parameter id (the MIDI-learn hook). The getters hold the engine lock across the
+    // module's look-up and its call, so a panel built while another thread loads a chunk never reads a deleted module.
     void setParameter(int id, float value);
     void setIntParameter(int id, int value);
     void setSwitchParameter(int id, bool value);
@@ -100,12 +102,24 @@ public:
     wxDropTarget* GetDropTarget() const override;
 
 private:
+    // Runs read on the shown module with the engine lock held: another thread's chunk load detaches the panel under
+    // the lock before it deletes the module, so the module stays alive for the call. False without a module.
+    template <typename Read>
+    bool readShownModule(Read&& read) const {
+        LockGuard lock(engineLock());
+        qwxModuleCore* shown = module();
+        if (!shown) return false;
+        read(*shown);
+        return true;
+    }
     // The main panel's window, or null without one.
     wxWindow* mainPanelWindow() const;
     void bindEvents();
     void createStandardButtons();
     qwxPushButton* createStandardButton(const char* id, int type, const char* tip, bool sticky, int y);
     void handOverBackground();
+    // Sets the enable lamp from the module's active state.
+    void showActiveState();
     void showBackground(const qwxBitmap* image);
     void postMessageBox(const std::string& text);
 
