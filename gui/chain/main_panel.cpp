@@ -26,6 +26,20 @@ namespace {
 constexpr int kMainPanelEmptyHeight = 64;
 constexpr int kInsertButtonType = 192;
 
+// Times a hold of the engine lock, from after it was taken, and keeps the longest.
+class ColumnLockHold {
+public:
+    explicit ColumnLockHold(std::chrono::nanoseconds& longest)
+        : kept(longest), start(std::chrono::steady_clock::now()) {}
+    ~ColumnLockHold() { kept = std::max<std::chrono::nanoseconds>(kept, std::chrono::steady_clock::now() - start); }
+    ColumnLockHold(const ColumnLockHold&) = delete;
+    ColumnLockHold& operator=(const ColumnLockHold&) = delete;
+
+private:
+    std::chrono::nanoseconds& kept;               // the longest hold so far
+    std::chrono::steady_clock::time_point start;  // when the lock was taken
+};
+
 }  // namespace
 
 TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
@@ -85,14 +99,18 @@ void TMNGUI::refreshModuleConfiguration(bool synchronous) {
     rebuild();
 }
 
-// The panels are made under short holds of the engine lock and built (windows, skin files, controls) with it free,
-// while the audio plays on; a second walk takes the chain's panels in order. A module another thread put in the
-// chain between the walks gets its panel built after the second.
+// The audio plays on through a rebuild: the engine lock is taken for a walk over the chain (the modules without a
+// panel), once per missing panel to make its object, and for a last walk that takes the chain's panels in order; the
+// panels' windows, skin files and controls are built with it free. A module another thread put in the chain
+// meanwhile gets its panel in the last walk and is built after it.
 void TMNGUI::rebuild() {
     TRACE_SCOPE("TMNGUI::rebuild");
     ++rebuilds;
     longestHold = std::chrono::nanoseconds(0);
-    for (qwxModulePanel* panel : chainPanels()) setUpColumnPanel(*panel);
+    std::vector<qwxModulePanel*> made;
+    for (const ChainModule& module : modulesWithoutPanels())
+        if (qwxModulePanel* panel = makePanel(module)) made.push_back(panel);
+    for (qwxModulePanel* panel : made) setUpColumnPanel(*panel);
     modulePanels = chainPanels();
     int y = header->GetSize().y;
     for (qwxModulePanel* panel : modulePanels) {
@@ -110,18 +128,36 @@ void TMNGUI::rebuild() {
     Refresh(false);
 }
 
-// The walk under the engine lock: each module's panel, made without a window where the module has none yet.
+std::vector<TMNGUI::ChainModule> TMNGUI::modulesWithoutPanels() {
+    std::vector<ChainModule> missing;
+    LockGuard lock(engineLock());
+    const ColumnLockHold hold(longestHold);
+    for (int position = 0; position < engine->getModuleCount(); ++position) {
+        qwxModuleCore* module = engine->getModuleAt(position);
+        if (module && !module->getPanel()) missing.push_back({module, module->getSerial()});
+    }
+    return missing;
+}
+
+// The module's panel object, made under the lock while the module is still in the chain; null when it is gone.
+qwxModulePanel* TMNGUI::makePanel(const ChainModule& module) {
+    LockGuard lock(engineLock());
+    const ColumnLockHold hold(longestHold);
+    if (engine->positionOfModule(module.address, module.serial) < 0) return nullptr;
+    return dynamic_cast<qwxModulePanel*>(module.address->getGUI(this, {0, header->GetSize().y}));
+}
+
+// The walk under the engine lock: each module's panel in chain order, made for a module that has none yet.
 std::vector<qwxModulePanel*> TMNGUI::chainPanels() {
     std::vector<qwxModulePanel*> panels;
     LockGuard lock(engineLock());
-    const auto start = std::chrono::steady_clock::now();
+    const ColumnLockHold hold(longestHold);
     const int y = header->GetSize().y;
     for (int position = 0; position < engine->getModuleCount(); ++position) {
         qwxModuleCore* module = engine->getModuleAt(position);
         if (!module) continue;
         if (auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}))) panels.push_back(panel);
     }
-    longestHold = std::max<std::chrono::nanoseconds>(longestHold, std::chrono::steady_clock::now() - start);
     return panels;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,14 @@ public:
     void serviceGui() override;
 
 private:
+    // A module of the chain as a rebuild saw it under the lock.
+    struct ChainModule {
+        qwxModuleCore* address;  // never read through unless the chain still holds it with the serial
+        std::uint64_t serial;    // the module's serial number
+    };
     void rebuild();
+    std::vector<ChainModule> modulesWithoutPanels();
+    qwxModulePanel* makePanel(const ChainModule& module);
     std::vector<qwxModulePanel*> chainPanels();
     void setUpColumnPanel(qwxModulePanel& panel);
     void layoutPanels(int newOffset);

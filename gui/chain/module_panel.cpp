@@ -46,7 +46,6 @@ qwxModulePanel::qwxModulePanel(MainPanel* owner, qwxModuleCore* module, qwxGener
     : owningPanel(owner), shownModule(module), owningEngine(engine), position(position) {
     TRACE_SCOPE("ctor qwxModulePanel");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    bindEvents();
 }
 
 qwxModulePanel::~qwxModulePanel() {
@@ -85,6 +84,7 @@ bool qwxModulePanel::setUpPanel() {
     if (setUp) return true;
     TRACE_SCOPE("qwxModulePanel::setUpPanel");
     setUp = true;
+    bindEvents();
     const std::string name = backgroundImageName();
     if (name.empty()) {
         pbLog(tmn::LogLevel::Warning, "No bitmap");

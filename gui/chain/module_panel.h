@@ -25,7 +25,8 @@ class TweakRegistrar;
 // The base of every panel of the main panel's column: a module's panel, the chain header and, used bare, the empty
 // panels below the chain. It loads its skin resource into itself, draws its background, carries the enable and tweak
 // buttons, hands its background to its controls and changes parameters only through the locked accessors. It never
-// owns its module. The window is created by setUpPanel, not by the constructor. GUI thread, except detach.
+// owns its module. The window is created, and its events bound, by setUpPanel, not by the constructor, which a column
+// runs under the engine lock. GUI thread, except detach.
 class qwxModulePanel : public wxPanel, public ModulePanel, public tmn::PixelSource {
 public:
     // Parameter id of the string parameter that setStringParameter writes.
@@ -81,7 +82,7 @@ public:
     int lastParameterId() const { return lastParameter; }
     // Before a control fires its change for MIDI learn.
     void forgetLastParameter() { lastParameter = -1; }
-    // The face menu, chooser, module preset and MIDI learn handlers of this panel.
+    // The face menu, chooser, module preset and MIDI learn handlers of this panel; made by setUpPanel.
     tmn::PanelCommands& panelCommands() const { return *commands; }
 
     // The main panel's background, drawn while the panel has none of its own (empty panels). Not owned.

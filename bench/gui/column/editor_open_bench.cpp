@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
 
+#include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "gui/controls/message_box.h"
 #include "gui/start_gui_layer.h"
@@ -67,7 +68,13 @@ public:
         engine->setChannels(2);
         engine->setSampleRate(kOpenBenchRate);
         engine->prepareProcessing();
+        bridge().serveEngine(engine.get());
     }
+    ~PlayingChain() { bridge().serveEngine(nullptr); }
+    PlayingChain(const PlayingChain&) = delete;
+    PlayingChain& operator=(const PlayingChain&) = delete;
+
+    tmn::WxGuiBridge& bridge() { return dynamic_cast<tmn::WxGuiBridge&>(engine->getGuiBridge()); }
 
     qwxGenericNative& native() { return *engine; }
     int moduleCount() const { return engine->getModuleCount(); }
@@ -149,6 +156,10 @@ void BM_EditorOpenWhilePlaying(benchmark::State& state) {
     state.counters["silent"] = seen.silent;
     state.counters["longest_wait_us"] = static_cast<double>(chain.native().getLongestLockWait()) / 1000.0;
     state.counters["open_ms"] = openMs;
+    if (TMNGUI* column = chain.bridge().mainPanel()) {
+        state.counters["panels"] = static_cast<double>(column->columnPanels().size());
+        state.counters["locked_walk_us"] = std::chrono::duration<double, std::micro>(column->longestLockHold()).count();
+    }
     state.SetLabel("10 product modules, first build of the column");
     chain.native().OnDestroyGUI();
     frame->Destroy();

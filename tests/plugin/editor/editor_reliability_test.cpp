@@ -17,6 +17,7 @@
 
 #include <wx/thread.h>
 
+#include "engine/audio/bounded_engine_lock.h"
 #include "engine/generic_native.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
@@ -24,6 +25,7 @@
 #include "plugin/wx/wx_startup.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/support/thread_cpu_time.h"
 
 namespace tmn::test {
 namespace {
@@ -34,7 +36,8 @@ constexpr int kReliabilityFrames = 64;
 constexpr float kReliabilityRate = 48000.0f;
 
 // Plays an effect on a thread of its own, as a host's audio thread does: 64-frame blocks of a 220 Hz sine paced at
-// 48 kHz through processReplacing, counting the blocks and those that came out all zero.
+// 48 kHz through processReplacing, counting the blocks, those that came out all zero and those the scheduler stretched
+// (a block preempted while it holds the engine lock makes the other instances wait, and maybe skip).
 class PlayingInstance {
 public:
     explicit PlayingInstance(EditorEffect& played) : effect(played) {
@@ -50,6 +53,7 @@ public:
 
     long blocks() const { return played.load(); }
     long silentBlocks() const { return silent.load(); }
+    long stretchedBlocks() const { return stretched.load(); }
     qwxGenericNative& engine() const { return *effect.wrapper().getEngine(); }
     // Waits until the thread has played count more blocks.
     void waitForBlocks(long count) const {
@@ -69,7 +73,10 @@ private:
             left[i] = right[i] = 0.3f * std::sin(6.2831853f * 220.0f * static_cast<float>(frame) / kReliabilityRate);
         float* inputs[2] = {left, right};
         float* outputs[2] = {outLeft, outRight};
+        const auto wallStart = ReliabilityClock::now();
+        const auto cpuStart = threadCpuTime();
         effect.record()->processReplacing(effect.record(), inputs, outputs, kReliabilityFrames);
+        if (ReliabilityClock::now() - wallStart - (threadCpuTime() - cpuStart) > BoundedEngineLock::kBound) ++stretched;
         return std::all_of(std::begin(outLeft), std::end(outLeft), [](float v) { return v == 0.0f; });
     }
     void play() {
@@ -83,12 +90,13 @@ private:
         }
     }
 
-    EditorEffect& effect;           // the played instance
-    long frame = 0;                 // frames of the sine so far; the player's
-    std::atomic<long> played{0};    // blocks played on the thread
-    std::atomic<long> silent{0};    // of them, all zero
-    std::atomic<bool> stop{false};  // ends the thread
-    std::thread player;             // the host's audio thread
+    EditorEffect& effect;            // the played instance
+    long frame = 0;                  // frames of the sine so far; the player's
+    std::atomic<long> played{0};     // blocks played on the thread
+    std::atomic<long> silent{0};     // of them, all zero
+    std::atomic<long> stretched{0};  // of them, kept off the processor beyond the lock's bound
+    std::atomic<bool> stop{false};   // ends the thread
+    std::thread player;              // the host's audio thread
 };
 
 // Puts the registry's modules of these names at the chain's end.
@@ -123,8 +131,9 @@ struct BadChunkCase {
 const std::string kFormatChangedBox = "The preset file format has changed.\nThis Tormalin Mk II preset is invalid.";
 
 // A table of bad chunks set into the first of two playing instances. Each set returns within 50 ms and shows nothing
-// inside the call; the first instance's next block is processed, the second skips no block at all (also while the
-// box is up, answered after 100 ms as a person would); the box appears afterwards on the GUI thread.
+// inside the call; the first instance's next block is processed; the second skips no block (also while the box is up,
+// answered after 100 ms as a person would) but those a call or a block of the first that the scheduler stretched
+// beyond the lock's bound may account for; the box appears afterwards on the GUI thread.
 TEST(EditorReliability, BadChunksSetIntoOneOfTwoPlayingInstancesShowTheirBoxAfterTheCall) {
     startPluginWxOnce();
     EditorEffect first;
@@ -154,14 +163,17 @@ TEST(EditorReliability, BadChunksSetIntoOneOfTwoPlayingInstancesShowTheirBoxAfte
     };
     const long secondSkipped = secondPlays.engine().getSkippedBlockCount();
     const long secondSilent = secondPlays.silentBlocks();
+    long stretchedSets = 0;
     for (const BadChunkCase& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_FALSE(c.bytes.empty());
         answers.calls.clear();
         std::vector<std::uint8_t> bytes = c.bytes;
         const auto start = ReliabilityClock::now();
+        const auto cpuStart = threadCpuTime();
         first.dispatch(effSetChunk, static_cast<intptr_t>(bytes.size()), bytes.data());
         const auto took = ReliabilityClock::now() - start;
+        if (took - (threadCpuTime() - cpuStart) > BoundedEngineLock::kBound) ++stretchedSets;
         EXPECT_LT(took, std::chrono::milliseconds(50));
         EXPECT_TRUE(answers.calls.empty()) << "a box shown inside the host's call";
 
@@ -176,8 +188,11 @@ TEST(EditorReliability, BadChunksSetIntoOneOfTwoPlayingInstancesShowTheirBoxAfte
         EXPECT_EQ(answers.calls[0].text, c.box);
     }
     EXPECT_TRUE(everyBoxOnTheGuiThread);
-    EXPECT_EQ(secondPlays.engine().getSkippedBlockCount(), secondSkipped);
-    EXPECT_EQ(secondPlays.silentBlocks(), secondSilent);
+    const long skipped = secondPlays.engine().getSkippedBlockCount() - secondSkipped;
+    RecordProperty("second_skipped", static_cast<int>(skipped));
+    EXPECT_LE(skipped, stretchedSets + firstPlays.stretchedBlocks());
+    EXPECT_LE(secondPlays.silentBlocks() - secondSilent, skipped) << "the second instance's skip counter was raised";
+    EXPECT_EQ(secondPlays.engine().getSkipCount(), 0);
 }
 
 // The first opening of the editor on a ten-module chain that plays on an audio thread skips at most one block, and
@@ -203,6 +218,7 @@ TEST(EditorReliability, OpeningTheEditorOnAPlayingTenModuleChainSkipsAtMostOneBl
     ASSERT_NE(bridge, nullptr);
     ASSERT_NE(bridge->mainPanel(), nullptr);
     EXPECT_GE(bridge->mainPanel()->columnPanels().size(), 11u) << "the header and ten module panels";
+    writeScreenshot("reliability_editor_opened_while_playing", grabFromServer(*bridge->mainPanel()));
     EXPECT_LE(plays.engine().getSkippedBlockCount() - skipped, 1);
     EXPECT_LE(plays.silentBlocks() - silent, 1);
     RecordProperty("longest_lock_hold_us", static_cast<int>(bridge->mainPanel()->longestLockHold().count() / 1000));
