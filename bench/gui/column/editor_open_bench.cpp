@@ -1,12 +1,12 @@
 // Opening the editor on a playing chain: ten product modules play on an audio thread, 64-frame stereo blocks of a
 // sine paced at 48 kHz through the plug-in entry, while the GUI thread builds the main panel for the first time
-// (createGUI in a frame of the editor size: header, ten table panels, their skin files). Counters:
+// (createGUI in a frame of the editor size: header, ten module panels, their skin files). Counters:
 // - skipped: blocks the entries put out silent instead of processing them (skip counter raised or lock busy);
 // - skip_ms: from the start of the first skipped block to the end of the last, as the audio thread saw them;
 // - silent: blocks that came out all zero although the sine went in (a raised skip counter restarts the output fade,
 //   whose silent half follows the skip);
 // - longest_wait_us: the audio thread's longest wait for the engine lock;
-// - locked_walk_us: how long the column's build held the engine lock for its walk;
+// - locked_walk_us: the column's longest single hold of the engine lock during the build (walks, panel objects);
 // - open_ms: the whole createGUI on the GUI thread.
 
 #include <algorithm>
