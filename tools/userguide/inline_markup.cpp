@@ -1,5 +1,7 @@
 #include "tools/userguide/inline_markup.h"
 
+#include "tools/skingen/xml_text.h"
+
 namespace tmn::userguide {
 namespace {
 
@@ -22,36 +24,11 @@ size_t closingMarker(std::string_view text, size_t from, std::string_view marker
     return std::string_view::npos;
 }
 
-void appendEscaped(std::string& out, char c) {
-    switch (c) {
-    case '&':
-        out += "&amp;";
-        break;
-    case '<':
-        out += "&lt;";
-        break;
-    case '>':
-        out += "&gt;";
-        break;
-    case '"':
-        out += "&quot;";
-        break;
-    case '\'':
-        out += "&apos;";
-        break;
-    default:
-        out += c;
-        break;
-    }
-}
+void appendEscaped(std::string& out, char c) { out += skingen::xmlEscaped(std::string_view(&c, 1)); }
 
 }  // namespace
 
-std::string escapedMarkup(std::string_view text) {
-    std::string out;
-    for (char c : text) appendEscaped(out, c);
-    return out;
-}
+std::string escapedMarkup(std::string_view text) { return skingen::xmlEscaped(text); }
 
 std::string pangoMarkup(std::string_view text) {
     std::string out;

@@ -9,7 +9,7 @@ namespace tmn::userguide {
 // backslash escapes; &, < and > are escaped, and a marker without its closing partner stays as written. Display-free.
 std::string pangoMarkup(std::string_view text);
 
-// Escapes &, <, > and quotes for Pango markup.
+// Escapes &, <, > and double quotes for Pango markup.
 std::string escapedMarkup(std::string_view text);
 
 }  // namespace tmn::userguide

@@ -19,7 +19,7 @@ TEST(InlineMarkup, MarkdownBecomesPangoMarkup) {
         {"*italic with **bold** inside*", "<i>italic with <b>bold</b> inside</i>"},
         {"`a < b & c`", "<span font_family=\"DejaVu Sans Mono\" size=\"92%\">a &lt; b &amp; c</span>"},
         {"`**not bold**`", "<span font_family=\"DejaVu Sans Mono\" size=\"92%\">**not bold**</span>"},
-        {"<b>tags</b> & \"quotes\"", "&lt;b&gt;tags&lt;/b&gt; &amp; &quot;quotes&quot;"},
+        {"<b>tags</b> & \"quotes\" 'kept'", "&lt;b&gt;tags&lt;/b&gt; &amp; &quot;quotes&quot; 'kept'"},
         {"\\*escaped\\* \\`", "*escaped* `"},
         {"a * b", "a * b"},
         {"**unclosed", "**unclosed"},
@@ -33,7 +33,7 @@ TEST(InlineMarkup, MarkdownBecomesPangoMarkup) {
 }
 
 TEST(InlineMarkup, EscapedMarkupEscapesEveryMarkupCharacter) {
-    EXPECT_EQ(escapedMarkup("<a href='x'>&</a>"), "&lt;a href=&apos;x&apos;&gt;&amp;&lt;/a&gt;");
+    EXPECT_EQ(escapedMarkup("<a href=\"x\">&</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;");
 }
 
 }  // namespace
