@@ -76,6 +76,40 @@ TEST(BuiltUserGuide, ContentsLinkToTheirChapters) {
         EXPECT_NE(contents.find(chapter), std::string::npos) << chapter;
 }
 
+// The number (1-based) of the first page after the contents whose text holds the words.
+int pageHolding(const std::string& pagesText, const std::string& words) {
+    int page = 1;
+    size_t start = 0;
+    for (size_t end = pagesText.find('\f'); end != std::string::npos; end = pagesText.find('\f', start), ++page) {
+        if (page > 2 && pagesText.substr(start, end - start).find(words) != std::string::npos) return page;
+        start = end + 1;
+    }
+    return 0;
+}
+
+TEST(BuiltUserGuide, PagesRenderForALook) {
+    const char* build = std::getenv("TMN_BUILD_DIR");
+    const fs::path folder = fs::path(build ? build : ".") / "test-output" / "screenshots";
+    fs::create_directories(folder);
+    const std::string text = pdfText(builtGuide());
+    const std::pair<const char*, int> pages[] = {
+        {"userguide_cover", 1},
+        {"userguide_contents", 2},
+        {"userguide_chain_header", pageHolding(text, "Levels and the chain header")},
+        {"userguide_amps", pageHolding(text, "Module presets: *.amp_01")}};
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_GT(page, 0);
+        const fs::path png = folder / name;
+        const test::CommandRun render =
+            runCommand("pdftoppm -r 80 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                       " " + shellQuote(builtGuide()) + " " + shellQuote(png.string()) + " 2>&1");
+        EXPECT_EQ(render.exitCode, 0) << render.output;
+        EXPECT_TRUE(render.output.empty()) << render.output;
+        EXPECT_GT(fs::file_size(png.string() + ".png"), 20000u);
+    }
+}
+
 class UserGuideGenerator : public ::testing::Test {
 protected:
     UserGuideGenerator() : folder(fs::temp_directory_path() / ("tmn_userguide_" + std::to_string(::getpid()))) {
