@@ -1,0 +1,154 @@
+#include "gui/tweak/tweak_module_dialog.h"
+
+#include <string>
+
+#include <wx/button.h>
+#include <wx/intl.h>
+
+#include "engine/module/module_core.h"
+#include "engine/setup/process_folders.h"
+#include "gui/chain/module_panel.h"
+#include "gui/controls/chooser.h"
+#include "gui/controls/wx_bitmap.h"
+#include "gui/tweak/tweak_board_area.h"
+#include "gui/tweak/tweak_module_cabinet_box.h"
+#include "gui/tweak/tweak_module_frequency_response.h"
+#include "gui/tweak/tweak_module_ir.h"
+#include "gui/tweak/tweak_module_miking.h"
+#include "gui/tweak/tweak_module_oscilloscope.h"
+#include "gui/tweak/tweak_module_speakers.h"
+#include "gui/tweak/tweak_module_thd_analysis.h"
+#include "gui/tweak/tweak_module_tube_v2.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(tweakModuleDialog, wxDialog);
+
+namespace {
+
+using Kind = tmn::TweakComponentKind;
+
+qwxBitmap loadSkinIcon(const std::string& fileName) { return tmn::loadBitmap(dataFolder() + "/skins/" + fileName); }
+
+std::string panelName(const qwxModulePanel& panel) {
+    qwxModuleCore* module = panel.module();
+    return module ? module->OnGetName() : std::string("a panel without module");
+}
+
+}  // namespace
+
+tweakModuleDialog::tweakModuleDialog(qwxModulePanel* panel, const wxString& title, const wxSize& size)
+    : panel(panel),
+      components(std::make_unique<tmn::TweakBoard>(panelName(*panel), loadSkinIcon)),
+      fonts(std::make_unique<qwxFontBunch>(wxString())) {
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    Create(panel, kWindowId, title, wxDefaultPosition, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    buildComponentList();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+}
+
+tweakModuleDialog::~tweakModuleDialog() = default;
+
+void tweakModuleDialog::buildComponentList() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    boardSizer = new wxBoxSizer(wxHORIZONTAL);
+    area = new TweakBoardArea(this, *components, *fonts);
+    area->Bind(wxEVT_LEFT_DOWN, &tweakModuleDialog::OnBoardLeftDown, this);
+    // A press soon after the last one at the same place arrives as a double click: it is a click all the same.
+    area->Bind(wxEVT_LEFT_DCLICK, &tweakModuleDialog::OnBoardLeftDown, this);
+    boardSizer->Add(area, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    top->Add(boardSizer, 0, wxALIGN_CENTER_HORIZONTAL);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* done = new wxButton(this, wxID_CANCEL, wxGetTranslation("Done"));
+    done->SetDefault();
+    buttons->Add(done, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    SetSizer(top);
+    components->build(
+        [this](tmn::TweakRegistrar& registrar, int* column) { panel->registerTweakComponents(registrar, column); });
+}
+
+void tweakModuleDialog::OnBoardLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    openComponentEditor();
+}
+
+void tweakModuleDialog::openComponentEditor() {
+    const int index = components->hover();
+    if (index < 0) return;
+    const tmn::TweakComponent& component = components->at(index);
+    if (component.kind == Kind::Picture) return;
+    qwxModuleCore* module = panel->module();
+    if (!module || panel->isDetached()) return;
+    const bool transformerStored = showEditor(component, wxString::FromUTF8(components->editorTitle(index)), module);
+    if (components->refreshIcon(index)) area->invalidateBoard();
+    if (!tmn::repreparesAfter(component.kind, transformerStored)) return;
+    if (panel->isDetached() || panel->module() != module) return;
+    module->unprepare();
+    module->prepare();
+}
+
+bool tweakModuleDialog::showEditor(const tmn::TweakComponent& component, const wxString& title, qwxModuleCore* module) {
+    const wxSize size(kEditorWidth, kEditorHeight);
+    const tmn::TweakTargets& targets = component.targets;
+    switch (component.kind) {
+    case Kind::TubeStage: {
+        TweakModuleTubeV2 editor(this, title, size);
+        editor.set(targets.tube, targets.liveStages, module, component.liveCount);
+        editor.ShowModal();
+        return false;
+    }
+    case Kind::ImpulseResponse: {
+        TweakModuleIR analyser(this, title, size);
+        analyser.set(module);
+        analyser.ShowModal();
+        return false;
+    }
+    case Kind::FrequencyResponse: {
+        TweakModuleFrequencyResponse analyser(this, title, size);
+        analyser.set(module);
+        analyser.ShowModal();
+        return false;
+    }
+    case Kind::ThdAnalysis: {
+        TweakModuleThdAnalysis analyser(this, title, size);
+        analyser.set(module);
+        analyser.ShowModal();
+        return false;
+    }
+    case Kind::Oscilloscope: {
+        TweakModuleOscilloscope analyser(this, title, size);
+        analyser.set(module, nullptr);
+        analyser.ShowModal();
+        return false;
+    }
+    case Kind::CabinetSize: {
+        TweakModuleCabinetBox editor(this, wxID_ANY, title, size);
+        editor.set(targets.cabinet);
+        editor.ShowModal();
+        return false;
+    }
+    case Kind::Speakers: {
+        TweakModuleSpeakers editor(this, wxID_ANY, title, size);
+        editor.set(targets.speakerType, targets.cabinet);
+        editor.ShowModal();
+        return false;
+    }
+    case Kind::Microphone: {
+        TweakModuleMiking editor(this, wxID_ANY, title, size);
+        editor.set(targets.miking);
+        editor.ShowModal();
+        return false;
+    }
+    case Kind::OutputTransformer:
+        return chooseTransformerSize(targets.transformerSize);
+    default:
+        return false;
+    }
+}
+
+bool tweakModuleDialog::chooseTransformerSize(int* sizeWord) {
+    tmn::ChoiceRequest request{
+        tmn::kTransformerChoiceMessage, tmn::kTransformerChoiceCaption, {}, tmn::transformerEntry(sizeWord)};
+    for (const char* name : tmn::kTransformerSizeNames) request.choices.emplace_back(name);
+    return tmn::storeTransformerChoice(sizeWord, tmn::chooser().chooseOne(request));
+}
