@@ -1,6 +1,7 @@
 #include "gui/tweak/tweak_module_dialog.h"
 
 #include <string>
+#include <type_traits>
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -27,6 +28,25 @@ namespace {
 using Kind = tmn::TweakComponentKind;
 
 qwxBitmap loadSkinIcon(const std::string& fileName) { return tmn::loadBitmap(dataFolder() + "/skins/" + fileName); }
+
+// An editor or analyser of the size every one is asked for, as a child of the dialog; the speaker module's editors
+// take a window id.
+template <typename Window>
+Window modalChild(wxWindow* parent, const wxString& title) {
+    const wxSize size(tweakModuleDialog::kEditorWidth, tweakModuleDialog::kEditorHeight);
+    if constexpr (std::is_constructible_v<Window, wxWindow*, wxWindowID, const wxString&, const wxSize&>)
+        return Window(parent, wxID_ANY, title, size);
+    else
+        return Window(parent, title, size);
+}
+
+// Makes the window, lets set fill it, shows it modally and destroys it when it returns.
+template <typename Window, typename Set>
+void showModalChild(wxWindow* parent, const wxString& title, Set&& set) {
+    Window window = modalChild<Window>(parent, title);
+    set(window);
+    window.ShowModal();
+}
 
 std::string panelName(const qwxModulePanel& panel) {
     qwxModuleCore* module = panel.module();
@@ -79,7 +99,11 @@ void tweakModuleDialog::openComponentEditor() {
     if (component.kind == Kind::Picture) return;
     qwxModuleCore* module = panel->module();
     if (!module || panel->isDetached()) return;
-    const bool transformerStored = showEditor(component, wxString::FromUTF8(components->editorTitle(index)), module);
+    bool transformerStored = false;
+    if (component.kind == Kind::OutputTransformer)
+        transformerStored = chooseTransformerSize(component.targets.transformerSize);
+    else
+        showEditor(component, wxString::FromUTF8(components->editorTitle(index)), module);
     if (components->refreshIcon(index)) area->invalidateBoard();
     if (!tmn::repreparesAfter(component.kind, transformerStored)) return;
     if (panel->isDetached() || panel->module() != module) return;
@@ -87,62 +111,35 @@ void tweakModuleDialog::openComponentEditor() {
     module->prepare();
 }
 
-bool tweakModuleDialog::showEditor(const tmn::TweakComponent& component, const wxString& title, qwxModuleCore* module) {
-    const wxSize size(kEditorWidth, kEditorHeight);
+void tweakModuleDialog::showEditor(const tmn::TweakComponent& component, const wxString& title, qwxModuleCore* module) {
     const tmn::TweakTargets& targets = component.targets;
     switch (component.kind) {
-    case Kind::TubeStage: {
-        TweakModuleTubeV2 editor(this, title, size);
-        editor.set(targets.tube, targets.liveStages, module, component.liveCount);
-        editor.ShowModal();
-        return false;
-    }
-    case Kind::ImpulseResponse: {
-        TweakModuleIR analyser(this, title, size);
-        analyser.set(module);
-        analyser.ShowModal();
-        return false;
-    }
-    case Kind::FrequencyResponse: {
-        TweakModuleFrequencyResponse analyser(this, title, size);
-        analyser.set(module);
-        analyser.ShowModal();
-        return false;
-    }
-    case Kind::ThdAnalysis: {
-        TweakModuleThdAnalysis analyser(this, title, size);
-        analyser.set(module);
-        analyser.ShowModal();
-        return false;
-    }
-    case Kind::Oscilloscope: {
-        TweakModuleOscilloscope analyser(this, title, size);
-        analyser.set(module, nullptr);
-        analyser.ShowModal();
-        return false;
-    }
-    case Kind::CabinetSize: {
-        TweakModuleCabinetBox editor(this, wxID_ANY, title, size);
-        editor.set(targets.cabinet);
-        editor.ShowModal();
-        return false;
-    }
-    case Kind::Speakers: {
-        TweakModuleSpeakers editor(this, wxID_ANY, title, size);
-        editor.set(targets.speakerType, targets.cabinet);
-        editor.ShowModal();
-        return false;
-    }
-    case Kind::Microphone: {
-        TweakModuleMiking editor(this, wxID_ANY, title, size);
-        editor.set(targets.miking);
-        editor.ShowModal();
-        return false;
-    }
-    case Kind::OutputTransformer:
-        return chooseTransformerSize(targets.transformerSize);
+    case Kind::TubeStage:
+        return showModalChild<TweakModuleTubeV2>(this, title, [&](TweakModuleTubeV2& editor) {
+            editor.set(targets.tube, targets.liveStages, module, component.liveCount);
+        });
+    case Kind::ImpulseResponse:
+        return showModalChild<TweakModuleIR>(this, title, [&](TweakModuleIR& analyser) { analyser.set(module); });
+    case Kind::FrequencyResponse:
+        return showModalChild<TweakModuleFrequencyResponse>(
+            this, title, [&](TweakModuleFrequencyResponse& analyser) { analyser.set(module); });
+    case Kind::ThdAnalysis:
+        return showModalChild<TweakModuleThdAnalysis>(this, title,
+                                                      [&](TweakModuleThdAnalysis& analyser) { analyser.set(module); });
+    case Kind::Oscilloscope:
+        return showModalChild<TweakModuleOscilloscope>(
+            this, title, [&](TweakModuleOscilloscope& analyser) { analyser.set(module, nullptr); });
+    case Kind::CabinetSize:
+        return showModalChild<TweakModuleCabinetBox>(
+            this, title, [&](TweakModuleCabinetBox& editor) { editor.set(targets.cabinet); });
+    case Kind::Speakers:
+        return showModalChild<TweakModuleSpeakers>(
+            this, title, [&](TweakModuleSpeakers& editor) { editor.set(targets.speakerType, targets.cabinet); });
+    case Kind::Microphone:
+        return showModalChild<TweakModuleMiking>(this, title,
+                                                 [&](TweakModuleMiking& editor) { editor.set(targets.miking); });
     default:
-        return false;
+        return;
     }
 }
 

@@ -35,8 +35,9 @@ private:
     void OnBoardLeftDown(wxMouseEvent& event);
     // Opens the hovered component's editor, then refreshes its icon or prepares the module again as its kind says.
     void openComponentEditor();
-    // Shows the editor of a record modally; answers whether the transformer choice stored a size.
-    bool showEditor(const tmn::TweakComponent& component, const wxString& title, qwxModuleCore* module);
+    // Shows the editor or analyser of a record modally; pictures and the transformer have none.
+    void showEditor(const tmn::TweakComponent& component, const wxString& title, qwxModuleCore* module);
+    // Asks the transformer size through the chooser; answers whether a size was stored.
     bool chooseTransformerSize(int* sizeWord);
 
     qwxModulePanel* panel = nullptr;              // the panel that opened the dialog; its module is edited
