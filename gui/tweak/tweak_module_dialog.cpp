@@ -13,12 +13,17 @@
 #include "gui/controls/wx_bitmap.h"
 #include "gui/tweak/tweak_board_area.h"
 #include "gui/tweak/tweak_module_cabinet_box.h"
+#include "gui/tweak/tweak_module_db.h"
 #include "gui/tweak/tweak_module_frequency_response.h"
+#include "gui/tweak/tweak_module_genfilter.h"
 #include "gui/tweak/tweak_module_ir.h"
 #include "gui/tweak/tweak_module_miking.h"
+#include "gui/tweak/tweak_module_nfb.h"
 #include "gui/tweak/tweak_module_oscilloscope.h"
+#include "gui/tweak/tweak_module_power_supply.h"
 #include "gui/tweak/tweak_module_speakers.h"
 #include "gui/tweak/tweak_module_thd_analysis.h"
+#include "gui/tweak/tweak_module_tonestack.h"
 #include "gui/tweak/tweak_module_tube_v2.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(tweakModuleDialog, wxDialog);
@@ -114,6 +119,24 @@ void tweakModuleDialog::openComponentEditor() {
 void tweakModuleDialog::showEditor(const tmn::TweakComponent& component, const wxString& title, qwxModuleCore* module) {
     const tmn::TweakTargets& targets = component.targets;
     switch (component.kind) {
+    case Kind::Filter:
+        return showModalChild<TweakModuleGenfilter>(this, title, [&](TweakModuleGenfilter& editor) {
+            editor.set(targets.filter, static_cast<unsigned>(component.options), targets.liveFilters,
+                       component.liveCount);
+        });
+    case Kind::Tonestack:
+        return showModalChild<TweakModuleTonestack>(
+            this, title, [&](TweakModuleTonestack& editor) { editor.set(targets.tonestack); });
+    case Kind::FeedbackLoop:
+        return showModalChild<TweakModuleNFB>(
+            this, title, [&](TweakModuleNFB& editor) { editor.set(module, targets.feedbackCoefficient); });
+    case Kind::Level:
+        return showModalChild<TweakModuleDB>(this, title, [&](TweakModuleDB& editor) {
+            editor.set(targets.levelDb, targets.gains, targets.inverseGains, component.liveCount);
+        });
+    case Kind::PowerSupply:
+        return showModalChild<TweakModulePowerSupply>(
+            this, title, [&](TweakModulePowerSupply& editor) { editor.set(targets.powerSupply); });
     case Kind::TubeStage:
         return showModalChild<TweakModuleTubeV2>(this, title, [&](TweakModuleTubeV2& editor) {
             editor.set(targets.tube, targets.liveStages, module, component.liveCount);

@@ -54,7 +54,7 @@ TEST(TweakRegistrationTest, EveryOperationIsRecordedInCallOrder) {
         EXPECT_EQ(call.label, expected[k].label);
         EXPECT_EQ(call.liveCount, expected[k].liveCount);
     }
-    EXPECT_EQ(registrar.calls[0].skinFileName, "test_gain_background.jpg");
+    EXPECT_EQ(registrar.calls[0].skinFileName, "tweak_diode.png");
     EXPECT_EQ(registrar.calls[1].record, &panel.filterSettings);
     EXPECT_EQ(registrar.calls[1].live, &panel.filters[0]);
     EXPECT_EQ(registrar.calls[1].options, 3);

@@ -26,7 +26,7 @@ void TestGainPanel::refreshControls() {
 void TestGainPanel::onKnob(wxScrollEvent&) { setParameter(kFactorId, gainKnob->getValue()); }
 
 bool TestTweakPanel::registerTweakComponents(TweakRegistrar& registrar, int* columnCounter) {
-    registrar.addImage("Schematic", "test_gain_background.jpg");
+    registrar.addImage("Schematic", "tweak_diode.png");
     ++*columnCounter;
     registrar.addGenfilter("Input filter", &filterSettings, filters, 2, 3);
     ++*columnCounter;

@@ -100,6 +100,9 @@ TEST(Amp01TweakDialog, EveryKindOpensItsWindow) {
         {kAmp01StageOne, {{"TweakModuleTubeV2", "Preamp stage 1"}}},
         {kAmp01StageTwo, {{"TweakModuleTubeV2", "Preamp stage 2"}}},
         {kAmp01Pentode, {{"TweakModuleTubeV2", "Poweramp pentode"}}},
+        {kAmp01Tonestack, {{"TweakModuleTonestack", "Tonestack"}}},
+        {kAmp01Character, {{"TweakModuleGenfilter", "Character"}}},
+        {kAmp01PowerSupply, {{"TweakModulePowerSupply", "Power supply"}}},
         {kAmp01FrequencyResponse, {{"TweakModuleFrequencyResponse", "Frequency response"}}},
         {kAmp01ThdAnalysis, {{"TweakModuleThdAnalysis", "Harmonic Distortion Analysis"}}},
         {kAmp01Oscilloscope, {{"TweakModuleOscilloscope", "Oscilloscope"}}},
@@ -112,6 +115,25 @@ TEST(Amp01TweakDialog, EveryKindOpensItsWindow) {
             EXPECT_EQ(run.click(dialog, c.record), c.opens) << dialog.board().caption(c.record);
             EXPECT_EQ(shown.engine->positionOfModule(shown.amp, shown.amp->getSerial()), 0);
         }
+    });
+    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
+    EXPECT_TRUE(run.driven);
+}
+
+// amp_03's feedback loop, in the top row after its power supply and transformer, opens the feedback editor.
+TEST(Amp03TweakDialog, FeedbackLoopOpensTheFeedbackEditor) {
+    ShownAmp shown("amp_03");
+    ASSERT_NE(shown.panel, nullptr);
+    TweakDialogRun run([&](tweakModuleDialog& dialog) {
+        const TweakBoard& board = dialog.board();
+        int feedback = -1;
+        for (int k = 0; k < board.count(); ++k)
+            if (board.at(k).kind == TweakComponentKind::FeedbackLoop) feedback = k;
+        ASSERT_GE(feedback, 0);
+        EXPECT_EQ(board.at(feedback).targets.feedbackCoefficient,
+                  dynamic_cast<LayoutModule&>(*shown.amp).record<float>(1396));
+        EXPECT_EQ(board.caption(feedback), "Negative feedback loop (NFB)");
+        EXPECT_EQ(run.click(dialog, feedback), (std::vector<OpenedWindow>{{"TweakModuleNFB", "Feedback loop (NFB)"}}));
     });
     EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
     EXPECT_TRUE(run.driven);

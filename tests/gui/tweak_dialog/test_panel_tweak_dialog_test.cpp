@@ -67,9 +67,9 @@ struct KindClickCase {
     bool prepared;  // the module is unprepared and prepared once afterwards
 };
 
-// Every kind opens its window (the picture nothing); the module is prepared again exactly after the kinds that
-// change the circuit; the transformer's Cancel prepares nothing, its OK prepares once; a speaker edit recomposes the
-// board with the icon of the new count.
+// Every kind opens its window (the picture nothing; the level's null label gives an empty title); the module is
+// prepared again exactly after the kinds that change the circuit; the transformer's Cancel prepares nothing, its OK
+// prepares once; a speaker edit recomposes the board with the icon of the new count.
 TEST_F(TestPanelTweakDialog, EveryKindOpensItsWindowAndPreparesAsItsKindSays) {
     ASSERT_NE(panel, nullptr);
     CabinetSettings cabinet{0.5f, 0.6f, 0.3f, 4, {}};
@@ -79,9 +79,14 @@ TEST_F(TestPanelTweakDialog, EveryKindOpensItsWindowAndPreparesAsItsKindSays) {
     chooser.choices = {std::nullopt, 2};
     const KindClickCase cases[] = {
         {5, Kind::Picture, {}, false},
+        {6, Kind::Filter, {{"TweakModuleGenfilter", "Input filter"}}, false},
         {7, Kind::TubeStage, {{"TweakModuleTubeV2", "V1"}}, true},
+        {8, Kind::Tonestack, {{"TweakModuleTonestack", "Tone stack"}}, true},
+        {9, Kind::Level, {{"TweakModuleDB", ""}}, false},
+        {10, Kind::PowerSupply, {{"TweakModulePowerSupply", "Power supply"}}, true},
         {11, Kind::OutputTransformer, {}, false},
         {11, Kind::OutputTransformer, {}, true},
+        {12, Kind::FeedbackLoop, {{"TweakModuleNFB", "Feedback loop (NFB)"}}, true},
         {0, Kind::FrequencyResponse, {{"TweakModuleFrequencyResponse", "Frequency response"}}, false},
         {1, Kind::ThdAnalysis, {{"TweakModuleThdAnalysis", "Harmonic Distortion Analysis"}}, false},
         {2, Kind::Oscilloscope, {{"TweakModuleOscilloscope", "Oscilloscope"}}, false},

@@ -26,7 +26,10 @@ inline constexpr int kAmp01Input = 4;
 inline constexpr int kAmp01StageOne = 7;
 inline constexpr int kAmp01Clean = 8;
 inline constexpr int kAmp01StageTwo = 10;
+inline constexpr int kAmp01Tonestack = 13;
 inline constexpr int kAmp01Pentode = 14;
+inline constexpr int kAmp01Character = 16;
+inline constexpr int kAmp01PowerSupply = 17;
 inline constexpr int kAmp01Transformer = 18;
 
 // A window the tweak dialog opened: its wx class and title.

@@ -11,9 +11,9 @@
 namespace tmn::test {
 namespace {
 
-// While an editor of the tweak dialog is open, a GUI-thread timer (the live host's MIDI poll) sends a program change:
-// the program loads only after the tweak dialog has closed, and the module under the editors is the chain's when
-// each editor returns, so the re-prepare after it reaches a live module.
+// While the filter editor, and then other editors, of the tweak dialog are open, a GUI-thread timer (the live host's
+// MIDI poll) sends a program change: the program loads only after the tweak dialog has closed, and the module under the
+// editors is the chain's when each editor returns, so the re-prepare after it reaches a live module.
 TEST(TweakModalGuard, ProgramChangeWaitsForTheTweakDialog) {
     FakeEngineClock clock;
     ShownAmp shown("amp_01");
@@ -34,7 +34,7 @@ TEST(TweakModalGuard, ProgramChangeWaitsForTheTweakDialog) {
         ++changesSent;
     });
     TweakDialogRun run([&](tweakModuleDialog& dialog) {
-        for (int record : {kAmp01StageTwo, kAmp01Oscilloscope}) {
+        for (int record : {kAmp01Character, kAmp01StageTwo, kAmp01Oscilloscope}) {
             EXPECT_EQ(run.click(dialog, record).size(), 1u);
             EXPECT_TRUE(ampInChain()) << "the module is the chain's when the editor returns";
             shown.engine->serviceGuiRequests();
@@ -53,7 +53,7 @@ TEST(TweakModalGuard, ProgramChangeWaitsForTheTweakDialog) {
     };
     EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
     EXPECT_TRUE(run.driven);
-    EXPECT_EQ(changesSent, 2);
+    EXPECT_EQ(changesSent, 3);
     EXPECT_TRUE(ampInChain()) << "nothing loaded while the dialog was open";
     EXPECT_TRUE(pumpUntil([&] { return shown.engine->getCurrentProgram() == 0; }));
     EXPECT_FALSE(ampInChain()) << "the program replaced the module once the dialog had closed";
