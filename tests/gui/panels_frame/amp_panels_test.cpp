@@ -8,19 +8,15 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
-#include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
 #include "gui/panels/table_panel.h"
 #include "gui/panels/tables/panel_tables.h"
-#include "gui/start_gui_layer.h"
-#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/support/product/test_product_engine.h"
+#include "tests/gui/harness/shown_amp.h"
 #include "tests/support/recording_tweak_registrar.h"
 
 namespace tmn::test {
@@ -31,57 +27,12 @@ using panels::ControlKind;
 using panels::ControlRow;
 using panels::PanelSpec;
 
-int registryRowOf(const char* name) {
-    for (std::size_t k = 0; k < kModuleRegistryTable.size(); ++k)
-        if (std::string(kModuleRegistryTable[k].name) == name) return static_cast<int>(k);
-    return -1;
-}
-
 const std::vector<const PanelSpec*>& ampPanelSpecs() {
     static const std::vector<const PanelSpec*> specs{&panels::amp01GuiSpec(), &panels::amp03GuiSpec(),
                                                      &panels::amp04GuiSpec(), &panels::amp05GuiSpec(),
                                                      &panels::amp06GuiSpec()};
     return specs;
 }
-
-// One amplifier in the product engine's chain, its panel in a main panel built by createGUI in a frame of the
-// editor size.
-class ShownAmp {
-public:
-    explicit ShownAmp(const char* moduleName) {
-        startGuiLayer();
-        bridge().serveEngine(engine.get());
-        engine->insertModuleLast(registryRowOf(moduleName));
-        frame = showEditorFrame(*engine);
-        amp = engine->chainModules().at(0);
-        panel = dynamic_cast<TablePanel*>(amp->getPanel());
-    }
-    ~ShownAmp() {
-        engine->OnDestroyGUI();
-        frame->Destroy();
-        pumpUntilIdle();
-        bridge().serveEngine(nullptr);
-    }
-    ShownAmp(const ShownAmp&) = delete;
-    ShownAmp& operator=(const ShownAmp&) = delete;
-
-    WxGuiBridge& bridge() { return dynamic_cast<WxGuiBridge&>(engine->getGuiBridge()); }
-    float floatOf(int id) {
-        float value = -100.0f;
-        amp->getParameter(id, &value);
-        return value;
-    }
-    bool switchOf(int id) {
-        bool on = false;
-        amp->getSwitchParameter(id, &on);
-        return on;
-    }
-
-    std::unique_ptr<TestProductEngine> engine = TestProductEngine::make();
-    wxFrame* frame = nullptr;
-    qwxModuleCore* amp = nullptr;
-    TablePanel* panel = nullptr;
-};
 
 // A value inside the knob's range that differs from the knob's.
 float otherKnobValue(const qwxKnob& knob) {
