@@ -17,6 +17,7 @@
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
 #include "gui/controls/shift_key_query.h"
+#include "gui/tweak/tweak_module_dialog.h"
 
 namespace tmn {
 
@@ -104,6 +105,13 @@ bool WxGuiBridge::isGuiThread() { return wxIsMainThread(); }
 std::unique_ptr<MidiMapDialog> WxGuiBridge::createMidiMapDialog(GuiParent parent, const std::string& title, int width,
                                                                 int height) {
     return tmn::createMidiMapDialog(parent, title, width, height);
+}
+
+void WxGuiBridge::showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) {
+    auto* owner = dynamic_cast<qwxModulePanel*>(panel);
+    if (!owner || !owner->module() || owner->isDetached() || !wxIsMainThread()) return;
+    tweakModuleDialog dialog(owner, wxString::FromUTF8(title), wxSize(width, height));
+    dialog.ShowModal();
 }
 
 bool WxGuiBridge::isInModalLoop() { return ModalGuard::instance().isInModalLoop(); }

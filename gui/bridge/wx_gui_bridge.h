@@ -27,6 +27,8 @@ public:
     // The MIDI map dialog (gui/chain/midi_map_dialog.h) as a child of a wxWindow parent. GUI thread.
     std::unique_ptr<MidiMapDialog> createMidiMapDialog(GuiParent parent, const std::string& title, int width,
                                                        int height) override;
+    // The tweak dialog of a module panel (a qwxModulePanel with a module), shown modally and destroyed. GUI thread.
+    void showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) override;
     // The process's modal guard (gui/bridge/modal_guard.h); its return to 0 requests GUI service. Any thread.
     bool isInModalLoop() override;
     std::string toolkitVersionText() override;

@@ -5,10 +5,8 @@
 
 #include <wx/frame.h>
 
+#include "gui/panels/table_panel.h"
 #include "tests/support/product/test_product_engine.h"
-
-class qwxModulePanel;
-class TablePanel;
 
 namespace tmn {
 class WxGuiBridge;
