@@ -5,7 +5,11 @@
 
 #include <cstdio>
 
+#include "engine/generic_native.h"
+#include "gui/bridge/wx_gui_bridge.h"
+#include "plugin/plugin_gui_bridge.h"
 #include "plugin/vst_wrapper.h"
+#include "plugin/wx/gui_library_table.h"
 #include "plugin/wx/wx_vst_editor.h"
 
 namespace tmn::test {
@@ -100,7 +104,15 @@ EditorEffect::~EditorEffect() { close(); }
 
 qwxVSTWrapper& EditorEffect::wrapper() const { return *static_cast<qwxVSTWrapper*>(AudioEffect::fromAeffect(effect)); }
 
-wxVstEditor* EditorEffect::editor() const { return dynamic_cast<wxVstEditor*>(wrapper().getEditor()); }
+wxVstEditor* EditorEffect::editor() const {
+    void* session = wrapper().guiSession();
+    return session ? &sessionEditor(session) : nullptr;
+}
+
+WxGuiBridge* EditorEffect::wxBridge() const {
+    auto* bridge = dynamic_cast<PluginGuiBridge*>(&wrapper().getEngine()->getGuiBridge());
+    return bridge ? dynamic_cast<WxGuiBridge*>(bridge->attached()) : nullptr;
+}
 
 intptr_t EditorEffect::dispatch(int32_t opcode, intptr_t value, void* ptr) {
     return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
