@@ -5,13 +5,13 @@
 // another build of the plug-in to measure in the same run.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
+
+#include "bench/plugin/bench_installation.h"
 
 namespace {
 
@@ -21,33 +21,19 @@ std::string quotedWord(const std::string& word) {
     return quoted + "'";
 }
 
-// A scratch installation holding links to the build's speaker models, impulses and skins, and the chunk; removed at
-// exit.
+// A scratch installation holding links to the build's speaker models, impulses and skins, and the chunk.
 class LoadBenchInstallation {
 public:
-    LoadBenchInstallation() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tmn-load-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        const char* build = std::getenv("TMN_BUILD_DIR");
-        const std::string data = std::string(build ? build : TMN_DEFAULT_BUILD_DIR) + "/data";
-        std::error_code ignored;
-        for (const char* part : {"speakers", "impulses", "skins"})
-            std::filesystem::create_directory_symlink(data + "/" + part, folder + "/" + part, ignored);
-        std::filesystem::create_directory(folder + "/banks", ignored);
-        setenv("TORMALINII_INSTALLATION_DIR", folder.c_str(), 1);
-        chunk = folder + "/amp_speaker.chunk";
+    LoadBenchInstallation() : installation({"speakers", "impulses", "skins"}, TMN_DEFAULT_BUILD_DIR) {
+        chunk = installation.path() + "/amp_speaker.chunk";
         const std::string command = quotedWord(TMN_CHUNK_TOOL_FILE) + " " + quotedWord(chunk) + " amp-speaker";
         if (std::system(command.c_str()) != 0) chunk.clear();
-    }
-    ~LoadBenchInstallation() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     std::string chunk;  // the amp_01 -> speaker_01 chunk, empty when it could not be written
 
 private:
-    std::string folder;  // the scratch folder
+    tmn::bench::BenchInstallation installation;  // the scratch folder
 };
 
 const LoadBenchInstallation& loadBenchInstallation() {
