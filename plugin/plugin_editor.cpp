@@ -21,13 +21,26 @@ bool PluginEditor::getRect(ERect** rect) {
     rectangle.bottom = toPixels(height);
     rectangle.right = toPixels(width);
     *rect = &rectangle;
+    answered = true;
     return true;
 }
 
 bool PluginEditor::open(void* window) {
     const TmnGuiLibrary* library = tmn::PluginGui::instance().start();
     if (!library || !wrapper.makeGuiSession()) return false;
-    return library->openEditor(wrapper.guiSession(), window) != 0;
+    if (!library->openEditor(wrapper.guiSession(), window)) return false;
+    askHostToFitWindow();
+    return true;
+}
+
+// The size answered before the toolkit ran used the headless scroll bar's width; the toolkit measures its own.
+void PluginEditor::askHostToFitWindow() {
+    const int16_t answeredWidth = rectangle.right;
+    const int16_t answeredHeight = rectangle.bottom;
+    ERect* now = nullptr;
+    getRect(&now);
+    if (!answered || (now->right == answeredWidth && now->bottom == answeredHeight)) return;
+    wrapper.callHost(audioMasterSizeWindow, now->right, now->bottom);
 }
 
 void PluginEditor::close() {

@@ -13,12 +13,16 @@ public:
 
     // The engine's editor size in a rectangle this editor owns.
     bool getRect(ERect** rect) override;
-    // Starts the GUI library if it is not running yet, then builds the editor in the host's window.
+    // Starts the GUI library if it is not running yet, then builds the editor in the host's window. When the editor's
+    // size differs from the rectangle answered before, the host is asked to fit its window (audioMasterSizeWindow).
     bool open(void* window) override;
     void close() override;
     void idle() override;
 
 private:
+    void askHostToFitWindow();
+
     qwxVSTWrapper& wrapper;         // the owning effect
     ERect rectangle{0, 0, 10, 10};  // handed to the host
+    bool answered = false;          // the host was handed the rectangle
 };

@@ -7,8 +7,9 @@
 //   gui_libraries      toolkit libraries mapped after the block (wxWidgets, GTK, GDK, Xlib, the plug-in's GUI library)
 // With "open", an X11 window of the editor's size is made afterwards when the environment names a display (Xlib
 // opened then, not before) and the first effEditOpen timed, with a null window without a display: open_answer,
-// open_ms, and gui_libraries_opened_by_open, the toolkit libraries the open mapped. The exit status is 0 when the
-// block ran.
+// open_ms, gui_libraries_opened_by_open (the toolkit libraries the open mapped), the editor's rectangle before and
+// after the open (rect_before_open, rect_after_open: width,height) and the size the plug-in asked the host's window
+// for (size_window, empty when it asked none). The exit status is 0 when the block ran.
 
 #include <dlfcn.h>
 
@@ -30,8 +31,13 @@ namespace {
 constexpr int kLoadProbeFrames = 64;
 constexpr float kLoadProbeRate = 48000.0f;
 
-intptr_t loadProbeHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+std::string askedWindowSize;  // the last audioMasterSizeWindow's width and height, empty until asked
+
+intptr_t loadProbeHost(AEffect*, int32_t opcode, int32_t index, intptr_t value, void*, float) {
     switch (opcode) {
+    case audioMasterSizeWindow:
+        askedWindowSize = std::to_string(index) + "," + std::to_string(value);
+        return 0;
     case audioMasterVersion:
         return 2400;
     case audioMasterGetSampleRate:
@@ -112,11 +118,18 @@ private:
     unsigned long window = 0;  // the parent window
 };
 
+std::string rectangleText(AEffect* effect) {
+    ERect* rect = nullptr;
+    dispatch(effect, effEditGetRect, 0, &rect);
+    return rect ? std::to_string(rect->right - rect->left) + "," + std::to_string(rect->bottom - rect->top) : "";
+}
+
 void timeFirstOpen(AEffect* effect) {
     ERect* rect = nullptr;
     dispatch(effect, effEditGetRect, 0, &rect);
     const int width = rect ? rect->right - rect->left : 766;
     const int height = rect ? rect->bottom - rect->top : 512;
+    std::printf("rect_before_open=%d,%d\n", width, height);
     const RuntimeXWindow parent(width > 0 ? width : 766, height > 0 ? height : 512);
     const int before = countToolkitLibraries();
     const auto start = std::chrono::steady_clock::now();
@@ -124,6 +137,7 @@ void timeFirstOpen(AEffect* effect) {
     const double openMs = millisecondsSince(start);
     std::printf("open_answer=%d\nopen_ms=%.3f\ngui_libraries_opened_by_open=%d\n", static_cast<int>(answer), openMs,
                 countToolkitLibraries() - before);
+    std::printf("rect_after_open=%s\nsize_window=%s\n", rectangleText(effect).c_str(), askedWindowSize.c_str());
     if (answer) dispatch(effect, effEditClose);
 }
 

@@ -7,13 +7,9 @@ namespace tmn::bench {
 
 std::vector<RegisteredModule> registeredModules() {
     std::vector<RegisteredModule> modules;
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
-        if (!moduleCreatorFor(row.name)) continue;
-        std::string category;
-        for (const ModuleCategoryRow& candidate : kModuleCategoryTable)
-            if (candidate.id == row.category) category = candidate.name;
-        modules.push_back({row.name, category});
-    }
+    for (const ModuleCategoryRow& category : kModuleCategoryTable)
+        for (const ModuleRegistryRow& row : kModuleRegistryTable)
+            if (row.category == category.id && moduleCreatorFor(row.name)) modules.push_back({row.name, category.name});
     return modules;
 }
 
