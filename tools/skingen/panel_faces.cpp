@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/chain/module_registry_table.h"
 #include "engine/chain/named_parameter_table.h"
@@ -249,6 +250,20 @@ void plainFace(cairo_t* cr, const PanelSpec& spec, int width, int height, const 
     drawLeftText(cr, moduleText(spec.moduleName).displayName, panels::kFaceLeft + 12, panels::kTitleBand / 2.0 + 4);
 }
 
+// The enable lamp, lit, and the tweak button where the panel base places them: right-aligned at the button margin,
+// one under the other from the table's enable-button row.
+void drawModuleButtons(qwxBitmap& panel, const PanelSpec& spec, const SkinImageLookup& images) {
+    std::vector<std::string> buttons = {"pushbutton_on_" + std::to_string(skin::kEnableLampButton) + ".png"};
+    if (spec.hasTweakComponents) buttons.push_back("pushbutton_off_" + std::to_string(skin::kTweakButton) + ".png");
+    int y = spec.enableButtonY;
+    for (const std::string& file : buttons) {
+        const qwxBitmap* image = images(file);
+        if (!image) continue;
+        qwxBitmap::blendAll(panel, *image, panel.width() - image->width() - panels::kButtonRightMargin, y, 1.0f);
+        y += image->height();
+    }
+}
+
 qwxBitmap panelBackground(const PanelSpec& spec) {
     const panels::PanelLayout layout = panels::layoutPanel(spec);
     Canvas canvas(layout.width, layout.height);
@@ -284,38 +299,46 @@ void writePanelBackgrounds(SkinOutput& out) {
                   SheetKind::Panel);
 }
 
-qwxBitmap composedPanel(const SkinOutput& out, const SheetEntry& background) {
-    qwxBitmap panel = background.image;
-    const PanelSpec* spec = nullptr;
-    for (const PanelSpec* candidate : panels::allPanelSpecs())
-        if (candidate->background == background.file) spec = candidate;
-    if (!spec) return panel;
-    for (const ControlPlacement& placement : panels::layoutPanel(*spec).controls) {
+void drawKnob(qwxBitmap& panel, int type, const panels::Rectangle& at, const SkinImageLookup& images) {
+    const std::string n = std::to_string(type);
+    const qwxBitmap* rotating = images("knob_rotate_" + n + ".png");
+    if (!rotating) return;
+    qwxBitmap knob(at.width, at.height);
+    for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < at.width; ++x) knob.at(x, y) = panel.at(at.x + x, at.y + y);
+    if (const qwxBitmap* back = images("knob_back_" + n + ".png")) qwxBitmap::blendAll(knob, *back, 0, 0, 1.0f);
+    qwxBitmap::rotateInto(knob, *rotating, images("knob_overlay_" + n + ".png"),
+                          images("knob_rotateshadow_" + n + ".png"), kKnobTravel / 2, 1.0f);
+    qwxBitmap::blendAll(panel, knob, at.x, at.y, 1.0f);
+}
+
+qwxBitmap composedPanel(const PanelSpec& spec, const qwxBitmap& background, const SkinImageLookup& images) {
+    qwxBitmap panel = background;
+    for (const ControlPlacement& placement : panels::layoutPanel(spec).controls) {
         const std::string type = std::to_string(panels::pictureTypeOf(*placement.row));
         const panels::Rectangle& at = placement.bounds;
         if (placement.row->kind == ControlKind::Knob) {
-            const SheetEntry* rotating = out.find("knob_rotate_" + type + ".png");
-            if (!rotating) continue;
-            qwxBitmap knob(at.width, at.height);
-            for (int y = 0; y < at.height; ++y)
-                for (int x = 0; x < at.width; ++x) knob.at(x, y) = panel.at(at.x + x, at.y + y);
-            if (const SheetEntry* back = out.find("knob_back_" + type + ".png"))
-                qwxBitmap::blendAll(knob, back->image, 0, 0, 1.0f);
-            const SheetEntry* overlay = out.find("knob_overlay_" + type + ".png");
-            const SheetEntry* shadow = out.find("knob_rotateshadow_" + type + ".png");
-            qwxBitmap::rotateInto(knob, rotating->image, overlay ? &overlay->image : nullptr,
-                                  shadow ? &shadow->image : nullptr, kKnobTravel / 2, 1.0f);
-            qwxBitmap::blendAll(panel, knob, at.x, at.y, 1.0f);
+            drawKnob(panel, panels::pictureTypeOf(*placement.row), at, images);
             continue;
         }
         const char* stem = placement.row->kind == ControlKind::Button     ? "pushbutton_off_"
                            : placement.row->kind == ControlKind::Progress ? "progress_min_"
                                                                           : nullptr;
         if (!stem) continue;
-        if (const SheetEntry* image = out.find(stem + type + ".png"))
-            qwxBitmap::blendAll(panel, image->image, at.x, at.y, 1.0f);
+        if (const qwxBitmap* image = images(stem + type + ".png")) qwxBitmap::blendAll(panel, *image, at.x, at.y, 1.0f);
     }
+    drawModuleButtons(panel, spec, images);
     return panel;
+}
+
+qwxBitmap composedPanel(const SkinOutput& out, const SheetEntry& background) {
+    for (const PanelSpec* spec : panels::allPanelSpecs())
+        if (spec->background == background.file)
+            return composedPanel(*spec, background.image, [&out](const std::string& file) -> const qwxBitmap* {
+                const SheetEntry* entry = out.find(file);
+                return entry ? &entry->image : nullptr;
+            });
+    return background.image;
 }
 
 }  // namespace tmn::skingen
