@@ -2,15 +2,15 @@
 
 // The boundary between the plug-in and its GUI library ("TormalinII_gui.so.2", next to the plug-in's file), which
 // holds the toolkit, the editor and the module panels. Plain C: only integers, texts and opaque handles cross it, no
-// exception leaves a call, and each side frees what it allocates. The plug-in opens the library at the first request
-// that needs a display and finds the table through the one exported function TMN_GUI_LIBRARY_ENTRY.
+// exception leaves a call, and each side frees what it allocates. The plug-in opens the library at the first editor
+// open and finds the table through the one exported function TMN_GUI_LIBRARY_ENTRY.
 //
 // The GUI works on the effect's engine through the engine code of the plug-in's file, which the library links
 // against: one copy of the engine's code and of its process-wide state (the engine lock, the log, the panel
 // factory). The engine reaches its windows through the bridge the GUI attaches to it.
 //
-// Threads: start, isGuiThread, presentMessage and every session call run on the host's GUI thread, the one that
-// starts the toolkit; start answers 0 elsewhere, the session calls log one line and do nothing.
+// Threads: start and every session call run on the host's GUI thread, the one that starts the toolkit (isGuiThread
+// may be asked anywhere); the session calls log one line and do nothing elsewhere, and nothing with a null session.
 
 #include <stdint.h>
 
@@ -54,8 +54,6 @@ typedef struct TmnGuiLibrary {
     int32_t (*start)(const char* pluginPath, const void* pluginIdentity);
     // Whether the calling thread is the toolkit's GUI thread.
     int32_t (*isGuiThread)(void);
-    // Shows a message box with the style and texts of the engine's message entry and answers the button pressed.
-    int32_t (*presentMessage)(int32_t style, const char* title, const char* text);
     // The GUI of one effect: its bridge (attached at once) and its editor. Null off the GUI thread or on failure.
     void* (*createSession)(const TmnGuiEffect* effect);
     // Deletes a session and everything it made; the plug-in calls it after the effect's engine is gone.

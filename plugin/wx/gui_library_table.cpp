@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "engine/log/trace_log.h"
-#include "gui/controls/message_box.h"
 #include "plugin/plugin_gui.h"
 #include "plugin/vst_wrapper.h"
 #include "plugin/wx/gui_session.h"
@@ -41,11 +40,6 @@ int32_t start(const char* pluginPath, const void* pluginIdentity) {
 
 int32_t isGuiThread() { return wxIsMainThread() ? 1 : 0; }
 
-int32_t presentMessage(int32_t style, const char* title, const char* text) {
-    return guarded("The message box", 0,
-                   [&] { return WxMessagePresenter().present(style, title ? title : "", text ? text : ""); });
-}
-
 void* createSession(const TmnGuiEffect* effect) {
     return guarded("The editor's session", static_cast<void*>(nullptr), [&]() -> void* {
         if (!effect) return nullptr;
@@ -59,26 +53,23 @@ void* createSession(const TmnGuiEffect* effect) {
 
 void destroySession(void* session) {
     guarded("The editor's end", 0, [&] {
-        delete &sessionOf(session);
+        delete static_cast<GuiSession*>(session);
         return 0;
     });
 }
 
-int32_t openEditor(void* session, void* window) { return sessionOf(session).editor().open(window) ? 1 : 0; }
+int32_t openEditor(void* session, void* window) { return session && sessionOf(session).editor().open(window) ? 1 : 0; }
 
-void closeEditor(void* session) { sessionOf(session).editor().close(); }
+void closeEditor(void* session) {
+    if (session) sessionOf(session).editor().close();
+}
 
-void idleEditor(void* session) { sessionOf(session).editor().idle(); }
+void idleEditor(void* session) {
+    if (session) sessionOf(session).editor().idle();
+}
 
-constexpr TmnGuiLibrary kGuiLibraryTable = {TMN_GUI_INTERFACE_VERSION,
-                                            start,
-                                            isGuiThread,
-                                            presentMessage,
-                                            createSession,
-                                            destroySession,
-                                            openEditor,
-                                            closeEditor,
-                                            idleEditor};
+constexpr TmnGuiLibrary kGuiLibraryTable = {
+    TMN_GUI_INTERFACE_VERSION, start, isGuiThread, createSession, destroySession, openEditor, closeEditor, idleEditor};
 
 }  // namespace
 
