@@ -7,9 +7,10 @@
 //   gui_libraries      toolkit libraries mapped after the block (wxWidgets, GTK, GDK, Xlib, the plug-in's GUI library)
 // With "open", an X11 window of the editor's size is made afterwards when the environment names a display (Xlib
 // opened then, not before) and the first effEditOpen timed, with a null window without a display: open_answer,
-// open_ms, gui_libraries_opened_by_open (the toolkit libraries the open mapped), the editor's rectangle before and
-// after the open (rect_before_open, rect_after_open: width,height) and the size the plug-in asked the host's window
-// for (size_window, empty when it asked none). The exit status is 0 when the block ran.
+// open_ms, libraries_opened_by_open and gui_libraries_opened_by_open (the shared objects and the toolkit libraries
+// among them that the open mapped), the editor's rectangle before and after the open (rect_before_open,
+// rect_after_open: width,height) and the size the plug-in asked the host's window for (size_window, empty when it
+// asked none). The exit status is 0 when the block ran.
 
 #include <dlfcn.h>
 
@@ -132,10 +133,12 @@ void timeFirstOpen(AEffect* effect) {
     std::printf("rect_before_open=%d,%d\n", width, height);
     const RuntimeXWindow parent(width > 0 ? width : 766, height > 0 ? height : 512);
     const int before = countToolkitLibraries();
+    const std::size_t mappedBefore = mappedSharedObjects().size();
     const auto start = std::chrono::steady_clock::now();
     const intptr_t answer = dispatch(effect, effEditOpen, 0, parent.exists() ? parent.handle() : nullptr);
     const double openMs = millisecondsSince(start);
-    std::printf("open_answer=%d\nopen_ms=%.3f\ngui_libraries_opened_by_open=%d\n", static_cast<int>(answer), openMs,
+    std::printf("open_answer=%d\nopen_ms=%.3f\nlibraries_opened_by_open=%zu\ngui_libraries_opened_by_open=%d\n",
+                static_cast<int>(answer), openMs, mappedSharedObjects().size() - mappedBefore,
                 countToolkitLibraries() - before);
     std::printf("rect_after_open=%s\nsize_window=%s\n", rectangleText(effect).c_str(), askedWindowSize.c_str());
     if (answer) dispatch(effect, effEditClose);

@@ -1,8 +1,8 @@
 // The built plug-in as a host opening a project loads it: from the library's load to the first processed block of an
 // amp_01 -> speaker_01 chunk at 48 kHz in 64-frame blocks, each sample in a fresh process (plugin_load_probe), without
-// a display and on the X server that tools/xvfb-test.sh gives. Counters: the shared objects the load maps, the
-// toolkit libraries among them and, with a display, the first effEditOpen's time. TMN_PREVIOUS_PLUGIN_FILE names
-// another build of the plug-in to measure in the same run.
+// a display and on the X server that tools/xvfb-test.sh gives, with the shared objects the load maps and the toolkit
+// libraries among them; then, in other processes, the first effEditOpen after such a load. TMN_PREVIOUS_PLUGIN_FILE
+// names another build of the plug-in to measure in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -42,10 +42,10 @@ const LoadBenchInstallation& loadBenchInstallation() {
 }
 
 // One probe run's answers by key; empty when the probe failed.
-std::map<std::string, double> runLoadProbe(const std::string& plugin, bool display) {
+std::map<std::string, double> runLoadProbe(const std::string& plugin, bool display, bool open) {
     const std::string command = std::string(display ? "" : "env -u DISPLAY ") + quotedWord(TMN_LOAD_PROBE_FILE) + " " +
                                 quotedWord(plugin) + " " + quotedWord(loadBenchInstallation().chunk) +
-                                (display ? " open" : "") + " 2>/dev/null";
+                                (open ? " open" : "") + " 2>/dev/null";
     std::map<std::string, double> answers;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return answers;
@@ -59,20 +59,25 @@ std::map<std::string, double> runLoadProbe(const std::string& plugin, bool displ
     return answers;
 }
 
-void loadToFirstBlock(benchmark::State& state, const std::string& plugin, bool display) {
+bool readyToRun(benchmark::State& state, bool display) {
     if (display && !std::getenv("DISPLAY")) {
         state.SkipWithError("no display");
-        return;
+        return false;
     }
     if (loadBenchInstallation().chunk.empty()) {
         state.SkipWithError("no chunk");
-        return;
+        return false;
     }
+    return true;
+}
+
+// The load to the first block, with the shared objects it maps and the toolkit libraries among them.
+void loadToFirstBlock(benchmark::State& state, const std::string& plugin, bool display) {
+    if (!readyToRun(state, display)) return;
     double opened = 0.0;
     double toolkit = 0.0;
-    double firstOpen = 0.0;
     for (auto _ : state) {
-        const std::map<std::string, double> run = runLoadProbe(plugin, display);
+        const std::map<std::string, double> run = runLoadProbe(plugin, display, false);
         if (!run.count("load_ms")) {
             state.SkipWithError("the probe failed");
             break;
@@ -80,12 +85,28 @@ void loadToFirstBlock(benchmark::State& state, const std::string& plugin, bool d
         state.SetIterationTime(run.at("load_ms") / 1000.0);
         opened += run.at("libraries_opened");
         toolkit += run.at("gui_libraries");
-        if (run.count("open_ms")) firstOpen += run.at("open_ms");
     }
     const double samples = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
     state.counters["libraries_opened"] = opened / samples;
     state.counters["toolkit_libraries"] = toolkit / samples;
-    if (display) state.counters["first_open_ms"] = firstOpen / samples;
+}
+
+// The process's first effEditOpen after such a load, until it returns with the main panel built, and the toolkit
+// libraries it maps.
+void firstEditorOpen(benchmark::State& state, const std::string& plugin) {
+    if (!readyToRun(state, true)) return;
+    double toolkit = 0.0;
+    for (auto _ : state) {
+        const std::map<std::string, double> run = runLoadProbe(plugin, true, true);
+        if (!run.count("open_ms") || run.at("open_answer") != 1.0) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        state.SetIterationTime(run.at("open_ms") / 1000.0);
+        toolkit += run.at("gui_libraries_opened_by_open");
+    }
+    const double samples = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["toolkit_libraries_opened"] = toolkit / samples;
 }
 
 void registerLoadBenchmarks(const std::string& name, const std::string& plugin) {
@@ -95,6 +116,9 @@ void registerLoadBenchmarks(const std::string& name, const std::string& plugin) 
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(("FirstEditorOpen/" + name).c_str(), firstEditorOpen, plugin)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
