@@ -4,10 +4,10 @@
 
 bool PluginGuiBridge::guiLibraryMayStart() { return tmn::PluginGui::instance().mayStartLater(); }
 
-void PluginGuiBridge::attach(EngineGuiBridge* bridge) noexcept {
+void PluginGuiBridge::attach(EngineGuiBridge* bridge) {
     if (!bridge) return;
     attachedBridge.store(bridge, std::memory_order_release);
-    if (heldMessages.load(std::memory_order_relaxed) > 0) requestGuiService();
+    passPostedMessagesTo(*bridge);
 }
 
 bool PluginGuiBridge::isGuiThread() {
@@ -15,13 +15,12 @@ bool PluginGuiBridge::isGuiThread() {
     return bridge ? bridge->isGuiThread() : std::this_thread::get_id() == guiThread;
 }
 
+// A box queued here while another thread attaches is passed on by whichever of the two comes second.
 void PluginGuiBridge::postMessage(int style, const std::string& text) {
-    heldMessages.fetch_add(1, std::memory_order_relaxed);
+    if (EngineGuiBridge* bridge = attached()) {
+        bridge->postMessage(style, text);
+        return;
+    }
     EngineGuiBridge::postMessage(style, text);
-}
-
-void PluginGuiBridge::showPostedMessages() {
-    if (!attached() && mayStart() && heldMessages.load(std::memory_order_relaxed) <= kHeldMessageLimit) return;
-    heldMessages.store(0, std::memory_order_relaxed);
-    EngineGuiBridge::showPostedMessages();
+    if (EngineGuiBridge* bridge = attached()) passPostedMessagesTo(*bridge);
 }

@@ -14,20 +14,18 @@
 // next dispatcher call or effEditIdle on the GUI thread takes it down and runs the engine's serviceGuiRequests.
 //
 // Posted message boxes wait for a display: while the GUI may still start (no editor was opened in the process yet)
-// they are held, at most kHeldMessageLimit of them, and shown once a bridge is attached, over the editor. Where the
-// GUI cannot run, they are shown at once, which headless means logged and written to the standard error.
+// they wait in this bridge's queue, and pass in order to the attached bridge, whose GUI timer shows them. Where the
+// GUI cannot run, the engine's next service shows them, which headless means logged and written to the standard error.
 class PluginGuiBridge : public EngineGuiBridge, public PluginServiceFlag {
 public:
-    static constexpr int kHeldMessageLimit = 16;
-
     // Whether the GUI may still start in this process. Any thread.
     using GuiMayStart = bool (*)();
     explicit PluginGuiBridge(GuiMayStart guiMayStart = guiLibraryMayStart)
         : guiThread(std::this_thread::get_id()), mayStart(guiMayStart) {}
 
-    // Sends every later call to the bridge, which must outlive the engine, and requests service when messages are
-    // held; null is ignored. GUI thread; the audio thread may call meanwhile and sees either bridge whole.
-    void attach(EngineGuiBridge* bridge) noexcept;
+    // Sends every later call to the bridge, which must outlive the engine, with the boxes waiting here first; null is
+    // ignored. GUI thread; the audio thread may call meanwhile and sees either bridge whole.
+    void attach(EngineGuiBridge* bridge);
     // The attached bridge, or null. Any thread.
     EngineGuiBridge* attached() const noexcept { return attachedBridge.load(std::memory_order_acquire); }
 
@@ -71,10 +69,11 @@ public:
     void beginBusyCursor() override { target().beginBusyCursor(); }
     void endBusyCursor() override { target().endBusyCursor(); }
 
-    // Any thread but the audio thread.
+    // To the attached bridge; before one is attached, into this bridge's queue with a service request. Any thread but
+    // the audio thread.
     void postMessage(int style, const std::string& text) override;
-    // Shows the posted boxes unless they wait for the GUI. GUI thread, without the engine lock.
-    void showPostedMessages() override;
+    // Only where no GUI can come: the attached bridge shows its boxes from its own timer. Any thread.
+    bool showsPostedMessagesOnService() override { return !attached() && !mayStart(); }
 
 private:
     static bool guiLibraryMayStart();

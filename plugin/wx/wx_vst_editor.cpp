@@ -8,7 +8,6 @@
 #include <wx/frame.h>
 #include <wx/thread.h>
 
-#include "engine/audio/scoped_skip_processing.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "plugin/wx/editor_idle_pump.h"
@@ -50,7 +49,6 @@ bool wxVstEditor::open(void* window) {
 bool wxVstEditor::openOnGuiThread(void* window) {
     TRACE_SCOPE("wxVstEditor::open");
     if (wrapping) closeOnGuiThread();
-    tmn::ScopedSkipProcessing skip(*engine);
     logHostIdentity();
     const auto hostWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
     tmn::HostWindowGeometry parent;

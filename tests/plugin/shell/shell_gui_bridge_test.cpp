@@ -114,49 +114,38 @@ TEST(PluginBridgeForwarding, PostsFromAnotherThreadReachTheBridgeOnceAttached) {
     EXPECT_LT(gui.posts.load(), posts.load()) << "the posts before the attach got the headless answer";
 }
 
-// While the GUI may still start, posted boxes wait; the attached bridge asks for service and the next service shows
-// them in order.
+// While the GUI may still start, posted boxes wait here and the service does not show them; the attached bridge gets
+// them in order, and every later box at once.
 TEST(PluginBridgeMessages, WaitForTheGuiWhileItMayStart) {
     ScriptedMessagePresenter presenter;
     PluginGuiBridge bridge(guiMayStartInTest);
     bridge.postMessage(msg::kOk, "The speaker model you selected could not be loaded.");
     bridge.postMessage(msg::kOk, "Could not find directory");
     EXPECT_TRUE(bridge.takeServiceRequest());
-    bridge.showPostedMessages();
-    EXPECT_TRUE(presenter.shown.empty());
-    EXPECT_FALSE(bridge.takeServiceRequest());
+    EXPECT_FALSE(bridge.showsPostedMessagesOnService());
 
     RecordingGuiBridge gui;
     bridge.attach(&gui);
-    EXPECT_TRUE(bridge.takeServiceRequest()) << "the held boxes ask for service";
-    bridge.showPostedMessages();
+    EXPECT_FALSE(bridge.showsPostedMessagesOnService()) << "the attached bridge's timer shows them";
+    bridge.postMessage(msg::kYesNo, "Save the program?");
+    std::vector<std::string> passed;
+    for (const RecordingGuiBridge::Message& message : gui.postedMessages()) passed.push_back(message.text);
     const std::vector<std::string> expected = {"The speaker model you selected could not be loaded.",
-                                               "Could not find directory"};
-    EXPECT_EQ(shownTexts(presenter), expected);
+                                               "Could not find directory", "Save the program?"};
+    EXPECT_EQ(passed, expected);
     bridge.showPostedMessages();
-    EXPECT_EQ(presenter.shown.size(), 2u) << "each box is shown once";
+    EXPECT_TRUE(presenter.shown.empty()) << "nothing is left here to show";
 }
 
-// Where the GUI cannot start, a box is shown at once (headless: logged and written to the standard error); so are
-// boxes beyond the held limit.
-TEST(PluginBridgeMessages, ShowAtOnceWhereNoGuiCanComeOrTooManyWait) {
-    {
-        ScriptedMessagePresenter presenter;
-        PluginGuiBridge bridge(guiNeverStartsInTest);
-        bridge.postMessage(msg::kOk, "Could not find directory");
-        bridge.showPostedMessages();
-        EXPECT_EQ(shownTexts(presenter), std::vector<std::string>{"Could not find directory"});
-    }
+// Where the GUI cannot start, the engine's service shows a posted box through the installed presenter (headless:
+// logged and written to the standard error).
+TEST(PluginBridgeMessages, ShowOnServiceWhereNoGuiCanCome) {
     ScriptedMessagePresenter presenter;
-    PluginGuiBridge bridge(guiMayStartInTest);
-    for (int k = 0; k < PluginGuiBridge::kHeldMessageLimit; ++k) bridge.postMessage(msg::kOk, std::to_string(k));
+    PluginGuiBridge bridge(guiNeverStartsInTest);
+    bridge.postMessage(msg::kOk, "Could not find directory");
+    ASSERT_TRUE(bridge.showsPostedMessagesOnService());
     bridge.showPostedMessages();
-    EXPECT_TRUE(presenter.shown.empty());
-    bridge.postMessage(msg::kOk, "one more");
-    bridge.showPostedMessages();
-    ASSERT_EQ(presenter.shown.size(), static_cast<std::size_t>(PluginGuiBridge::kHeldMessageLimit + 1));
-    EXPECT_EQ(presenter.shown.front().text, "0");
-    EXPECT_EQ(presenter.shown.back().text, "one more");
+    EXPECT_EQ(shownTexts(presenter), std::vector<std::string>{"Could not find directory"});
 }
 
 }  // namespace
