@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "live/core/audio_callback_gate.h"
+#include "live/core/audio_callback_meter.h"
 #include "tests/live/core/live_audio_fixture.h"
 
 // Stopping the stream never waits on a host API that no longer runs it, and the engine is taken from the callback
@@ -74,6 +75,21 @@ TEST(AudioCallbackGate, CountsEveryCallbackAndWaitsForTheNext) {
     EXPECT_TRUE(gate.waitForBeat(5s));
     callback.join();
     EXPECT_EQ(gate.beats(), 1u);
+}
+
+// Bucket 0 holds what is below 31.25 us, bucket i (i >= 1) from 2^(i-1) x 31.25 us: 4 ms starts bucket 8, 32 ms the
+// last, open one.
+TEST(AudioCallbackMeter, CountsCallbacksByPowersOfTwoAndKeepsTheLongest) {
+    AudioCallbackMeter meter;
+    for (auto spent : {10us, 40us, 4000us, 5000us, 100000us}) meter.note(spent);
+    EXPECT_EQ(meter.longest(), 100ms);
+    EXPECT_EQ(meter.callbacksFrom(0us), 5u);
+    EXPECT_EQ(meter.callbacksFrom(4ms), 3u);
+    EXPECT_EQ(meter.callbacksFrom(3ms), 3u) << "a time between bounds counts from the next bucket";
+    EXPECT_EQ(meter.callbacksFrom(32ms), 1u);
+    meter.reset();
+    EXPECT_EQ(meter.longest(), 0ns);
+    EXPECT_EQ(meter.callbacksFrom(0us), 0u);
 }
 
 TEST_F(LiveAudioStop, AShutGateSilencesTheCallbackAndLeavesTheEngineAlone) {
