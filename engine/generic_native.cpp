@@ -170,5 +170,6 @@ void qwxGenericNative::serviceGuiRequests() {
         if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
     midi.replayQueuedWhenRunning();
     drainDeferredLog();
+    guiBridge->runPostedTasks();
     guiBridge->showPostedMessages();
 }

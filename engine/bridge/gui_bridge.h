@@ -115,14 +115,22 @@ public:
     // Shows the queued message boxes in order through qwxMessageText. GUI thread, without the engine lock (the
     // engine's serviceGuiRequests calls it).
     virtual void showPostedMessages();
+    // Queues work that only the GUI thread may do (closing a window, freeing what a window still uses) and asks for
+    // GUI service; runPostedTasks runs it there. Any thread but the audio thread (it allocates); never waits for the
+    // GUI thread.
+    void postGuiTask(std::function<void()> task);
+    // Runs the queued tasks in order, the oldest first. GUI thread, without the engine lock (the engine's
+    // serviceGuiRequests and the GUI's own service call it).
+    void runPostedTasks();
 
 private:
     struct PostedMessage {
         int style;         // message-box style
         std::string text;  // the finished text
     };
-    std::mutex postedLock;              // guards posted
-    std::vector<PostedMessage> posted;  // boxes not yet shown, oldest first
+    std::mutex postedLock;                     // guards posted and tasks
+    std::vector<PostedMessage> posted;         // boxes not yet shown, oldest first
+    std::vector<std::function<void()>> tasks;  // GUI-thread work not yet run, oldest first
 };
 
 // The headless bridge: every call answers the neutral value in brackets above.
