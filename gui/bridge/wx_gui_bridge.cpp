@@ -54,6 +54,9 @@ public:
         else
             bridge.runPostedTasks();
     }
+    void showPostedMessages() override {
+        if (!bridge.closing) bridge.showPostedMessages();
+    }
 
 private:
     WxGuiBridge& bridge;  // the bridge whose pointers decide where the work goes
@@ -71,6 +74,7 @@ WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
 }
 
 WxGuiBridge::~WxGuiBridge() {
+    closing = true;
     ModalGuard::instance().removeReturnListener(this);
     pollTimer->Stop();
     destroyMainPanel();
@@ -133,6 +137,10 @@ void WxGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnabled) {
 }
 
 void WxGuiBridge::requestGuiService() { pending.postGuiService(); }
+
+void WxGuiBridge::postMessage(int style, const std::string& text) {
+    if (queueMessage(style, text)) pending.postMessages();
+}
 
 MainPanel* WxGuiBridge::createMainPanel(GuiParent parent) {
     if (builtPanel) return builtPanel;
