@@ -26,16 +26,6 @@ constexpr int kMaxGenericSliders = 512;
 constexpr int kMaxEditorSide = 8192;
 constexpr int kSliderBorder = 5;
 
-// Every "%" doubled, so that a value format shows the text as it is.
-wxString literalFormat(const wxString& text) {
-    wxString format;
-    for (const wxUniChar c : text) {
-        format += c;
-        if (c == '%') format += c;
-    }
-    return format;
-}
-
 }  // namespace
 
 qwxVSTEditorProxy::qwxVSTEditorProxy(wxWindow* parent, qwxVSThost& host)
@@ -127,20 +117,20 @@ void qwxVSTEditorProxy::addSlider(wxScrolledWindow& column, int parameter) {
     slider->setVertical(false);
     slider->setBitmapPath("skins");
     slider->setType(tmn::skin::kRackSliderType);
-    slider->setLabel(tmn::hostedText(name));
+    slider->setLabel(name.empty() ? wxString::Format("Parameter %d", parameter + 1) : tmn::hostedText(name));
     slider->setMax(1.0);
     slider->setMin(0.0);
-    slider->setValueFormat(valueFormatOf(entry));
+    slider->setLiteralValueText(valueTextOf(entry));
     slider->setValue(entry.value);
     column.GetSizer()->Add(slider, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, kSliderBorder);
     entry.slider = slider;
     sliders.emplace(slider->GetId(), std::move(entry));
 }
 
-wxString qwxVSTEditorProxy::valueFormatOf(const SliderEntry& entry) {
+wxString qwxVSTEditorProxy::valueTextOf(const SliderEntry& entry) {
     wxString text = tmn::hostedText(entry.display);
     if (!entry.label.empty()) text += " " + tmn::hostedText(entry.label);
-    return literalFormat(text);
+    return text;
 }
 
 qwxSlider* qwxVSTEditorProxy::sliderOf(int parameter) const {
@@ -180,6 +170,6 @@ void qwxVSTEditorProxy::OnSlider(wxScrollEvent& event) {
     entry.value = entry.slider->getValue();
     if (editedEffect->setParameter) editedEffect->setParameter(editedEffect, entry.parameter, entry.value);
     entry.display = qwxVSThost::parameterText(editedEffect, Text::Display, entry.parameter);
-    entry.slider->setValueFormat(valueFormatOf(entry));
+    entry.slider->setLiteralValueText(valueTextOf(entry));
     entry.slider->setValue(entry.value);
 }

@@ -15,7 +15,8 @@ class wxScrolledWindow;
 struct AEffect;
 
 // The window in which the user edits a hosted plug-in: a modeless dialog that embeds the plug-in's own editor in a
-// native child window, or, for a plug-in without one, shows one slider per parameter. Made by the plug-in hosting
+// native child window, or, for a plug-in without one, shows one slider per parameter, captioned with the parameter's
+// name and showing the plug-in's display text and unit for its value. Made by the plug-in hosting
 // seam for a host's openGUI. After construction it keeps only the effect and its link to the host, never the host.
 // Closing it (its close box, the host's closeGUI, or its parent's destruction) sends effEditClose to an own editor
 // once, tells the host, stops the idle timer at once and leaves the deletion to wx. GUI thread.
@@ -58,8 +59,8 @@ private:
     void addSlider(wxScrolledWindow& column, int parameter);
     // effEditClose for an opened own editor, the host told, the effect forgotten; once.
     void closePluginEditor();
-    // The slider's value text: the display text and the label, every "%" doubled for the value format.
-    static wxString valueFormatOf(const SliderEntry& entry);
+    // The slider's value text, shown as it is: the display text and the label.
+    static wxString valueTextOf(const SliderEntry& entry);
 
     void OnClose(wxCloseEvent& event);
     void OnIdleTimer(wxTimerEvent& event);
