@@ -13,9 +13,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/xrc/xmlres.h>
 
-#include "gui/controls/push_button.h"
 #include "gui/controls/slider.h"
 #include "gui/start_gui_layer.h"
 #include "modules/hosting/vst_host.h"
@@ -203,9 +201,7 @@ TEST_F(VstEditorWindowTest, AChunkRestoreOnAnotherThreadLeavesTheOpenEditorToThe
     ShownModule shown("vsthost");
     auto& module = dynamic_cast<vsthost&>(*shown.module);
     ASSERT_TRUE(module.host().loadPlugin(kHostedFixturePath));
-    shown.panel()->refreshControls();
-    dynamic_cast<qwxPushButton*>(shown.panel()->FindWindow(wxXmlResource::GetXRCID("IDS_OPEN_GUI")))
-        ->fireChangeEvent();
+    module.host().openGUI(static_cast<ModulePanel*>(shown.panel()));
     ASSERT_TRUE(module.host().isEditorOpen());
     std::vector<std::uint8_t> emptyChain;
     TestProductEngine::make()->getChunk(emptyChain);

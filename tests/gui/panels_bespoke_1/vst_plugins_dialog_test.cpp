@@ -73,9 +73,10 @@ TEST_F(VstPluginsDialogTest, WithoutPathsTheUserIsToldThenAskedForAFolderAndAClo
     std::string chosenBefore = "unset";
     const int result = runListDialog([&](VSTpluginsgui& list) {
         ASSERT_EQ(boxes.calls.size(), 2u);
-        EXPECT_EQ(boxes.calls[0].text, "There are no VST plug-in folders specified.\n\nPlease continue to specify a "
-                                       "folder which either contains plug-ins\nor where you intend to install "
-                                       "plug-ins at a later time.");
+        EXPECT_EQ(boxes.calls[0].text,
+                  "There are no VST plug-in folders specified.\n\nPlease continue to specify a "
+                  "folder which either contains plug-ins\nor where you intend to install "
+                  "plug-ins at a later time.");
         ASSERT_EQ(chooser.folderRequests.size(), 1u);
         EXPECT_EQ(chooser.folderRequests[0].message, "Choose VST path");
         EXPECT_EQ(chooser.folderRequests[0].folder, installationFolder());
@@ -155,9 +156,9 @@ struct ChoiceCase {
     const char* what;
     ListedPlugIn entry;
     std::string chosen;
-    int loads;              // entries of the test plug-in
-    std::string message;    // the box shown, or empty
-    std::string storedName; // the entry's name in the file afterwards
+    int loads;               // entries of the test plug-in
+    std::string message;     // the box shown, or empty
+    std::string storedName;  // the entry's name in the file afterwards
 };
 
 TEST_F(VstPluginsDialogTest, AQuickEntryIsQueriedOnceWhenChosenAndADisabledOneOnlyTellsTheUser) {
@@ -165,11 +166,19 @@ TEST_F(VstPluginsDialogTest, AQuickEntryIsQueriedOnceWhenChosenAndADisabledOneOn
     std::ofstream(notAPlugIn) << "not a library";
     const std::string disabled = "The file you just selected was either disabed or not a valid VST plug-in.";
     const ChoiceCase cases[] = {
-        {"a quick entry of the test plug-in", {"0", "libvst2_hosted_fixture", kHostedFixturePath}, kHostedFixturePath,
-         1, "", "Fixture product"},
+        {"a quick entry of the test plug-in",
+         {"0", "libvst2_hosted_fixture", kHostedFixturePath},
+         kHostedFixturePath,
+         1,
+         "",
+         "Fixture product"},
         {"a disabled entry", {"0", "\"Old\" has been disabled.", ""}, "", 0, disabled, "\"Old\" has been disabled."},
         {"a quick entry that is no plug-in", {"0", "fake", notAPlugIn}, "", 0, disabled, "\"fake\" has been disabled."},
-        {"a deep entry", {std::to_string(kFixtureId), "Fixture", kHostedFixturePath}, kHostedFixturePath, 0, "",
+        {"a deep entry",
+         {std::to_string(kFixtureId), "Fixture", kHostedFixturePath},
+         kHostedFixturePath,
+         0,
+         "",
          "Fixture"},
     };
     for (const ChoiceCase& c : cases) {
