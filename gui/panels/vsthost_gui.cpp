@@ -56,7 +56,8 @@ void vsthost_gui::refreshControls() {
     vsthost* hosted = hostModule();
     if (!hosted) return;
     qwxVSThost& plugIn = hosted->host();
-    if (wxWindow* editorButton = control("IDS_OPEN_GUI")) editorButton->Enable(hosted->isEnabled() && plugIn.isLoaded());
+    if (wxWindow* editorButton = control("IDS_OPEN_GUI"))
+        editorButton->Enable(hosted->isEnabled() && plugIn.isLoaded());
     if (auto* name = dynamic_cast<qwxStaticText*>(control("IDS_PRODUCTNAME"))) {
         name->setLabelText(plugIn.getName().empty() ? wxString(kNoPlugInName) : tmn::hostedText(plugIn.getName()));
         name->Refresh();

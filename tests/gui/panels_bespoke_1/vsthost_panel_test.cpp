@@ -181,9 +181,15 @@ TEST_F(VsthostPanelTest, LoadRunsThePlugInListWithTheAudioSkippedAndShowsTheOutc
     const std::string folder = std::filesystem::path(kHostedFixturePath).parent_path().string();
     const VsthostLoadCase cases[] = {
         {"the test plug-in chosen", {{"1181381681", "Fixture", kHostedFixturePath}}, 0, false, "Fixture product"},
-        {"the list closed without a choice", {{"1181381681", "Fixture", kHostedFixturePath}}, -1, true,
+        {"the list closed without a choice",
+         {{"1181381681", "Fixture", kHostedFixturePath}},
+         -1,
+         true,
          "Fixture product"},
-        {"an entry that does not load", {{"77", "Broken", "/nonexistent/broken.so"}}, 0, true,
+        {"an entry that does not load",
+         {{"77", "Broken", "/nonexistent/broken.so"}},
+         0,
+         true,
          "Tormalin Mk II VST host"},
     };
     for (const VsthostLoadCase& c : cases) {
@@ -249,7 +255,6 @@ TEST_F(VsthostPanelTest, AProgramChangeWaitsForThePlugInListAndItsHandler) {
     EXPECT_EQ(shownName(), "Fixture product") << "the handler refreshed its own module's panel";
     EXPECT_TRUE(pumpUntil([&] { return shown.engine->getCurrentProgram() != program; }));
 }
-
 
 // A Debian plug-in end to end: LOAD, a deep scan of Dragonfly's folder and its row chosen; the panel shows its name
 // and programs, a sine comes out of the chain finite, audible and changed by the reverb, and its own editor opens.
