@@ -117,8 +117,8 @@ TEST(PanelTables, TheCataloguesFacesAreTheTables) {
 }
 
 // A table: unique resource names, ids the mappable table names with the kind the binding needs, tweak rows with
-// columns that never go back, top rows after the columns, an end column past the last one (none without the tweak
-// button), and pictures with a file but no record.
+// columns that never go back, top rows after the columns, an end column past the last one (the first column without
+// rows), and pictures with a file but no record.
 void expectWellFormedTable(const PanelSpec& spec) {
     std::set<std::string> resources;
     for (const panels::ControlRow& row : spec.controls) {
@@ -159,10 +159,10 @@ void expectWellFormedTable(const PanelSpec& spec) {
             EXPECT_GE(row.recordOffset, 0);
         }
     }
-    if (spec.hasTweakComponents)
-        EXPECT_GT(spec.endColumn, column);
+    if (spec.tweaks.empty())
+        EXPECT_EQ(spec.endColumn, 1) << "no rows leave the counter where it starts";
     else
-        EXPECT_TRUE(spec.tweaks.empty()) << "no tweak button, no tweak rows";
+        EXPECT_GT(spec.endColumn, column);
 }
 
 TEST(PanelTables, EveryTableIsWellFormed) {
