@@ -29,7 +29,7 @@ const PanelSpec& fxWidthGuiSpec() {
                                 .hasTweakComponents = false,
                                 .controls = kFxWidthControls,
                                 .tweaks = {},
-                                .endColumn = 0};
+                                .endColumn = 1};
     return spec;
 }
 
