@@ -22,6 +22,22 @@ void registerModulePanels() {
     registerAmp04Gui();
     registerAmp05Gui();
     registerAmp06Gui();
+
+    registerStereoDelayGui();
+    registerChorusGui();
+    registerWahGui();
+    registerFxTremoloGui();
+    registerVibratoGui();
+    registerFlangerGui();
+    registerFx03Gui();
+    registerDelayGui();
+    registerDelay2Gui();
+    registerFxAutoSwellGui();
+    registerFxOctapusGui();
+    registerUtlTubeGui();
+    registerUtlTonestackGui();
+    registerUtlSplitterAGui();
+    registerUtlSplitterMergeGui();
 }
 
 }  // namespace tmn::panels

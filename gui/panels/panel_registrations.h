@@ -20,6 +20,22 @@ void registerAmp04Gui();
 void registerAmp05Gui();
 void registerAmp06Gui();
 
+void registerStereoDelayGui();
+void registerChorusGui();
+void registerWahGui();
+void registerFxTremoloGui();
+void registerVibratoGui();
+void registerFlangerGui();
+void registerFx03Gui();
+void registerDelayGui();
+void registerDelay2Gui();
+void registerFxAutoSwellGui();
+void registerFxOctapusGui();
+void registerUtlTubeGui();
+void registerUtlTonestackGui();
+void registerUtlSplitterAGui();
+void registerUtlSplitterMergeGui();
+
 // Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
 // panel exists; GUI thread.
 void registerModulePanels();

@@ -135,6 +135,7 @@ void TablePanel::onRowChanged(size_t index) {
     case Binding::Display:
         break;
     }
+    afterRowSent(row, control);
     if (row.refreshAfterSend) refreshControls();
 }
 
@@ -230,7 +231,16 @@ void TablePanel::onSpecialRow(const ControlRow&) {}
 
 void TablePanel::updateOwnGreying() { doUpdateControlsEnabled(); }
 
+void TablePanel::afterRowSent(const ControlRow&, wxWindow*) {}
+
 bool TablePanel::registerTweakComponents(tmn::TweakRegistrar& registrar, int* columnCounter) {
     tmn::panels::registerTweakRows(table, module(), registrar, columnCounter);
     return true;
+}
+
+void TablePanel::removeControl(const char* resource) {
+    const int id = wxXmlResource::GetXRCID(resource);
+    for (wxWindow*& kept : fields)
+        if (kept && kept->GetId() == id) kept = nullptr;
+    if (wxWindow* control = FindWindow(id)) control->Destroy();
 }

@@ -16,8 +16,15 @@ std::string defaultResourceName(const char* moduleName) {
 std::string defaultBackgroundName(const char* moduleName) { return std::string(moduleName) + "_background.jpg"; }
 
 std::span<const PanelSpec* const> allPanelSpecs() {
-    static const std::array<const PanelSpec*, 5> specs{&amp01GuiSpec(), &amp03GuiSpec(), &amp04GuiSpec(),
-                                                       &amp05GuiSpec(), &amp06GuiSpec()};
+    static const std::array<const PanelSpec*, 21> specs{
+        &amp01GuiSpec(),           &amp03GuiSpec(),         &amp04GuiSpec(),         &amp05GuiSpec(),
+        &amp06GuiSpec(),
+
+        &stereoDelayGuiSpec(),      &chorusGuiSpec(),        &wahGuiSpec(),           &fxTremoloGuiSpec(),
+        &vibratoGuiSpec(),          &flangerGuiSpec(),       &fx03GuiSpec(),          &delayGuiSpec(),
+        &delay2GuiSpec(),           &fxAutoSwellGuiSpec(),   &fxOctapusGuiSpec(),     &utlTubeGuiSpec(),
+        &utlTonestackGuiSpec(),     &utlSplitterAGuiSpec(),  &utlSplitterBGuiSpec(),  &utlSplitterMergeGuiSpec(),
+    };
     return specs;
 }
 
@@ -25,6 +32,11 @@ const PanelSpec* findPanelSpec(const std::string& moduleName) {
     for (const PanelSpec* spec : allPanelSpecs())
         if (moduleName == spec->moduleName) return spec;
     return nullptr;
+}
+
+bool isSplitterPart(const char* moduleName) {
+    const std::string name = moduleName;
+    return name == "utl_splitter_a" || name == "utl_splitter_b" || name == "utl_splitter_merge";
 }
 
 }  // namespace tmn::panels

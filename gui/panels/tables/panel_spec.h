@@ -47,6 +47,8 @@ struct ControlRow {
     const char* bitmapFile = "";    // a static bitmap's skin file
     int width = 0;                  // drop-downs, texts, bitmaps, graphs, text displays: the size; 0 for the kind's
     int height = 0;                 // as width
+    const char* captionResource = "";  // the caption as a text control of this name, which the panel may remove;
+                                       // "" bakes it into the background
 };
 
 // The kinds of tweak-dialog components.
@@ -76,6 +78,8 @@ struct PanelSpec {
     Greying greying = Greying::Base;  // greying rule
     bool hasTweakComponents = true;   // the tweak button is shown
     RectifierRule rectifier = RectifierRule::NotLookedUp;
+    std::span<const char* const> removedControls{};  // controls and captions this face's panel destroys after loading:
+                                                   // its background draws neither their well nor their caption
     std::span<const ControlRow> controls;  // in field order, the order refreshControls reads
     std::span<const TweakRow> tweaks;      // in registration order
     int endColumn = 0;                     // the column counter after the last row
@@ -85,6 +89,9 @@ struct PanelSpec {
 std::string defaultResourceName(const char* moduleName);
 // The name + "_background.jpg".
 std::string defaultBackgroundName(const char* moduleName);
+
+// Whether the module is a part of the chain splitter, whose panels carry neither the enable nor the tweak button.
+bool isSplitterPart(const char* moduleName);
 
 // Every panel table, in registry order of their modules.
 std::span<const PanelSpec* const> allPanelSpecs();
