@@ -22,6 +22,21 @@ void registerModulePanels() {
     registerAmp04Gui();
     registerAmp05Gui();
     registerAmp06Gui();
+
+    registerEq8Gui();
+    registerFx01Gui();
+    registerFx02Gui();
+    registerReverb2Gui();
+    registerFxVolumeGui();
+    registerCompressor2Gui();
+    registerCompressorTubeGui();
+    registerCompressorSimpleGui();
+    registerLimiterGui();
+    registerPedScreamerGui();
+    registerPedGuvnorGui();
+    registerPedBwt01Gui();
+    registerPedBwt03Gui();
+    registerTrebleboosterGui();
 }
 
 }  // namespace tmn::panels

@@ -20,6 +20,21 @@ void registerAmp04Gui();
 void registerAmp05Gui();
 void registerAmp06Gui();
 
+void registerEq8Gui();
+void registerFx01Gui();
+void registerFx02Gui();
+void registerReverb2Gui();
+void registerFxVolumeGui();
+void registerCompressor2Gui();
+void registerCompressorTubeGui();
+void registerCompressorSimpleGui();
+void registerLimiterGui();
+void registerPedScreamerGui();
+void registerPedGuvnorGui();
+void registerPedBwt01Gui();
+void registerPedBwt03Gui();
+void registerTrebleboosterGui();
+
 // Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
 // panel exists; GUI thread.
 void registerModulePanels();

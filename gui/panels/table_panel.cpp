@@ -135,6 +135,7 @@ void TablePanel::onRowChanged(size_t index) {
     case Binding::Display:
         break;
     }
+    afterRowSent(row, control);
     if (row.refreshAfterSend) refreshControls();
 }
 
@@ -229,6 +230,8 @@ void TablePanel::onDialogRow(const ControlRow&) {}
 void TablePanel::onSpecialRow(const ControlRow&) {}
 
 void TablePanel::updateOwnGreying() { doUpdateControlsEnabled(); }
+
+void TablePanel::afterRowSent(const ControlRow&, wxWindow*) {}
 
 bool TablePanel::registerTweakComponents(tmn::TweakRegistrar& registrar, int* columnCounter) {
     tmn::panels::registerTweakRows(table, module(), registrar, columnCounter);

@@ -34,6 +34,12 @@ protected:
     virtual void onDialogRow(const tmn::panels::ControlRow& row);
     virtual void onSpecialRow(const tmn::panels::ControlRow& row);
     virtual void updateOwnGreying();
+    // A bound row's handler has sent its value, before the refresh the row asks for; the control is the row's. The
+    // default does nothing.
+    virtual void afterRowSent(const tmn::panels::ControlRow& row, wxWindow* control);
+
+    // Reads the row's parameter into its control as refreshControls does; nothing for a row without a field.
+    void refreshRow(size_t index);
 
 private:
     void bindRow(size_t index);
@@ -41,7 +47,6 @@ private:
     void onRowChanged(size_t index);
     // The control a row handles: its field, or for a row that is only bound, the child with the row's id.
     wxWindow* controlOf(size_t index) const;
-    void refreshRow(size_t index);
     // Sets every button of the constant group that starts at index from one read of its id.
     void refreshConstantGroup(size_t index);
 

@@ -52,8 +52,8 @@ Rectangle controlSize(const ControlRow& row);
 int pictureTypeOf(const ControlRow& row);
 // The zone of the enable and tweak buttons, which no control may cover.
 Rectangle buttonZone(const PanelSpec& spec);
-// Rows of controls left to right in table order, shared out evenly over as few rows as fit, each row centred on
-// the face below the title band.
+// Rows of controls left to right in table order, shared out evenly over as few rows as fit (or of the table's own
+// count), each row centred on the face below the title band.
 PanelLayout layoutPanel(const PanelSpec& spec);
 
 }  // namespace tmn::panels

@@ -16,8 +16,16 @@ std::string defaultResourceName(const char* moduleName) {
 std::string defaultBackgroundName(const char* moduleName) { return std::string(moduleName) + "_background.jpg"; }
 
 std::span<const PanelSpec* const> allPanelSpecs() {
-    static const std::array<const PanelSpec*, 5> specs{&amp01GuiSpec(), &amp03GuiSpec(), &amp04GuiSpec(),
-                                                       &amp05GuiSpec(), &amp06GuiSpec()};
+    static const std::array<const PanelSpec*, 19> specs{
+        &amp01GuiSpec(),          &amp03GuiSpec(),         &amp04GuiSpec(),
+        &amp05GuiSpec(),          &amp06GuiSpec(),
+
+        &fxVolumeGuiSpec(),       &fx01GuiSpec(),          &eq8GuiSpec(),
+        &fx02GuiSpec(),           &reverb2GuiSpec(),       &compressor2GuiSpec(),
+        &compressorTubeGuiSpec(), &pedScreamerGuiSpec(),   &compressorSimpleGuiSpec(),
+        &pedGuvnorGuiSpec(),      &trebleboosterGuiSpec(), &pedBwt03GuiSpec(),
+        &pedBwt01GuiSpec(),       &limiterGuiSpec(),
+    };
     return specs;
 }
 

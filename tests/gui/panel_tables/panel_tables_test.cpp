@@ -101,8 +101,8 @@ TEST(PanelTables, DefaultNamesFollowTheModuleName) {
 }
 
 // Checks every table: a module of the registry, unique resource names, ids the mappable table names with the kind
-// the binding needs, tweak rows with columns that never go back, top rows after the columns, an end column past
-// the last one, and pictures with a file but no record.
+// the binding needs (a switch may be one the table does not name), tweak rows with columns that never go back, top
+// rows after the columns, an end column past the last one, and pictures with a file but no record.
 TEST(PanelTables, EveryTableIsWellFormed) {
     std::set<std::string> modules;
     for (const PanelSpec* spec : panels::allPanelSpecs()) {
@@ -125,8 +125,9 @@ TEST(PanelTables, EveryTableIsWellFormed) {
             }
             if (row.binding == Binding::Switch) {
                 const NamedParameterRow* named = findNamedParameter(row.parameterId);
-                ASSERT_NE(named, nullptr) << row.resource;
-                EXPECT_EQ(named->kind, 4) << row.resource;
+                if (named) {
+                    EXPECT_EQ(named->kind, 4) << row.resource;
+                }
                 EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
             }
         }
@@ -153,27 +154,29 @@ TEST(PanelTables, EveryTableIsWellFormed) {
                 EXPECT_GE(row.recordOffset, 0);
             }
         }
-        EXPECT_GT(spec->endColumn, column);
+        if (!spec->tweaks.empty()) {
+            EXPECT_GT(spec->endColumn, column);
+        }
     }
 }
 
 // The tweak rows through the real modules: each row's record at its offset, live objects of the row's kind exactly
 // where the table says live, and the top rows after the end column.
 TEST(PanelTables, TweakRowsResolveThroughTheRealModules) {
-    for (const AmpFaceCase& face : ampFaceCases()) {
-        SCOPED_TRACE(face.module);
+    for (const PanelSpec* spec : panels::allPanelSpecs()) {
+        SCOPED_TRACE(spec->moduleName);
         TestEngine engine;
-        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(face.module)(&engine));
+        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(spec->moduleName)(&engine));
         ASSERT_NE(module, nullptr);
         engine.insertModule(module);
         int column = 0;
         RecordingTweakRegistrar registrar(&column);
-        panels::registerTweakRows(face.spec, module, registrar, &column);
-        EXPECT_EQ(column, face.spec.endColumn);
-        ASSERT_EQ(registrar.calls.size(), face.spec.tweaks.size()) << "every record exists";
+        panels::registerTweakRows(*spec, module, registrar, &column);
+        EXPECT_EQ(column, spec->tweaks.empty() ? 0 : spec->endColumn);
+        ASSERT_EQ(registrar.calls.size(), spec->tweaks.size()) << "every record exists";
         std::size_t next = 0;
         for (bool top : {false, true}) {
-            for (const panels::TweakRow& row : face.spec.tweaks) {
+            for (const panels::TweakRow& row : spec->tweaks) {
                 if ((row.column == panels::kTopRow) != top) continue;
                 const RecordingTweakRegistrar::Call& call = registrar.calls[next++];
                 SCOPED_TRACE(row.label ? row.label : row.pictureFile);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+
+#include "gui/panels/tables/amp_knob_rows.h"
+#include "gui/panels/tables/panel_spec.h"
+
+// Rows shared by the effect and stomp-box faces: rack knobs, stomp knobs, small switches and filter components;
+// valve stages, pictures and tone stacks come from amp_knob_rows.h.
+namespace tmn::panels {
+
+// The knob types of the effect families (gui/skin/skin_types.h): a stomp box's, a rack unit's and a tool's.
+inline constexpr int kStompKnobType = 3;
+inline constexpr int kRackKnobType = 4;
+inline constexpr int kSmallKnobType = 5;
+// A rack unit's push button and a stomp box's toggle.
+inline constexpr int kRackButtonType = 25;
+inline constexpr int kToggleButtonType = 23;
+
+// A value knob of a picture type with the parameter table's range.
+constexpr ControlRow valueKnob(const char* resource, int id, const char* caption, int type, const char* tip) {
+    return {.resource = resource,
+            .kind = ControlKind::Knob,
+            .binding = Binding::Value,
+            .parameterId = id,
+            .caption = caption,
+            .pictureType = type,
+            .tipFormat = tip};
+}
+
+// As valueKnob, with a range of its own for an id the parameter table has no range for.
+constexpr ControlRow rangedKnob(const char* resource, int id, const char* caption, int type, const char* tip,
+                                float minimum, float maximum) {
+    ControlRow row = valueKnob(resource, id, caption, type, tip);
+    row.hasRange = true;
+    row.minimum = minimum;
+    row.maximum = maximum;
+    return row;
+}
+
+// A sticky button that sends its state.
+constexpr ControlRow switchButton(const char* resource, int id, const char* caption, int type) {
+    return {.resource = resource,
+            .kind = ControlKind::Button,
+            .binding = Binding::Switch,
+            .parameterId = id,
+            .caption = caption,
+            .pictureType = type};
+}
+
+// A filter component of the tweak dialog: the record at the offset, with its live filter when live is 1.
+constexpr TweakRow effectFilterRow(int column, const char* label, std::size_t offset, int live, int options) {
+    return {.column = column,
+            .kind = TweakKind::Filter,
+            .label = label,
+            .recordOffset = static_cast<int>(offset),
+            .live = live,
+            .options = options};
+}
+
+}  // namespace tmn::panels
