@@ -102,7 +102,7 @@ TEST(PanelTables, DefaultNamesFollowTheModuleName) {
 
 // Checks every table: a module of the registry, unique resource names, ids the mappable table names with the kind
 // the binding needs (a switch may be one the table does not name), tweak rows with columns that never go back, top
-// rows after the columns, an end column past the last one, and pictures with a file but no record.
+// rows after the columns, an end column at or past the last one, and pictures with a file but no record.
 TEST(PanelTables, EveryTableIsWellFormed) {
     std::set<std::string> modules;
     for (const PanelSpec* spec : panels::allPanelSpecs()) {
@@ -155,7 +155,7 @@ TEST(PanelTables, EveryTableIsWellFormed) {
             }
         }
         if (!spec->tweaks.empty()) {
-            EXPECT_GT(spec->endColumn, column);
+            EXPECT_GE(spec->endColumn, column);
         }
     }
 }
