@@ -51,6 +51,9 @@ public:
     void serviceGui() override {
         if (bridge.servedEngine) bridge.servedEngine->serviceGuiRequests();
     }
+    void showPostedMessages() override {
+        if (!bridge.closing) bridge.showPostedMessages();
+    }
 
 private:
     WxGuiBridge& bridge;  // the bridge whose pointers decide where the work goes
@@ -68,6 +71,7 @@ WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
 }
 
 WxGuiBridge::~WxGuiBridge() {
+    closing = true;
     ModalGuard::instance().removeReturnListener(this);
     pollTimer->Stop();
     destroyMainPanel();
@@ -125,6 +129,10 @@ void WxGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnabled) {
 }
 
 void WxGuiBridge::requestGuiService() { pending.postGuiService(); }
+
+void WxGuiBridge::postMessage(int style, const std::string& text) {
+    if (queueMessage(style, text)) pending.postMessages();
+}
 
 MainPanel* WxGuiBridge::createMainPanel(GuiParent parent) {
     if (builtPanel) return builtPanel;

@@ -18,6 +18,9 @@ public:
     void requestGuiService() override { serviceWanted.store(true, std::memory_order_release); }
     // GUI thread.
     bool takeServiceRequest() override { return serviceWanted.exchange(false, std::memory_order_acquire); }
+    // The engine's service runs inside the host's calls: posted boxes wait for the bridge's timer (the host's GUI
+    // loop or effEditIdle). Any thread.
+    bool showsPostedMessagesOnService() override { return false; }
 
 private:
     std::atomic<bool> serviceWanted{false};  // a service request is pending

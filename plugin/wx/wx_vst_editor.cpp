@@ -9,7 +9,6 @@
 #include <wx/frame.h>
 #include <wx/thread.h>
 
-#include "engine/audio/scoped_skip_processing.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "plugin/vst_wrapper.h"
@@ -65,7 +64,6 @@ bool wxVstEditor::open(void* window) {
 bool wxVstEditor::openOnGuiThread(void* window) {
     TRACE_SCOPE("wxVstEditor::open");
     if (wrapping) closeOnGuiThread();
-    tmn::ScopedSkipProcessing skip(*engine);
     logHostIdentity();
     systemWindow = window;
     const auto hostWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));

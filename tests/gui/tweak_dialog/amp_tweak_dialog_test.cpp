@@ -10,7 +10,7 @@
 #include "gui/controls/compose.h"
 #include "gui/controls/push_button.h"
 #include "modules/family/layout_module.h"
-#include "tests/gui/harness/shown_amp.h"
+#include "tests/gui/harness/shown_module.h"
 #include "tests/gui/tweak_dialog/tweak_dialog_fixture.h"
 
 namespace tmn::test {
@@ -44,15 +44,15 @@ int* transformerWord(qwxModuleCore* amp) {
 // amp_01's dialog from its tweak button: the board at rest, a hover that repaints once and stays put within the
 // icon, the framed caption, the whole dialog, and a second request from inside answered at once.
 TEST(Amp01TweakDialog, BoardHoverAndCaption) {
-    ShownAmp shown("amp_01");
-    ASSERT_NE(shown.panel, nullptr);
+    ShownModule shown("amp_01");
+    ASSERT_NE(shown.tablePanel(), nullptr);
     TweakDialogRun run([&](tweakModuleDialog& dialog) {
         mouseUp();
         movePointerAway();
         EXPECT_EQ(dialog.GetId(), tweakModuleDialog::kWindowId);
         EXPECT_EQ(dialog.GetTitle(), "Module Tweak GUI");
         EXPECT_STREQ(dialog.GetClassInfo()->GetClassName(), L"tweakModuleDialog");
-        EXPECT_EQ(dialog.GetParent(), shown.panel);
+        EXPECT_EQ(dialog.GetParent(), shown.tablePanel());
         TweakBoardArea& area = *dialog.boardArea();
         EXPECT_EQ(area.GetPosition(), wxPoint(5, 5));
         EXPECT_EQ(area.GetClientSize(), wxSize(750, 402));
@@ -71,18 +71,18 @@ TEST(Amp01TweakDialog, BoardHoverAndCaption) {
         EXPECT_EQ(area.paintCount(), paints + 1) << "moving within the icon does not repaint";
 
         const TubeParameters* stage =
-            dynamic_cast<LayoutModule&>(*shown.amp).record<TubeParameters>(kAmp01StageOneOffset);
+            dynamic_cast<LayoutModule&>(*shown.module).record<TubeParameters>(kAmp01StageOneOffset);
         EXPECT_EQ(dialog.board().caption(kAmp01StageOne), "Preamp stage 1: " + qwxTube::typeName(stage->type));
         EXPECT_TRUE(expectScreenshot("tweak_board_amp_01_hover", area));
         writeScreenshot("tweak_dialog_amp_01", grabFromServer(dialog));
 
         const int tweakDialogs = run.tweakDialogs;
-        EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
+        EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.tablePanel()));
         EXPECT_EQ(run.tweakDialogs, tweakDialogs) << "one tweak dialog at a time";
         movePointerAway();
         EXPECT_EQ(dialog.board().hover(), -1);
     });
-    pressTweakButton(*shown.panel, run);
+    pressTweakButton(*shown.tablePanel(), run);
     EXPECT_EQ(run.tweakDialogs, 1);
     EXPECT_TRUE(run.opened.empty());
 }
@@ -94,8 +94,8 @@ struct Amp01ClickCase {
 
 // A click on each of amp_01's kinds opens its editor or analyser with its title; pictures open nothing.
 TEST(Amp01TweakDialog, EveryKindOpensItsWindow) {
-    ShownAmp shown("amp_01");
-    ASSERT_NE(shown.panel, nullptr);
+    ShownModule shown("amp_01");
+    ASSERT_NE(shown.tablePanel(), nullptr);
     const Amp01ClickCase cases[] = {
         {kAmp01StageOne, {{"TweakModuleTubeV2", "Preamp stage 1"}}},
         {kAmp01StageTwo, {{"TweakModuleTubeV2", "Preamp stage 2"}}},
@@ -113,17 +113,17 @@ TEST(Amp01TweakDialog, EveryKindOpensItsWindow) {
     TweakDialogRun run([&](tweakModuleDialog& dialog) {
         for (const Amp01ClickCase& c : cases) {
             EXPECT_EQ(run.click(dialog, c.record), c.opens) << dialog.board().caption(c.record);
-            EXPECT_EQ(shown.engine->positionOfModule(shown.amp, shown.amp->getSerial()), 0);
+            EXPECT_EQ(shown.engine->positionOfModule(shown.module, shown.module->getSerial()), 0);
         }
     });
-    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
+    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.tablePanel()));
     EXPECT_TRUE(run.driven);
 }
 
 // amp_03's feedback loop, in the top row after its power supply and transformer, opens the feedback editor.
 TEST(Amp03TweakDialog, FeedbackLoopOpensTheFeedbackEditor) {
-    ShownAmp shown("amp_03");
-    ASSERT_NE(shown.panel, nullptr);
+    ShownModule shown("amp_03");
+    ASSERT_NE(shown.tablePanel(), nullptr);
     TweakDialogRun run([&](tweakModuleDialog& dialog) {
         const TweakBoard& board = dialog.board();
         int feedback = -1;
@@ -131,20 +131,20 @@ TEST(Amp03TweakDialog, FeedbackLoopOpensTheFeedbackEditor) {
             if (board.at(k).kind == TweakComponentKind::FeedbackLoop) feedback = k;
         ASSERT_GE(feedback, 0);
         EXPECT_EQ(board.at(feedback).targets.feedbackCoefficient,
-                  dynamic_cast<LayoutModule&>(*shown.amp).record<float>(1396));
+                  dynamic_cast<LayoutModule&>(*shown.module).record<float>(1396));
         EXPECT_EQ(board.caption(feedback), "Negative feedback loop (NFB)");
         EXPECT_EQ(run.click(dialog, feedback), (std::vector<OpenedWindow>{{"TweakModuleNFB", "Feedback loop (NFB)"}}));
     });
-    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
+    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.tablePanel()));
     EXPECT_TRUE(run.driven);
 }
 
 // The transformer size goes through the chooser: Cancel keeps the word, OK with entry 3 writes 3; a word outside
 // the list starts with no entry selected, and an OK without a selection (-1) writes nothing.
 TEST(Amp01TweakDialog, TransformerChoiceWritesOnlyAConfirmedEntry) {
-    ShownAmp shown("amp_01");
-    ASSERT_NE(shown.panel, nullptr);
-    int* word = transformerWord(shown.amp);
+    ShownModule shown("amp_01");
+    ASSERT_NE(shown.tablePanel(), nullptr);
+    int* word = transformerWord(shown.module);
     *word = 1;
     ScriptedChooser chooser;
     chooser.choices = {std::nullopt, 3, -1};
@@ -157,7 +157,7 @@ TEST(Amp01TweakDialog, TransformerChoiceWritesOnlyAConfirmedEntry) {
         run.click(dialog, kAmp01Transformer);
         EXPECT_EQ(*word, 9) << "OK without a selection";
     });
-    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
+    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.tablePanel()));
     ASSERT_EQ(chooser.choiceRequests.size(), 3u);
     const ChoiceRequest& request = chooser.choiceRequests[0];
     EXPECT_EQ(request.message, "Please select transformer size");

@@ -5,7 +5,7 @@
 #include <wx/timer.h>
 
 #include "tests/engine/state/fake_engine_clock.h"
-#include "tests/gui/harness/shown_amp.h"
+#include "tests/gui/harness/shown_module.h"
 #include "tests/gui/tweak_dialog/tweak_dialog_fixture.h"
 
 namespace tmn::test {
@@ -16,14 +16,14 @@ namespace {
 // editors is the chain's when each editor returns, so the re-prepare after it reaches a live module.
 TEST(TweakModalGuard, ProgramChangeWaitsForTheTweakDialog) {
     FakeEngineClock clock;
-    ShownAmp shown("amp_01");
-    ASSERT_NE(shown.panel, nullptr);
+    ShownModule shown("amp_01");
+    ASSERT_NE(shown.tablePanel(), nullptr);
     shown.engine->saveAsNewProgram();
     shown.engine->saveAsNewProgram();
     clock.advance(2000);
     const int program = shown.engine->getCurrentProgram();
     ASSERT_EQ(program, 1) << "programs 0 and 1 hold amp_01; the change asks for 0";
-    qwxModuleCore* amp = shown.amp;
+    qwxModuleCore* amp = shown.module;
     const std::uint64_t serial = amp->getSerial();
     const auto ampInChain = [&] { return shown.engine->positionOfModule(amp, serial) == 0; };
 
@@ -51,7 +51,7 @@ TEST(TweakModalGuard, ProgramChangeWaitsForTheTweakDialog) {
         EXPECT_TRUE(ampInChain());
         return static_cast<int>(wxID_CANCEL);
     };
-    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.panel));
+    EXPECT_TRUE(shown.engine->OnShowTweakDialog(shown.tablePanel()));
     EXPECT_TRUE(run.driven);
     EXPECT_EQ(changesSent, 3);
     EXPECT_TRUE(ampInChain()) << "nothing loaded while the dialog was open";

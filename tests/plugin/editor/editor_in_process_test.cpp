@@ -59,8 +59,8 @@ TEST_F(EditorInProcess, EffectGetsTheWxBridgeAndEditorWithTheEnginesRectangle) {
 }
 
 // The open embeds exactly one window at the parent's origin with the rectangle's size, logs the host's identity and
-// the parent's geometry with the audio skipped around the work, and builds the main panel in the frame.
-TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostInsideTheSkippedAudio) {
+// the parent's geometry in order, and builds the main panel in the frame, all without raising the skip counter.
+TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostWithoutSkippingTheAudio) {
     EditorEffect effect;
     const std::vector<int> size = editorSize(effect);
     ASSERT_EQ(size.size(), 2u);
@@ -80,34 +80,27 @@ TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostInsideTheSkippedAudio) {
     const std::vector<std::string> texts = log.texts();
     const std::vector<int> scope = rowsContaining(texts, "scope \"wxVstEditor::open\"");
     ASSERT_EQ(scope.size(), 2u);
-    const std::vector<int> raised = rowsContaining(texts, "doSkipProcessing = ");
-    const std::vector<int> lowered = rowsContaining(texts, "dontSkipProcessing = ");
-    ASSERT_FALSE(raised.empty());
-    ASSERT_FALSE(lowered.empty());
-    EXPECT_EQ(texts[raised.front()], "doSkipProcessing = 1");
-    EXPECT_EQ(texts[lowered.back()], "dontSkipProcessing = 0");
-    EXPECT_LT(scope.front(), raised.front());
-    EXPECT_LT(lowered.back(), scope.back());
+    EXPECT_TRUE(rowsContaining(texts, "doSkipProcessing = ").empty());
     const std::string inOrder[] = {"VST host Vendor: \"Brightwater Sound\"",
                                    "VST host Product: \"editor test host\"",
                                    "VST host Product version: 7",
                                    "VST host version, 2400",
                                    "GetSize of parent window " + std::to_string(size[0]) + "x512",
                                    "GetPosition of parent window 0x0"};
-    int previous = raised.front();
+    int previous = scope.front();
     for (const std::string& line : inOrder) {
         const std::vector<int> rows = rowsContaining(texts, line);
         ASSERT_EQ(rows.size(), 1u) << line;
         EXPECT_GT(rows.front(), previous) << line;
-        EXPECT_LT(rows.front(), lowered.back()) << line;
+        EXPECT_LT(rows.front(), scope.back()) << line;
         previous = rows.front();
     }
     effect.dispatch(effEditClose);
     EXPECT_TRUE(parent.children().empty());
 }
 
-// Right after the open the output is silent for exactly half the 20,000-frame fade, then fades in.
-TEST_F(EditorInProcess, AudioAfterOpenIsSilentThenFadesIn) {
+// The audio goes on through the open: no silent sample and no fade after it.
+TEST_F(EditorInProcess, AudioPlaysOnThroughTheOpen) {
     EditorEffect effect;
     const std::vector<int> size = editorSize(effect);
     HostWindow parent(size[0], size[1]);
@@ -118,10 +111,10 @@ TEST_F(EditorInProcess, AudioAfterOpenIsSilentThenFadesIn) {
         const std::vector<float> part = effect.process(256, 0.5f);
         output.insert(output.end(), part.begin(), part.end());
     }
-    const auto firstSound = std::find_if(output.begin(), output.end(), [](float v) { return v != 0.0f; });
-    EXPECT_EQ(firstSound - output.begin(), 10000);
-    EXPECT_GT(output[19000], output[12000]);
-    EXPECT_NEAR(output[25000], 0.5f, 1e-3f);
+    const auto [quietest, loudest] = std::minmax_element(output.begin(), output.end());
+    EXPECT_NEAR(*quietest, 0.5f, 1e-3f);
+    EXPECT_NEAR(*loudest, 0.5f, 1e-3f);
+    effect.dispatch(effEditClose);
 }
 
 // Lifetimes: close without open and twice, three open/close rounds each with a new main panel, a second open without
