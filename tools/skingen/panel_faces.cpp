@@ -104,6 +104,7 @@ ResourceObject controlObject(const ControlPlacement& placement) {
                       {"fValue", number((minimum + maximum) / 2)},
                       {"BITMAP_PATH", "skins"},
                       {"Type", type}};
+        if (row.taper >= 0.0f) attributes.insert(attributes.begin(), {"fLog", number(row.taper)});
         if (row.binding == Binding::Integer) attributes.push_back({"INTEGER_LOCKED", "1"});
         if (*row.tipFormat) attributes.push_back({"qwxToolTip", row.tipFormat});
         break;

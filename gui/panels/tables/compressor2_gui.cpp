@@ -8,8 +8,8 @@ namespace {
 constexpr ControlRow kCompressor2Controls[] = {
     valueKnob("IDS_COMPRESSION", compressor2::kCompressionId, "Ratio", kRackKnobType, "%.1f : 1"),
     valueKnob("IDS_THRESHOLD", compressor2::kThresholdId, "Threshold", kRackKnobType, "%.1f dB"),
-    valueKnob("IDS_ATTACK", compressor2::kAttackId, "Attack", kRackKnobType, "%.0f ms"),
-    valueKnob("IDS_RELEASE", compressor2::kReleaseId, "Release", kRackKnobType, "%.0f ms"),
+    tapered(valueKnob("IDS_ATTACK", compressor2::kAttackId, "Attack", kRackKnobType, "%.0f ms"), kTimeTaper),
+    tapered(valueKnob("IDS_RELEASE", compressor2::kReleaseId, "Release", kRackKnobType, "%.0f ms"), kTimeTaper),
     valueKnob("IDS_VOLUME", compressor2::kOutputLevelId, "Output", kRackKnobType, "%+.1f dB"),
     dynamicsMeter("Compression"),
 };

@@ -8,8 +8,8 @@ namespace {
 constexpr ControlRow kCompressorTubeControls[] = {
     valueKnob("IDS_COMPRESSION", compressor_tube::kCompressionId, "Ratio", kRackKnobType, "%.1f : 1"),
     valueKnob("IDS_THRESHOLD", compressor_tube::kThresholdId, "Threshold", kRackKnobType, "%.1f dB"),
-    valueKnob("IDS_ATTACK", compressor_tube::kAttackId, "Attack", kRackKnobType, "%.0f ms"),
-    valueKnob("IDS_RELEASE", compressor_tube::kReleaseId, "Release", kRackKnobType, "%.0f ms"),
+    tapered(valueKnob("IDS_ATTACK", compressor_tube::kAttackId, "Attack", kRackKnobType, "%.0f ms"), kTimeTaper),
+    tapered(valueKnob("IDS_RELEASE", compressor_tube::kReleaseId, "Release", kRackKnobType, "%.0f ms"), kTimeTaper),
     valueKnob("IDS_VOLUME", compressor_tube::kOutputLevelId, "Output", kRackKnobType, "%+.1f dB"),
     valueKnob("IDS_SATURATION", compressor_tube::kSaturationId, "Saturation", kRackKnobType, "%.1f"),
     switchButton("IDS_BASSCUT", compressor_tube::kBassCutId, "Bass cut", kRackButtonType),

@@ -60,9 +60,9 @@ constexpr ControlRow equaliserRow(std::size_t band, EqualiserRole role) {
     const char* caption = kEqualiserCaptions[band][r];
     switch (role) {
     case EqualiserRole::Frequency:
-        return valueKnob(resource, ids.frequency, caption, kSmallKnobType, "%.0f Hz");
+        return tapered(valueKnob(resource, ids.frequency, caption, kSmallKnobType, "%.0f Hz"), kFrequencyTaper);
     case EqualiserRole::Q:
-        return valueKnob(resource, ids.q, caption, kSmallKnobType, "Q %.2f");
+        return tapered(valueKnob(resource, ids.q, caption, kSmallKnobType, "Q %.2f"), kGentleTaper);
     case EqualiserRole::Gain:
         return valueKnob(resource, ids.gain, caption, kSmallKnobType, "%+.1f dB");
     case EqualiserRole::Type: {

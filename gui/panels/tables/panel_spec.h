@@ -47,6 +47,7 @@ struct ControlRow {
     const char* bitmapFile = "";    // a static bitmap's skin file
     int width = 0;                  // drop-downs, texts, bitmaps, graphs, text displays: the size; 0 for the kind's
     int height = 0;                 // as width
+    float taper = -1.0f;            // a knob's logarithmic taper curve (the skin's "fLog"); below 0 linear
 };
 
 // The kinds of tweak-dialog components.

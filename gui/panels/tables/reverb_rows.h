@@ -25,7 +25,9 @@ constexpr std::array<CharacterEditorRow, 3> characterEditors() {
 }
 
 // The reverb's length, amount and pre-delay knobs.
-constexpr ControlRow reverbLengthKnob() { return valueKnob("IDS_LENGTH", 24, "Length", kRackKnobType, "%.0f ms"); }
+constexpr ControlRow reverbLengthKnob() {
+    return tapered(valueKnob("IDS_LENGTH", 24, "Length", kRackKnobType, "%.0f ms"), kGentleTaper);
+}
 constexpr ControlRow reverbWetKnob() { return valueKnob("IDS_WET", 162, "Reverb", kRackKnobType, "%.0f %%"); }
 constexpr ControlRow reverbPreDelayKnob() {
     return valueKnob("IDS_PREDELAY", 140, "Pre-delay", kRackKnobType, "%.0f ms");

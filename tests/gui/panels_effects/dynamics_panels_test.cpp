@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@
 #include "gui/panels/tables/panel_tables.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/gui/harness/shown_amp.h"
+#include "tests/gui/harness/shown_module.h"
 #include "tests/support/fake_module.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/recording_tweak_registrar.h"
@@ -177,25 +179,35 @@ TEST_F(DynamicsPanelTest, TubeRefreshReadsBassCutAndSendsNothing) {
     EXPECT_EQ(module->setCount(), sets);
 }
 
-// The real compressor2 compressing a loud tone: its meter shows the gain reduction, as the server shows it.
-TEST(DynamicsPanels, Compressor2MetersItsGainReduction) {
-    ShownAmp shown("compressor2");
-    auto* face = dynamic_cast<DynamicsPanel*>(shown.panel);
-    ASSERT_NE(face, nullptr);
-    shown.amp->setParameter(110, 2.0f);
-    shown.amp->setParameter(111, -36.0f);
-    shown.amp->setParameter(206, 1.0f);
-    face->refreshControls();
-    std::vector<float> tone(4800);
-    for (std::size_t n = 0; n < tone.size(); ++n) tone[n] = 0.1f * std::sin(0.0628f * static_cast<float>(n));
-    float* channels[] = {tone.data()};
-    shown.amp->OnProcess(channels, static_cast<int>(tone.size()), 1);
-    face->meterTick();
-    const float shownValue = face->meter()->getValue();
-    EXPECT_GT(shownValue, 0.2f);
-    EXPECT_LT(shownValue, 0.9f);
-    pumpUntilIdle();
-    EXPECT_TRUE(expectScreenshot("panels_effects_compressor2_metering", *shown.panel));
+// The real compressors compressing a quiet tone: the meter shows the gain reduction, also the tube compressor's,
+// whose accessor writes the figure but answers false; compressor2's as the server shows it.
+TEST(DynamicsPanels, RealCompressorsMeterTheirGainReduction) {
+    for (const char* name : {"compressor2", "compressor_tube"}) {
+        SCOPED_TRACE(name);
+        ShownModule shown(name);
+        auto* face = dynamic_cast<DynamicsPanel*>(shown.tablePanel());
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->meter(), nullptr);
+        shown.module->setParameter(110, 2.0f);
+        shown.module->setParameter(111, -36.0f);
+        shown.module->setParameter(206, 1.0f);
+        face->refreshControls();
+        std::vector<float> tone(4800);
+        for (std::size_t n = 0; n < tone.size(); ++n) tone[n] = 0.1f * std::sin(0.0628f * static_cast<float>(n));
+        float* channels[] = {tone.data()};
+        shown.module->OnProcess(channels, static_cast<int>(tone.size()), 1);
+        float reported = 0.0f;
+        EXPECT_EQ(shown.module->getParameter(120, &reported), std::string(name) == "compressor2");
+        EXPECT_GT(reported, 0.0f);
+        face->meterTick();
+        EXPECT_FLOAT_EQ(face->meter()->getValue(),
+                        std::min(reported * panels::dynamicsMeterScale(name), face->meter()->valueModel().maximum()));
+        EXPECT_GT(face->meter()->getValue(), 0.1f);
+        if (std::string(name) != "compressor2") continue;
+        EXPECT_LT(face->meter()->getValue(), 0.9f) << "a meter partly lit";
+        pumpUntilIdle();
+        EXPECT_TRUE(expectScreenshot("panels_effects_compressor2_metering", *shown.tablePanel()));
+    }
 }
 
 }  // namespace

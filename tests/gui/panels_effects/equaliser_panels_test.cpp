@@ -9,7 +9,7 @@
 #include "gui/panels/tables/equaliser_rows.h"
 #include "modules/effects/equaliser_bands.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/gui/harness/shown_amp.h"
+#include "tests/gui/harness/shown_module.h"
 
 namespace tmn::test {
 namespace {
@@ -19,12 +19,12 @@ using panels::EqualiserRole;
 // eq8 or fx_01 alone in a main panel, with its controls by band and role.
 class EqualiserPanelTest : public ::testing::Test {
 protected:
-    void show(const char* name) { shown = std::make_unique<ShownAmp>(name); }
+    void show(const char* name) { shown = std::make_unique<ShownModule>(name); }
     void TearDown() override { shown.reset(); }
 
     wxWindow* control(int band, EqualiserRole role) {
         const char* resource = panels::detail::kEqualiserResources[band - 1][static_cast<int>(role)];
-        return shown->panel->FindWindow(wxXmlResource::GetXRCID(resource));
+        return shown->tablePanel()->FindWindow(wxXmlResource::GetXRCID(resource));
     }
     qwxKnob* knob(int band, EqualiserRole role) { return dynamic_cast<qwxKnob*>(control(band, role)); }
     qwxPushButton* button(int band, EqualiserRole role) { return dynamic_cast<qwxPushButton*>(control(band, role)); }
@@ -38,7 +38,7 @@ protected:
         pumpUntilIdle();
     }
     void clickModuleEnable(bool on) {
-        shown->panel->enableButton()->setState(on, true);
+        shown->tablePanel()->enableButton()->setState(on, true);
         pumpUntilIdle();
     }
     // Whether the band's knobs and order button are enabled, each checked to agree; its on button is always enabled.
@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(control(band, EqualiserRole::Enable)->IsThisEnabled());
     }
 
-    std::unique_ptr<ShownAmp> shown;
+    std::unique_ptr<ShownModule> shown;
 };
 
 // eq8's bands start off: every band is greyed but its on button. Switching band 1 on ungreys only band 1 at once; the
@@ -62,8 +62,8 @@ TEST_F(EqualiserPanelTest, BandSwitchGreysAndUngreysOnlyItsBand) {
     EXPECT_TRUE(shown->switchOf(ids(1).enable));
     expectBandUsable(1, true);
     for (int band = 2; band <= 8; ++band) expectBandUsable(band, false);
-    shown->amp->setParameter(ids(2).frequency, 3300.0f);
-    shown->panel->refreshControls();
+    shown->module->setParameter(ids(2).frequency, 3300.0f);
+    shown->tablePanel()->refreshControls();
     EXPECT_FLOAT_EQ(knob(2, EqualiserRole::Frequency)->getValue(), 3300.0f) << "a greyed knob keeps showing";
     clickBand(1, EqualiserRole::Enable);
     EXPECT_FALSE(shown->switchOf(ids(1).enable));
@@ -77,7 +77,7 @@ TEST_F(EqualiserPanelTest, ModuleBypassGreysAllButTheBandSwitches) {
     clickBand(1, EqualiserRole::Enable);
     clickBand(3, EqualiserRole::Enable);
     clickModuleEnable(false);
-    EXPECT_FALSE(shown->amp->isEnabled());
+    EXPECT_FALSE(shown->module->isEnabled());
     for (int band = 1; band <= 8; ++band) expectBandUsable(band, false);
     clickBand(2, EqualiserRole::Enable);
     EXPECT_TRUE(shown->switchOf(ids(2).enable));
@@ -90,14 +90,14 @@ TEST_F(EqualiserPanelTest, ModuleBypassGreysAllButTheBandSwitches) {
 TEST_F(EqualiserPanelTest, OrderChangesNothingElseAndEnableReReadsEveryBand) {
     show("eq8");
     const float shownBefore = knob(5, EqualiserRole::Gain)->getValue();
-    shown->amp->setParameter(ids(5).gain, 7.5f);
+    shown->module->setParameter(ids(5).gain, 7.5f);
     const bool order = shown->switchOf(ids(1).secondOrder);
     clickBand(1, EqualiserRole::Order);
     EXPECT_EQ(shown->switchOf(ids(1).secondOrder), !order);
-    EXPECT_EQ(shown->panel->lastParameterId(), ids(1).secondOrder);
+    EXPECT_EQ(shown->tablePanel()->lastParameterId(), ids(1).secondOrder);
     EXPECT_FLOAT_EQ(knob(5, EqualiserRole::Gain)->getValue(), shownBefore);
     clickBand(8, EqualiserRole::Enable);
-    EXPECT_EQ(shown->panel->lastParameterId(), ids(8).enable);
+    EXPECT_EQ(shown->tablePanel()->lastParameterId(), ids(8).enable);
     EXPECT_FLOAT_EQ(knob(5, EqualiserRole::Gain)->getValue(), 7.5f);
 }
 
@@ -120,16 +120,16 @@ TEST_F(EqualiserPanelTest, TypeKnobNamesItsType) {
         type->setValue(c.position);
         type->fireChangeEvent();
         int stored = -1;
-        shown->amp->getIntParameter(ids(2).type, &stored);
+        shown->module->getIntParameter(ids(2).type, &stored);
         EXPECT_EQ(stored, c.sent);
-        EXPECT_EQ(shown->panel->lastParameterId(), ids(2).type);
+        EXPECT_EQ(shown->tablePanel()->lastParameterId(), ids(2).type);
         EXPECT_EQ(type->tipText(), c.tip);
         expectBandUsable(2, true);
     }
     type->hideValueTip();
     for (int unnamed : {0, 8, -1}) {
-        shown->amp->setIntParameter(ids(2).type, unnamed);
-        shown->panel->refreshControls();
+        shown->module->setIntParameter(ids(2).type, unnamed);
+        shown->tablePanel()->refreshControls();
         EXPECT_EQ(type->tipText(), "Error") << unnamed;
     }
 }

@@ -15,7 +15,7 @@
 #include "modules/effects/reverb_2.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/gui/harness/shown_amp.h"
+#include "tests/gui/harness/shown_module.h"
 
 namespace tmn::test {
 namespace {
@@ -39,28 +39,28 @@ void dragCharacterSlider(qwxSlider& slider, float value) {
 // a frequency change goes to them alone. Closing leaves the module prepared as it was (its pre-delay lines, which
 // every preparation makes anew, are the same) and the knobs untouched.
 TEST(ReverbPanels, CharacterEditorChangesOnlyItsRecordAndFilter) {
-    ShownAmp shown("reverb_2");
-    auto* reverb = dynamic_cast<reverb_2*>(shown.amp);
+    ShownModule shown("reverb_2");
+    auto* reverb = dynamic_cast<reverb_2*>(shown.module);
     ASSERT_NE(reverb, nullptr);
     const std::vector<std::uint8_t> before = reverb->OnGetPreset();
     const qwxDelayline* line = reverb->preDelayLine(0);
     ASSERT_NE(line, nullptr);
     const float otherFrequencies[] = {reverb->colourFilter(0).frequency(), reverb->colourFilter(2).frequency()};
-    auto* length = dynamic_cast<qwxKnob*>(shown.panel->FindWindow(wxXmlResource::GetXRCID("IDS_LENGTH")));
+    auto* length = dynamic_cast<qwxKnob*>(shown.tablePanel()->FindWindow(wxXmlResource::GetXRCID("IDS_LENGTH")));
     ASSERT_NE(length, nullptr);
     const float lengthShown = length->getValue();
-    const int lastId = shown.panel->lastParameterId();
+    const int lastId = shown.tablePanel()->lastParameterId();
     ExpectModal modal([&](wxDialog& dialog) {
         auto* editor = dynamic_cast<TweakModuleGenfilter*>(&dialog);
         if (!editor) return static_cast<int>(wxID_CANCEL);
         EXPECT_EQ(editor->GetTitle(), "Character 2");
-        EXPECT_EQ(editor->GetParent(), shown.panel);
+        EXPECT_EQ(editor->GetParent(), shown.panel());
         for (int control = 0; control < kGenfilterSliderCount; ++control)
             EXPECT_TRUE(editor->slider(static_cast<GenfilterControl>(control))->IsEnabled()) << "option word 0";
         dragCharacterSlider(*editor->slider(GenfilterControl::Frequency), 2400.0f);
         return static_cast<int>(wxID_OK);
     });
-    pressCharacter(*shown.panel, "IDS_CHAR2");
+    pressCharacter(*shown.panel(), "IDS_CHAR2");
     EXPECT_EQ(modal.count(), 1);
     EXPECT_EQ(reverb->colourFilter(1).frequency(), 2400.0f);
     EXPECT_EQ(reverb->colourFilter(0).frequency(), otherFrequencies[0]);
@@ -80,18 +80,18 @@ TEST(ReverbPanels, CharacterEditorChangesOnlyItsRecordAndFilter) {
     EXPECT_TRUE(reverb->isPrepared());
     EXPECT_EQ(reverb->preDelayLine(0), line) << "not prepared again";
     EXPECT_EQ(length->getValue(), lengthShown);
-    EXPECT_EQ(shown.panel->lastParameterId(), lastId) << "the button sets no parameter";
+    EXPECT_EQ(shown.tablePanel()->lastParameterId(), lastId) << "the button sets no parameter";
 }
 
 // While a character editor is open, the live host's MIDI poll (a GUI-thread timer) sends a program change: the
 // program loads only after the editor has closed and its handler has ended, with the module still the chain's.
 TEST(ReverbPanels, ProgramChangeWaitsForTheCharacterEditor) {
-    ShownAmp shown("fx_02");
+    ShownModule shown("fx_02");
     FakeEngineClock clock;
     shown.engine->saveAsNewProgram();
     shown.engine->saveAsNewProgram();
     clock.advance(2000);
-    qwxModuleCore* module = shown.amp;
+    qwxModuleCore* module = shown.module;
     const std::uint64_t serial = module->getSerial();
     ASSERT_EQ(shown.engine->getCurrentProgram(), 1) << "the last program saved is the current one";
     bool fired = false;
@@ -112,7 +112,7 @@ TEST(ReverbPanels, ProgramChangeWaitsForTheCharacterEditor) {
         });
         return static_cast<int>(wxID_NONE);
     });
-    pressCharacter(*shown.panel, "IDS_CHAR1");
+    pressCharacter(*shown.panel(), "IDS_CHAR1");
     EXPECT_EQ(modal.count(), 1);
     EXPECT_EQ(shown.engine->positionOfModule(module, serial), 0) << "the handler ended with its module alive";
     EXPECT_TRUE(pumpUntil([&] { return shown.engine->getCurrentProgram() == 0; }));

@@ -4,7 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "gui/models/tweak_board.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "gui/panels/tables/tweak_rows.h"
+#include "modules/product/module_creators.h"
+#include "tests/support/test_engine.h"
 
 namespace tmn::test {
 namespace {
@@ -82,6 +86,30 @@ TEST(StompTables, FacesBindTheirIdsAndTweakLists) {
         EXPECT_TRUE(c.spec.hasTweakComponents);
         EXPECT_EQ(c.spec.greying, panels::Greying::Base);
         EXPECT_EQ(c.spec.enableButtonY, 8);
+    }
+}
+
+// The tweak dialog of a face without components lists its own entries and "No editable components...", and nothing of
+// the module.
+TEST(StompTables, FacesWithoutComponentsShowTheNoComponentsEntry) {
+    for (const PanelSpec* spec :
+         {&panels::pedScreamerGuiSpec(), &panels::pedBwt03GuiSpec(), &panels::trebleboosterGuiSpec()}) {
+        SCOPED_TRACE(spec->moduleName);
+        TestEngine engine;
+        qwxModuleCore* module = moduleCreatorFor(spec->moduleName)(&engine);
+        engine.insertModule(module);
+        TweakBoard board(spec->className, [](const std::string&) { return qwxBitmap(); });
+        board.build([&](TweakRegistrar& registrar, int* column) {
+            panels::registerTweakRows(*spec, module, registrar, column);
+        });
+        int noComponents = 0;
+        for (int k = 0; k < board.count(); ++k) {
+            const TweakComponent& component = board.at(k);
+            if (component.label && std::string(component.label) == TweakBoard::kNoComponentsLabel) ++noComponents;
+            EXPECT_TRUE(component.kind == TweakComponentKind::Picture || component.column == -1)
+                << "only the dialog's own entries";
+        }
+        EXPECT_EQ(noComponents, 1);
     }
 }
 
