@@ -34,8 +34,8 @@ protected:
     virtual void onDialogRow(const tmn::panels::ControlRow& row);
     virtual void onSpecialRow(const tmn::panels::ControlRow& row);
     virtual void updateOwnGreying();
-    // A bound row's handler has sent its value, before the refresh the row asks for; the control is the row's. The
-    // default does nothing.
+    // A row's handler has run (sent its value, or opened its dialog), before the refresh the row asks for; the control
+    // is the row's. The default does nothing.
     virtual void afterRowSent(const tmn::panels::ControlRow& row, wxWindow* control);
 
     // Reads the row's parameter into its control as refreshControls does; nothing for a row without a field.

@@ -55,6 +55,7 @@ void expectBandRows(const PanelSpec& spec, const EqualiserBandCase& band) {
         EXPECT_EQ(row.binding, expected[k].binding) << row.resource;
         EXPECT_EQ(row.refreshAfterSend, expected[k].refresh) << row.resource;
         EXPECT_TRUE(row.lookedUp) << row.resource;
+        EXPECT_EQ(row.taper > 0.0f, k <= 1) << "frequency and Q turn with a taper";
         EXPECT_EQ(panels::equaliserRowPlace(first + k).band, static_cast<size_t>(band.band - 1));
         EXPECT_EQ(panels::equaliserRowPlace(first + k).role, static_cast<EqualiserRole>(k));
     }
