@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerCompressor2Gui() { registerPanelClass<compressor2_gui>("compressor2"); }
+template <>
+ModulePanel* newPanel<compressor2_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<compressor2_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

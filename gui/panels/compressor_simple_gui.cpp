@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerCompressorSimpleGui() { registerPanelClass<compressor_simple_gui>("compressor_simple"); }
+template <>
+ModulePanel* newPanel<compressor_simple_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<compressor_simple_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerCompressorTubeGui() { registerPanelClass<compressor_tube_gui>("compressor_tube"); }
+template <>
+ModulePanel* newPanel<compressor_tube_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<compressor_tube_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerEq8Gui() { registerPanelClass<eq8_gui>("eq8"); }
+template <>
+ModulePanel* newPanel<eq8_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<eq8_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

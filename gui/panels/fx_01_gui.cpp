@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerFx01Gui() { registerPanelClass<fx_01_gui>("fx_01"); }
+template <>
+ModulePanel* newPanel<fx_01_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<fx_01_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -18,6 +18,9 @@ public:
 
 namespace tmn::panels {
 
-void registerFx02Gui() { registerPanelClass<fx_02_gui>("fx_02"); }
+template <>
+ModulePanel* newPanel<fx_02_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<fx_02_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerLimiterGui() { registerPanelClass<limiter_gui>("limiter"); }
+template <>
+ModulePanel* newPanel<limiter_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<limiter_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

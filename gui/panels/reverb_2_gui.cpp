@@ -19,6 +19,9 @@ public:
 
 namespace tmn::panels {
 
-void registerReverb2Gui() { registerPanelClass<reverb_2_gui>("reverb_2"); }
+template <>
+ModulePanel* newPanel<reverb_2_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<reverb_2_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -9,7 +9,7 @@
 #include "modules/effects/fx_02.h"
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/reverb_2.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/recording_tweak_registrar.h"
 #include "tests/support/test_engine.h"
 

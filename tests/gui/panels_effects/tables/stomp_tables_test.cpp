@@ -7,7 +7,7 @@
 #include "gui/models/tweak_board.h"
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/panels/tables/tweak_rows.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
