@@ -4,8 +4,8 @@
 
 // The skinned switch: sticky (toggles on each press) or momentary (on while pressed, at most its press period, 500 ms
 // unless set otherwise), optionally one of a radio group whose other members switch off when it switches on. Each
-// press posts wxEVT_BUTTON with the button's id to the parent, which reads the state. With only an off image in the skin it derives both images, with
-// a soft shadow and a one-pixel press offset. GUI thread.
+// press posts wxEVT_BUTTON with the button's id to the parent, which reads the state. With only an off image in the
+// skin it derives both images, with a soft shadow and a one-pixel press offset. GUI thread.
 class qwxPushButton : public qwxControl {
 public:
     // How long a momentary press lasts at most, unless the button has a period of its own.
@@ -63,17 +63,17 @@ private:
     void postClick();
     bool pointerInside() const;
 
-    qwxBitmap onImage_;             // shown while on
-    qwxBitmap offImage_;            // shown while off
-    qwxBitmap framed_;              // the last paint with the hover frame drawn over the back buffer
-    int group_ = 0;                 // radio group; below 1 none
-    bool state_ = false;            // on or off
-    bool sticky_ = true;            // toggling, else momentary
+    qwxBitmap onImage_;                   // shown while on
+    qwxBitmap offImage_;                  // shown while off
+    qwxBitmap framed_;                    // the last paint with the hover frame drawn over the back buffer
+    int group_ = 0;                       // radio group; below 1 none
+    bool state_ = false;                  // on or off
+    bool sticky_ = true;                  // toggling, else momentary
     int pressPeriodMs_ = kPressPeriodMs;  // a momentary press's longest life; negative for no limit
-    bool hoveringSquare_ = false;   // draw the dotted frame while the pointer is over the button
-    bool hoverSuppressed_ = false;  // skip the frame in the next paint
-    bool framedShown_ = false;      // the last paint drew the frame
-    bool* boundFlag_ = nullptr;     // receives the state
+    bool hoveringSquare_ = false;         // draw the dotted frame while the pointer is over the button
+    bool hoverSuppressed_ = false;        // skip the frame in the next paint
+    bool framedShown_ = false;            // the last paint drew the frame
+    bool* boundFlag_ = nullptr;           // receives the state
 
     wxDECLARE_DYNAMIC_CLASS(qwxPushButton);
 };

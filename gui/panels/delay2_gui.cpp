@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerDelay2Gui() { registerPanelClass<delay2_gui>("delay2"); }
+template <>
+ModulePanel* newPanel<delay2_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<delay2_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -65,6 +65,9 @@ int delay_gui::tapCount() const {
 
 namespace tmn::panels {
 
-void registerDelayGui() { registerPanelClass<delay_gui>("delay"); }
+template <>
+ModulePanel* newPanel<delay_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<delay_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -41,6 +41,9 @@ private:
 
 namespace tmn::panels {
 
-void registerFxTremoloGui() { registerPanelClass<fx_tremolo_gui>("fx_tremolo"); }
+template <>
+ModulePanel* newPanel<fx_tremolo_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<fx_tremolo_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

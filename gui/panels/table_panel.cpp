@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include <wx/thread.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
@@ -140,6 +141,7 @@ void TablePanel::onRowChanged(size_t index) {
 }
 
 void TablePanel::refreshControls() {
+    wxASSERT(wxIsMainThread());
     for (size_t i = 0; i < table.controls.size(); ++i) refreshRow(i);
 }
 

@@ -20,6 +20,7 @@ public:
     std::string backgroundImageName() override;
     bool OnCreatePanelAndControls() override;
     int buttonOffsetY() override;
+    // Reads every row into its control. GUI thread only (asserted): another thread posts a reflect instead.
     void refreshControls() override;
     bool hasTweakComponents() override;
     bool registerTweakComponents(tmn::TweakRegistrar& registrar, int* columnCounter) override;
@@ -37,8 +38,8 @@ protected:
     virtual void onDialogRow(const tmn::panels::ControlRow& row);
     virtual void onSpecialRow(const tmn::panels::ControlRow& row);
     virtual void updateOwnGreying();
-    // A bound row's handler has sent its value, before the refresh the row asks for; the control is the row's. The
-    // default does nothing.
+    // A row's handler has run (sent its value, or opened its dialog), before the refresh the row asks for; the control
+    // is the row's. The default does nothing.
     virtual void afterRowSent(const tmn::panels::ControlRow& row, wxWindow* control);
 
     // Reads the row's parameter into its control as refreshControls does; nothing for a row without a field.

@@ -5,8 +5,8 @@
 #include "engine/module/module_core.h"
 #include "gui/controls/push_button.h"
 
-TubeModePanel::TubeModePanel(MainPanel* owner, qwxModuleCore* module, qwxGenericNative* engine,
-                             PanelPosition position, const tmn::panels::PanelSpec& spec)
+TubeModePanel::TubeModePanel(MainPanel* owner, qwxModuleCore* module, qwxGenericNative* engine, PanelPosition position,
+                             const tmn::panels::PanelSpec& spec)
     : TablePanel(owner, module, engine, position, spec) {}
 
 void TubeModePanel::refreshControls() {

@@ -24,12 +24,14 @@ bool utl_splitter_a_gui::OnCreatePanelAndControls() {
 
 namespace tmn::panels {
 
-void registerUtlSplitterAGui() {
-    registerPanelClass<utl_splitter_a_gui>("utl_splitter_a");
-    PanelFactory::instance().registerCreator(
-        "utl_splitter_b", [](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
-            return new utl_splitter_a_gui(owner, module, module ? module->getEngine() : nullptr, position, true);
-        });
+template <>
+ModulePanel* newPanel<utl_splitter_a_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_splitter_a_gui>(module, owner, position);
+}
+
+template <>
+ModulePanel* newPanel<utl_splitter_b_face>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return new utl_splitter_a_gui(owner, module, module ? module->getEngine() : nullptr, position, true);
 }
 
 }  // namespace tmn::panels

@@ -18,3 +18,6 @@ public:
 private:
     bool branchB;  // shows branch B, else branch A
 };
+
+// The catalogue's face of utl_splitter_b: no class of its own; its panels are utl_splitter_a_gui showing branch B.
+class utl_splitter_b_face;

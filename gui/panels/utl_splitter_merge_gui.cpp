@@ -17,12 +17,13 @@ public:
     utl_splitter_merge_gui(MainPanel* owner, qwxModuleCore* module, qwxGenericNative* engine, PanelPosition position)
         : TablePanel(owner, module, engine, position, tmn::panels::utlSplitterMergeGuiSpec()) {}
 
-    // The frame's reading, then the blend text from the mix as read back.
+    // The frame's reading of the pans and the inversion; the blend knob and its text from the mix as read back.
     void refreshControls() override {
         TablePanel::refreshControls();
-        float mix = 0.0f;
-        if (auto* knob = dynamic_cast<qwxControl*>(control("IDS_MIX"))) mix = knob->getValue();
+        auto* knob = dynamic_cast<qwxControl*>(control("IDS_MIX"));
+        float mix = knob ? knob->getValue() : 0.0f;
         getParameter(kMixId, &mix);
+        if (knob) knob->setValue(mix);
         showBlend(mix);
     }
 
@@ -48,6 +49,9 @@ private:
 
 namespace tmn::panels {
 
-void registerUtlSplitterMergeGui() { registerPanelClass<utl_splitter_merge_gui>("utl_splitter_merge"); }
+template <>
+ModulePanel* newPanel<utl_splitter_merge_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_splitter_merge_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

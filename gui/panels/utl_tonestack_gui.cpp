@@ -21,6 +21,9 @@ protected:
 
 namespace tmn::panels {
 
-void registerUtlTonestackGui() { registerPanelClass<utl_tonestack_gui>("utl_tonestack"); }
+template <>
+ModulePanel* newPanel<utl_tonestack_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_tonestack_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

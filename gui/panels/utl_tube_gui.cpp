@@ -49,6 +49,9 @@ void utl_tube_gui::onDialogRow(const tmn::panels::ControlRow&) {
 
 namespace tmn::panels {
 
-void registerUtlTubeGui() { registerPanelClass<utl_tube_gui>("utl_tube"); }
+template <>
+ModulePanel* newPanel<utl_tube_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_tube_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

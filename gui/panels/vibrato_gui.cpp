@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerVibratoGui() { registerPanelClass<vibrato_gui>("vibrato"); }
+template <>
+ModulePanel* newPanel<vibrato_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<vibrato_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

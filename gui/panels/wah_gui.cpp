@@ -32,6 +32,9 @@ private:
 
 namespace tmn::panels {
 
-void registerWahGui() { registerPanelClass<wah_gui>("wah"); }
+template <>
+ModulePanel* newPanel<wah_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<wah_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -28,7 +28,7 @@ inline constexpr std::array<DelayTapControls, kDelayTaps> kDelayTapControls{{
 
 // The knobs and labels in the order a panel removes them: the last tap first, each knob before its label.
 inline constexpr std::array<const char*, 2 * kDelayTaps> kDelayTapRemovalOrder{
-    "IDS_TAP3", "ID_QWXSTATICTEXT4", "IDS_TAP2", "ID_QWXSTATICTEXT3",
+    "IDS_TAP3", "ID_QWXSTATICTEXT4", "IDS_TAP2",       "ID_QWXSTATICTEXT3",
     "IDS_TAP1", "ID_QWXSTATICTEXT2", "IDS_TAP_DIRECT", "ID_QWXSTATICTEXT1",
 };
 
@@ -56,7 +56,8 @@ inline constexpr std::array<TweakRow, 2 * kDelayTaps> kDelayTapFilterRows{{
 
 // The filter rows of the taps a module of tapCount taps has.
 constexpr std::span<const TweakRow> tapFilterRows(int tapCount) {
-    return std::span<const TweakRow>(kDelayTapFilterRows).first(static_cast<std::size_t>(2 * limitedTapCount(tapCount)));
+    return std::span<const TweakRow>(kDelayTapFilterRows)
+        .first(static_cast<std::size_t>(2 * limitedTapCount(tapCount)));
 }
 
 // The column counter after them: one advance after each tap's column; 0 (the counter untouched) without taps.

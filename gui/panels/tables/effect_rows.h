@@ -38,6 +38,17 @@ constexpr ControlRow rangedKnob(const char* resource, int id, const char* captio
     return row;
 }
 
+// As another row, turned with a logarithmic taper of the curve (larger curves give the low end more travel).
+constexpr ControlRow tapered(ControlRow row, float curve) {
+    row.taper = curve;
+    return row;
+}
+
+// Taper curves: a frequency knob over three decades, a time knob over two to three, a gentle one for Q.
+inline constexpr float kFrequencyTaper = 6.9f;
+inline constexpr float kTimeTaper = 4.0f;
+inline constexpr float kGentleTaper = 2.0f;
+
 // A sticky button that sends its state.
 constexpr ControlRow switchButton(const char* resource, int id, const char* caption, int type) {
     return {.resource = resource,

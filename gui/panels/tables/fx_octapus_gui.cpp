@@ -12,8 +12,8 @@ constexpr float kOctaveLevelHighest = 12.0f;
 constexpr ControlRow kFxOctapusControls[] = {
     rangedKnob("IDS_DB1", fx_octapus::kOctaveLevelId, "Octave", kStompKnobType, "%+.1f dB", kOctaveLevelLowest,
                kOctaveLevelHighest),
-    rangedKnob("IDS_DB_ORIGINAL", fx_octapus::kDryLevelId, "Original", kStompKnobType, "%+.1f dB",
-               kOctaveLevelLowest, kOctaveLevelHighest),
+    rangedKnob("IDS_DB_ORIGINAL", fx_octapus::kDryLevelId, "Original", kStompKnobType, "%+.1f dB", kOctaveLevelLowest,
+               kOctaveLevelHighest),
     rangedKnob("IDS_FREQ", fx_octapus::kLowPassFrequencyId, "Filter", kStompKnobType, "%.0f Hz", 100.0f, 5000.0f),
     valueKnob("IDS_Q", fx_octapus::kLowPassQId, "Q", kStompKnobType, "%.2f"),
 };

@@ -20,11 +20,20 @@ TEST(SplitterTables, BlendTextShowsTheBranchShares) {
         const char* text;
     };
     const BlendCase cases[] = {
-        {0.0f, "100/0"},         {100.0f, "0/100"},       {49.9f, "51/49"},
-        {30.0f, "70/30"},        {50.0f, "50/50"},        {99.99f, "1/99"},
-        {-0.5f, "100/0"},        {-12.7f, "112/-12"},     {150.0f, "-50/150"},
-        {kNaN, "100/0"},         {kInf, "100/0"},         {-kInf, "100/0"},
-        {1e30f, "-2147483547/2147483647"},                {-1e30f, "2147483748/-2147483648"},
+        {0.0f, "100/0"},
+        {100.0f, "0/100"},
+        {49.9f, "51/49"},
+        {30.0f, "70/30"},
+        {50.0f, "50/50"},
+        {99.99f, "1/99"},
+        {-0.5f, "100/0"},
+        {-12.7f, "112/-12"},
+        {150.0f, "-50/150"},
+        {kNaN, "100/0"},
+        {kInf, "100/0"},
+        {-kInf, "100/0"},
+        {1e30f, "-2147483547/2147483647"},
+        {-1e30f, "2147483748/-2147483648"},
     };
     for (const BlendCase& c : cases) EXPECT_EQ(panels::blendText(c.mix), c.text) << c.mix;
 }
@@ -54,8 +63,10 @@ TEST(SplitterTables, FacesFollowTheirTables) {
         Binding binding;
         int id;
     };
-    const MergeRowCase rows[] = {{"IDS_PAN_A", Binding::Value, 230},   {"IDS_PAN_B", Binding::Value, 231},
-                                 {"IDS_MIX", Binding::Special, 141},   {"IDS_INVERT", Binding::Switch, 19},
+    const MergeRowCase rows[] = {{"IDS_PAN_A", Binding::Value, 230},
+                                 {"IDS_PAN_B", Binding::Value, 231},
+                                 {"IDS_MIX", Binding::Special, 141},
+                                 {"IDS_INVERT", Binding::Switch, 19},
                                  {"IDS_SAY_BLEND", Binding::Display, 141}};
     ASSERT_EQ(merge.controls.size(), std::size(rows));
     for (std::size_t k = 0; k < std::size(rows); ++k) {

@@ -23,8 +23,11 @@ TEST(ToolTables, TubeTintFollowsItsInputs) {
         float factor;
     };
     const TintCase cases[] = {
-        {0, 0, 0.05f, 1.1f},         {127, 99, 0.05f - 0.127f, 1.1f - 0.198f}, {128 + 5, 100, 0.045f, 1.1f},
-        {0x7ff3, 250, 0.05f - 0.115f, 1.0f}, {64, -7, 0.05f - 0.064f, 1.1f - 0.014f},
+        {0, 0, 0.05f, 1.1f},
+        {127, 99, 0.05f - 0.127f, 1.1f - 0.198f},
+        {128 + 5, 100, 0.045f, 1.1f},
+        {0x7ff3, 250, 0.05f - 0.115f, 1.0f},
+        {64, -7, 0.05f - 0.064f, 1.1f - 0.014f},
     };
     for (const TintCase& c : cases) {
         SCOPED_TRACE(c.identity);
