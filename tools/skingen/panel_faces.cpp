@@ -156,9 +156,11 @@ ResourceObject controlObject(const ControlPlacement& placement) {
     return {panels::controlClassName(row.kind), row.resource, position, size, attributes, {}};
 }
 
-// A caption written as a text control (the panel may remove it): as high as a baked caption's letters, centred in the
-// caption's box, in the family's caption colour.
-constexpr int kCaptionTextHeight = 13;
+// A caption written as a text control (the panel may remove it): letters as large as a baked caption's, centred in
+// the caption's box, in the family's caption colour.
+constexpr int kCaptionTextHeight = 15;
+// The size a baked caption is drawn at when it fits.
+constexpr double kBakedCaptionPixels = 12.0;
 ResourceObject captionTextObject(const ControlPlacement& placement, const std::string& colour) {
     const panels::Rectangle& box = placement.caption;
     const int y = box.y + (box.height - kCaptionTextHeight) / 2;
@@ -211,7 +213,7 @@ void bakeCaption(cairo_t* cr, const std::string& text, const panels::Rectangle& 
     setColour(cr, colour);
     const double cx = box.x + box.width / 2.0;
     const double cy = box.y + box.height / 2.0;
-    for (double size = 12.0; size >= theme().captionPixels; size -= 1.0) {
+    for (double size = kBakedCaptionPixels; size >= theme().captionPixels; size -= 1.0) {
         useFace(cr, Face::Bold, size);
         if (textWidth(cr, text) <= box.width) {
             drawCentredText(cr, text, cx, cy);
@@ -366,7 +368,7 @@ qwxBitmap textLayer(const PanelSpec& spec, const panels::PanelLayout& layout) {
         if (hasCaptionText(placement)) {
             const panels::Rectangle& box = placement.caption;
             setColour(cr, caption);
-            useFace(cr, Face::Bold, kCaptionTextHeight - 1);
+            useFace(cr, Face::Bold, kBakedCaptionPixels);
             drawCentredText(cr, placement.row->caption, box.x + box.width / 2.0, box.y + box.height / 2.0);
         }
     }

@@ -7,9 +7,10 @@
 
 namespace tmn::test {
 
-// The studio faces: equalisers, reverbs and ambience, dynamics, overdrive and booster pedals.
-inline const std::vector<const panels::PanelSpec*>& studioPanelSpecs() {
+// The tables of the effect, stomp-box and tool faces, in the catalogue's order of their families.
+inline const std::vector<const panels::PanelSpec*>& effectPanelSpecs() {
     static const std::vector<const panels::PanelSpec*> specs{
+        // Equalisers, reverbs and ambience, dynamics, overdrive and booster pedals.
         &panels::eq8GuiSpec(),
         &panels::fx01GuiSpec(),
         &panels::fx02GuiSpec(),
@@ -24,30 +25,24 @@ inline const std::vector<const panels::PanelSpec*>& studioPanelSpecs() {
         &panels::pedBwt01GuiSpec(),
         &panels::pedBwt03GuiSpec(),
         &panels::trebleboosterGuiSpec(),
-    };
-    return specs;
-}
-
-// The stage faces: modulation, filter and pitch, delays, the splitter's parts and the test tools.
-inline const std::vector<const panels::PanelSpec*>& stagePanelSpecs() {
-    static const std::vector<const panels::PanelSpec*> specs{
-        &panels::chorusGuiSpec(),       &panels::fxTremoloGuiSpec(),        &panels::vibratoGuiSpec(),
-        &panels::wahGuiSpec(),          &panels::flangerGuiSpec(),          &panels::fx03GuiSpec(),
-        &panels::fxAutoSwellGuiSpec(),  &panels::fxOctapusGuiSpec(),        &panels::delayGuiSpec(),
-        &panels::delay2GuiSpec(),       &panels::stereoDelayGuiSpec(),      &panels::utlSplitterAGuiSpec(),
-        &panels::utlSplitterBGuiSpec(), &panels::utlSplitterMergeGuiSpec(), &panels::utlTubeGuiSpec(),
+        // Modulation, filter and pitch, delays, the splitter's parts and the test tools.
+        &panels::chorusGuiSpec(),
+        &panels::fxTremoloGuiSpec(),
+        &panels::vibratoGuiSpec(),
+        &panels::wahGuiSpec(),
+        &panels::flangerGuiSpec(),
+        &panels::fx03GuiSpec(),
+        &panels::fxAutoSwellGuiSpec(),
+        &panels::fxOctapusGuiSpec(),
+        &panels::delayGuiSpec(),
+        &panels::delay2GuiSpec(),
+        &panels::stereoDelayGuiSpec(),
+        &panels::utlSplitterAGuiSpec(),
+        &panels::utlSplitterBGuiSpec(),
+        &panels::utlSplitterMergeGuiSpec(),
+        &panels::utlTubeGuiSpec(),
         &panels::utlTonestackGuiSpec(),
     };
-    return specs;
-}
-
-// The tables of every effect, stomp-box and tool face, in the order of their families.
-inline const std::vector<const panels::PanelSpec*>& effectPanelSpecs() {
-    static const std::vector<const panels::PanelSpec*> specs = [] {
-        std::vector<const panels::PanelSpec*> all = studioPanelSpecs();
-        all.insert(all.end(), stagePanelSpecs().begin(), stagePanelSpecs().end());
-        return all;
-    }();
     return specs;
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,14 +65,22 @@ void expectFacesInThePluginsEditor(const std::vector<const panels::PanelSpec*>& 
     for (std::size_t k = 0; k < results.size(); ++k) EXPECT_TRUE(results[k].column.hasPixelData()) << shots[k].name;
 }
 
-// One probe session per family list, each within a test's time.
-TEST(EffectPanelShots, StudioFacesInThePluginsEditorEqualTheComposedColumn) {
-    expectFacesInThePluginsEditor(studioPanelSpecs());
+// One probe session per six faces, each well within a test's time on a busy machine.
+constexpr std::size_t kFacesPerSession = 6;
+
+class EffectPanelShots : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EffectPanelShots, FacesInThePluginsEditorEqualTheComposedColumn) {
+    const std::vector<const panels::PanelSpec*>& all = effectPanelSpecs();
+    const std::size_t first = GetParam() * kFacesPerSession;
+    ASSERT_LT(first, all.size());
+    const auto end = all.begin() + static_cast<std::ptrdiff_t>(std::min(first + kFacesPerSession, all.size()));
+    expectFacesInThePluginsEditor({all.begin() + static_cast<std::ptrdiff_t>(first), end});
 }
 
-TEST(EffectPanelShots, StageFacesInThePluginsEditorEqualTheComposedColumn) {
-    expectFacesInThePluginsEditor(stagePanelSpecs());
-}
+INSTANTIATE_TEST_SUITE_P(Sessions, EffectPanelShots,
+                         ::testing::Range<std::size_t>(0, (effectPanelSpecs().size() + kFacesPerSession - 1) /
+                                                              kFacesPerSession));
 
 }  // namespace
 }  // namespace tmn::test
