@@ -123,7 +123,8 @@ TEST(DelayPanels, HeldTapStaysPressed) {
     tap->GetEventHandler()->ProcessEvent(press);
     EXPECT_TRUE(tap->state());
     EXPECT_FALSE(tap->pressTimerRunning());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qwxPushButton::kPressPeriodMs + 100);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(qwxPushButton::kPressPeriodMs + 100);
     pumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
     EXPECT_TRUE(tap->state());
     wxMouseEvent release(wxEVT_LEFT_UP);

@@ -113,7 +113,8 @@ TEST(ModulationPanels, UnansweredModeShowsTube) {
         SCOPED_TRACE(name);
         FakeModule module(engine.get(), name);
         module.answer(185, FakeModule::Answer::Silent, 0.0f);
-        std::unique_ptr<ModulePanel> created(PanelFactory::instance().create(name, &module, column, PanelPosition{0, 0}));
+        std::unique_ptr<ModulePanel> created(
+            PanelFactory::instance().create(name, &module, column, PanelPosition{0, 0}));
         auto* panel = dynamic_cast<TubeModePanel*>(created.get());
         ASSERT_NE(panel, nullptr);
         panel->setUpPanel();

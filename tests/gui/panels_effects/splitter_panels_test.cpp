@@ -32,7 +32,7 @@ qwxModulePanel* chainPanelOf(ShownModule& shown, const std::string& name) {
 TEST(SplitterPanels, BranchMarkersNameTheirBranch) {
     ShownModule shown("utl_splitter_a", "utl_splitter_merge");
     for (const auto& [name, text, branchB] : {std::tuple{"utl_splitter_a", "Signal chain A", false},
-                                               std::tuple{"utl_splitter_b", "Signal chain B", true}}) {
+                                              std::tuple{"utl_splitter_b", "Signal chain B", true}}) {
         SCOPED_TRACE(name);
         auto* panel = dynamic_cast<utl_splitter_a_gui*>(chainPanelOf(shown, name));
         ASSERT_NE(panel, nullptr);
@@ -83,7 +83,8 @@ TEST(SplitterPanels, ProgramLoadReReadsTheMerger) {
     const int first = shown.engine->getCurrentProgram() - 1;
     shown.engine->processMidiMessage(0xC0, first, 0);
     EXPECT_TRUE(pumpUntil([&] { return shown.engine->getCurrentProgram() == first; }));
-    EXPECT_TRUE(pumpUntil([&] { return textOf(chainPanelOf(shown, "utl_splitter_merge"), "IDS_SAY_BLEND") == "70/30"; }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return textOf(chainPanelOf(shown, "utl_splitter_merge"), "IDS_SAY_BLEND") == "70/30"; }));
     auto* mix = dynamic_cast<qwxKnob*>(
         chainPanelOf(shown, "utl_splitter_merge")->FindWindow(wxXmlResource::GetXRCID("IDS_MIX")));
     ASSERT_NE(mix, nullptr);

@@ -93,7 +93,8 @@ TEST(ToolPanels, EditorsOpenOnTheirModule) {
 // While a tool's editor is open, the live host's MIDI poll (a GUI-thread timer) sends a program change: the program
 // loads only after the editor has closed and the handler has prepared the module, still the chain's.
 TEST(ToolPanels, ProgramChangeWaitsForTheEditors) {
-    for (const auto& [name, button] : {std::pair{"utl_tube", "IDS_TUBE"}, std::pair{"utl_tonestack", "IDS_TONESTACK"}}) {
+    for (const auto& [name, button] :
+         {std::pair{"utl_tube", "IDS_TUBE"}, std::pair{"utl_tonestack", "IDS_TONESTACK"}}) {
         SCOPED_TRACE(name);
         FakeEngineClock clock;
         ShownModule shown(name);
