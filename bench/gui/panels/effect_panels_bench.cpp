@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,65 +11,68 @@ namespace {
 using tmn::bench::BenchColumn;
 using tmn::bench::session;
 
-// The modules of the 29 effect, stomp-box and tool faces; the merger brings both branch markers.
-const char* const kEffectFaceModules[] = {
-    "fx_volume",
-    "fx_01",
-    "eq8",
-    "fx_02",
-    "reverb_2",
-    "compressor2",
-    "compressor_tube",
-    "stereo_delay",
-    "ped_screamer",
-    "compressor_simple",
-    "chorus",
-    "ped_guvnor",
-    "treblebooster",
-    "ped_bwt03",
-    "ped_bwt01",
-    "wah",
-    "fx_tremolo",
-    "vibrato",
-    "flanger",
-    "fx_03",
-    "delay",
-    "delay2",
-    "limiter",
-    "fx_auto_swell",
-    "fx_octapus",
-    "utl_tube",
-    "utl_tonestack",
-    "utl_splitter_merge",
+// The effect, stomp-box and tool modules whose faces the effect families give, in the chooser's order of families.
+const char* const kBenchEffectFaces[] = {
+    "eq8",       "fx_01",      "fx_02",        "reverb_2",      "fx_volume",          "compressor2",
+    "compressor_tube", "compressor_simple", "limiter", "ped_bwt01", "ped_bwt03",    "ped_guvnor",
+    "ped_screamer",    "treblebooster",     "chorus",  "fx_tremolo", "vibrato",     "wah",
+    "flanger",         "fx_03",             "fx_auto_swell", "fx_octapus", "delay", "delay2",
+    "stereo_delay",    "utl_splitter_a",    "utl_splitter_merge", "utl_tube", "utl_tonestack",
 };
 
-// Creating and setting up the panels of a chain that holds every effect face, one under the other in one column:
-// per panel the resource load, the look-ups, the background, the buttons and the first refresh.
-void setUpEveryEffectPanel(benchmark::State& state) {
+// Every one of those modules that has a face, in one product engine, and a frame with a column for their panels.
+struct BenchEffectColumn {
+    BenchEffectColumn() {
+        for (const char* name : kBenchEffectFaces) {
+            const tmn::ModuleCatalogueRow* row = tmn::findCatalogueRow(name);
+            if (!row || !row->hasFace) continue;
+            engine->insertModuleLast(tmn::catalogueIndexOf(name));
+        }
+        modules = engine->chainModules();
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(750, 600));
+        column = new BenchColumn(frame);
+    }
+    ~BenchEffectColumn() {
+        destroyPanels();
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
+    // Each module's panel created and set up below the one before it.
+    void setUpPanels() {
+        int y = 0;
+        for (qwxModuleCore* module : modules) {
+            auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(column, {0, y}));
+            panel->setUpPanel();
+            y += panel->GetSize().GetHeight();
+        }
+    }
+    void destroyPanels() {
+        for (qwxModuleCore* module : modules) module->destroyGUI();
+    }
+
+    std::unique_ptr<tmn::test::TestProductEngine> engine = tmn::test::TestProductEngine::make();
+    std::vector<qwxModuleCore*> modules;
+    wxFrame* frame = nullptr;
+    BenchColumn* column = nullptr;
+};
+
+// Creating and setting up the panels of every effect face in one column (compare createAndSetUpAmpPanel/0, amp_01's
+// panel alone, in the same run); the label gives the number of panels.
+void setUpEffectPanelsColumn(benchmark::State& state) {
     if (!session().started) {
         state.SkipWithError("no display");
         return;
     }
-    auto engine = tmn::test::TestProductEngine::make();
-    for (const char* name : kEffectFaceModules) engine->insertModuleLast(tmn::catalogueIndexOf(name));
-    const std::vector<qwxModuleCore*> modules = engine->chainModules();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(750, 600));
-    auto* column = new BenchColumn(frame);
+    BenchEffectColumn faces;
+    state.SetLabel(std::to_string(faces.modules.size()) + " panels");
     for (auto _ : state) {
-        int y = 0;
-        for (qwxModuleCore* module : modules) {
-            auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(column, {0, y}));
-            if (panel && panel->setUpPanel()) y += panel->GetSize().GetHeight();
-        }
-        benchmark::DoNotOptimize(y);
+        faces.setUpPanels();
         state.PauseTiming();
-        for (qwxModuleCore* module : modules) module->destroyGUI();
+        faces.destroyPanels();
+        wxTheApp->ProcessPendingEvents();
         state.ResumeTiming();
     }
-    state.SetLabel(std::to_string(modules.size()) + " panels");
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
 }
-BENCHMARK(setUpEveryEffectPanel)->Unit(benchmark::kMillisecond);
+BENCHMARK(setUpEffectPanelsColumn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

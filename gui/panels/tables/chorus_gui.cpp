@@ -18,9 +18,9 @@ constexpr ControlRow kChorusControls[] = {
 // The first voice's three colouring filters, stacked in one column.
 constexpr std::size_t kChorusColourFilters = offsetof(ChorusPresetData, voice.colourFilters);
 constexpr TweakRow kChorusTweaks[] = {
-    effectFilterRow(1, "Filter coloring 1", kChorusColourFilters, 1, 0),
-    effectFilterRow(1, "Filter coloring 2", kChorusColourFilters + sizeof(GenfilterSettings), 1, 0),
-    effectFilterRow(1, "Filter coloring 3", kChorusColourFilters + 2 * sizeof(GenfilterSettings), 1, 0),
+    filterRow(1, "Filter coloring 1", kChorusColourFilters, 1, 0),
+    filterRow(1, "Filter coloring 2", kChorusColourFilters + sizeof(GenfilterSettings), 1, 0),
+    filterRow(1, "Filter coloring 3", kChorusColourFilters + 2 * sizeof(GenfilterSettings), 1, 0),
 };
 
 }  // namespace

@@ -18,9 +18,9 @@ constexpr ControlRow kCompressorTubeControls[] = {
 
 // The input valve, the output valve, and the transformer in the top row; no live stages.
 constexpr TweakRow kCompressorTubeTweaks[] = {
-    tubeRow(1, "Input stage", static_cast<int>(offsetof(CompressorTubePresetData, inputStage)), 0),
-    tubeRow(2, "Output stage", static_cast<int>(offsetof(CompressorTubePresetData, outputStage)), 0),
-    topRow(TweakKind::OutputTransformer, nullptr, static_cast<int>(offsetof(CompressorTubePresetData, transformer))),
+    tubeRow(1, "Input stage", offsetof(CompressorTubePresetData, inputStage), 0),
+    tubeRow(2, "Output stage", offsetof(CompressorTubePresetData, outputStage), 0),
+    topRow(TweakKind::OutputTransformer, nullptr, offsetof(CompressorTubePresetData, transformer)),
 };
 
 }  // namespace

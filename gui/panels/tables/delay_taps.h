@@ -44,14 +44,14 @@ constexpr std::span<const char* const> removedTapControls(int tapCount) {
 // Each tap's two filters in the column after the previous tap's: the first filter's records are the low passes, the
 // second's the high passes.
 inline constexpr std::array<TweakRow, 2 * kDelayTaps> kDelayTapFilterRows{{
-    effectFilterRow(1, "Direct tap filter (1st)", offsetof(DelayPresetData, directLowPass), 1, 0),
-    effectFilterRow(1, "Direct tap filter (2nd)", offsetof(DelayPresetData, directHighPass), 1, 0),
-    effectFilterRow(2, "Tap 1 filter (1st)", offsetof(DelayPresetData, tap1LowPass), 1, 0),
-    effectFilterRow(2, "Tap 1 filter (2nd)", offsetof(DelayPresetData, tap1HighPass), 1, 0),
-    effectFilterRow(3, "Tap 2 filter (1st)", offsetof(DelayPresetData, tap2LowPass), 1, 0),
-    effectFilterRow(3, "Tap 2 filter (2nd)", offsetof(DelayPresetData, tap2HighPass), 1, 0),
-    effectFilterRow(4, "Tap 3 filter (1st)", offsetof(DelayPresetData, tap3LowPass), 1, 0),
-    effectFilterRow(4, "Tap 3 filter (2nd)", offsetof(DelayPresetData, tap3HighPass), 1, 0),
+    filterRow(1, "Direct tap filter (1st)", offsetof(DelayPresetData, directLowPass), 1, 0),
+    filterRow(1, "Direct tap filter (2nd)", offsetof(DelayPresetData, directHighPass), 1, 0),
+    filterRow(2, "Tap 1 filter (1st)", offsetof(DelayPresetData, tap1LowPass), 1, 0),
+    filterRow(2, "Tap 1 filter (2nd)", offsetof(DelayPresetData, tap1HighPass), 1, 0),
+    filterRow(3, "Tap 2 filter (1st)", offsetof(DelayPresetData, tap2LowPass), 1, 0),
+    filterRow(3, "Tap 2 filter (2nd)", offsetof(DelayPresetData, tap2HighPass), 1, 0),
+    filterRow(4, "Tap 3 filter (1st)", offsetof(DelayPresetData, tap3LowPass), 1, 0),
+    filterRow(4, "Tap 3 filter (2nd)", offsetof(DelayPresetData, tap3HighPass), 1, 0),
 }};
 
 // The filter rows of the taps a module of tapCount taps has.

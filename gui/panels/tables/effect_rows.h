@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstddef>
-
 #include "gui/panels/tables/amp_knob_rows.h"
 #include "gui/panels/tables/panel_spec.h"
 
-// Rows shared by the effect and stomp-box faces: rack knobs, stomp knobs, small switches and filter components;
-// valve stages, pictures and tone stacks come from amp_knob_rows.h.
+// Rows shared by the effect and stomp-box faces: rack knobs, stomp knobs and small switches; the tweak rows (valve
+// stages, filters, pictures, tone stacks) come from amp_knob_rows.h.
 namespace tmn::panels {
 
 // The knob types of the effect families (gui/skin/skin_types.h): a stomp box's, a rack unit's and a tool's.
@@ -57,16 +55,6 @@ constexpr ControlRow switchButton(const char* resource, int id, const char* capt
             .parameterId = id,
             .caption = caption,
             .pictureType = type};
-}
-
-// A filter component of the tweak dialog: the record at the offset, with its live filter when live is 1.
-constexpr TweakRow effectFilterRow(int column, const char* label, std::size_t offset, int live, int options) {
-    return {.column = column,
-            .kind = TweakKind::Filter,
-            .label = label,
-            .recordOffset = static_cast<int>(offset),
-            .live = live,
-            .options = options};
 }
 
 }  // namespace tmn::panels

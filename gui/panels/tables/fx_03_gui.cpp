@@ -23,7 +23,7 @@ constexpr ControlRow kFx03Controls[] = {
 
 // The colour filter, left in column 1 without an advance.
 constexpr TweakRow kFx03Tweaks[] = {
-    effectFilterRow(1, "Color", offsetof(Fx03PresetData, phaser.colourFilter), 1, kPhaserColourOptions),
+    filterRow(1, "Color", offsetof(Fx03PresetData, phaser.colourFilter), 1, kPhaserColourOptions),
 };
 
 }  // namespace

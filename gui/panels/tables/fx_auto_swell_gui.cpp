@@ -16,7 +16,7 @@ constexpr ControlRow kFxAutoSwellControls[] = {
 };
 
 constexpr TweakRow kFxAutoSwellTweaks[] = {
-    effectFilterRow(1, "Modulation filter", offsetof(FxAutoSwellPresetData, modulationFilter), 1, kSwellFilterOptions),
+    filterRow(1, "Modulation filter", offsetof(FxAutoSwellPresetData, modulationFilter), 1, kSwellFilterOptions),
 };
 
 }  // namespace

@@ -23,13 +23,12 @@ constexpr ControlRow kFxVolumeControls[] = {
 
 // The two network colouring filters stacked in column 1, an arrow, the three ambience filters stacked in column 3.
 constexpr TweakRow kFxVolumeTweaks[] = {
-    effectFilterRow(1, "Stereo, Lows, coloring", offsetof(FxVolumePresetData, lowColour), 1, kNetworkColouringOptions),
-    effectFilterRow(1, "Stereo, Highs, coloring", offsetof(FxVolumePresetData, highColour), 1,
-                    kNetworkColouringOptions),
+    filterRow(1, "Stereo, Lows, coloring", offsetof(FxVolumePresetData, lowColour), 1, kNetworkColouringOptions),
+    filterRow(1, "Stereo, Highs, coloring", offsetof(FxVolumePresetData, highColour), 1, kNetworkColouringOptions),
     pictureRow(2, nullptr, "tweak_arrow_right.png"),
-    effectFilterRow(3, "Ambience coloring A", offsetof(FxVolumePresetData, reverbColour1), 1, 0),
-    effectFilterRow(3, "Ambience coloring B", offsetof(FxVolumePresetData, reverbColour2), 1, 0),
-    effectFilterRow(3, "Ambience coloring C", offsetof(FxVolumePresetData, reverbColour3), 1, 0),
+    filterRow(3, "Ambience coloring A", offsetof(FxVolumePresetData, reverbColour1), 1, 0),
+    filterRow(3, "Ambience coloring B", offsetof(FxVolumePresetData, reverbColour2), 1, 0),
+    filterRow(3, "Ambience coloring C", offsetof(FxVolumePresetData, reverbColour3), 1, 0),
 };
 
 }  // namespace

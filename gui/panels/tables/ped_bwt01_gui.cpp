@@ -19,16 +19,16 @@ constexpr ControlRow kPedBwt01Controls[] = {
 // The input valve, the gain, the two distortion valves, the tone stack and the post filter, arrows between them;
 // one column each.
 constexpr TweakRow kPedBwt01Tweaks[] = {
-    tubeRow(1, "Input stage tube", static_cast<int>(offsetof(PedBwt01PresetData, inputTube)), 1),
+    tubeRow(1, "Input stage tube", offsetof(PedBwt01PresetData, inputTube), 1),
     pictureRow(2, nullptr, "tweak_arrow_right.png"),
     pictureRow(3, nullptr, "tweak_gain.png"),
     pictureRow(4, nullptr, "tweak_arrow_right.png"),
-    tubeRow(5, "Distortion stage tube", static_cast<int>(offsetof(PedBwt01PresetData, firstDistortionTube)), 1),
-    tubeRow(6, "Distortion stage tube", static_cast<int>(offsetof(PedBwt01PresetData, secondDistortionTube)), 1),
+    tubeRow(5, "Distortion stage tube", offsetof(PedBwt01PresetData, firstDistortionTube), 1),
+    tubeRow(6, "Distortion stage tube", offsetof(PedBwt01PresetData, secondDistortionTube), 1),
     pictureRow(7, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(8, static_cast<int>(offsetof(PedBwt01PresetData, toneStack))),
+    tonestackRow(8, offsetof(PedBwt01PresetData, toneStack)),
     pictureRow(9, nullptr, "tweak_arrow_right.png"),
-    effectFilterRow(10, "Post filter", offsetof(PedBwt01PresetData, postFilter), 1, 0),
+    filterRow(10, "Post filter", offsetof(PedBwt01PresetData, postFilter), 1, 0),
 };
 
 }  // namespace

@@ -16,11 +16,11 @@ constexpr ControlRow kPedGuvnorControls[] = {
 
 // Pre-shape filter, tone stack and post filter, with arrows between them; one column each.
 constexpr TweakRow kPedGuvnorTweaks[] = {
-    effectFilterRow(1, "Stage 1 pre-shape filter", offsetof(PedGuvnorPresetData, preShape), 1, 0),
+    filterRow(1, "Stage 1 pre-shape filter", offsetof(PedGuvnorPresetData, preShape), 1, 0),
     pictureRow(2, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(3, static_cast<int>(offsetof(PedGuvnorPresetData, toneStack))),
+    tonestackRow(3, offsetof(PedGuvnorPresetData, toneStack)),
     pictureRow(4, nullptr, "tweak_arrow_right.png"),
-    effectFilterRow(5, "Post filter", offsetof(PedGuvnorPresetData, postFilter), 1, 0),
+    filterRow(5, "Post filter", offsetof(PedGuvnorPresetData, postFilter), 1, 0),
 };
 
 }  // namespace

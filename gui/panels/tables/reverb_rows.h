@@ -49,9 +49,9 @@ template <class Data>
 constexpr std::array<TweakRow, 6> reverbTweakRows() {
     return {{pictureRow(2, "Allpass taps", "tweak_taps.png"), pictureRow(2, "Comb taps", "tweak_taps.png"),
              pictureRow(3, "", "tweak_arrow_right.png"),
-             effectFilterRow(4, "Character 1 control", offsetof(Data, colour1), 1, 0),
-             effectFilterRow(4, "Character 2 control", offsetof(Data, colour2), 1, 0),
-             effectFilterRow(4, "Character 3 control", offsetof(Data, colour3), 1, 0)}};
+             filterRow(4, "Character 1 control", offsetof(Data, colour1), 1, 0),
+             filterRow(4, "Character 2 control", offsetof(Data, colour2), 1, 0),
+             filterRow(4, "Character 3 control", offsetof(Data, colour3), 1, 0)}};
 }
 
 }  // namespace tmn::panels
