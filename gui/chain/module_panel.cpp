@@ -278,6 +278,12 @@ wxDropTarget* qwxModulePanel::GetDropTarget() const {
     return main ? main->GetDropTarget() : nullptr;
 }
 
+void qwxModulePanel::changeBackground(const std::function<void(qwxBitmap&)>& change) {
+    if (!background) return;
+    change(*background);
+    showBackground(background.get());
+}
+
 void qwxModulePanel::showBackground(const qwxBitmap* image) {
     shownBackground = image;
     drawableSource = nullptr;

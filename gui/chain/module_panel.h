@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,7 +103,10 @@ public:
     const qwxBitmap* pixelBuffer() const override { return shownBackground; }
     wxDropTarget* GetDropTarget() const override;
 
-private:
+protected:
+    // Changes the panel's own loaded background in place and drops its painted conversion; nothing without one. For
+    // OnCreatePanelAndControls, which runs before the controls are handed the background. GUI thread.
+    void changeBackground(const std::function<void(qwxBitmap&)>& change);
     // Runs read on the shown module with the engine lock held: another thread's chunk load detaches the panel under
     // the lock before it deletes the module, so the module stays alive for the call. False without a module.
     template <typename Read>
@@ -113,6 +117,8 @@ private:
         read(*shown);
         return true;
     }
+
+private:
     // The main panel's window, or null without one.
     wxWindow* mainPanelWindow() const;
     void bindEvents();

@@ -83,6 +83,7 @@ public:
 
     // Starts the one-shot press timer; a negative period only stops it.
     void startPressTimer(int ms);
+    bool pressTimerRunning() const { return pressTimer_.IsRunning(); }
     bool pressCaptured() const { return captured_; }
     // Draws text split at line feeds, line after line from (x, y).
     static void drawTextLines(wxDC& dc, const wxString& text, int x, int y, int lineStep);

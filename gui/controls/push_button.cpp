@@ -31,7 +31,7 @@ void qwxPushButton::onLeftDown(wxMouseEvent&) {
     show(sticky_ ? !state_ : true);
     postClick();
     releaseGroup();
-    if (!sticky_) startPressTimer(kPressPeriodMs);
+    if (!sticky_) startPressTimer(pressPeriodMs_);
 }
 
 void qwxPushButton::onLeftUp(wxMouseEvent&) {

@@ -2,13 +2,13 @@
 
 #include "gui/controls/control.h"
 
-// The skinned switch: sticky (toggles on each press) or momentary (on while pressed, at most 500 ms), optionally one
-// of a radio group whose other members switch off when it switches on. Each press posts wxEVT_BUTTON with the
-// button's id to the parent, which reads the state. With only an off image in the skin it derives both images, with
-// a soft shadow and a one-pixel press offset. GUI thread.
+// The skinned switch: sticky (toggles on each press) or momentary (on while pressed, at most its press period, 500 ms
+// unless set otherwise), optionally one of a radio group whose other members switch off when it switches on. Each
+// press posts wxEVT_BUTTON with the button's id to the parent, which reads the state. With only an off image in the
+// skin it derives both images, with a soft shadow and a one-pixel press offset. GUI thread.
 class qwxPushButton : public qwxControl {
 public:
-    // How long a momentary press lasts at most.
+    // How long a momentary press lasts at most, unless the button has a period of its own.
     static constexpr int kPressPeriodMs = 500;
     // Colour of the dotted hover frame, drawn over a copy of the back buffer while the pointer is over the button.
     static constexpr unsigned char kHoverFrame[3] = {127, 100, 90};
@@ -28,6 +28,10 @@ public:
     void setGroup(int group) { group_ = group; }
     int group() const { return group_; }
     void setSticky(bool sticky) { sticky_ = sticky; }
+    // How long a momentary press lasts at most; a negative period starts no release timer, so the press lasts until
+    // the mouse button is released.
+    void setPressPeriod(int milliseconds) { pressPeriodMs_ = milliseconds; }
+    int pressPeriod() const { return pressPeriodMs_; }
     bool sticky() const { return sticky_; }
     void setHoveringSquare(bool hovering) { hoveringSquare_ = hovering; }
     // Receives the state on every change; null for none.
@@ -59,16 +63,17 @@ private:
     void postClick();
     bool pointerInside() const;
 
-    qwxBitmap onImage_;             // shown while on
-    qwxBitmap offImage_;            // shown while off
-    qwxBitmap framed_;              // the last paint with the hover frame drawn over the back buffer
-    int group_ = 0;                 // radio group; below 1 none
-    bool state_ = false;            // on or off
-    bool sticky_ = true;            // toggling, else momentary
-    bool hoveringSquare_ = false;   // draw the dotted frame while the pointer is over the button
-    bool hoverSuppressed_ = false;  // skip the frame in the next paint
-    bool framedShown_ = false;      // the last paint drew the frame
-    bool* boundFlag_ = nullptr;     // receives the state
+    qwxBitmap onImage_;                   // shown while on
+    qwxBitmap offImage_;                  // shown while off
+    qwxBitmap framed_;                    // the last paint with the hover frame drawn over the back buffer
+    int group_ = 0;                       // radio group; below 1 none
+    bool state_ = false;                  // on or off
+    bool sticky_ = true;                  // toggling, else momentary
+    int pressPeriodMs_ = kPressPeriodMs;  // a momentary press's longest life; negative for no limit
+    bool hoveringSquare_ = false;         // draw the dotted frame while the pointer is over the button
+    bool hoverSuppressed_ = false;        // skip the frame in the next paint
+    bool framedShown_ = false;            // the last paint drew the frame
+    bool* boundFlag_ = nullptr;           // receives the state
 
     wxDECLARE_DYNAMIC_CLASS(qwxPushButton);
 };

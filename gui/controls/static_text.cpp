@@ -19,6 +19,11 @@ void qwxStaticText::setLabelText(const wxString& text) {
     markDirty(false);
 }
 
+void qwxStaticText::setBold(bool bold) {
+    bold_ = bold;
+    markDirty(false);
+}
+
 void qwxStaticText::setAdditionalIdByName(const wxString& name) {
     if (!name.empty()) additionalId_ = wxXmlResource::GetXRCID(name);
 }

@@ -25,6 +25,9 @@ public:
     int setAdditionalIdNumber(int number);
     int additionalId() const { return additionalId_; }
     void setHoveringSquare(bool hovering) { hoveringSquare_ = hovering; }
+    // Draws the label in the bold face, as the skin's baked captions are.
+    void setBold(bool bold);
+    bool bold() const { return bold_; }
 
     // With the hover frame shown, the frame is part of what was painted.
     const qwxBitmap* pixelBuffer() const override;
@@ -39,12 +42,13 @@ protected:
     void onLeave(wxMouseEvent& event) override;
     bool render() override;
     // The font of the doubled image by pixel height; a seam for tests.
-    virtual wxFont* labelFont(int pixelHeight) { return fonts_.getFont(pixelHeight, false); }
+    virtual wxFont* labelFont(int pixelHeight) { return fonts_.getFont(pixelHeight, bold_); }
 
 private:
     wxString label_;                // the text shown
     int additionalId_ = kNoId;      // id a press posts; kNoId for none
     bool hoveringSquare_ = false;   // draw the dotted frame while the pointer is over the text
+    bool bold_ = false;             // the bold face, else the regular one
     bool hoverSuppressed_ = false;  // skip the frame in the next paint
     bool framedShown_ = false;      // the last paint drew the frame
     qwxBitmap framed_;              // the last paint with the hover frame over the back buffer

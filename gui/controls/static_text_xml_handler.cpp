@@ -10,6 +10,7 @@ wxObject* qwxStaticTextXmlHandler::DoCreateResource() {
     readText("SETLABEL", [text](const wxString& label) { text->setLabelText(label); });
     readText("setAdditionalID", [text](const wxString& name) { text->setAdditionalIdByName(name); });
     if (HasParam("SetAdditionalID_int")) text->setAdditionalIdNumber(readInt("SetAdditionalID_int"));
+    if (HasParam("BOLD")) text->setBold(readInt("BOLD") != 0);
     finish(*text);
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include <wx/thread.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/module/module_core.h"
@@ -135,10 +136,12 @@ void TablePanel::onRowChanged(size_t index) {
     case Binding::Display:
         break;
     }
+    afterRowSent(row, control);
     if (row.refreshAfterSend) refreshControls();
 }
 
 void TablePanel::refreshControls() {
+    wxASSERT(wxIsMainThread());
     for (size_t i = 0; i < table.controls.size(); ++i) refreshRow(i);
 }
 
@@ -230,7 +233,16 @@ void TablePanel::onSpecialRow(const ControlRow&) {}
 
 void TablePanel::updateOwnGreying() { doUpdateControlsEnabled(); }
 
+void TablePanel::afterRowSent(const ControlRow&, wxWindow*) {}
+
 bool TablePanel::registerTweakComponents(tmn::TweakRegistrar& registrar, int* columnCounter) {
     tmn::panels::registerTweakRows(table, module(), registrar, columnCounter);
     return true;
+}
+
+void TablePanel::removeControl(const char* resource) {
+    const int id = wxXmlResource::GetXRCID(resource);
+    for (wxWindow*& kept : fields)
+        if (kept && kept->GetId() == id) kept = nullptr;
+    if (wxWindow* control = FindWindow(id)) control->Destroy();
 }

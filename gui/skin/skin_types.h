@@ -57,6 +57,7 @@ inline constexpr ButtonKind kButtonKinds[] = {
     {26, {36, 20}, false, "tool button"},
     {27, {32, 32}, false, "selector"},
     {28, {12, 12}, false, "status lamp"},
+    {40, {26, 16}, false, "band switch"},
     {192, {200, 32}, false, "insert last"},
     {200, {44, 44}, false, "live host: audio devices"},
     {201, {44, 44}, false, "live host: MIDI devices"},
@@ -68,7 +69,7 @@ struct TypeRange {
     int first;
     int last;
 };
-inline constexpr TypeRange kReservedButtonTypes[] = {{31, 33}, {40, 60}};
+inline constexpr TypeRange kReservedButtonTypes[] = {{31, 33}, {41, 60}};
 
 // The tweak button's image keeps this transparent margin for the shadow the button derives from it.
 inline constexpr int kTweakShadowMargin = 2;
@@ -93,6 +94,7 @@ inline constexpr MeterKind kMeterKinds[] = {
     {1, {120, 8}, false, "horizontal"},
     {2, {12, 12}, false, "lamp"},
     {3, {8, 100}, true, "vertical"},
+    {4, {168, 12}, false, "gain reduction"},
 };
 
 // Drop-down type 1: graph_icon_1, graph_icon_1b, graph_icon_1c and graph_overlay_1.

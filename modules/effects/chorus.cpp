@@ -7,7 +7,17 @@ namespace {
 using namespace tmn;
 using ChorusData = ChorusPresetData;
 
-constexpr std::array<LayoutField, 8> kChorusLayout{
+// The colouring records inside the block, in filter order.
+constexpr std::array<int, 3> kColourOffsets{
+    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters)),
+    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters) + sizeof(GenfilterSettings)),
+    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters) +
+                     2 * sizeof(GenfilterSettings)),
+};
+
+// The voice record, its parameters, and its three colouring records as fields of their own, so that panels reach
+// each by its offset.
+constexpr std::array<LayoutField, 11> kChorusLayout{
     chorusRecord(TMN_FIELD(ChorusData, voice), {0.1f,
                                                 2.0f,
                                                 4.0f,
@@ -27,16 +37,11 @@ constexpr std::array<LayoutField, 8> kChorusLayout{
     floatView(TMN_SUBFIELD(ChorusData, voice, depth), chorus::kDepthId),
     floatView(TMN_SUBFIELD(ChorusData, voice, stereoPhase), chorus::kWidthId),
     floatView(TMN_SUBFIELD(ChorusData, voice, colour), chorus::kColourId),
+    layoutField<FieldType::Genfilter>(FieldAt<GenfilterSettings>{kColourOffsets[0]}, -1, NoDefault{}, {}),
+    layoutField<FieldType::Genfilter>(FieldAt<GenfilterSettings>{kColourOffsets[1]}, -1, NoDefault{}, {}),
+    layoutField<FieldType::Genfilter>(FieldAt<GenfilterSettings>{kColourOffsets[2]}, -1, NoDefault{}, {}),
 };
 static_assert(fitsBlock(kChorusLayout, sizeof(ChorusData)));
-
-// The colouring records inside the block, in filter order.
-constexpr std::array<int, 3> kColourOffsets{
-    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters)),
-    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters) + sizeof(GenfilterSettings)),
-    static_cast<int>(offsetof(ChorusData, voice) + offsetof(ChorusSettings, colourFilters) +
-                     2 * sizeof(GenfilterSettings)),
-};
 
 }  // namespace
 

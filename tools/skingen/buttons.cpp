@@ -227,10 +227,11 @@ qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
         screw(cr, w / 2, h / 2, w * (on ? 0.30 : 0.36), 0.0);
         break;
     }
-    case 25: {  // rack button with its LED
+    case 25:    // rack button with its LED
+    case 40: {  // a band's small switch with its LED
         const Family& look = family(FamilyId::Rack);
         litPlate(cr, 0.5, 0.5, w - 1, h - 1, 2, mix(look.face, {1, 1, 1}, on ? 0.2 : 0.1), look.faceDark);
-        lamp(cr, 7, h / 2, 2.5, look.accent, on);
+        lamp(cr, kind.type == 40 ? 6 : 7, h / 2, kind.type == 40 ? 2.2 : 2.5, look.accent, on);
         break;
     }
     case 26: {  // tool button
@@ -296,6 +297,7 @@ FamilyId familyOfButton(int type) {
     case 24:
         return FamilyId::Stomp;
     case 25:
+    case 40:
         return FamilyId::Rack;
     case 26:
     case 28:

@@ -36,10 +36,34 @@ qwxBitmap sliderThumb(skin::Size size, bool top, FamilyId look = FamilyId::Tool)
     return canvas.toBitmap();
 }
 
+// The gain-reduction meter: a bezelled strip of amber segments that turn orange and red as the reduction deepens.
+qwxBitmap gainReductionMeter(int w, int h, bool lit) {
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    roundedRectangle(cr, 0, 0, w, h, 3);
+    cairo_set_source_rgb(cr, 0.20, 0.19, 0.18);
+    cairo_fill(cr);
+    roundedRectangle(cr, 1.5, 1.5, w - 3, h - 3, 2);
+    cairo_set_source_rgb(cr, 0.03, 0.03, 0.035);
+    cairo_fill(cr);
+    const int segments = (w - 6) / 6;
+    for (int k = 0; k < segments; ++k) {
+        const double t = static_cast<double>(k) / (segments - 1);
+        Colour c = t < 0.5 ? mix(Colour{1.0, 0.78, 0.20}, Colour{1.0, 0.52, 0.10}, t * 2)
+                           : mix(Colour{1.0, 0.52, 0.10}, Colour{0.95, 0.18, 0.10}, (t - 0.5) * 2);
+        if (!lit) c = mix(c, {0.05, 0.05, 0.05}, 0.82);
+        setColour(cr, c);
+        cairo_rectangle(cr, 4 + 6 * k, 3, 4, h - 6);
+        cairo_fill(cr);
+    }
+    return canvas.toBitmap();
+}
+
 // A meter face, dark (unlit) or lit; bars run along the meter's length, from green over amber to red.
 qwxBitmap meter(const skin::MeterKind& kind, bool lit) {
     const int w = kind.size.width;
     const int h = kind.size.height;
+    if (kind.type == 4) return gainReductionMeter(w, h, lit);
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
     if (kind.type == 2) {

@@ -2,6 +2,7 @@
 // gives it) and its background (the family's face with a well under each control and the captions baked in).
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,17 @@ std::string number(float value) {
 }
 
 std::string pair(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
+
+// The colour of the texts that panels write.
+constexpr Colour kTextColour{0xED / 255.0, 0xE8 / 255.0, 0xDB / 255.0};
+
+// A colour as "#RRGGBB".
+std::string hexOf(const Colour& colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(colour.red * 255 + 0.5),
+                  static_cast<int>(colour.green * 255 + 0.5), static_cast<int>(colour.blue * 255 + 0.5));
+    return text;
+}
 
 // The catalogue row of a table's module: every face belongs to one.
 const ModuleCatalogueRow& catalogueRowOf(const char* moduleName) {
@@ -105,6 +117,7 @@ ResourceObject controlObject(const ControlPlacement& placement) {
                       {"fValue", number((minimum + maximum) / 2)},
                       {"BITMAP_PATH", "skins"},
                       {"Type", type}};
+        if (row.taper >= 0.0f) attributes.insert(attributes.begin(), {"fLog", number(row.taper)});
         if (row.binding == Binding::Integer) attributes.push_back({"INTEGER_LOCKED", "1"});
         if (*row.tipFormat) attributes.push_back({"qwxToolTip", row.tipFormat});
         break;
@@ -117,7 +130,7 @@ ResourceObject controlObject(const ControlPlacement& placement) {
         attributes = {{"BITMAP_PATH", "skins"}, {"Type", type}, {"fg", "#EDE8DB"}, {"bg", "#1E1B19"}};
         break;
     case ControlKind::Text:
-        attributes = {{"SETLABEL", row.caption}, {"fg", "#EDE8DB"}};
+        attributes = {{"SETLABEL", row.caption}, {"fg", hexOf(kTextColour)}};
         break;
     case ControlKind::Bitmap:
         attributes = {{"BitmapFile", std::string("skins/") + row.bitmapFile}};
@@ -143,6 +156,26 @@ ResourceObject controlObject(const ControlPlacement& placement) {
     return {panels::controlClassName(row.kind), row.resource, position, size, attributes, {}};
 }
 
+// A caption written as a text control (the panel may remove it): letters as large as a baked caption's, centred in
+// the caption's box, in the family's caption colour.
+constexpr int kCaptionTextHeight = 15;
+// The size a baked caption is drawn at when it fits.
+constexpr double kBakedCaptionPixels = 12.0;
+ResourceObject captionTextObject(const ControlPlacement& placement, const std::string& colour) {
+    const panels::Rectangle& box = placement.caption;
+    const int y = box.y + (box.height - kCaptionTextHeight) / 2;
+    return {panels::controlClassName(ControlKind::Text),
+            placement.row->captionResource,
+            pair(box.x, y),
+            pair(box.width, kCaptionTextHeight),
+            {{"SETLABEL", placement.row->caption}, {"fg", colour}, {"BOLD", "1"}},
+            {}};
+}
+
+bool hasCaptionText(const ControlPlacement& placement) {
+    return *placement.row->captionResource && placement.caption.width > 0;
+}
+
 panels::Rectangle rectifierMeterBounds(const PanelSpec& spec) {
     const panels::Rectangle buttons = panels::buttonZone(spec);
     return {buttons.x - 40, (panels::kTitleBand - 12) / 2, 12, 12};
@@ -153,7 +186,10 @@ panels::Rectangle rectifierMeterBounds(const PanelSpec& spec) {
 ResourceObject panelResource(const PanelSpec& spec) {
     const panels::PanelLayout layout = panels::layoutPanel(spec);
     ResourceObject panel{"wxPanel", spec.resource, "", pair(layout.width, layout.height), {}, {}};
+    const std::string captionColour = hexOf(family(familyOfCategory(categoryOf(spec.moduleName))).caption);
     for (const ControlPlacement& placement : layout.controls) panel.children.push_back(controlObject(placement));
+    for (const ControlPlacement& placement : layout.controls)
+        if (hasCaptionText(placement)) panel.children.push_back(captionTextObject(placement, captionColour));
     if (spec.rectifier == panels::RectifierRule::DestroyedWhenPresent) {
         const panels::Rectangle meter = rectifierMeterBounds(spec);
         panel.children.push_back({"qwxSimpleProgress",
@@ -177,7 +213,7 @@ void bakeCaption(cairo_t* cr, const std::string& text, const panels::Rectangle& 
     setColour(cr, colour);
     const double cx = box.x + box.width / 2.0;
     const double cy = box.y + box.height / 2.0;
-    for (double size = 12.0; size >= theme().captionPixels; size -= 1.0) {
+    for (double size = kBakedCaptionPixels; size >= theme().captionPixels; size -= 1.0) {
         useFace(cr, Face::Bold, size);
         if (textWidth(cr, text) <= box.width) {
             drawCentredText(cr, text, cx, cy);
@@ -191,8 +227,9 @@ void bakeCaption(cairo_t* cr, const std::string& text, const panels::Rectangle& 
 }
 
 // The enable lamp, lit, and the tweak button where the panel base places them: right-aligned at the button margin,
-// one under the other from the table's enable-button row.
+// one under the other from the table's enable-button row; none on a splitter part.
 void drawModuleButtons(qwxBitmap& panel, const PanelSpec& spec, const SkinImageLookup& images) {
+    if (panels::isSplitterPart(spec.moduleName)) return;
     std::vector<std::string> buttons = {"pushbutton_on_" + std::to_string(skin::kEnableLampButton) + ".png"};
     if (spec.hasTweakComponents) buttons.push_back("pushbutton_off_" + std::to_string(skin::kTweakButton) + ".png");
     int y = spec.enableButtonY;
@@ -204,8 +241,21 @@ void drawModuleButtons(qwxBitmap& panel, const PanelSpec& spec, const SkinImageL
     }
 }
 
+bool removedOnFace(const PanelSpec& spec, const ControlRow& row) {
+    return std::any_of(spec.removedControls.begin(), spec.removedControls.end(),
+                       [&](const char* removed) { return std::string(removed) == row.resource; });
+}
+
+// The layout of the controls the face shows: without those its panel removes.
+panels::PanelLayout shownLayout(const PanelSpec& spec) {
+    panels::PanelLayout layout = panels::layoutPanel(spec);
+    std::erase_if(layout.controls,
+                  [&](const ControlPlacement& placement) { return removedOnFace(spec, *placement.row); });
+    return layout;
+}
+
 qwxBitmap panelBackground(const PanelSpec& spec) {
-    const panels::PanelLayout layout = panels::layoutPanel(spec);
+    const panels::PanelLayout layout = shownLayout(spec);
     Canvas canvas(layout.width, layout.height);
     cairo_t* cr = canvas.cr();
     const int category = categoryOf(spec.moduleName);
@@ -221,7 +271,7 @@ qwxBitmap panelBackground(const PanelSpec& spec) {
     drawControlWells(cr, face);
     const Colour caption = family(familyOfCategory(category)).caption;
     for (const ControlPlacement& placement : layout.controls)
-        if (placement.caption.width > 0 && placement.row->kind != ControlKind::Text)
+        if (placement.caption.width > 0 && placement.row->kind != ControlKind::Text && !hasCaptionText(placement))
             bakeCaption(cr, placement.row->caption, placement.caption, caption);
     return canvas.toBitmap();
 }
@@ -300,9 +350,36 @@ void drawKnob(qwxBitmap& panel, int type, const panels::Rectangle& at, const Ski
     qwxBitmap::blendAll(panel, knob, at.x, at.y, 1.0f);
 }
 
+namespace {
+
+// The texts of the panel's text controls as they show at rest, over transparency: each text row's caption in the
+// texts' colour and each caption written as a text control in the family's caption colour.
+qwxBitmap textLayer(const PanelSpec& spec, const panels::PanelLayout& layout) {
+    Canvas canvas(layout.width, layout.height);
+    cairo_t* cr = canvas.cr();
+    const Colour caption = family(familyOfCategory(categoryOf(spec.moduleName))).caption;
+    for (const ControlPlacement& placement : layout.controls) {
+        if (placement.row->kind == ControlKind::Text && *placement.row->caption) {
+            const panels::Rectangle& at = placement.bounds;
+            setColour(cr, kTextColour);
+            useFace(cr, Face::Regular, at.height - 1);
+            drawCentredText(cr, placement.row->caption, at.x + at.width / 2.0, at.y + at.height / 2.0);
+        }
+        if (hasCaptionText(placement)) {
+            const panels::Rectangle& box = placement.caption;
+            setColour(cr, caption);
+            useFace(cr, Face::Bold, kBakedCaptionPixels);
+            drawCentredText(cr, placement.row->caption, box.x + box.width / 2.0, box.y + box.height / 2.0);
+        }
+    }
+    return canvas.toBitmap();
+}
+
+}  // namespace
+
 qwxBitmap composedPanel(const PanelSpec& spec, const qwxBitmap& background, const SkinImageLookup& images) {
     qwxBitmap panel = background;
-    for (const ControlPlacement& placement : panels::layoutPanel(spec).controls) {
+    for (const ControlPlacement& placement : shownLayout(spec).controls) {
         const panels::Rectangle& at = placement.bounds;
         if (placement.row->kind == ControlKind::Knob) {
             drawKnob(panel, panels::pictureTypeOf(*placement.row), at, images);
@@ -314,6 +391,8 @@ qwxBitmap composedPanel(const PanelSpec& spec, const qwxBitmap& background, cons
         const bool fits = image->width() == at.width && image->height() == at.height;
         qwxBitmap::blendAll(panel, fits ? *image : stretchedTo(*image, at.width, at.height), at.x, at.y, 1.0f);
     }
+    const panels::PanelLayout layout = shownLayout(spec);
+    qwxBitmap::blendAll(panel, textLayer(spec, layout), 0, 0, 1.0f);
     drawModuleButtons(panel, spec, images);
     return panel;
 }

@@ -92,8 +92,10 @@ std::vector<FaceRow> packRows(const PanelSpec& spec, int usableWidth, size_t per
     return rows;
 }
 
-// As many rows as filling them to the full width needs, with the controls shared out evenly among them.
+// As many rows as filling them to the full width needs, with the controls shared out evenly among them; or rows of
+// the table's own count where it gives one.
 std::vector<FaceRow> balancedRows(const PanelSpec& spec, int usableWidth) {
+    if (spec.controlsPerRow > 0) return packRows(spec, usableWidth, static_cast<size_t>(spec.controlsPerRow));
     const size_t rowCount = packRows(spec, usableWidth, spec.controls.size()).size();
     if (rowCount < 2) return packRows(spec, usableWidth, spec.controls.size());
     return packRows(spec, usableWidth, (spec.controls.size() + rowCount - 1) / rowCount);

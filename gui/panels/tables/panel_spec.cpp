@@ -31,4 +31,9 @@ const PanelSpec* findPanelSpec(const std::string& moduleName) {
     return nullptr;
 }
 
+bool isSplitterPart(const char* moduleName) {
+    const std::string name = moduleName;
+    return name == "utl_splitter_a" || name == "utl_splitter_b" || name == "utl_splitter_merge";
+}
+
 }  // namespace tmn::panels

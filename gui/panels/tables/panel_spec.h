@@ -30,23 +30,26 @@ enum class RectifierRule { NotLookedUp, DestroyedWhenPresent };
 
 // One looked-up (or only bound) control of a panel, with the hints the skin generator draws it from.
 struct ControlRow {
-    const char* resource;           // resource name, "IDS_GAIN1"
-    ControlKind kind;               // the control class the resource must hold
-    Binding binding;                // the handler and the read-back
-    int parameterId = -1;           // the id sent and read; -1 for none
-    int constant = 0;               // k of a Constant row
-    bool refreshAfterSend = false;  // the handler ends with refreshControls
-    bool lookedUp = true;           // false: bound by id only, never kept in a field
-    const char* caption = "";       // text the skin bakes under or beside the control
-    int pictureType = 0;            // the skin image type; 0 for the kind's default
-    const char* tipFormat = "";     // value tip format (R5), with its unit
-    int group = 0;                  // radio group of Constant or Switch rows; 0 for none (Constant: one per id)
-    bool hasRange = false;          // minimum and maximum below replace the mappable table's range
-    float minimum = 0.0f;           // knob's value at its lowest position when hasRange
-    float maximum = 0.0f;           // knob's value at its highest position when hasRange
-    const char* bitmapFile = "";    // a static bitmap's skin file
-    int width = 0;                  // drop-downs, texts, bitmaps, graphs, text displays: the size; 0 for the kind's
-    int height = 0;                 // as width
+    const char* resource;              // resource name, "IDS_GAIN1"
+    ControlKind kind;                  // the control class the resource must hold
+    Binding binding;                   // the handler and the read-back
+    int parameterId = -1;              // the id sent and read; -1 for none
+    int constant = 0;                  // k of a Constant row
+    bool refreshAfterSend = false;     // the handler ends with refreshControls
+    bool lookedUp = true;              // false: bound by id only, never kept in a field
+    const char* caption = "";          // text the skin bakes under or beside the control
+    int pictureType = 0;               // the skin image type; 0 for the kind's default
+    const char* tipFormat = "";        // value tip format (R5), with its unit
+    int group = 0;                     // radio group of Constant or Switch rows; 0 for none (Constant: one per id)
+    bool hasRange = false;             // minimum and maximum below replace the mappable table's range
+    float minimum = 0.0f;              // knob's value at its lowest position when hasRange
+    float maximum = 0.0f;              // knob's value at its highest position when hasRange
+    const char* bitmapFile = "";       // a static bitmap's skin file
+    int width = 0;                     // drop-downs, texts, bitmaps, graphs, text displays: the size; 0 for the kind's
+    int height = 0;                    // as width
+    const char* captionResource = "";  // the caption as a text control of this name, which the panel may remove;
+                                       // "" bakes it into the background
+    float taper = -1.0f;               // a knob's logarithmic taper curve (the skin's "fLog"); below 0 linear
 };
 
 // The kinds of tweak-dialog components.
@@ -76,15 +79,21 @@ struct PanelSpec {
     Greying greying = Greying::Base;  // greying rule
     bool hasTweakComponents = true;   // the tweak button is shown
     RectifierRule rectifier = RectifierRule::NotLookedUp;
-    std::span<const ControlRow> controls;  // in field order, the order refreshControls reads
-    std::span<const TweakRow> tweaks;      // in registration order
-    int endColumn = 0;                     // the column counter after the last row
+    std::span<const char* const> removedControls{};  // controls and captions this face's panel destroys after loading:
+                                                     // its background draws neither their well nor their caption
+    std::span<const ControlRow> controls;            // in field order, the order refreshControls reads
+    std::span<const TweakRow> tweaks;                // in registration order
+    int endColumn = 0;                               // the column counter after the last row
+    int controlsPerRow = 0;                          // the face's rows hold this many controls; 0: shared out evenly
 };
 
 // "IDS_" + the name in capitals + "_GUI".
 std::string defaultResourceName(const char* moduleName);
 // The name + "_background.jpg".
 std::string defaultBackgroundName(const char* moduleName);
+
+// Whether the module is a part of the chain splitter, whose panels carry neither the enable nor the tweak button.
+bool isSplitterPart(const char* moduleName);
 
 // The table of every catalogue row with a face, in registry order.
 std::span<const PanelSpec* const> allPanelSpecs();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <wx/xrc/xmlres.h>
@@ -39,6 +40,13 @@ bool isConstantBinding(Binding binding) {
 }
 
 bool isSplitterPart(qwxModuleCore* module) { return module && module->OnGetSplitterType() != 0; }
+
+// Whether the face's panel removes the row's control after loading (the taps a delay lacks).
+bool removedOnFace(const PanelSpec& spec, const ControlRow& row) {
+    for (const char* removed : spec.removedControls)
+        if (std::string(removed) == row.resource) return true;
+    return false;
+}
 
 // A value inside the knob's range that differs from the knob's, a whole number for an integer row.
 float otherKnobValue(const qwxKnob& knob, bool integer) {
@@ -250,6 +258,11 @@ void expectPanelsBuildFromTheirTables(PanelSpecList specs, const std::string& sc
             const ControlRow& row = spec->controls[k];
             SCOPED_TRACE(row.resource);
             wxWindow* field = panel->field(k);
+            if (removedOnFace(*spec, row)) {
+                EXPECT_EQ(field, nullptr) << "the face removes it";
+                EXPECT_EQ(panel->FindWindow(wxXmlResource::GetXRCID(row.resource)), nullptr);
+                continue;
+            }
             if (!row.lookedUp) {
                 EXPECT_EQ(field, nullptr) << "a row only bound keeps no field";
                 continue;
@@ -378,7 +391,7 @@ void expectTablePanelOfClass(const std::string& moduleName, const std::type_info
     ASSERT_NE(table->pixelBuffer(), nullptr);
     EXPECT_EQ(table->pixelBuffer()->height(), table->GetSize().y) << "its own background, not a borrowed one";
     for (std::size_t k = 0; k < spec->controls.size(); ++k) {
-        if (spec->controls[k].lookedUp) {
+        if (spec->controls[k].lookedUp && !removedOnFace(*spec, spec->controls[k])) {
             EXPECT_NE(table->field(k), nullptr) << spec->controls[k].resource << " is on the panel";
         }
     }

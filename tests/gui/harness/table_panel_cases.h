@@ -17,9 +17,10 @@ namespace tmn::test {
 using PanelSpecList = std::span<const panels::PanelSpec* const>;
 
 // Each panel: its table's frame with the table, every looked-up row's control found with the class its kind needs
-// (rows only bound are not kept), the rectifier meter gone where the table says, 750 wide with its own background,
-// the enable button (and the tweak button where the table shows it) unless the module is a splitter part, and the
-// module's answered values shown. With a prefix, the screenshot <prefix><name> is checked (expectScreenshot).
+// (rows only bound are not kept, and those the table's removedControls name are gone), the rectifier meter gone where
+// the table says, 750 wide with its own background, the enable button (and the tweak button where the table shows it)
+// unless the module is a splitter part, and the module's answered values shown. With a prefix, the screenshot
+// <prefix><name> is checked (expectScreenshot).
 void expectPanelsBuildFromTheirTables(PanelSpecList specs, const std::string& screenshotPrefix = "");
 
 // Every looked-up knob, button and drop-down of the bindings Value, Integer, Switch and the constants, driven by its

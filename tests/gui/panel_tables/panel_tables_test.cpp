@@ -116,9 +116,9 @@ TEST(PanelTables, TheCataloguesFacesAreTheTables) {
     EXPECT_EQ(std::vector<const PanelSpec*>(tables.begin(), tables.end()), faces);
 }
 
-// A table: unique resource names, ids the mappable table names with the kind the binding needs, tweak rows with
-// columns that never go back, top rows after the columns, an end column past the last one (the first column without
-// rows), and pictures with a file but no record.
+// A table: unique resource names, ids the mappable table names with the kind the binding needs (a switch may be one
+// the table does not name), tweak rows with columns that never go back, top rows after the columns, an end column at
+// or past the last one (no rows without the tweak button), and pictures with a file but no record.
 void expectWellFormedTable(const PanelSpec& spec) {
     std::set<std::string> resources;
     for (const panels::ControlRow& row : spec.controls) {
@@ -131,8 +131,9 @@ void expectWellFormedTable(const PanelSpec& spec) {
         }
         if (row.binding == Binding::Switch) {
             const NamedParameterRow* named = findNamedParameter(row.parameterId);
-            ASSERT_NE(named, nullptr) << row.resource;
-            EXPECT_EQ(named->kind, 4) << row.resource;
+            if (named) {
+                EXPECT_EQ(named->kind, 4) << row.resource;
+            }
             EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
         }
     }
@@ -159,10 +160,11 @@ void expectWellFormedTable(const PanelSpec& spec) {
             EXPECT_GE(row.recordOffset, 0);
         }
     }
-    if (spec.tweaks.empty())
-        EXPECT_EQ(spec.endColumn, 1) << "no rows leave the counter where it starts";
-    else
-        EXPECT_GT(spec.endColumn, column);
+    if (!spec.hasTweakComponents) {
+        EXPECT_TRUE(spec.tweaks.empty()) << "no tweak button, no tweak rows";
+    } else if (!spec.tweaks.empty()) {
+        EXPECT_GE(spec.endColumn, column);
+    }
 }
 
 TEST(PanelTables, EveryTableIsWellFormed) {
@@ -175,22 +177,25 @@ TEST(PanelTables, EveryTableIsWellFormed) {
 }
 
 // The tweak rows through the real modules: each row's record at its offset, live objects of the row's kind exactly
-// where the table says live, and the top rows after the end column.
+// where the table says live, the top rows after the end column, and the counter at the end column (left alone by a
+// table without rows or end column).
 TEST(PanelTables, TweakRowsResolveThroughTheRealModules) {
-    for (const AmpFaceCase& face : ampFaceCases()) {
-        SCOPED_TRACE(face.module);
+    for (const PanelSpec* spec : panels::allPanelSpecs()) {
+        SCOPED_TRACE(spec->moduleName);
         TestEngine engine;
-        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(face.module)(&engine));
-        ASSERT_NE(module, nullptr);
-        engine.insertModule(module);
+        qwxModuleCore* created = moduleCreatorFor(spec->moduleName)(&engine);
+        ASSERT_NE(created, nullptr);
+        engine.insertModule(created);
+        auto* module = dynamic_cast<LayoutModule*>(created);
+        ASSERT_TRUE(module || spec->tweaks.empty()) << "records come from a module's layout";
         int column = 0;
         RecordingTweakRegistrar registrar(&column);
-        panels::registerTweakRows(face.spec, module, registrar, &column);
-        EXPECT_EQ(column, face.spec.endColumn);
-        ASSERT_EQ(registrar.calls.size(), face.spec.tweaks.size()) << "every record exists";
+        panels::registerTweakRows(*spec, created, registrar, &column);
+        EXPECT_EQ(column, spec->endColumn);
+        ASSERT_EQ(registrar.calls.size(), spec->tweaks.size()) << "every record exists";
         std::size_t next = 0;
         for (bool top : {false, true}) {
-            for (const panels::TweakRow& row : face.spec.tweaks) {
+            for (const panels::TweakRow& row : spec->tweaks) {
                 if ((row.column == panels::kTopRow) != top) continue;
                 const RecordingTweakRegistrar::Call& call = registrar.calls[next++];
                 SCOPED_TRACE(row.label ? row.label : row.pictureFile);

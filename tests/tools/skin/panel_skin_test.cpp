@@ -113,7 +113,11 @@ TEST(PanelSkin, EveryTableHasItsResourceAndBackground) {
 // the buttons, and one group per constant id.
 TEST(PanelSkin, GeneratorWritesEveryControlKind) {
     static constexpr ControlRow rows[] = {
-        {.resource = "IDS_KIND_KNOB", .kind = ControlKind::Knob, .binding = Binding::Value, .parameterId = 1},
+        {.resource = "IDS_KIND_KNOB",
+         .kind = ControlKind::Knob,
+         .binding = Binding::Value,
+         .parameterId = 1,
+         .taper = 3.0f},
         {.resource = "IDS_KIND_INTEGER",
          .kind = ControlKind::Knob,
          .binding = Binding::Integer,
@@ -180,6 +184,8 @@ TEST(PanelSkin, GeneratorWritesEveryControlKind) {
     EXPECT_EQ(attribute(1, "fMin"), "5") << "the table's range, inverted";
     EXPECT_EQ(attribute(1, "INTEGER_LOCKED"), "1");
     EXPECT_EQ(attribute(0, "fMax"), "10") << "the mappable table's range";
+    EXPECT_EQ(attribute(0, "fLog"), "3") << "the table's taper";
+    EXPECT_EQ(attribute(1, "fLog"), "-") << "linear";
     EXPECT_EQ(attribute(3, "Group"), attribute(4, "Group"));
     EXPECT_EQ(attribute(5, "STICKY"), "0");
     EXPECT_EQ(attribute(5, "midiAware"), "-") << "a dialog row is not mappable";

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "modules/product/module_catalogue.h"
 #include "tests/support/shell_command.h"
 #include "tools/userguide/guide_modules.h"
 
@@ -144,12 +145,23 @@ struct GeneratorFaultCase {
     const char* message;  // what the generator says
 };
 
+// A module of the chooser that still shows the bare panel.
+std::string moduleWithoutFace() {
+    for (const ModuleCatalogueRow& row : moduleCatalogue())
+        if (row.available && !row.hasFace) return row.name;
+    return "";
+}
+
 TEST_F(UserGuideGenerator, AFaultySourceLeavesTheOlderGuideAsItWas) {
+    const std::string bare = moduleWithoutFace();
+    ASSERT_FALSE(bare.empty());
+    const std::string bareSource = "---\ntitle: T\n---\n![x](panel:" + bare + ")\n";
+    const std::string bareMessage = "module " + bare + " has no panel picture";
     const GeneratorFaultCase cases[] = {
         {"unknown picture kind", "---\ntitle: T\n---\n# One\n![x](photo:me.jpg)\n", "guide.md:5: unknown picture kind"},
         {"missing skin file", "---\ntitle: T\n---\n![x](file:nothing.png)\n", "guide.md:4: the skin has no image"},
         {"unknown module", "---\ntitle: T\n---\n![x](panel:amp_99)\n", "guide.md:4: no module amp_99"},
-        {"module without panel", "---\ntitle: T\n---\n![x](panel:wah)\n", "module wah has no panel picture"},
+        {"module without panel", bareSource.c_str(), bareMessage.c_str()},
         {"unknown header control", "---\ntitle: T\n---\n![x](header:IDS_NONE)\n", "no control IDS_NONE"},
         {"faulty cover", "---\ntitle: T\ncover: file:nothing.png\n---\n", "cover: the skin has no image"},
         {"no title", "# One\n", "guide.md:1: the front matter names no title"},
