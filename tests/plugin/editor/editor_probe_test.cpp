@@ -124,6 +124,19 @@ TEST(PluginEditorProbe, PanelShotsEqualTheColumnsComposedInProcess) {
         << "each chunk reaches the column";
 }
 
+// The faces of the complete amplifiers amp_07 to amp_10, the preamplifiers and the power amplifiers in the plug-in's
+// editor: one probe run sets a chunk holding each module and grabs; each column equals the one composed in process.
+TEST(PluginEditorProbe, AmpSidePanelsEqualTheColumnsComposedInProcess) {
+    std::vector<EditorPanelShot> shots;
+    for (const char* name :
+         {"amp_07", "amp_08", "amp_09", "amp_10", "pre_01", "pre_02", "pre_03", "pre_04", "pre_05", "pre_06", "pre_07",
+          "pre_08", "power_01", "power_02", "power_03", "power_04", "power_05", "power_06"})
+        shots.push_back({.name = name});
+    const std::vector<EditorShotResult> results = expectEditorPanelShots("plugin_editor_", shots);
+    ASSERT_EQ(results.size(), shots.size());
+    for (const EditorShotResult& result : results) EXPECT_TRUE(result.column.hasPixelData());
+}
+
 std::vector<uint8_t> readProbeChunk(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
