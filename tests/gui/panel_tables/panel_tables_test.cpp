@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -173,9 +174,20 @@ TEST(PanelTables, TheCataloguesFacesAreTheTables) {
     EXPECT_EQ(std::vector<const PanelSpec*>(tables.begin(), tables.end()), faces);
 }
 
-// A table: unique resource names, ids the mappable table names with the kind the binding needs, tweak rows with
-// columns that never go back, top rows after the columns, an end column past the last one (none without the tweak
-// button), and pictures with a file but no record.
+// Whether the catalogue's module answers the switch id (an id that no mappable row names, such as power_02's Clean).
+bool answersSwitch(const char* moduleName, int id) {
+    const ModuleCreator create = moduleCreatorFor(moduleName);
+    if (!create) return false;
+    TestEngine engine;
+    std::unique_ptr<qwxModuleCore> module(create(&engine));
+    bool on = false;
+    return module->getSwitchParameter(id, &on);
+}
+
+// A table: unique resource names, ids the mappable table names with the kind the binding needs (a switch may also
+// use an id no row names, when its module answers it), tweak rows with columns that never go back, top rows after
+// the columns, an end column past the last one (none without the tweak button), and pictures with a file but no
+// record.
 void expectWellFormedTable(const PanelSpec& spec) {
     std::set<std::string> resources;
     for (const panels::ControlRow& row : spec.controls) {
@@ -188,8 +200,10 @@ void expectWellFormedTable(const PanelSpec& spec) {
         }
         if (row.binding == Binding::Switch) {
             const NamedParameterRow* named = findNamedParameter(row.parameterId);
-            ASSERT_NE(named, nullptr) << row.resource;
-            EXPECT_EQ(named->kind, 4) << row.resource;
+            if (named)
+                EXPECT_EQ(named->kind, 4) << row.resource;
+            else
+                EXPECT_TRUE(answersSwitch(spec.moduleName, row.parameterId)) << row.resource;
             EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
         }
     }
