@@ -37,64 +37,60 @@ const std::vector<const PanelSpec*>& amplifierSideSpecs() {
     return specs;
 }
 
-// All of them but amp_08, whose channel rule keeps a switch greyed after enabling (its own case below).
-std::vector<const PanelSpec*> specsGreyingByTheFrameAlone() {
-    std::vector<const PanelSpec*> specs;
-    for (const PanelSpec* spec : amplifierSideSpecs())
-        if (spec != &panels::amp08GuiSpec()) specs.push_back(spec);
-    return specs;
-}
-
 template <class Control>
 Control* controlNamed(wxWindow& panel, const char* resource) {
     return dynamic_cast<Control*>(panel.FindWindow(wxXmlResource::GetXRCID(resource)));
 }
 
-TEST(AmpSidePanels, EveryFaceBuildsFromItsTable) {
-    expectPanelsBuildFromTheirTables(amplifierSideSpecs(), "panels_amps_");
-}
+// One face per case, so that each case stays short: the frame's cases over a list of one table.
+class AmpSideFace : public ::testing::TestWithParam<const PanelSpec*> {
+protected:
+    const PanelSpec& spec() const { return *GetParam(); }
+    std::vector<const PanelSpec*> alone() const { return {GetParam()}; }
+};
 
-TEST(AmpSidePanels, EveryControlSendsExactlyItsId) { expectBoundRowsSendExactlyTheirIds(amplifierSideSpecs()); }
+TEST_P(AmpSideFace, BuildsFromItsTable) { expectPanelsBuildFromTheirTables(alone(), "panels_amps_"); }
 
-// pre_03 to pre_06, power_03 to power_05 and amp_08 to amp_10 re-read after greying; the others only grey.
-TEST(AmpSidePanels, BypassGreysAllButEnableAndTweak) {
+TEST_P(AmpSideFace, EveryControlSendsExactlyItsId) { expectBoundRowsSendExactlyTheirIds(alone()); }
+
+// pre_03 to pre_06, power_03 to power_05 and amp_08 to amp_10 re-read after greying; the others only grey. amp_08's
+// channel rule keeps a switch greyed after enabling: its own case below.
+TEST_P(AmpSideFace, BypassGreysAllButEnableAndTweak) {
     const std::vector<std::string> reReading = {"pre_03",   "pre_04",   "pre_05", "pre_06", "power_03",
                                                 "power_04", "power_05", "amp_08", "amp_09", "amp_10"};
-    for (const PanelSpec* spec : amplifierSideSpecs()) {
-        const bool listed = std::find(reReading.begin(), reReading.end(), spec->moduleName) != reReading.end();
-        EXPECT_EQ(spec->greying == panels::Greying::BaseThenRefresh, listed) << spec->moduleName;
-    }
-    expectBypassGreysAllButEnableAndTweak(specsGreyingByTheFrameAlone());
+    const bool listed = std::find(reReading.begin(), reReading.end(), spec().moduleName) != reReading.end();
+    EXPECT_EQ(spec().greying == panels::Greying::BaseThenRefresh, listed);
+    if (GetParam() != &panels::amp08GuiSpec()) expectBypassGreysAllButEnableAndTweak(alone());
 }
 
-TEST(AmpSidePanels, TweakListsFollowTheirTables) { expectTweakListsFollowTheirTables(amplifierSideSpecs()); }
+TEST_P(AmpSideFace, TweakListFollowsItsTable) { expectTweakListsFollowTheirTables(alone()); }
 
 // No bare placeholder: the factory's panel runs the name's table, amp_08's of its own class.
-TEST(AmpSidePanels, TheFactoryMakesEachTablePanel) {
-    for (const PanelSpec* spec : amplifierSideSpecs()) {
-        if (spec == &panels::amp08GuiSpec())
-            expectTablePanelFor(spec->moduleName, typeid(amp_08_gui));
-        else
-            expectTablePanelFor(spec->moduleName, typeid(TablePanel));
-    }
+TEST_P(AmpSideFace, TheFactoryMakesItsTablePanel) {
+    if (GetParam() == &panels::amp08GuiSpec())
+        expectTablePanelFor(spec().moduleName, typeid(amp_08_gui));
+    else
+        expectTablePanelFor(spec().moduleName, typeid(TablePanel));
 }
 
 // The enable button stands at the table's y: 68 on amp_07, 22 on amp_08, 60 on amp_09 and amp_10, 8 elsewhere.
-TEST(AmpSidePanels, EnableButtonStandsAtItsY) {
+TEST_P(AmpSideFace, EnableButtonStandsAtItsY) {
     const std::map<std::string, int> lowered = {{"amp_07", 68}, {"amp_08", 22}, {"amp_09", 60}, {"amp_10", 60}};
-    for (const PanelSpec* spec : amplifierSideSpecs()) {
-        SCOPED_TRACE(spec->moduleName);
-        ShownModule shown(spec->moduleName);
-        TablePanel* panel = shown.tablePanel();
-        ASSERT_NE(panel, nullptr);
-        ASSERT_NE(panel->enableButton(), nullptr);
-        const auto found = lowered.find(spec->moduleName);
-        const int y = found == lowered.end() ? 8 : found->second;
-        EXPECT_EQ(panel->buttonOffsetY(), y);
-        EXPECT_EQ(panel->enableButton()->GetPosition().y, y);
-        EXPECT_GT(panel->tweakButton()->GetPosition().y, y) << "the tweak button below it";
-    }
+    ShownModule shown(spec().moduleName);
+    TablePanel* panel = shown.tablePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->enableButton(), nullptr);
+    const auto found = lowered.find(spec().moduleName);
+    const int y = found == lowered.end() ? 8 : found->second;
+    EXPECT_EQ(panel->buttonOffsetY(), y);
+    EXPECT_EQ(panel->enableButton()->GetPosition().y, y);
+    EXPECT_GT(panel->tweakButton()->GetPosition().y, y) << "the tweak button below it";
 }
+
+INSTANTIATE_TEST_SUITE_P(Eighteen, AmpSideFace, ::testing::ValuesIn(amplifierSideSpecs()),
+                         [](const ::testing::TestParamInfo<const PanelSpec*>& info) {
+                             return std::string(info.param->moduleName);
+                         });
 
 // amp_07's five type buttons and the six knobs of the selected type's family.
 constexpr std::array<const char*, 5> kAmp07Types = {"IDS_OR_NORM", "IDS_OR_CLN", "IDS_OR_MOD", "IDS_RED_NORM",
