@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/gui/panels/bench_wx_session.h"
+#include "gui/chain/main_panel.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const char* const kAmpSideChain[] = {"amp_07",   "amp_08",   "amp_09",   "amp_10
                                      "power_01", "power_02", "power_03", "power_04", "power_05", "power_06"};
 
 // Creating an amplifier's panel through its module and setting it up: the resource load, the look-ups, the
-// background, the buttons and the first refresh.
+// background, the buttons and the first refresh. One set-up before timing loads the skin files every face shares.
 void createAndSetUpAmpPanel(benchmark::State& state) {
     if (!session().started) {
         state.SkipWithError("no display");
@@ -31,12 +32,19 @@ void createAndSetUpAmpPanel(benchmark::State& state) {
     const char* name = kBenchAmps[state.range(0)];
     state.SetLabel(name);
     BenchAmpFace face(name);
+    face.panel();
+    face.amp->destroyGUI();
     for (auto _ : state) {
         benchmark::DoNotOptimize(face.panel());
         face.amp->destroyGUI();
     }
 }
 BENCHMARK(createAndSetUpAmpPanel)->DenseRange(0, kBenchAmpCount - 1)->Unit(benchmark::kMillisecond);
+
+// Creates the engine's main panel in the frame and builds its column now: the header, every module's panel set up.
+void buildColumn(qwxGenericNative& engine, wxFrame& frame) {
+    if (auto* column = dynamic_cast<TMNGUI*>(engine.createGUI(&frame))) column->refreshModuleConfiguration(true);
+}
 
 // The main panel's column for a chain of the eighteen amplifier-side modules: the header, every module's panel set
 // up, and the column torn down again.
@@ -46,26 +54,27 @@ void buildAmpSideColumn(benchmark::State& state) {
         return;
     }
     auto engine = tmn::test::TestProductEngine::make();
+    auto& bridge = dynamic_cast<tmn::WxGuiBridge&>(engine->getGuiBridge());
+    bridge.serveEngine(engine.get());
     for (const char* name : kAmpSideChain) engine->insertModuleLast(tmn::catalogueIndexOf(name));
     int width = 0;
     int height = 0;
     engine->OnGetEditorSize(width, height);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(width, height));
-    engine->createGUI(frame);
-    wxTheApp->ProcessPendingEvents();
+    buildColumn(*engine, *frame);
     for (qwxModuleCore* module : engine->chainModules()) {
         auto* panel = dynamic_cast<qwxModulePanel*>(module->getPanel());
         if (!panel || !panel->isSetUp()) state.SkipWithError("a panel of the chain was not set up");
     }
     engine->OnDestroyGUI();
     for (auto _ : state) {
-        engine->createGUI(frame);
-        wxTheApp->ProcessPendingEvents();
+        buildColumn(*engine, *frame);
         engine->OnDestroyGUI();
     }
     state.counters["panels"] = static_cast<double>(std::size(kAmpSideChain));
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
+    bridge.serveEngine(nullptr);
 }
 BENCHMARK(buildAmpSideColumn)->Unit(benchmark::kMillisecond);
 
