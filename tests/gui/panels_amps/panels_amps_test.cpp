@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,50 @@ TEST(AmpSidePanels, Amp08RuleSkipsAControlTheSkinLacks) {
     EXPECT_EQ(controlNamed<wxWindow>(*panel, "IDS_DEEP"), nullptr);
     EXPECT_NE(controlNamed<wxWindow>(*panel, "IDS_BRIGHT"), nullptr);
     expectAmp08ChannelRule(shown, "");
+}
+
+// The knobs whose names differ from their ids' names send the ids their circuits use.
+TEST(AmpSidePanels, RenamedKnobsSendTheirIds) {
+    struct RenamedKnob {
+        const char* module;
+        const char* resource;
+        int id;
+    };
+    const RenamedKnob knobs[] = {
+        {"pre_01", "IDS_GAIN", 0},     {"pre_02", "IDS_VOLUME", 28},   {"power_05", "IDS_MASTER", 23},
+        {"power_04", "IDS_DRIVE", 23}, {"amp_09", "IDS_TONECUT", 199}, {"amp_10", "IDS_MASTER", 23},
+    };
+    for (const RenamedKnob& knob : knobs) {
+        SCOPED_TRACE(std::string(knob.module) + " " + knob.resource);
+        ShownModule shown(knob.module);
+        TablePanel* panel = shown.tablePanel();
+        ASSERT_NE(panel, nullptr);
+        auto* control = controlNamed<qwxKnob>(*panel, knob.resource);
+        ASSERT_NE(control, nullptr);
+        const float value = control->getValue() == 3.0f ? 4.0f : 3.0f;
+        control->setValue(value);
+        control->fireChangeEvent();
+        EXPECT_EQ(panel->lastParameterId(), knob.id);
+        EXPECT_FLOAT_EQ(shown.floatOf(knob.id), value);
+    }
+}
+
+// power_03 builds whether or not its skin holds the rectifier meter, and never shows one.
+TEST(AmpSidePanels, Power03ShowsNoRectifierMeterWithOrWithoutOne) {
+    for (bool inSkin : {true, false}) {
+        SCOPED_TRACE(inSkin ? "in the skin" : "not in the skin");
+        std::unique_ptr<SkinWithoutControl> skin;
+        if (!inSkin) {
+            skin = std::make_unique<SkinWithoutControl>("IDS_POWER_03_GUI", "IDS_PROGRESS_RECTIFIER");
+            ASSERT_TRUE(skin->removed) << "the generated skin holds the meter";
+        }
+        ShownModule shown("power_03");
+        TablePanel* panel = shown.tablePanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isSetUp());
+        EXPECT_EQ(controlNamed<wxWindow>(*panel, "IDS_PROGRESS_RECTIFIER"), nullptr);
+        EXPECT_NE(controlNamed<qwxKnob>(*panel, "IDS_PRESENCE"), nullptr);
+    }
 }
 
 }  // namespace
