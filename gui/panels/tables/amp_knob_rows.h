@@ -17,24 +17,30 @@ constexpr ControlRow ampKnob(const char* resource, int id, const char* caption) 
             .tipFormat = "%.1f"};
 }
 
-constexpr ControlRow ampOutputKnob() {
-    return {.resource = "IDS_OUTPUT_ADJUST",
+constexpr ControlRow ampOutputKnob(const char* resource = "IDS_OUTPUT_ADJUST", const char* caption = "Output") {
+    return {.resource = resource,
             .kind = ControlKind::Knob,
             .binding = Binding::Value,
             .parameterId = 28,
-            .caption = "Output",
+            .caption = caption,
             .pictureType = 1,
             .tipFormat = "%.1f dB"};
 }
 
-constexpr ControlRow ampCleanSwitch() {
-    return {.resource = "IDS_CLEAN",
+// A toggle that sends its state; buttons of one group > 0 light one at a time.
+constexpr ControlRow ampSwitch(const char* resource, int id, const char* caption, int group = 0,
+                               bool refreshAfterSend = false) {
+    return {.resource = resource,
             .kind = ControlKind::Button,
             .binding = Binding::Switch,
-            .parameterId = 4,
-            .caption = "Clean",
-            .pictureType = 23};
+            .parameterId = id,
+            .refreshAfterSend = refreshAfterSend,
+            .caption = caption,
+            .pictureType = 23,
+            .group = group};
 }
+
+constexpr ControlRow ampCleanSwitch() { return ampSwitch("IDS_CLEAN", 4, "Clean"); }
 
 // The tweak rows take a record's offset from the module's struct (offsetof), never a number written again.
 constexpr TweakRow tubeRow(int column, const char* label, std::size_t offset, int live) {
@@ -58,9 +64,15 @@ constexpr TweakRow pictureRow(int column, const char* label, const char* file) {
     return {.column = column, .kind = TweakKind::Picture, .label = label, .pictureFile = file};
 }
 
-constexpr TweakRow tonestackRow(int column, std::size_t offset) {
-    return {
-        .column = column, .kind = TweakKind::Tonestack, .label = "Tonestack", .recordOffset = static_cast<int>(offset)};
+constexpr TweakRow tonestackRow(int column, const char* label, std::size_t offset) {
+    return {.column = column, .kind = TweakKind::Tonestack, .label = label, .recordOffset = static_cast<int>(offset)};
+}
+
+constexpr TweakRow tonestackRow(int column, std::size_t offset) { return tonestackRow(column, "Tonestack", offset); }
+
+// A level in dB whose live gain (and inverse, where the module keeps one) the module answers for the record.
+constexpr TweakRow levelRow(int column, const char* label, std::size_t offset) {
+    return {.column = column, .kind = TweakKind::Level, .label = label, .recordOffset = static_cast<int>(offset)};
 }
 
 constexpr TweakRow topRow(TweakKind kind, const char* label, std::size_t offset) {

@@ -308,7 +308,8 @@ std::pair<int, int> captionInkColumns(qwxStaticText& caption) {
 }
 
 // Every category caption shows whole: its text measured in its font fits the caption's width, and no ink of the
-// drawn text touches either edge. The screenshot shows the chooser on the power amps.
+// drawn text touches either edge. The screenshot shows the chooser on the power amps, whose faces and descriptions
+// it lists (also kept as the amplifier panels' evidence).
 TEST_F(ChainCommandsTest, ChooserCategoryCaptionsShowWhole) {
     const int powerAmps = engine->getModuleCategory("power_01");
     ChooserAnswers chooser({{powerAmps, -1}});
@@ -328,7 +329,9 @@ TEST_F(ChainCommandsTest, ChooserCategoryCaptionsShowWhole) {
             EXPECT_LT(last, caption->GetSize().x - 1) << "cut on the right";
         }
         waitForPaint(dialog);
-        writeScreenshot("chain_commands_chooser_power_amps", grabFromServer(dialog));
+        const qwxBitmap shown = grabFromServer(dialog);
+        writeScreenshot("chain_commands_chooser_power_amps", shown);
+        writeScreenshot("panels_amps_chooser_power_amps", shown);
     };
     panelAt(0)->panelCommands().chooseModule(false);
     std::vector<std::string> categories;

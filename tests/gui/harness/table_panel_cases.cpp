@@ -113,7 +113,18 @@ void driveKnob(ShownModule& shown, TablePanel& panel, const ControlRow& row, qwx
         EXPECT_FLOAT_EQ(shown.floatOf(row.parameterId), knob.getValue());
 }
 
+// A refreshing switch of a group whose module keeps the choice: a press sends the id and leaves the button lit,
+// whether it was dark (the module takes it) or lit (the module ignores the off).
+void driveKeptChoice(ShownModule& shown, TablePanel& panel, const ControlRow& row, qwxPushButton& button) {
+    button.setState(!shown.switchOf(row.parameterId), false);
+    button.fireChangeEvent();
+    EXPECT_EQ(panel.lastParameterId(), row.parameterId);
+    EXPECT_TRUE(shown.switchOf(row.parameterId));
+    EXPECT_TRUE(button.state()) << "the refresh shows the module's choice";
+}
+
 void driveSwitch(ShownModule& shown, TablePanel& panel, const ControlRow& row, qwxPushButton& button) {
+    if (row.group > 0 && row.refreshAfterSend) return driveKeptChoice(shown, panel, row, button);
     const bool before = shown.switchOf(row.parameterId);
     button.setState(!before, false);
     EXPECT_EQ(shown.switchOf(row.parameterId), before) << "setState without a click sends nothing";

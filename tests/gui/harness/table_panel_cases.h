@@ -25,7 +25,8 @@ void expectPanelsBuildFromTheirTables(PanelSpecList specs, const std::string& sc
 
 // Every looked-up knob, button and drop-down of the bindings Value, Integer, Switch and the constants, driven by its
 // change event, sends exactly its id with the control's value through the accessor of its binding; a switch whose
-// row does not refresh keeps its state until the next refresh; refreshing changes nothing in the engine's chunk.
+// row does not refresh keeps its state until the next refresh; a refreshing switch of a group lights whether the
+// module takes or ignores the press; refreshing changes nothing in the engine's chunk.
 // Dialog, Action, Special and Display rows are the families' own cases.
 void expectBoundRowsSendExactlyTheirIds(PanelSpecList specs);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -12,7 +14,11 @@
 #include "gui/panels/tables/tweak_rows.h"
 #include "modules/amps/amp_05.h"
 #include "modules/amps/amp_06.h"
+#include "modules/amps/amp_10.h"
 #include "modules/family/layout_module.h"
+#include "modules/preamps/bright_pot_preamp.h"
+#include "modules/preamps/pre_02.h"
+#include "modules/preamps/pre_06.h"
 #include "modules/product/module_catalogue.h"
 #include "tests/support/example_module/example_module.h"
 #include "tests/support/recording_tweak_registrar.h"
@@ -27,7 +33,8 @@ using panels::Greying;
 using panels::PanelSpec;
 using panels::RectifierRule;
 
-// What each amplifier face binds, in refresh order, and how it greys and treats the rectifier meter.
+// What each amplifier-side face binds, in refresh order, how it greys and treats the rectifier meter, where its
+// enable button stands and which switches re-read the panel after they send.
 struct AmpFaceCase {
     const PanelSpec& spec;
     const char* module;
@@ -35,7 +42,12 @@ struct AmpFaceCase {
     std::vector<int> switchIds;
     RectifierRule rectifier;
     Greying greying;
+    int enableButtonY = 8;
+    std::vector<int> refreshingIds = {};
 };
+
+constexpr auto kNone = RectifierRule::NotLookedUp;
+constexpr auto kDestroyed = RectifierRule::DestroyedWhenPresent;
 
 std::vector<AmpFaceCase> ampFaceCases() {
     return {
@@ -69,6 +81,50 @@ std::vector<AmpFaceCase> ampFaceCases() {
          {},
          RectifierRule::DestroyedWhenPresent,
          Greying::BaseThenRefresh},
+        {panels::pre01GuiSpec(), "pre_01", {1, 2, 3, 0, 28}, {}, kNone, Greying::Base},
+        {panels::pre02GuiSpec(), "pre_02", {1, 2, 3, 106, 107, 28}, {}, kNone, Greying::Base},
+        {panels::pre03GuiSpec(), "pre_03", {1, 2, 3, 106, 107, 28, 166, 167}, {}, kNone, Greying::BaseThenRefresh},
+        {panels::pre04GuiSpec(), "pre_04", {1, 3, 106, 28}, {19}, kNone, Greying::BaseThenRefresh},
+        {panels::pre05GuiSpec(), "pre_05", {1, 2, 3, 106, 28}, {20}, kNone, Greying::BaseThenRefresh},
+        {panels::pre06GuiSpec(), "pre_06", {1, 2, 3, 106, 107, 28}, {}, kNone, Greying::BaseThenRefresh},
+        {panels::pre07GuiSpec(), "pre_07", {1, 2, 3, 106, 28}, {}, kNone, Greying::Base},
+        {panels::pre08GuiSpec(), "pre_08", {1, 2, 3, 199, 106, 28}, {}, kNone, Greying::Base},
+        {panels::power01GuiSpec(), "power_01", {23, 28}, {}, kNone, Greying::Base},
+        {panels::power02GuiSpec(), "power_02", {23, 28}, {121}, kNone, Greying::Base},
+        {panels::power03GuiSpec(), "power_03", {28, 23, 199}, {}, kDestroyed, Greying::BaseThenRefresh},
+        {panels::power04GuiSpec(), "power_04", {28, 23}, {}, kDestroyed, Greying::BaseThenRefresh},
+        {panels::power05GuiSpec(), "power_05", {199, 23, 28}, {}, kDestroyed, Greying::BaseThenRefresh},
+        {panels::power06GuiSpec(), "power_06", {199, 28, 23}, {}, kDestroyed, Greying::Base},
+        {panels::amp07GuiSpec(),
+         "amp_07",
+         {106, 1, 2, 3, 199, 28, 23},
+         {180, 181, 182, 183, 198},
+         kDestroyed,
+         Greying::Base,
+         68,
+         {180, 181, 182, 183, 198}},
+        {panels::amp08GuiSpec(),
+         "amp_08",
+         {106, 1, 2, 3, 28, 23},
+         {4, 19, 20},
+         kDestroyed,
+         Greying::BaseThenRefresh,
+         22,
+         {4}},
+        {panels::amp09GuiSpec(),
+         "amp_09",
+         {106, 107, 108, 28, 1, 3, 199, 167, 166},
+         {},
+         kDestroyed,
+         Greying::BaseThenRefresh,
+         60},
+        {panels::amp10GuiSpec(),
+         "amp_10",
+         {106, 107, 23, 28, 1, 3, 2, 199},
+         {},
+         kDestroyed,
+         Greying::BaseThenRefresh,
+         60},
     };
 }
 
@@ -80,20 +136,22 @@ TEST(PanelTables, AmpFacesBindTheirIdsInOrder) {
         EXPECT_EQ(std::string(spec.className), std::string(face.module) + "_gui");
         EXPECT_EQ(spec.resource, panels::defaultResourceName(face.module));
         EXPECT_EQ(spec.background, std::string(face.module) + "_background.jpg");
-        EXPECT_EQ(spec.enableButtonY, 8);
+        EXPECT_EQ(spec.enableButtonY, face.enableButtonY);
         EXPECT_TRUE(spec.hasTweakComponents);
         EXPECT_EQ(spec.rectifier, face.rectifier);
         EXPECT_EQ(spec.greying, face.greying);
         std::vector<int> knobs;
         std::vector<int> switches;
+        std::vector<int> refreshing;
         for (const panels::ControlRow& row : spec.controls) {
-            EXPECT_FALSE(row.refreshAfterSend) << row.resource;
+            if (row.refreshAfterSend) refreshing.push_back(row.parameterId);
             EXPECT_TRUE(row.lookedUp) << row.resource;
             if (row.kind == ControlKind::Knob && row.binding == Binding::Value) knobs.push_back(row.parameterId);
             if (row.kind == ControlKind::Button && row.binding == Binding::Switch) switches.push_back(row.parameterId);
         }
         EXPECT_EQ(knobs, face.knobIds);
         EXPECT_EQ(switches, face.switchIds);
+        EXPECT_EQ(refreshing, face.refreshingIds);
         EXPECT_EQ(knobs.size() + switches.size(), spec.controls.size());
     }
 }
@@ -116,9 +174,20 @@ TEST(PanelTables, TheCataloguesFacesAreTheTables) {
     EXPECT_EQ(std::vector<const PanelSpec*>(tables.begin(), tables.end()), faces);
 }
 
-// A table: unique resource names, ids the mappable table names with the kind the binding needs (a switch may be one
-// the table does not name), tweak rows with columns that never go back, top rows after the columns, an end column at
-// or past the last one (no rows without the tweak button), and pictures with a file but no record.
+// Whether the catalogue's module answers the switch id (an id that no mappable row names, such as power_02's Clean).
+bool answersSwitch(const char* moduleName, int id) {
+    const ModuleCreator create = moduleCreatorFor(moduleName);
+    if (!create) return false;
+    TestEngine engine;
+    std::unique_ptr<qwxModuleCore> module(create(&engine));
+    bool on = false;
+    return module->getSwitchParameter(id, &on);
+}
+
+// A table: unique resource names, ids the mappable table names with the kind the binding needs (a switch may also
+// use an id no row names, when its module answers it), tweak rows with columns that never go back, top rows after
+// the columns, an end column past the last one (none without the tweak button), and pictures with a file but no
+// record.
 void expectWellFormedTable(const PanelSpec& spec) {
     std::set<std::string> resources;
     for (const panels::ControlRow& row : spec.controls) {
@@ -131,9 +200,10 @@ void expectWellFormedTable(const PanelSpec& spec) {
         }
         if (row.binding == Binding::Switch) {
             const NamedParameterRow* named = findNamedParameter(row.parameterId);
-            if (named) {
+            if (named)
                 EXPECT_EQ(named->kind, 4) << row.resource;
-            }
+            else
+                EXPECT_TRUE(answersSwitch(spec.moduleName, row.parameterId)) << row.resource;
             EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
         }
     }
@@ -238,7 +308,10 @@ TEST(PanelTables, TweakRowsResolveThroughTheRealModules) {
                     break;
                 case panels::TweakKind::Level:
                     EXPECT_EQ(call.operation, "addLevel");
+                    EXPECT_EQ(call.record, module->record<float>(row.recordOffset));
                     EXPECT_NE(call.live, nullptr);
+                    EXPECT_EQ(call.live, static_cast<const void*>(live.levelGain));
+                    EXPECT_EQ(call.liveExtra, static_cast<const void*>(live.levelInverse));
                     break;
                 }
             }
@@ -248,7 +321,7 @@ TEST(PanelTables, TweakRowsResolveThroughTheRealModules) {
 
 // The orders and absences the faces keep: amp_05's positive half above its negative half though its record lies
 // later, amp_06's channel I above channel II, amp_01's two blank pictures and labelled arrow, and a feedback loop
-// only on amp_03 and amp_06.
+// only where the circuit closes one.
 TEST(PanelTables, AmpTweakListsKeepTheirOrders) {
     const auto labels = [](const PanelSpec& spec) {
         std::vector<std::string> all;
@@ -281,9 +354,85 @@ TEST(PanelTables, AmpTweakListsKeepTheirOrders) {
         bool feedback = false;
         for (const panels::TweakRow& row : face.spec.tweaks)
             feedback = feedback || row.kind == panels::TweakKind::FeedbackLoop;
-        const std::string name = face.module;
-        EXPECT_EQ(feedback, name == "amp_03" || name == "amp_06") << name;
+        const std::set<std::string> closed = {"amp_03",   "amp_06",   "amp_07",   "amp_08",  "amp_10",
+                                              "power_03", "power_04", "power_05", "power_06"};
+        EXPECT_EQ(feedback, closed.count(face.module) == 1) << face.module;
     }
+}
+
+// The level rows of pre_06 and amp_10 reach the gains the audio thread runs with: the headroom row the gain after
+// the clipper and its inverse before it, the feedback row the fed-back gain alone.
+TEST(PanelTables, LevelRowsReachTheClipperLevels) {
+    struct LevelCase {
+        const PanelSpec& spec;
+        ClipperLevels (*levelsOf)(LayoutModule&);
+    };
+    const LevelCase cases[] = {
+        {panels::pre06GuiSpec(), [](LayoutModule& m) { return static_cast<pre_06&>(m).clipperLevels(); }},
+        {panels::amp10GuiSpec(), [](LayoutModule& m) { return static_cast<amp_10&>(m).clipperLevels(); }},
+    };
+    for (const LevelCase& level : cases) {
+        SCOPED_TRACE(level.spec.moduleName);
+        TestEngine engine;
+        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(level.spec.moduleName)(&engine));
+        ASSERT_NE(module, nullptr);
+        engine.insertModule(module);
+        int column = 0;
+        RecordingTweakRegistrar registrar(&column);
+        panels::registerTweakRows(level.spec, module, registrar, &column);
+        std::vector<RecordingTweakRegistrar::Call> levels;
+        for (const RecordingTweakRegistrar::Call& call : registrar.calls)
+            if (call.operation == "addLevel") levels.push_back(call);
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_EQ(levels[0].label, "Clipping diode headroom. Greater value = less clipping.");
+        EXPECT_EQ(levels[1].label, "Diode negative feedback.");
+        ASSERT_NE(levels[0].live, nullptr);
+        ASSERT_NE(levels[0].liveExtra, nullptr);
+        ASSERT_NE(levels[1].live, nullptr);
+        EXPECT_EQ(levels[1].liveExtra, nullptr) << "no inverse for the feedback";
+        const auto gain = [](const RecordingTweakRegistrar::Call& call, bool inverse) {
+            return static_cast<std::atomic<float>*>(const_cast<void*>(inverse ? call.liveExtra : call.live));
+        };
+        gain(levels[0], false)->store(2.0f);
+        gain(levels[0], true)->store(0.5f);
+        gain(levels[1], false)->store(0.25f);
+        const ClipperLevels live = level.levelsOf(*module);
+        EXPECT_EQ(live.gain, 2.0f);
+        EXPECT_EQ(live.inverse, 0.5f);
+        EXPECT_EQ(live.feedback, 0.25f);
+    }
+}
+
+// The shapes the preamp and power-amp faces keep: pre_02 never offers its spare filter and stacks two components
+// in each of its columns 3 to 6; pre_03 stacks its input stages; pre_04 ends with an arrow and pre_05 with its
+// second triode; amp_09 has the largest list, aligned with blank pictures.
+TEST(PanelTables, PreampAndPowerAmpTweakListsKeepTheirShapes) {
+    const PanelSpec& pre02 = panels::pre02GuiSpec();
+    std::vector<int> perColumn(static_cast<size_t>(pre02.endColumn), 0);
+    for (const panels::TweakRow& row : pre02.tweaks) {
+        EXPECT_NE(row.recordOffset, static_cast<int>(offsetof(Pre02PresetData, spareFilter)));
+        ++perColumn[static_cast<size_t>(row.column)];
+    }
+    EXPECT_EQ(pre02.endColumn, 10) << "nine columns";
+    for (int column = 3; column <= 6; ++column) EXPECT_EQ(perColumn[static_cast<size_t>(column)], 2) << column;
+    const PanelSpec& pre03 = panels::pre03GuiSpec();
+    EXPECT_EQ(pre03.tweaks[0].column, 1);
+    EXPECT_EQ(pre03.tweaks[1].column, 1);
+    EXPECT_EQ(pre03.tweaks[2].column, 2);
+    EXPECT_EQ(panels::pre04GuiSpec().tweaks.back().kind, panels::TweakKind::Picture);
+    EXPECT_STREQ(panels::pre04GuiSpec().tweaks.back().pictureFile, "tweak_arrow_right.png");
+    EXPECT_EQ(panels::pre05GuiSpec().tweaks.back().kind, panels::TweakKind::Tube);
+    EXPECT_EQ(panels::pre05GuiSpec().tweaks.back().recordOffset,
+              static_cast<int>(offsetof(BrightPotPreampData, stage2)));
+    size_t largest = 0;
+    const PanelSpec* widest = nullptr;
+    for (const AmpFaceCase& face : ampFaceCases())
+        if (face.spec.tweaks.size() > largest) {
+            largest = face.spec.tweaks.size();
+            widest = &face.spec;
+        }
+    EXPECT_EQ(widest, &panels::amp09GuiSpec());
+    EXPECT_EQ(largest, 19u);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "gui/controls/knob.h"
 #include "gui/panels/table_panel.h"
 #include "gui/panels/tables/panel_tables.h"
-#include "modules/product/module_catalogue.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/table_panel_cases.h"
 
@@ -19,14 +18,12 @@ namespace {
 
 using panels::PanelSpec;
 
-// The faces of the catalogue's complete amplifiers, in registry order.
+// The faces of the frame's own complete amplifiers, amp_01 and amp_03 to amp_06; the other amplifiers' faces are
+// tested with the preamplifiers and power amplifiers (tests/gui/panels_amps).
 const std::vector<const PanelSpec*>& ampPanelSpecs() {
-    static const std::vector<const PanelSpec*> specs = [] {
-        std::vector<const PanelSpec*> amps;
-        for (const PanelSpec* spec : panels::allPanelSpecs())
-            if (findCatalogueRow(spec->moduleName)->category == kAmps) amps.push_back(spec);
-        return amps;
-    }();
+    static const std::vector<const PanelSpec*> specs = {&panels::amp01GuiSpec(), &panels::amp03GuiSpec(),
+                                                        &panels::amp04GuiSpec(), &panels::amp05GuiSpec(),
+                                                        &panels::amp06GuiSpec()};
     return specs;
 }
 

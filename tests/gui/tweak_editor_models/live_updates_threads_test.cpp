@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -7,9 +8,14 @@
 #include "dsp/foundation/genfilter.h"
 #include "gui/models/genfilter_editor_model.h"
 #include "gui/models/level_editor_model.h"
+#include "gui/panels/tables/panel_tables.h"
+#include "gui/panels/tables/tweak_rows.h"
 #include "modules/amps/amp_01.h"
+#include "modules/amps/amp_10.h"
 #include "modules/preamps/pre_06.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/locks.h"
+#include "tests/support/recording_tweak_registrar.h"
 #include "tests/support/stereo_audio_thread.h"
 #include "tests/support/test_engine.h"
 
@@ -17,8 +23,6 @@ namespace tmn::test {
 namespace {
 
 constexpr int kAmp01Character = offsetof(Amp01PresetData, character);
-constexpr int kPre06Headroom = 700;
-constexpr int kPre06Feedback = 704;
 
 // The slider words one round of edits moves through, per slider control, and the level values.
 struct LiveEditRound {
@@ -45,28 +49,68 @@ struct LiveEditRound {
     return ::testing::AssertionSuccess();
 }
 
+// A level row of a face, as its table registers it: the stored level and its live gains.
+struct FaceLevel {
+    float* level = nullptr;
+    std::atomic<float>* gain = nullptr;
+    std::atomic<float>* inverse = nullptr;
+};
+
+// The level rows of a module's face through its table (registerTweakRows into a recording registrar), in order.
+std::vector<FaceLevel> faceLevels(const panels::PanelSpec& spec, LayoutModule& module) {
+    int column = 0;
+    RecordingTweakRegistrar registrar(&column);
+    panels::registerTweakRows(spec, &module, registrar, &column);
+    std::vector<FaceLevel> levels;
+    for (const RecordingTweakRegistrar::Call& call : registrar.calls) {
+        if (call.operation != "addLevel") continue;
+        levels.push_back({static_cast<float*>(const_cast<void*>(call.record)),
+                          static_cast<std::atomic<float>*>(const_cast<void*>(call.live)),
+                          static_cast<std::atomic<float>*>(const_cast<void*>(call.liveExtra))});
+    }
+    return levels;
+}
+
+// A module with the diode-feedback levels, its face and how to read what the audio thread runs with.
+struct LevelModuleCase {
+    const char* name;
+    const panels::PanelSpec& (*spec)();
+    ClipperLevels (*levelsOf)(LayoutModule&);
+};
+
+const LevelModuleCase kLevelModuleCases[] = {
+    {"pre_06", &panels::pre06GuiSpec, [](LayoutModule& m) { return static_cast<pre_06&>(m).clipperLevels(); }},
+    {"amp_10", &panels::amp10GuiSpec, [](LayoutModule& m) { return static_cast<amp_10&>(m).clipperLevels(); }},
+};
+
 // The filter and level editors driven from a thread of their own, as the GUI thread drives them, while the audio
-// thread runs the modules: the live filters are written only under the engine lock and the gains are atomics.
+// thread runs the modules: the live filters are written only under the engine lock and the gains are atomics. The
+// level rows are those the faces register; their edits take effect without a preparation.
 TEST(TweakEditorLiveUpdates, FilterAndLevelEditsRunBesideTheAudioThread) {
     TestEngine engine;
     engine.setChannels(2);
     auto* amp = new amp_01(&engine);
     engine.insertModule(amp);
-    auto* pre = new pre_06(&engine);
-    engine.insertModule(pre);
+    std::vector<LayoutModule*> levelModules;
+    for (const LevelModuleCase& row : kLevelModuleCases) {
+        auto* module = dynamic_cast<LayoutModule*>(moduleCreatorFor(row.name)(&engine));
+        ASSERT_NE(module, nullptr) << row.name;
+        engine.insertModule(module);
+        levelModules.push_back(module);
+    }
     ASSERT_TRUE(engine.prepareProcessing());
     GenfilterSettings* character = amp->record<GenfilterSettings>(kAmp01Character);
-    float* headroom = pre->record<float>(kPre06Headroom);
-    float* feedback = pre->record<float>(kPre06Feedback);
     ASSERT_NE(character, nullptr);
-    ASSERT_NE(headroom, nullptr);
-    ASSERT_NE(feedback, nullptr);
     const LiveObjects filters = amp->liveObjects(kAmp01Character);
-    const LiveObjects headroomGains = pre->liveObjects(kPre06Headroom);
-    const LiveObjects feedbackGains = pre->liveObjects(kPre06Feedback);
     ASSERT_NE(filters.filters, nullptr);
-    ASSERT_NE(headroomGains.levelInverse, nullptr);
-    ASSERT_EQ(feedbackGains.levelInverse, nullptr);
+    std::vector<std::vector<FaceLevel>> levels;
+    for (size_t k = 0; k < levelModules.size(); ++k) {
+        levels.push_back(faceLevels(kLevelModuleCases[k].spec(), *levelModules[k]));
+        SCOPED_TRACE(kLevelModuleCases[k].name);
+        ASSERT_EQ(levels.back().size(), 2u) << "headroom, then feedback";
+        ASSERT_NE(levels.back()[0].inverse, nullptr);
+        ASSERT_EQ(levels.back()[1].inverse, nullptr);
+    }
 
     const std::vector<LiveEditRound> rounds = {
         {800.0f, -6.0f, 0.7f, -3.0f, 6.0f, -12.0f},
@@ -77,8 +121,12 @@ TEST(TweakEditorLiveUpdates, FilterAndLevelEditsRunBesideTheAudioThread) {
     while (audio.blocks() < 1) std::this_thread::yield();
     std::thread editor([&] {
         GenfilterEditorModel filterModel(character, 0, filters.filters, filters.filterCount);
-        LevelEditorModel headroomModel(headroom, headroomGains.levelGain, headroomGains.levelInverse, 1);
-        LevelEditorModel feedbackModel(feedback, feedbackGains.levelGain, nullptr, 1);
+        std::vector<LevelEditorModel> headroomModels;
+        std::vector<LevelEditorModel> feedbackModels;
+        for (const std::vector<FaceLevel>& rows : levels) {
+            headroomModels.emplace_back(rows[0].level, rows[0].gain, rows[0].inverse, 1);
+            feedbackModels.emplace_back(rows[1].level, rows[1].gain, nullptr, 1);
+        }
         for (int repeat = 0; repeat < 2; ++repeat) {
             for (const LiveEditRound& round : rounds) {
                 for (int position = 0; position < 7; ++position) filterModel.chooseType(position);
@@ -89,8 +137,8 @@ TEST(TweakEditorLiveUpdates, FilterAndLevelEditsRunBesideTheAudioThread) {
                     genfilterSliderWord(*character, control) = words[i];
                     filterModel.sliderMoved(control);
                 }
-                headroomModel.store(round.headroom);
-                feedbackModel.store(round.feedback);
+                for (LevelEditorModel& model : headroomModels) model.store(round.headroom);
+                for (LevelEditorModel& model : feedbackModels) model.store(round.feedback);
             }
         }
     });
@@ -106,10 +154,13 @@ TEST(TweakEditorLiveUpdates, FilterAndLevelEditsRunBesideTheAudioThread) {
     }
     EXPECT_EQ(edited.type(), character->type);
     EXPECT_TRUE(respondsAlike(edited, fresh));
-    const ClipperLevels levels = pre->clipperLevels();
-    EXPECT_EQ(levels.gain, gainFromDb(rounds.back().headroom));
-    EXPECT_EQ(levels.inverse, 1.0f / gainFromDb(rounds.back().headroom));
-    EXPECT_EQ(levels.feedback, gainFromDb(rounds.back().feedback));
+    for (size_t k = 0; k < levelModules.size(); ++k) {
+        SCOPED_TRACE(kLevelModuleCases[k].name);
+        const ClipperLevels live = kLevelModuleCases[k].levelsOf(*levelModules[k]);
+        EXPECT_EQ(live.gain, gainFromDb(rounds.back().headroom));
+        EXPECT_EQ(live.inverse, 1.0f / gainFromDb(rounds.back().headroom));
+        EXPECT_EQ(live.feedback, gainFromDb(rounds.back().feedback));
+    }
 }
 
 }  // namespace

@@ -124,6 +124,32 @@ TEST(PluginEditorProbe, PanelShotsEqualTheColumnsComposedInProcess) {
         << "each chunk reaches the column";
 }
 
+// The faces of the complete amplifiers amp_07 to amp_10, the preamplifiers and the power amplifiers in the plug-in's
+// editor, one probe run per family: it sets a chunk holding each module and grabs; each column equals the one
+// composed in process.
+struct AmpSideFamily {
+    const char* name;
+    std::vector<const char*> modules;
+};
+
+class AmpSideEditorShots : public ::testing::TestWithParam<AmpSideFamily> {};
+
+TEST_P(AmpSideEditorShots, EqualTheColumnsComposedInProcess) {
+    std::vector<EditorPanelShot> shots;
+    for (const char* name : GetParam().modules) shots.push_back({.name = name});
+    const std::vector<EditorShotResult> results = expectEditorPanelShots("plugin_editor_", shots);
+    ASSERT_EQ(results.size(), shots.size());
+    for (const EditorShotResult& result : results) EXPECT_TRUE(result.column.hasPixelData());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, AmpSideEditorShots,
+    ::testing::Values(
+        AmpSideFamily{"amps", {"amp_07", "amp_08", "amp_09", "amp_10"}},
+        AmpSideFamily{"preamps", {"pre_01", "pre_02", "pre_03", "pre_04", "pre_05", "pre_06", "pre_07", "pre_08"}},
+        AmpSideFamily{"power_amps", {"power_01", "power_02", "power_03", "power_04", "power_05", "power_06"}}),
+    [](const ::testing::TestParamInfo<AmpSideFamily>& info) { return std::string(info.param.name); });
+
 std::vector<uint8_t> readProbeChunk(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
