@@ -102,7 +102,7 @@ public:
     const qwxBitmap* pixelBuffer() const override { return shownBackground; }
     wxDropTarget* GetDropTarget() const override;
 
-private:
+protected:
     // Runs read on the shown module with the engine lock held: another thread's chunk load detaches the panel under
     // the lock before it deletes the module, so the module stays alive for the call. False without a module.
     template <typename Read>
@@ -113,6 +113,10 @@ private:
         read(*shown);
         return true;
     }
+    // Whether the shown module is prepared and enabled, read under the engine lock; false without one.
+    bool shownModuleActive() const;
+
+private:
     // The main panel's window, or null without one.
     wxWindow* mainPanelWindow() const;
     void bindEvents();

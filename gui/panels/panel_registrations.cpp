@@ -22,6 +22,12 @@ void registerModulePanels() {
     registerAmp04Gui();
     registerAmp05Gui();
     registerAmp06Gui();
+
+    registerUtlTunerGui();
+    registerUtlMultiTunerGui();
+    registerUtlLevelsGui();
+    registerUtlStereoLevelsGui();
+    registerUtlFanalyzerGui();
 }
 
 }  // namespace tmn::panels

@@ -20,6 +20,12 @@ void registerAmp04Gui();
 void registerAmp05Gui();
 void registerAmp06Gui();
 
+void registerUtlTunerGui();
+void registerUtlMultiTunerGui();
+void registerUtlLevelsGui();
+void registerUtlStereoLevelsGui();
+void registerUtlFanalyzerGui();
+
 // Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
 // panel exists; GUI thread.
 void registerModulePanels();

@@ -56,8 +56,9 @@ Rectangle controlSize(const ControlRow& row);
 int pictureTypeOf(const ControlRow& row);
 // The zone of the enable and tweak buttons, which no control may cover.
 Rectangle buttonZone(const PanelSpec& spec);
-// Rows of controls left to right in table order, shared out evenly over as few rows as fit, each row centred on
-// the face below the title band, each control centred in its row's height with its caption under it.
+// Rows of controls left to right in table order, shared out evenly over as few rows as fit (or of the table's own
+// count), each row centred on the face below the title band, each control centred in its row's height with its
+// caption under it; a row without baked captions keeps no caption band.
 PanelLayout layoutPanel(const PanelSpec& spec);
 
 }  // namespace tmn::panels

@@ -79,6 +79,7 @@ struct PanelSpec {
     std::span<const ControlRow> controls;  // in field order, the order refreshControls reads
     std::span<const TweakRow> tweaks;      // in registration order
     int endColumn = 0;                     // the column counter after the last row
+    int controlsPerRow = 0;                // the face's rows hold this many controls; 0: shared out evenly
 };
 
 // "IDS_" + the name in capitals + "_GUI".

@@ -11,4 +11,10 @@ const PanelSpec& amp04GuiSpec();
 const PanelSpec& amp05GuiSpec();
 const PanelSpec& amp06GuiSpec();
 
+const PanelSpec& utlTunerGuiSpec();
+const PanelSpec& utlMultiTunerGuiSpec();
+const PanelSpec& utlLevelsGuiSpec();
+const PanelSpec& utlStereoLevelsGuiSpec();
+const PanelSpec& utlFanalyzerGuiSpec();
+
 }  // namespace tmn::panels
