@@ -60,6 +60,15 @@ void EngineGuiBridge::postMessage(int style, const std::string& text) {
     if (queueMessage(style, text)) requestGuiService();
 }
 
+void EngineGuiBridge::passPostedMessagesTo(EngineGuiBridge& next) {
+    std::vector<PostedMessage> waiting;
+    {
+        std::lock_guard guard(postedLock);
+        waiting.swap(posted);
+    }
+    for (const PostedMessage& message : waiting) next.postMessage(message.style, message.text);
+}
+
 void EngineGuiBridge::showPostedMessages() {
     if (showingPosted) return;
     struct ShowingPosted {

@@ -129,6 +129,8 @@ protected:
     // Queues the box unless an equal one waits or the queue is full (then it is logged); answers whether it queued.
     // Any thread but the audio thread.
     bool queueMessage(int style, const std::string& text);
+    // Hands every waiting box, oldest first, to another bridge's postMessage. Any thread but the audio thread.
+    void passPostedMessagesTo(EngineGuiBridge& next);
 
 private:
     struct PostedMessage {

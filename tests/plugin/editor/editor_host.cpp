@@ -21,7 +21,9 @@
 #include "gui/skin/chain_header_layout.h"
 #include "gui/start_gui_layer.h"
 #include "modules/product/create_native.h"
+#include "plugin/plugin_gui_bridge.h"
 #include "plugin/vst_wrapper.h"
+#include "plugin/wx/gui_library_table.h"
 #include "plugin/wx/wx_vst_editor.h"
 #include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
@@ -140,7 +142,15 @@ EditorEffect::~EditorEffect() { close(); }
 
 qwxVSTWrapper& EditorEffect::wrapper() const { return *static_cast<qwxVSTWrapper*>(AudioEffect::fromAeffect(effect)); }
 
-wxVstEditor* EditorEffect::editor() const { return dynamic_cast<wxVstEditor*>(wrapper().getEditor()); }
+wxVstEditor* EditorEffect::editor() const {
+    void* session = wrapper().guiSession();
+    return session ? &sessionEditor(session) : nullptr;
+}
+
+WxGuiBridge* EditorEffect::wxBridge() const {
+    auto* bridge = dynamic_cast<PluginGuiBridge*>(&wrapper().getEngine()->getGuiBridge());
+    return bridge ? dynamic_cast<WxGuiBridge*>(bridge->attached()) : nullptr;
+}
 
 intptr_t EditorEffect::dispatch(int32_t opcode, intptr_t value, void* ptr) {
     return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);

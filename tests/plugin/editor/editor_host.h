@@ -16,6 +16,10 @@ class qwxGenericNative;
 class qwxVSTWrapper;
 class wxVstEditor;
 
+namespace tmn {
+class WxGuiBridge;
+}
+
 namespace tmn::test {
 
 // The host side of the in-process editor tests: an effect made through the plug-in's entry work, with a host callback
@@ -56,7 +60,9 @@ public:
 
     AEffect* record() const { return effect; }
     qwxVSTWrapper& wrapper() const;
+    // The wx editor and the wx bridge of the effect's GUI session; null without one.
     wxVstEditor* editor() const;
+    WxGuiBridge* wxBridge() const;
     intptr_t dispatch(int32_t opcode, intptr_t value = 0, void* ptr = nullptr);
     // The editor's rectangle as effEditGetRect answers it: width and height.
     std::vector<int> rectSize();

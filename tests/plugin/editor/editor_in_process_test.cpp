@@ -17,8 +17,9 @@
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "plugin/gui_service_flag.h"
+#include "plugin/plugin_gui_bridge.h"
 #include "plugin/vst_wrapper.h"
-#include "plugin/wx/plugin_wx_bridge.h"
+#include "plugin/wx/gui_library_table.h"
 #include "plugin/wx/wx_startup.h"
 #include "plugin/wx/wx_vst_editor.h"
 #include "tests/gui/harness/gui_test.h"
@@ -30,7 +31,7 @@ namespace {
 
 class EditorInProcess : public ::testing::Test {
 protected:
-    void SetUp() override { startPluginWxOnce(); }
+    void SetUp() override { ASSERT_TRUE(startLinkedPluginGui()); }
     void TearDown() override { pumpUntilIdle(); }
 
     // The editor rectangle as a window size.
@@ -44,17 +45,18 @@ protected:
     }
 };
 
-// After the wx start-up the effect has the wx bridge, which is its service flag, and the wx editor; the rectangle is
-// the engine's editor size before any open.
+// With the GUI running, an effect gets its session at once: the wx bridge attached to its engine's plug-in bridge,
+// which stays the service flag, and the wx editor; the rectangle is the engine's editor size before any open.
 TEST_F(EditorInProcess, EffectGetsTheWxBridgeAndEditorWithTheEnginesRectangle) {
     EditorEffect effect;
     ASSERT_NE(effect.record(), nullptr);
     EXPECT_EQ(effect.record()->flags, 0x31);
     EngineGuiBridge& bridge = effect.wrapper().getEngine()->getGuiBridge();
-    EXPECT_NE(dynamic_cast<PluginWxGuiBridge*>(&bridge), nullptr);
     EXPECT_NE(dynamic_cast<PluginServiceFlag*>(&bridge), nullptr);
+    ASSERT_NE(effect.wxBridge(), nullptr);
+    EXPECT_EQ(effect.wxBridge()->mainPanel(), nullptr);
     ASSERT_NE(effect.editor(), nullptr);
-    const std::vector<int> expected = {0, 0, 512, 750 + bridge.verticalScrollbarWidth()};
+    const std::vector<int> expected = {0, 0, 512, 750 + effect.wxBridge()->verticalScrollbarWidth()};
     EXPECT_EQ(effect.rectSize(), expected);
 }
 
@@ -72,7 +74,7 @@ TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostWithoutSkippingTheAudio)
     EXPECT_EQ(parent.size(), size) << "the host's window keeps its size";
     wxFrame* frame = effect.editor()->wrappingWindow();
     ASSERT_NE(frame, nullptr);
-    auto* bridge = dynamic_cast<WxGuiBridge*>(&effect.wrapper().getEngine()->getGuiBridge());
+    WxGuiBridge* bridge = effect.wxBridge();
     ASSERT_NE(bridge->mainPanel(), nullptr);
     EXPECT_EQ(wxGetTopLevelParent(bridge->mainPanel()), frame);
     EXPECT_EQ(wxTheApp->GetTopWindow(), frame);

@@ -22,7 +22,7 @@
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "plugin/vst_wrapper.h"
-#include "plugin/wx/wx_startup.h"
+#include "plugin/wx/gui_library_table.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
 #include "tests/support/thread_cpu_time.h"
@@ -135,7 +135,7 @@ const std::string kFormatChangedBox = "The preset file format has changed.\nThis
 // answered after 100 ms as a person would) but those a call or a block of the first that the scheduler stretched
 // beyond the lock's bound may account for; the box appears afterwards on the GUI thread.
 TEST(EditorReliability, BadChunksSetIntoOneOfTwoPlayingInstancesShowTheirBoxAfterTheCall) {
-    startPluginWxOnce();
+    ASSERT_TRUE(startLinkedPluginGui());
     EditorEffect first;
     EditorEffect second;
     insertModules(*first.wrapper().getEngine(), {"fx_volume", "eq8"});
@@ -198,7 +198,7 @@ TEST(EditorReliability, BadChunksSetIntoOneOfTwoPlayingInstancesShowTheirBoxAfte
 // The first opening of the editor on a ten-module chain that plays on an audio thread skips at most one block, and
 // no stretch of silence follows it (a raised skip counter would restart the output fade from its silent half).
 TEST(EditorReliability, OpeningTheEditorOnAPlayingTenModuleChainSkipsAtMostOneBlock) {
-    startPluginWxOnce();
+    ASSERT_TRUE(startLinkedPluginGui());
     EditorEffect effect;
     insertModules(*effect.wrapper().getEngine(), {"fx_noisegate", "ped_screamer", "compressor_simple", "amp_01", "eq8",
                                                   "chorus", "flanger", "delay", "reverb_2", "limiter"});
@@ -214,7 +214,7 @@ TEST(EditorReliability, OpeningTheEditorOnAPlayingTenModuleChainSkipsAtMostOneBl
     pumpUntilIdle();
     plays.waitForBlocks(300);
 
-    auto* bridge = dynamic_cast<WxGuiBridge*>(&plays.engine().getGuiBridge());
+    WxGuiBridge* bridge = effect.wxBridge();
     ASSERT_NE(bridge, nullptr);
     ASSERT_NE(bridge->mainPanel(), nullptr);
     EXPECT_GE(bridge->mainPanel()->columnPanels().size(), 11u) << "the header and ten module panels";
