@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/bridge/panel_factory.h"
-#include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "gui/chain/module_panel.h"
 #include "gui/panels/panel_registrations.h"
 #include "modules/product/extra_module_rows.h"
+#include "modules/product/module_catalogue.h"
 
 namespace tmn {
 
@@ -19,7 +19,7 @@ ModulePanel* makeBarePanel(qwxModuleCore* module, MainPanel* owner, PanelPositio
 
 void registerBarePanels() {
     PanelFactory& factory = PanelFactory::instance();
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) factory.registerCreator(row.name, makeBarePanel);
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) factory.registerCreator(row.name, makeBarePanel);
     for (const moduleCoreEntry& row : extraModuleRows()) factory.registerCreator(row.name, makeBarePanel);
 }
 

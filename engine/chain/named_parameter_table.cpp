@@ -2,7 +2,9 @@
 
 namespace tmn {
 
-const std::array<NamedParameterRow, 137> kNamedParameterTable{{
+namespace {
+
+constexpr NamedParameterRow kNamedParameterRows[] = {
     {0, "Preamp Gain", 0.0f, 10.0f, 2},
     {1, "Bass (tone control)", 0.0f, 10.0f, 2},
     {2, "Mid (tone control)", 0.0f, 10.0f, 2},
@@ -140,7 +142,11 @@ const std::array<NamedParameterRow, 137> kNamedParameterTable{{
     {230, "Pan chain A", 0.0f, 100.0f, 2},
     {231, "Pan chain B", 0.0f, 100.0f, 2},
     {232, "Delay 2", 0.0f, 100.0f, 2},
-}};
+};
+
+}  // namespace
+
+const std::span<const NamedParameterRow> kNamedParameterTable{kNamedParameterRows};
 
 const NamedParameterRow* findNamedParameter(int id) noexcept {
     for (const NamedParameterRow& row : kNamedParameterTable)

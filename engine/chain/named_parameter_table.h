@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
 
 namespace tmn {
 
@@ -16,7 +16,7 @@ struct NamedParameterRow {
 
 // The named rows in id order; every other id of the table is empty. Names repeat on purpose: the same name may mean
 // different values for different modules.
-extern const std::array<NamedParameterRow, 137> kNamedParameterTable;
+extern const std::span<const NamedParameterRow> kNamedParameterTable;
 
 // The named row of an id, or null.
 const NamedParameterRow* findNamedParameter(int id) noexcept;

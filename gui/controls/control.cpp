@@ -7,7 +7,6 @@
 #include <wx/dcclient.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/notebook.h>
 #include <wx/tokenzr.h>
 #include <wx/xrc/xmlres.h>
 
@@ -359,19 +358,5 @@ void qwxControl::drawTextLines(wxDC& dc, const wxString& text, int x, int y, int
     while (lines.HasMoreTokens()) {
         dc.DrawText(lines.GetNextToken(), x, y);
         y += lineStep;
-    }
-}
-
-void qwxControl::adoptNotebookBackground() {
-    for (wxWindow* window = GetParent(); window; window = window->GetParent()) {
-        auto* notebook = wxDynamicCast(window, wxNotebook);
-        if (!notebook) continue;
-        pbLog(tmn::LogLevel::Verbose, "Slider (...)parent is a notebook.");
-        const wxColour colour = notebook->GetThemeBackgroundColour();
-        if (colour.IsOk()) {
-            pbLog(tmn::LogLevel::Verbose, "Adjusting background color");
-            SetBackgroundColour(colour);
-        }
-        return;
     }
 }

@@ -86,8 +86,6 @@ public:
     bool pressCaptured() const { return captured_; }
     // Draws text split at line feeds, line after line from (x, y).
     static void drawTextLines(wxDC& dc, const wxString& text, int x, int y, int lineStep);
-    // Takes the theme background of the first notebook among the ancestors as the background colour.
-    void adoptNotebookBackground();
     // Renders so far: each render redraws the whole back buffer.
     int renderCount() const { return renderCount_; }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "gui/controls/notebook_background.h"
+
 qwxControlXmlHandler::qwxControlXmlHandler() {
     XRC_ADD_STYLE(wxBORDER_NONE);
     AddWindowStyles();
@@ -20,5 +22,5 @@ void qwxControlXmlHandler::finish(qwxControl& control) {
     control.InvalidateBestSize();
     control.SetInitialSize(control.GetBestSize());
     SetupWindow(&control);
-    control.adoptNotebookBackground();
+    tmn::adoptNotebookBackground(control);
 }

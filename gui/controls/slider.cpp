@@ -1,7 +1,6 @@
 #include "gui/controls/slider.h"
 
 #include <wx/dcclient.h>
-#include <wx/notebook.h>
 
 #include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
@@ -149,20 +148,6 @@ void qwxSlider::setParentBackground(const qwxBitmap* const* background) {
     if (background == parentBackground_) return;
     parentBackground_ = background;
     dirty_ = true;
-}
-
-void qwxSlider::adoptNotebookBackground() {
-    for (wxWindow* window = GetParent(); window; window = window->GetParent()) {
-        auto* notebook = wxDynamicCast(window, wxNotebook);
-        if (!notebook) continue;
-        pbLog(tmn::LogLevel::Verbose, "Slider (...)parent is a notebook.");
-        const wxColour colour = notebook->GetThemeBackgroundColour();
-        if (colour.IsOk()) {
-            pbLog(tmn::LogLevel::Verbose, "Adjusting background color");
-            SetBackgroundColour(colour);
-        }
-        return;
-    }
 }
 
 tmn::SliderGeometry qwxSlider::geometry() const {

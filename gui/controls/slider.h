@@ -51,8 +51,6 @@ public:
     bool hasThumb() const { return top_.hasPixelData() && bottom_.hasPixelData(); }
     // The panel's background image, read at every render; the panel keeps both pointers alive.
     void setParentBackground(const qwxBitmap* const* background);
-    // Takes the theme background of the first notebook among the ancestors as the background colour.
-    void adoptNotebookBackground();
 
     // The track of the current size.
     tmn::SliderGeometry geometry() const;

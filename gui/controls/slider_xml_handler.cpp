@@ -1,5 +1,6 @@
 #include "gui/controls/slider_xml_handler.h"
 
+#include "gui/controls/notebook_background.h"
 #include "gui/controls/slider.h"
 
 bool qwxSliderXmlHandler::CanHandle(wxXmlNode* node) { return IsOfClass(node, "qwxSlider"); }
@@ -19,6 +20,6 @@ wxObject* qwxSliderXmlHandler::DoCreateResource() {
     slider->InvalidateBestSize();
     slider->SetInitialSize(slider->GetBestSize());
     SetupWindow(slider);
-    slider->adoptNotebookBackground();
+    tmn::adoptNotebookBackground(*slider);
     return slider;
 }

@@ -2,9 +2,26 @@
 
 #include <wx/xrc/xmlres.h>
 
-#include "gui/panels/tables/panel_spec.h"
+#include "gui/panels/table_panel.h"
+#include "gui/panels/tables/panel_tables.h"
+
+// The panel classes of the catalogue's class faces, defined in their own files.
+#define TMN_NO_FACE
+#define TMN_TABLE_FACE(spec)
+#define TMN_CLASS_FACE(panelClass, spec) class panelClass;
+#define TMN_MODULE(name, category, available, face, ...) face
+#include "modules/product/module_catalogue.def"
 
 namespace tmn::panels {
+
+#define TMN_NO_FACE
+#define TMN_TABLE_FACE(spec)
+#define TMN_CLASS_FACE(panelClass, spec) \
+    template <>                          \
+    ModulePanel* newPanel<::panelClass>(qwxModuleCore * module, MainPanel * owner, PanelPosition position);
+#define TMN_MODULE(name, category, available, face, ...) face
+#include "modules/product/module_catalogue.def"
+
 namespace {
 
 void resolveResourceIds() {
@@ -15,19 +32,20 @@ void resolveResourceIds() {
 
 }  // namespace
 
+void registerTableFace(const PanelSpec& spec) {
+    PanelFactory::instance().registerCreator(
+        spec.moduleName, [&spec](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
+            return new TablePanel(owner, module, module ? module->getEngine() : nullptr, position, spec);
+        });
+}
+
 void registerModulePanels() {
     resolveResourceIds();
-    registerAmp01Gui();
-    registerAmp03Gui();
-    registerAmp04Gui();
-    registerAmp05Gui();
-    registerAmp06Gui();
-
-    registerUtlTunerGui();
-    registerUtlMultiTunerGui();
-    registerUtlLevelsGui();
-    registerUtlStereoLevelsGui();
-    registerUtlFanalyzerGui();
+#define TMN_NO_FACE
+#define TMN_TABLE_FACE(spec) registerTableFace(spec());
+#define TMN_CLASS_FACE(panelClass, spec) registerClassFace<::panelClass>(spec());
+#define TMN_MODULE(name, category, available, face, ...) face
+#include "modules/product/module_catalogue.def"
 }
 
 }  // namespace tmn::panels

@@ -2,32 +2,31 @@
 
 #include "engine/bridge/panel_factory.h"
 #include "engine/module/module_core.h"
+#include "gui/panels/tables/panel_spec.h"
 
 namespace tmn::panels {
 
-// Registers Panel as the factory's creator for the module's registry name, replacing the bare panel.
+// Makes a panel of a class face (a TMN_CLASS_FACE row of the module catalogue). The class's own file defines it for
+// its class, usually as `return makePanelOf<Panel>(module, owner, position);`. GUI thread.
 template <class Panel>
-void registerPanelClass(const char* moduleName) {
-    PanelFactory::instance().registerCreator(
-        moduleName, [](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
-            return new Panel(owner, module, module ? module->getEngine() : nullptr, position);
-        });
+ModulePanel* newPanel(qwxModuleCore* module, MainPanel* owner, PanelPosition position);
+
+// A new panel of a class, made as every module panel is made: for its module's engine, at the position.
+template <class Panel>
+ModulePanel* makePanelOf(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return new Panel(owner, module, module ? module->getEngine() : nullptr, position);
 }
 
-void registerAmp01Gui();
-void registerAmp03Gui();
-void registerAmp04Gui();
-void registerAmp05Gui();
-void registerAmp06Gui();
+// Registers the table's face with the factory for the table's module, replacing the bare panel: a TablePanel that
+// runs the table, or for a class face the panels newPanel<Panel> makes.
+void registerTableFace(const PanelSpec& spec);
+template <class Panel>
+void registerClassFace(const PanelSpec& spec) {
+    PanelFactory::instance().registerCreator(spec.moduleName, &newPanel<Panel>);
+}
 
-void registerUtlTunerGui();
-void registerUtlMultiTunerGui();
-void registerUtlLevelsGui();
-void registerUtlStereoLevelsGui();
-void registerUtlFanalyzerGui();
-
-// Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
-// panel exists; GUI thread.
+// Resolves every table's resource ids, then registers the face of every catalogue row that has one. Once, at the GUI
+// layer's start, before any panel exists; GUI thread.
 void registerModulePanels();
 
 }  // namespace tmn::panels

@@ -154,6 +154,9 @@ void utl_fanalyzer_gui::onAnalysisTick() {
 
 namespace tmn::panels {
 
-void registerUtlFanalyzerGui() { registerPanelClass<utl_fanalyzer_gui>("utl_fanalyzer"); }
+template <>
+ModulePanel* newPanel<utl_fanalyzer_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_fanalyzer_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerUtlLevelsGui() { registerPanelClass<utl_levels_gui>("utl_levels"); }
+template <>
+ModulePanel* newPanel<utl_levels_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_levels_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

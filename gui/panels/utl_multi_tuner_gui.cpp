@@ -130,6 +130,9 @@ void utl_multi_tuner_gui::drawString(int string) {
 
 namespace tmn::panels {
 
-void registerUtlMultiTunerGui() { registerPanelClass<utl_multi_tuner_gui>("utl_multi_tuner"); }
+template <>
+ModulePanel* newPanel<utl_multi_tuner_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_multi_tuner_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

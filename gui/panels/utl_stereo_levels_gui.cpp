@@ -11,6 +11,9 @@ public:
 
 namespace tmn::panels {
 
-void registerUtlStereoLevelsGui() { registerPanelClass<utl_stereo_levels_gui>("utl_stereo_levels"); }
+template <>
+ModulePanel* newPanel<utl_stereo_levels_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_stereo_levels_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

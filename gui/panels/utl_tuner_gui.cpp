@@ -140,6 +140,9 @@ void utl_tuner_gui::drawText(qwxBitmap& image, const std::string& text, int pixe
 
 namespace tmn::panels {
 
-void registerUtlTunerGui() { registerPanelClass<utl_tuner_gui>("utl_tuner"); }
+template <>
+ModulePanel* newPanel<utl_tuner_gui>(qwxModuleCore* module, MainPanel* owner, PanelPosition position) {
+    return makePanelOf<utl_tuner_gui>(module, owner, position);
+}
 
 }  // namespace tmn::panels

@@ -1,9 +1,8 @@
 #include "modules/product/tmn_native.h"
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/log/trace_log.h"
 #include "modules/product/extra_module_rows.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/locks.h"
 
 TMNNative::TMNNative() {
@@ -61,14 +60,14 @@ bool TMNNative::OnReservedFlagA() { return true; }
 std::string TMNNative::OnGetUniqueId() { return "TL2a"; }
 
 void TMNNative::LoadModuleCoreCategories() {
-    for (const tmn::ModuleCategoryRow& row : tmn::kModuleCategoryTable)
+    for (const tmn::ModuleCategoryRow& row : tmn::moduleCategories())
         addModuleCategory({row.id, row.name, row.buttonImage});
     pbLog(tmn::LogLevel::Verbose, "Loaded categories: %d", static_cast<int>(getModuleCategories().size()));
 }
 
 void TMNNative::LoadModuleCoreList() {
-    for (const tmn::ModuleRegistryRow& row : tmn::kModuleRegistryTable)
-        addModuleRow({row.name, row.category, tmn::moduleCreatorFor(row.name), row.available});
+    for (const tmn::ModuleCatalogueRow& row : tmn::moduleCatalogue())
+        addModuleRow({row.name, row.category, row.creator, row.available});
     for (const moduleCoreEntry& row : tmn::extraModuleRows()) addModuleRow(row);
     pbLog(tmn::LogLevel::Verbose, "Loaded module cores: %d", static_cast<int>(getModuleRegistry().size()));
 }

@@ -1,4 +1,4 @@
-// The mappable parameter table of the product engine: 137 named rows, every other row empty.
+// The mappable parameter table of the product engine: the named rows, every other row empty.
 #include "engine/chain/named_parameter_table.h"
 #include "modules/product/tmn_native.h"
 

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/chain/named_parameter_table.h"
 #include "gui/panels/tables/panel_layout.h"
 #include "gui/skin/skin_types.h"
+#include "modules/product/module_catalogue.h"
 #include "tools/skingen/canvas.h"
 #include "tools/skingen/family_faces.h"
-#include "tools/skingen/module_texts.h"
 #include "tools/skingen/resource_object.h"
 #include "tools/skingen/skin_output.h"
 
@@ -42,17 +41,19 @@ std::string number(float value) {
 
 std::string pair(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
 
-int categoryOf(const char* moduleName) {
-    for (const ModuleRegistryRow& row : kModuleRegistryTable)
-        if (std::string(row.name) == moduleName) return row.category;
-    return 6;
+// The catalogue row of a table's module: every face belongs to one.
+const ModuleCatalogueRow& catalogueRowOf(const char* moduleName) {
+    if (const ModuleCatalogueRow* row = findCatalogueRow(moduleName)) return *row;
+    throw std::runtime_error(std::string("no catalogue row for the panel table of ") + moduleName);
 }
+
+int categoryOf(const char* moduleName) { return catalogueRowOf(moduleName).category; }
 
 // How many modules of the same category come before the module in the registry.
 int positionInCategory(const char* moduleName) {
     const int category = categoryOf(moduleName);
     int position = 0;
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) {
         if (std::string(row.name) == moduleName) break;
         if (row.category == category) ++position;
     }
@@ -210,9 +211,12 @@ qwxBitmap panelBackground(const PanelSpec& spec) {
     const int category = categoryOf(spec.moduleName);
     unsigned seed = 0;
     for (const char* c = spec.moduleName; *c; ++c) seed = seed * 31 + static_cast<unsigned char>(*c);
-    const FaceInput face{
-        spec,       layout, category, positionInCategory(spec.moduleName), moduleText(spec.moduleName).displayName,
-        seed % 1000};
+    const FaceInput face{spec,
+                         layout,
+                         category,
+                         positionInCategory(spec.moduleName),
+                         catalogueRowOf(spec.moduleName).texts.shownName,
+                         seed % 1000};
     drawFamilyFace(cr, face);
     drawControlWells(cr, face);
     const Colour caption = family(familyOfCategory(category)).caption;

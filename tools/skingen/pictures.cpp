@@ -1,11 +1,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/chain/module_registry_table.h"
 #include "gui/skin/chain_header_layout.h"
 #include "gui/skin/skin_types.h"
+#include "modules/product/module_catalogue.h"
 #include "tools/skingen/canvas.h"
-#include "tools/skingen/module_texts.h"
 #include "tools/skingen/shapes.h"
 #include "tools/skingen/skin_output.h"
 
@@ -45,7 +44,7 @@ void caption(cairo_t* cr, const std::string& text, double cx, double cy, double 
     if (space != std::string::npos) drawCentredText(cr, text.substr(space + 1), cx, cy + 7);
 }
 
-qwxBitmap logo(const ModuleRegistryRow& row) {
+qwxBitmap logo(const ModuleCatalogueRow& row) {
     const skin::Size size = skin::kChooserLogo;
     const double w = size.width;
     const double h = size.height;
@@ -57,7 +56,7 @@ qwxBitmap logo(const ModuleRegistryRow& row) {
     cairo_paint(cr);
     unsigned seed = 0;
     for (const char* c = row.name; *c; ++c) seed = seed * 31 + static_cast<unsigned char>(*c);
-    const std::string& name = moduleText(row.name).displayName;
+    const std::string name = row.texts.shownName;
     switch (id) {
     case FamilyId::Amp: {  // tolex edge, a cream or metal plate, skirted knobs, a jewel lamp
         litPlate(cr, 0, 0, w, h, 6, look.trim, {0.02, 0.02, 0.02});
@@ -383,12 +382,11 @@ void writeChainEditorPictures(SkinOutput& out) {
 }
 
 void writeChooserFiles(SkinOutput& out) {
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
-        const ModuleText& text = moduleText(row.name);
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) {
+        const ChooserTexts& text = row.texts;
         out.write(std::string(row.name) + "_logo.jpg", logo(row), familyOfCategory(row.category));
-        out.writeText(std::string(row.name) + ".ini",
-                      std::string("Module name=") + text.displayName +
-                          "\nDesigner=Brightwater Sound\nDescription=" + text.description + "\n");
+        out.writeText(std::string(row.name) + ".ini", std::string("Module name=") + text.shownName + "\nDesigner=" +
+                                                          text.maker + "\nDescription=" + text.description + "\n");
     }
 }
 

@@ -1,22 +1,17 @@
 #include "tools/userguide/guide_modules.h"
 
-#include "engine/chain/module_registry_table.h"
-#include "tools/skingen/module_texts.h"
+#include "modules/product/module_catalogue.h"
 
 namespace tmn::userguide {
 namespace {
 
-// The designer the chooser shows for every module.
-constexpr const char* kChooserMaker = "Brightwater Sound";
-
-GuideModule guideModule(const ModuleRegistryRow& row) {
-    const skingen::ModuleText& text = skingen::moduleText(row.name);
+GuideModule guideModule(const ModuleCatalogueRow& row) {
     GuideModule module;
     module.name = row.name;
     module.category = row.category;
-    module.displayName = text.displayName;
-    module.maker = kChooserMaker;
-    module.description = text.description;
+    module.displayName = row.texts.shownName;
+    module.maker = row.texts.maker;
+    module.description = row.texts.description;
     module.offeredByChooser = row.available;
     module.panel = panels::findPanelSpec(row.name);
     return module;
@@ -26,9 +21,9 @@ GuideModule guideModule(const ModuleRegistryRow& row) {
 
 std::vector<GuideCategory> guideCategories() {
     std::vector<GuideCategory> categories;
-    for (const ModuleCategoryRow& categoryRow : kModuleCategoryTable) {
+    for (const ModuleCategoryRow& categoryRow : moduleCategories()) {
         GuideCategory category{categoryRow.id, categoryRow.name, {}};
-        for (const ModuleRegistryRow& row : kModuleRegistryTable)
+        for (const ModuleCatalogueRow& row : moduleCatalogue())
             if (row.category == categoryRow.id) category.modules.push_back(guideModule(row));
         categories.push_back(std::move(category));
     }

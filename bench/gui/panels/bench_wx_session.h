@@ -9,12 +9,12 @@
 #include <wx/image.h>
 #include <wx/panel.h>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/module_panel.h"
 #include "gui/chain/skin_resources.h"
 #include "gui/start_gui_layer.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/temp_installation.h"
 
@@ -58,9 +58,7 @@ public:
 // One amplifier in a product engine, and a frame with a column to show its panel in.
 struct BenchAmpFace {
     explicit BenchAmpFace(const char* moduleName) {
-        for (std::size_t k = 0; k < tmn::kModuleRegistryTable.size(); ++k)
-            if (std::string(tmn::kModuleRegistryTable[k].name) == moduleName)
-                engine->insertModuleLast(static_cast<int>(k));
+        engine->insertModuleLast(tmn::catalogueIndexOf(moduleName));
         amp = engine->chainModules().at(0);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(750, 600));
         column = new BenchColumn(frame);

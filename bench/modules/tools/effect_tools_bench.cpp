@@ -7,7 +7,7 @@
 
 #include "bench/modules/stereo_sine_blocks.h"
 #include "engine/generic_native.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/headless_engine.h"
 
 namespace {

@@ -1,5 +1,8 @@
+#include <cstddef>
+
 #include "gui/panels/tables/amp_knob_rows.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "modules/amps/amp_01.h"
 
 namespace tmn::panels {
 namespace {
@@ -21,18 +24,18 @@ constexpr ControlRow kAmp01Controls[] = {
 constexpr TweakRow kAmp01Tweaks[] = {
     pictureRow(1, nullptr, "tweak_nothing.png"),
     pictureRow(1, nullptr, "tweak_nothing.png"),
-    tubeRow(1, "Preamp stage 1", 548, 1),
+    tubeRow(1, "Preamp stage 1", offsetof(Amp01PresetData, preamp1), 1),
     pictureRow(2, "Clean", "tweak_arrow_right.png"),
     pictureRow(2, "Diode clipping circuit", "tweak_diode.png"),
-    tubeRow(2, "Preamp stage 2", 728, 1),
+    tubeRow(2, "Preamp stage 2", offsetof(Amp01PresetData, preamp2), 1),
     pictureRow(3, "Signal merge", "tweak_add_3b.png"),
     pictureRow(4, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(5, 212),
-    tubeRow(6, "Poweramp pentode", 908, 0),
+    tonestackRow(5, offsetof(Amp01PresetData, tonestack)),
+    tubeRow(6, "Poweramp pentode", offsetof(Amp01PresetData, power), 0),
     pictureRow(7, nullptr, "tweak_arrow_right.png"),
-    {.column = 8, .kind = TweakKind::Filter, .label = "Character", .recordOffset = 360, .live = 1, .options = 0},
-    topRow(TweakKind::PowerSupply, "Power supply", 1088),
-    topRow(TweakKind::OutputTransformer, "Output transformer", 1168),
+    filterRow(8, "Character", offsetof(Amp01PresetData, character), 1, 0),
+    topRow(TweakKind::PowerSupply, "Power supply", offsetof(Amp01PresetData, supply)),
+    topRow(TweakKind::OutputTransformer, "Output transformer", offsetof(Amp01PresetData, transformer)),
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <cstddef>
+
 #include "gui/panels/tables/amp_knob_rows.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "modules/amps/amp_03.h"
 
 namespace tmn::panels {
 namespace {
@@ -12,18 +15,18 @@ constexpr ControlRow kAmp03Controls[] = {
 };
 
 constexpr TweakRow kAmp03Tweaks[] = {
-    tubeRow(1, "Input stage", 8, 1),
-    tubeRow(2, "Triode", 188, 1),
-    tubeRow(3, "Triode", 368, 1),
+    tubeRow(1, "Input stage", offsetof(Amp03PresetData, inputStage), 1),
+    tubeRow(2, "Triode", offsetof(Amp03PresetData, secondTriode), 1),
+    tubeRow(3, "Triode", offsetof(Amp03PresetData, thirdTriode), 1),
     pictureRow(4, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(5, 1088),
+    tonestackRow(5, offsetof(Amp03PresetData, tonestack)),
     pictureRow(6, nullptr, "tweak_arrow_right.png"),
-    tubeRow(7, "LTP (Positive input)", 548, 0),
-    tubeRow(7, "LTP (Negative input)", 728, 0),
-    tubeRow(8, "Output stage", 908, 0),
-    topRow(TweakKind::PowerSupply, "Power supply", 1240),
-    topRow(TweakKind::OutputTransformer, "Output transformer", 1320),
-    topRow(TweakKind::FeedbackLoop, "Feedback loop (NFB)", 1396),
+    tubeRow(7, "LTP (Positive input)", offsetof(Amp03PresetData, positiveInput), 0),
+    tubeRow(7, "LTP (Negative input)", offsetof(Amp03PresetData, negativeInput), 0),
+    tubeRow(8, "Output stage", offsetof(Amp03PresetData, outputStage), 0),
+    topRow(TweakKind::PowerSupply, "Power supply", offsetof(Amp03PresetData, supply)),
+    topRow(TweakKind::OutputTransformer, "Output transformer", offsetof(Amp03PresetData, transformer)),
+    topRow(TweakKind::FeedbackLoop, "Feedback loop (NFB)", offsetof(Amp03PresetData, feedbackAmount)),
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <cstddef>
+
 #include "gui/panels/tables/amp_knob_rows.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "modules/amps/amp_04.h"
 
 namespace tmn::panels {
 namespace {
@@ -15,15 +18,15 @@ constexpr ControlRow kAmp04Controls[] = {
 };
 
 constexpr TweakRow kAmp04Tweaks[] = {
-    tubeRow(1, "Input stage", 8, 1),
-    tubeRow(2, "Triode", 188, 1),
-    tubeRow(3, "Triode", 368, 1),
+    tubeRow(1, "Input stage", offsetof(Amp04PresetData, inputStage), 1),
+    tubeRow(2, "Triode", offsetof(Amp04PresetData, secondTriode), 1),
+    tubeRow(3, "Triode", offsetof(Amp04PresetData, thirdTriode), 1),
     pictureRow(4, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(5, 908),
+    tonestackRow(5, offsetof(Amp04PresetData, tonestack)),
     pictureRow(6, nullptr, "tweak_arrow_right.png"),
-    tubeRow(7, "Output stage", 728, 0),
-    topRow(TweakKind::PowerSupply, "Power supply", 1060),
-    topRow(TweakKind::OutputTransformer, "Output transformer", 1140),
+    tubeRow(7, "Output stage", offsetof(Amp04PresetData, outputStage), 0),
+    topRow(TweakKind::PowerSupply, "Power supply", offsetof(Amp04PresetData, supply)),
+    topRow(TweakKind::OutputTransformer, "Output transformer", offsetof(Amp04PresetData, transformer)),
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <cstddef>
+
 #include "gui/panels/tables/amp_knob_rows.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "modules/amps/amp_05.h"
 
 namespace tmn::panels {
 namespace {
@@ -15,18 +18,18 @@ constexpr ControlRow kAmp05Controls[] = {
 
 // The positive half's record lies after the negative half's, yet it is registered first.
 constexpr TweakRow kAmp05Tweaks[] = {
-    tubeRow(1, "Input stage", 4, 1),
-    tubeRow(2, "Triode", 184, 1),
-    tubeRow(3, "Triode", 364, 1),
-    tubeRow(4, "Triode", 544, 1),
+    tubeRow(1, "Input stage", offsetof(Amp05PresetData, inputStage), 1),
+    tubeRow(2, "Triode", offsetof(Amp05PresetData, secondTriode), 1),
+    tubeRow(3, "Triode", offsetof(Amp05PresetData, thirdStage), 1),
+    tubeRow(4, "Triode", offsetof(Amp05PresetData, fourthStage), 1),
     pictureRow(5, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(6, 728),
+    tonestackRow(6, offsetof(Amp05PresetData, tonestack)),
     pictureRow(7, nullptr, "tweak_arrow_right.png"),
-    tubeRow(8, "LTP (Positive input)", 1056, 0),
-    tubeRow(8, "LTP (Negative input)", 876, 0),
-    tubeRow(9, "Output stage", 1236, 0),
-    topRow(TweakKind::PowerSupply, "Power supply", 1416),
-    topRow(TweakKind::OutputTransformer, "Output transformer", 1496),
+    tubeRow(8, "LTP (Positive input)", offsetof(Amp05PresetData, positiveInput), 0),
+    tubeRow(8, "LTP (Negative input)", offsetof(Amp05PresetData, negativeInput), 0),
+    tubeRow(9, "Output stage", offsetof(Amp05PresetData, outputStage), 0),
+    topRow(TweakKind::PowerSupply, "Power supply", offsetof(Amp05PresetData, supply)),
+    topRow(TweakKind::OutputTransformer, "Output transformer", offsetof(Amp05PresetData, transformer)),
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <cstddef>
+
 #include "gui/panels/tables/amp_knob_rows.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "modules/amps/amp_06.h"
 
 namespace tmn::panels {
 namespace {
@@ -14,18 +17,18 @@ constexpr ControlRow kAmp06Controls[] = {
 
 // Channel I's input stage (record at 188) is registered above channel II's (record at 8).
 constexpr TweakRow kAmp06Tweaks[] = {
-    tubeRow(1, "Input stage (Channel I)", 188, 1),
-    tubeRow(1, "Input stage (Channel II)", 8, 1),
-    tubeRow(2, "Triode", 368, 1),
+    tubeRow(1, "Input stage (Channel I)", offsetof(Amp06PresetData, channelIInput), 1),
+    tubeRow(1, "Input stage (Channel II)", offsetof(Amp06PresetData, channelIIInput), 1),
+    tubeRow(2, "Triode", offsetof(Amp06PresetData, thirdTriode), 1),
     pictureRow(3, nullptr, "tweak_arrow_right.png"),
-    tonestackRow(4, 552),
+    tonestackRow(4, offsetof(Amp06PresetData, tonestack)),
     pictureRow(5, nullptr, "tweak_arrow_right.png"),
-    tubeRow(6, "LTP (Positive input)", 700, 0),
-    tubeRow(6, "LTP (Negative input)", 880, 0),
-    tubeRow(7, "Output stage", 1060, 0),
-    topRow(TweakKind::PowerSupply, "Power supply", 1240),
-    topRow(TweakKind::OutputTransformer, "Output transformer", 1364),
-    topRow(TweakKind::FeedbackLoop, "Feedback loop (NFB)", 1432),
+    tubeRow(6, "LTP (Positive input)", offsetof(Amp06PresetData, positiveInput), 0),
+    tubeRow(6, "LTP (Negative input)", offsetof(Amp06PresetData, negativeInput), 0),
+    tubeRow(7, "Output stage", offsetof(Amp06PresetData, outputStage), 0),
+    topRow(TweakKind::PowerSupply, "Power supply", offsetof(Amp06PresetData, supply)),
+    topRow(TweakKind::OutputTransformer, "Output transformer", offsetof(Amp06PresetData, transformer)),
+    topRow(TweakKind::FeedbackLoop, "Feedback loop (NFB)", offsetof(Amp06PresetData, feedbackAmount)),
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "gui/panels/tables/panel_spec.h"
 
-#include <array>
 #include <cctype>
 
 #include "gui/panels/tables/panel_tables.h"
@@ -16,12 +15,12 @@ std::string defaultResourceName(const char* moduleName) {
 std::string defaultBackgroundName(const char* moduleName) { return std::string(moduleName) + "_background.jpg"; }
 
 std::span<const PanelSpec* const> allPanelSpecs() {
-    static const std::array<const PanelSpec*, 10> specs{
-        &amp01GuiSpec(),           &amp03GuiSpec(),         &amp04GuiSpec(),
-        &amp05GuiSpec(),           &amp06GuiSpec(),
-
-        &utlTunerGuiSpec(),        &utlMultiTunerGuiSpec(), &utlLevelsGuiSpec(),
-        &utlStereoLevelsGuiSpec(), &utlFanalyzerGuiSpec(),
+    static const PanelSpec* const specs[] = {
+#define TMN_NO_FACE
+#define TMN_TABLE_FACE(spec) &spec(),
+#define TMN_CLASS_FACE(panelClass, spec) &spec(),
+#define TMN_MODULE(name, category, available, face, ...) face
+#include "modules/product/module_catalogue.def"
     };
     return specs;
 }

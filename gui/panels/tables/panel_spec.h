@@ -87,7 +87,7 @@ std::string defaultResourceName(const char* moduleName);
 // The name + "_background.jpg".
 std::string defaultBackgroundName(const char* moduleName);
 
-// Every panel table, in registry order of their modules.
+// The table of every catalogue row with a face, in registry order.
 std::span<const PanelSpec* const> allPanelSpecs();
 // The table of a module, or null.
 const PanelSpec* findPanelSpec(const std::string& moduleName);

@@ -2,19 +2,13 @@
 
 #include "gui/panels/tables/panel_spec.h"
 
-// The table of each panel class, one file per panel in this folder.
+// The table of each face the module catalogue names, one file per table in this folder.
 namespace tmn::panels {
 
-const PanelSpec& amp01GuiSpec();
-const PanelSpec& amp03GuiSpec();
-const PanelSpec& amp04GuiSpec();
-const PanelSpec& amp05GuiSpec();
-const PanelSpec& amp06GuiSpec();
-
-const PanelSpec& utlTunerGuiSpec();
-const PanelSpec& utlMultiTunerGuiSpec();
-const PanelSpec& utlLevelsGuiSpec();
-const PanelSpec& utlStereoLevelsGuiSpec();
-const PanelSpec& utlFanalyzerGuiSpec();
+#define TMN_NO_FACE
+#define TMN_TABLE_FACE(spec) const PanelSpec& spec();
+#define TMN_CLASS_FACE(panelClass, spec) const PanelSpec& spec();
+#define TMN_MODULE(name, category, available, face, ...) face
+#include "modules/product/module_catalogue.def"
 
 }  // namespace tmn::panels

@@ -2,6 +2,7 @@
 
 #include "tests/dsp/time_cores/time_core_harness.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/chorus_fixture.h"
 #include "tests/support/non_finite.h"
 
 #include <gtest/gtest.h>
@@ -10,43 +11,12 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <string_view>
 
 namespace tmn::test {
 namespace {
 
-ChorusSettings chorusSettings() {
-    ChorusSettings s;
-    qwxChorus::initSettings(&s);
-    s.rate = 1.0f;
-    s.depth = 2.0f;
-    s.feedback = 3.0f;
-    s.delay = 5.0f;
-    s.maximumDelay = 20.0f;
-    s.stereoPhase = 5.0f;
-    s.mix = 100.0f;
-    s.colour = 5.0f;
-    s.colourFilters[0] = GenfilterSettings{800.0f, 4.0f, 1.0f, 0.0f, 1, {}};
-    s.colourFilters[1] = GenfilterSettings{5000.0f, 0.0f, 0.7f, 0.0f, 4, {}};
-    s.colourFilters[2] = GenfilterSettings{100.0f, 0.0f, 0.7f, 0.0f, 5, {}};
-    int32_t id = 0;
-    std::string_view name;
-    qwxTonestack::getModel(0, id, name);
-    s.toneStack.bass = 5.0f;
-    s.toneStack.middle = 5.0f;
-    s.toneStack.treble = 5.0f;
-    s.toneStack.model = id;
-    return s;
-}
-
-std::unique_ptr<qwxChorus> preparedChorus(const ChorusSettings& s, float rate, bool second) {
-    auto chorus = std::make_unique<qwxChorus>();
-    chorus->prepare(&s, rate, second);
-    return chorus;
-}
-
 TEST(Chorus, PrepareFigures) {
-    ChorusSettings s = chorusSettings();
+    ChorusSettings s = referenceChorusSettings();
     s.feedback = 10.0f;
     const auto chorus = preparedChorus(s, 44100.0f, false);
     EXPECT_NEAR(chorus->phaseStep(), 0.0045f, 1e-6f);
@@ -56,12 +26,12 @@ TEST(Chorus, PrepareFigures) {
     EXPECT_FLOAT_EQ(chorus->colourShare(), 0.5f);
     EXPECT_EQ(chorus->length(), 882);
     EXPECT_FLOAT_EQ(chorus->delay(), 220.5f);
-    const auto at48k = preparedChorus(chorusSettings(), 48000.0f, false);
+    const auto at48k = preparedChorus(referenceChorusSettings(), 48000.0f, false);
     EXPECT_EQ(at48k->length(), 960);
 }
 
 TEST(Chorus, DepthFillsTheOscillatorFromZeroToTenTimesTheKnob) {
-    auto chorus = preparedChorus(chorusSettings(), 44100.0f, false);
+    auto chorus = preparedChorus(referenceChorusSettings(), 44100.0f, false);
     const auto [low, high] = std::minmax_element(chorus->oscillator().begin(), chorus->oscillator().end());
     EXPECT_NEAR(*low, 0.0f, 1e-5f);
     EXPECT_NEAR(*high, 20.0f, 1e-5f);
@@ -70,7 +40,7 @@ TEST(Chorus, DepthFillsTheOscillatorFromZeroToTenTimesTheKnob) {
 }
 
 TEST(Chorus, DepthZeroDelaysByDelayPlusOne) {
-    ChorusSettings s = chorusSettings();
+    ChorusSettings s = referenceChorusSettings();
     s.depth = 0.0f;
     s.feedback = 0.0f;
     s.colour = 0.0f;
@@ -86,7 +56,7 @@ TEST(Chorus, DepthZeroDelaysByDelayPlusOne) {
 
 TEST(Chorus, MixSelectsWetOrDry) {
     for (float mix : {0.0f, 200.0f}) {
-        ChorusSettings s = chorusSettings();
+        ChorusSettings s = referenceChorusSettings();
         s.mix = mix;
         s.colour = 0.0f;
         s.feedback = 0.0f;
@@ -108,7 +78,7 @@ TEST(Chorus, MixSelectsWetOrDry) {
 }
 
 TEST(Chorus, StereoPhaseActsOnlyOnTheSecondChannel) {
-    const ChorusSettings s = chorusSettings();
+    const ChorusSettings s = referenceChorusSettings();
     EXPECT_EQ(preparedChorus(s, 44100.0f, false)->phase(), 0.0f);
     auto second = preparedChorus(s, 44100.0f, true);
     EXPECT_FLOAT_EQ(second->phase(), 5.0f * 12.8f);
@@ -117,7 +87,7 @@ TEST(Chorus, StereoPhaseActsOnlyOnTheSecondChannel) {
 }
 
 TEST(Chorus, FeedbackSubtracts) {
-    ChorusSettings s = chorusSettings();
+    ChorusSettings s = referenceChorusSettings();
     s.depth = 0.0f;
     s.feedback = 10.0f;
     s.colour = 0.0f;
@@ -132,7 +102,7 @@ TEST(Chorus, FeedbackSubtracts) {
 
 TEST(Chorus, NoBufferPassesTheInput) {
     for (float maximum : {0.0f, 0.02f, -5.0f, kNaN}) {
-        ChorusSettings s = chorusSettings();
+        ChorusSettings s = referenceChorusSettings();
         s.maximumDelay = maximum;
         auto chorus = preparedChorus(s, 44100.0f, false);
         EXPECT_LT(chorus->length(), 2) << maximum;
@@ -163,7 +133,7 @@ TEST(Chorus, HostileSettingsStayFiniteAndInsideTheBuffer) {
         {"stereo phase nan", 5.0f, 20.0f, 1.0f, kNaN, 2.0f, 882},
     };
     for (const Case& c : cases) {
-        ChorusSettings s = chorusSettings();
+        ChorusSettings s = referenceChorusSettings();
         s.delay = c.delay;
         s.maximumDelay = c.maximum;
         s.rate = c.rate;
@@ -201,7 +171,7 @@ TEST(Chorus, BlockSizeDoesNotChangeTheOutput) {
     for (float rate : kSampleRates) {
         const std::vector<float> input = decayingBurst(rate, 0.5f);
         for (bool flanger : {false, true}) {
-            const ChorusSettings s = chorusSettings();
+            const ChorusSettings s = referenceChorusSettings();
             auto reference = preparedChorus(s, rate, true);
             std::vector<float> expected(input.size());
             runChorus(*reference, flanger, input, expected, 1, [] {});
@@ -231,7 +201,7 @@ TEST(Chorus, SilenceTailLeavesNoSubnormalState) {
     const std::vector<float> input = decayingBurst(44100.0f, 2.0f);
     for (bool flanger : {false, true}) {
         // A short loop, so that the feedback tail reaches the subnormal range within the silence.
-        ChorusSettings s = chorusSettings();
+        ChorusSettings s = referenceChorusSettings();
         s.feedback = 9.0f;
         s.delay = 0.1f;
         s.depth = 0.2f;

@@ -7,7 +7,6 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
 #include "gui/bridge/wx_gui_bridge.h"
@@ -17,9 +16,8 @@
 #include "gui/chain/module_panel.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
-#include "gui/panels/tables/panel_spec.h"
 #include "gui/start_gui_layer.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/test_panels.h"
@@ -137,14 +135,12 @@ TEST_F(ColumnScreenshotTest, AfterDragAndAfterDelete) {
     EXPECT_TRUE(columnMatchesServer("chain_column_after_delete", *column));
 }
 
-// A registry module without a panel class of its own gets the bare panel: the empty panel's look, no message box.
+// A catalogue module without a face gets the bare panel: the empty panel's look, no message box.
 TEST_F(ColumnScreenshotTest, BarePanelFallback) {
     MessageAnswers answers;
     int bareRow = -1;
-    for (std::size_t row = 0; row < std::size(kModuleRegistryTable) && bareRow < 0; ++row) {
-        const char* name = kModuleRegistryTable[row].name;
-        if (!panels::findPanelSpec(name) && moduleCreatorFor(name)) bareRow = static_cast<int>(row);
-    }
+    for (std::size_t row = 0; row < moduleCatalogue().size() && bareRow < 0; ++row)
+        if (!moduleCatalogue()[row].hasFace) bareRow = static_cast<int>(row);
     ASSERT_GE(bareRow, 0);
     engine->insertModuleLast(bareRow);
     TMNGUI* column = showColumn();

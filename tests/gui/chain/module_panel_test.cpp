@@ -11,16 +11,14 @@
 #include <wx/panel.h>
 #include <wx/xrc/xmlres.h>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
 #include "gui/controls/compose.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/wx_bitmap.h"
-#include "gui/panels/tables/panel_spec.h"
 #include "gui/start_gui_layer.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/locks.h"
 #include "tests/gui/harness/background_panel.h"
 #include "tests/gui/harness/gui_test.h"
@@ -282,9 +280,9 @@ TEST_F(ModulePanelTest, GuiStartGivesEveryRegistryNameABarePanel) {
     startGuiLayer();
     startGuiLayer();
     const char* bareName = nullptr;
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) {
         EXPECT_TRUE(PanelFactory::instance().hasCreator(row.name));
-        if (!bareName && !panels::findPanelSpec(row.name) && moduleCreatorFor(row.name)) bareName = row.name;
+        if (!bareName && !row.hasFace) bareName = row.name;
     }
     ASSERT_NE(bareName, nullptr);
     MessageAnswers answers;

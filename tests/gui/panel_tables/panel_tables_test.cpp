@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "engine/chain/named_parameter_table.h"
 #include "gui/panels/tables/panel_spec.h"
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/panels/tables/tweak_rows.h"
+#include "modules/amps/amp_05.h"
+#include "modules/amps/amp_06.h"
 #include "modules/family/layout_module.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
+#include "tests/support/example_module/example_module.h"
 #include "tests/support/recording_tweak_registrar.h"
 #include "tests/support/test_engine.h"
 
@@ -100,64 +104,74 @@ TEST(PanelTables, DefaultNamesFollowTheModuleName) {
     EXPECT_EQ(panels::defaultBackgroundName("pre_08"), "pre_08_background.jpg");
 }
 
-// Checks every table: a module of the registry, unique resource names, ids the mappable table names with the kind
-// the binding needs (a switch may be one the table does not name), tweak rows with columns that never go back, top
-// rows after the columns, an end column at or past the last one, and pictures with a file but no record.
-TEST(PanelTables, EveryTableIsWellFormed) {
-    std::set<std::string> modules;
-    for (const PanelSpec* spec : panels::allPanelSpecs()) {
-        SCOPED_TRACE(spec->moduleName);
-        EXPECT_TRUE(modules.insert(spec->moduleName).second) << "one table per module";
-        bool known = false;
-        for (const ModuleRegistryRow& row : kModuleRegistryTable)
-            known = known || spec->moduleName == std::string(row.name);
-        EXPECT_TRUE(known);
-        EXPECT_EQ(panels::findPanelSpec(spec->moduleName), spec);
+// The faces the catalogue names are the tables: one per row with a face, none for a row without, in registry order.
+TEST(PanelTables, TheCataloguesFacesAreTheTables) {
+    std::vector<const PanelSpec*> faces;
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) {
+        const PanelSpec* spec = panels::findPanelSpec(row.name);
+        EXPECT_EQ(spec != nullptr, row.hasFace) << row.name;
+        if (spec) faces.push_back(spec);
+    }
+    const std::span<const PanelSpec* const> tables = panels::allPanelSpecs();
+    EXPECT_EQ(std::vector<const PanelSpec*>(tables.begin(), tables.end()), faces);
+}
 
-        std::set<std::string> resources;
-        for (const panels::ControlRow& row : spec->controls) {
-            EXPECT_TRUE(resources.insert(row.resource).second) << row.resource;
-            EXPECT_NE(std::string(row.resource), "IDS_ENABLE_MODULE");
-            EXPECT_NE(std::string(row.resource), "IDS_TWEAK");
-            if (row.binding == Binding::Value || row.binding == Binding::Integer) {
-                const NamedParameterRow* named = findNamedParameter(row.parameterId);
-                EXPECT_TRUE(row.hasRange || (named && named->kind != 4)) << row.resource;
-            }
-            if (row.binding == Binding::Switch) {
-                const NamedParameterRow* named = findNamedParameter(row.parameterId);
-                if (named) {
-                    EXPECT_EQ(named->kind, 4) << row.resource;
-                }
-                EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
-            }
+// A table: unique resource names, ids the mappable table names with the kind the binding needs, tweak rows with
+// columns that never go back, top rows after the columns, an end column past the last one (none without the tweak
+// button), and pictures with a file but no record.
+void expectWellFormedTable(const PanelSpec& spec) {
+    std::set<std::string> resources;
+    for (const panels::ControlRow& row : spec.controls) {
+        EXPECT_TRUE(resources.insert(row.resource).second) << row.resource;
+        EXPECT_NE(std::string(row.resource), "IDS_ENABLE_MODULE");
+        EXPECT_NE(std::string(row.resource), "IDS_TWEAK");
+        if (row.binding == Binding::Value || row.binding == Binding::Integer) {
+            const NamedParameterRow* named = findNamedParameter(row.parameterId);
+            EXPECT_TRUE(row.hasRange || (named && named->kind != 4)) << row.resource;
         }
-
-        int column = 1;
-        bool topSeen = false;
-        for (const panels::TweakRow& row : spec->tweaks) {
-            const bool top = row.column == panels::kTopRow;
-            const bool topKind = row.kind == panels::TweakKind::PowerSupply ||
-                                 row.kind == panels::TweakKind::OutputTransformer ||
-                                 row.kind == panels::TweakKind::FeedbackLoop;
-            EXPECT_EQ(top, topKind) << (row.label ? row.label : "");
-            if (top) {
-                topSeen = true;
-                continue;
-            }
-            EXPECT_FALSE(topSeen) << "top rows come last";
-            EXPECT_GE(row.column, column);
-            column = row.column;
-            if (row.kind == panels::TweakKind::Picture) {
-                EXPECT_EQ(row.recordOffset, -1);
-                EXPECT_NE(std::string(row.pictureFile), "");
-            } else {
-                EXPECT_GE(row.recordOffset, 0);
-            }
-        }
-        if (!spec->tweaks.empty()) {
-            EXPECT_GE(spec->endColumn, column);
+        if (row.binding == Binding::Switch) {
+            const NamedParameterRow* named = findNamedParameter(row.parameterId);
+            ASSERT_NE(named, nullptr) << row.resource;
+            EXPECT_EQ(named->kind, 4) << row.resource;
+            EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
         }
     }
+
+    int column = 1;
+    bool topSeen = false;
+    for (const panels::TweakRow& row : spec.tweaks) {
+        const bool top = row.column == panels::kTopRow;
+        const bool topKind = row.kind == panels::TweakKind::PowerSupply ||
+                             row.kind == panels::TweakKind::OutputTransformer ||
+                             row.kind == panels::TweakKind::FeedbackLoop;
+        EXPECT_EQ(top, topKind) << (row.label ? row.label : "");
+        if (top) {
+            topSeen = true;
+            continue;
+        }
+        EXPECT_FALSE(topSeen) << "top rows come last";
+        EXPECT_GE(row.column, column);
+        column = row.column;
+        if (row.kind == panels::TweakKind::Picture) {
+            EXPECT_EQ(row.recordOffset, -1);
+            EXPECT_NE(std::string(row.pictureFile), "");
+        } else {
+            EXPECT_GE(row.recordOffset, 0);
+        }
+    }
+    if (spec.hasTweakComponents)
+        EXPECT_GT(spec.endColumn, column);
+    else
+        EXPECT_TRUE(spec.tweaks.empty()) << "no tweak button, no tweak rows";
+}
+
+TEST(PanelTables, EveryTableIsWellFormed) {
+    for (const PanelSpec* spec : panels::allPanelSpecs()) {
+        SCOPED_TRACE(spec->moduleName);
+        expectWellFormedTable(*spec);
+    }
+    SCOPED_TRACE("the guide's example");
+    expectWellFormedTable(panels::fxWidthGuiSpec());
 }
 
 // The tweak rows through the real modules: each row's record at its offset, live objects of the row's kind exactly
@@ -244,12 +258,12 @@ TEST(PanelTables, AmpTweakListsKeepTheirOrders) {
     const std::vector<std::string> amp05 = labels(panels::amp05GuiSpec());
     EXPECT_EQ(amp05[7], "LTP (Positive input)");
     EXPECT_EQ(amp05[8], "LTP (Negative input)");
-    EXPECT_EQ(offsetOf(panels::amp05GuiSpec(), "LTP (Positive input)"), 1056);
-    EXPECT_EQ(offsetOf(panels::amp05GuiSpec(), "LTP (Negative input)"), 876);
+    EXPECT_EQ(offsetOf(panels::amp05GuiSpec(), "LTP (Positive input)"), offsetof(Amp05PresetData, positiveInput));
+    EXPECT_EQ(offsetOf(panels::amp05GuiSpec(), "LTP (Negative input)"), offsetof(Amp05PresetData, negativeInput));
     const std::vector<std::string> amp06 = labels(panels::amp06GuiSpec());
     EXPECT_EQ(amp06[0], "Input stage (Channel I)");
     EXPECT_EQ(amp06[1], "Input stage (Channel II)");
-    EXPECT_EQ(offsetOf(panels::amp06GuiSpec(), "Input stage (Channel I)"), 188);
+    EXPECT_EQ(offsetOf(panels::amp06GuiSpec(), "Input stage (Channel I)"), offsetof(Amp06PresetData, channelIInput));
     const PanelSpec& amp01 = panels::amp01GuiSpec();
     for (int k : {0, 1}) {
         EXPECT_EQ(amp01.tweaks[k].label, nullptr);

@@ -10,6 +10,7 @@
 #include "gui/controls/knob.h"
 #include "gui/panels/table_panel.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/table_panel_cases.h"
 
@@ -18,10 +19,14 @@ namespace {
 
 using panels::PanelSpec;
 
+// The faces of the catalogue's complete amplifiers, in registry order.
 const std::vector<const PanelSpec*>& ampPanelSpecs() {
-    static const std::vector<const PanelSpec*> specs{&panels::amp01GuiSpec(), &panels::amp03GuiSpec(),
-                                                     &panels::amp04GuiSpec(), &panels::amp05GuiSpec(),
-                                                     &panels::amp06GuiSpec()};
+    static const std::vector<const PanelSpec*> specs = [] {
+        std::vector<const PanelSpec*> amps;
+        for (const PanelSpec* spec : panels::allPanelSpecs())
+            if (findCatalogueRow(spec->moduleName)->category == kAmps) amps.push_back(spec);
+        return amps;
+    }();
     return specs;
 }
 

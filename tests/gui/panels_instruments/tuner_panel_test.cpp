@@ -246,7 +246,10 @@ TEST(TunerPanel, ScaleWithoutPictureLeavesTheStrobeRunning) {
     auto* document = new wxXmlDocument(stream);
     ASSERT_TRUE(document->IsOk());
     ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(document, "tuner_no_scale.xrc"));
-    panels::registerPanelClass<NoScaleTunerPanel>("utl_tuner");
+    PanelFactory::instance().registerCreator(
+        "utl_tuner", [](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
+            return panels::makePanelOf<NoScaleTunerPanel>(module, owner, position);
+        });
     {
         TunerShown tuner("utl_tuner");
         ASSERT_NE(dynamic_cast<NoScaleTunerPanel*>(tuner.panel), nullptr);
@@ -263,7 +266,7 @@ TEST(TunerPanel, ScaleWithoutPictureLeavesTheStrobeRunning) {
         EXPECT_EQ(tuner.panel->strobeNameDrawn(), "A 4");
         EXPECT_NE(tuner.panel->strobePhase(), 0.0f);
     }
-    panels::registerUtlTunerGui();
+    panels::registerClassFace<utl_tuner_gui>(panels::utlTunerGuiSpec());
     wxXmlResource::Get()->Unload("tuner_no_scale.xrc");
 }
 

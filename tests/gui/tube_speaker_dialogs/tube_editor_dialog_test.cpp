@@ -3,6 +3,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
@@ -19,7 +21,7 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kAmp01InputTube = 548;
+constexpr int kAmp01InputTube = offsetof(Amp01PresetData, preamp1);
 using tmn::TubeSlider;
 
 void pressTubeButton(wxDialog& dialog, int id) {

@@ -16,7 +16,7 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kAmp01Character = 360;
+constexpr int kAmp01Character = offsetof(Amp01PresetData, character);
 constexpr int kPre06Headroom = 700;
 constexpr int kPre06Feedback = 704;
 

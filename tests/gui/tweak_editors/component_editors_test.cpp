@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,9 +28,9 @@
 namespace tmn::test {
 namespace {
 
-constexpr int kEditorsAmp01Tonestack = 212;
-constexpr int kEditorsAmp01Character = 360;
-constexpr int kEditorsAmp01Supply = 1088;
+constexpr int kEditorsAmp01Tonestack = offsetof(Amp01PresetData, tonestack);
+constexpr int kEditorsAmp01Character = offsetof(Amp01PresetData, character);
+constexpr int kEditorsAmp01Supply = offsetof(Amp01PresetData, supply);
 constexpr int kEditorsAmp03Feedback = 1396;
 constexpr int kEditorsPre06Headroom = 700;
 

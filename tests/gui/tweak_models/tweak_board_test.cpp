@@ -13,7 +13,7 @@
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/panels/tables/tweak_rows.h"
 #include "modules/family/layout_module.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_engine.h"
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_01.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
+#include "tests/modules/amps/amp_01_records.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -25,8 +25,8 @@ protected:
 };
 
 TEST_F(Amp01, RegistryFacts) {
-    EXPECT_STREQ(kModuleRegistryTable[58].name, "amp_01");
-    EXPECT_EQ(kModuleRegistryTable[58].category, 4);
+    EXPECT_STREQ(moduleCatalogue()[58].name, "amp_01");
+    EXPECT_EQ(moduleCatalogue()[58].category, 4);
     const ModuleCreator creator = moduleCreatorFor("amp_01");
     ASSERT_NE(creator, nullptr);
     std::unique_ptr<qwxModuleCore> made(creator(&engine));
@@ -68,7 +68,7 @@ TEST_F(Amp01, GainTypesDriveAndDiodeSetTheirFiltersAndFactors) {
         {"gain type 1 at 5 moves the triode low pass", [](amp_01& m) { m.setParameter(106, 5.0f); },
          [](amp_01& m) { return m.triodeLowPassFilter().frequency(); }, 4700.0f, 0.0f},
         {"and so does its record", [](amp_01& m) { m.setParameter(106, 5.0f); },
-         [](amp_01& m) { return m.record<GenfilterSettings>(432)->frequency; }, 4700.0f, 0.0f},
+         [](amp_01& m) { return m.record<GenfilterSettings>(kAmp01TriodeLowPass)->frequency; }, 4700.0f, 0.0f},
         {"gain type 3 wins after gain type 1",
          [](amp_01& m) {
              m.setParameter(106, 5.0f);
@@ -118,23 +118,23 @@ TEST_F(Amp01, AllBlendsZeroSilenceTheToneStackInput) {
 }
 
 TEST_F(Amp01, DefaultPrimitiveRecordsAreCoded) {
-    const auto* tube2 = amp->record<TubeParameters>(728);
+    const auto* tube2 = amp->record<TubeParameters>(kAmp01Preamp2);
     ASSERT_NE(tube2, nullptr);
     EXPECT_EQ(tube2->type, kTube12AX7Syl);
     EXPECT_EQ(tube2->limitSoftness, 1.0f);
     EXPECT_EQ(tube2->outputLevelDb, -16.0f);
-    EXPECT_EQ(amp->record<TubeParameters>(908)->type, kTubeEL84);
-    const auto* supply = amp->record<PowerSupplySettings>(1088);
+    EXPECT_EQ(amp->record<TubeParameters>(kAmp01Power)->type, kTubeEL84);
+    const auto* supply = amp->record<PowerSupplySettings>(kAmp01Supply);
     EXPECT_EQ(supply->templateNumber, 4);
     EXPECT_EQ(supply->drain, 0.04f);
     EXPECT_EQ(supply->charge, 0.0004f);
     EXPECT_EQ(supply->capacitor, 15.0f);
-    EXPECT_EQ(amp->record<TransformerSettings>(1168)->size, 5);
-    const auto* diode = amp->record<DiodeSettings>(468);
+    EXPECT_EQ(amp->record<TransformerSettings>(kAmp01Transformer)->size, 5);
+    const auto* diode = amp->record<DiodeSettings>(kAmp01Diode);
     EXPECT_EQ(diode->threshold, 0.1f);
     EXPECT_EQ(diode->k, 2.5f);
     EXPECT_EQ(diode->type, 4);
-    const auto* character = amp->record<GenfilterSettings>(360);
+    const auto* character = amp->record<GenfilterSettings>(kAmp01Character);
     EXPECT_EQ(character->type, 2);
     EXPECT_EQ(character->frequency, 120.0f);
     EXPECT_EQ(character->level, -8.0f);

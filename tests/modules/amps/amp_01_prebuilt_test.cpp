@@ -5,20 +5,17 @@
 #include <vector>
 
 #include "modules/amps/amp_01.h"
+#include "tests/modules/amps/amp_01_records.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
 namespace tmn::test {
 namespace {
 
-constexpr int kPreamp2Offset = 728;
-constexpr int kPowerOffset = 908;
-constexpr int kDiodeOffset = 468;
-
 void changeRecords(amp_01& amp) {
-    amp.record<TubeParameters>(kPreamp2Offset)->mu *= 1.25f;
-    amp.record<TubeParameters>(kPowerOffset)->supply *= 0.8f;
-    amp.record<DiodeSettings>(kDiodeOffset)->threshold = 0.4f;
+    amp.record<TubeParameters>(kAmp01Preamp2)->mu *= 1.25f;
+    amp.record<TubeParameters>(kAmp01Power)->supply *= 0.8f;
+    amp.record<DiodeSettings>(kAmp01Diode)->threshold = 0.4f;
 }
 
 TEST(Amp01Prebuilt, TablesBuiltBeforeARecordChangeAreRebuiltFromTheNewRecords) {
@@ -39,7 +36,7 @@ TEST(Amp01Prebuilt, TablesBuiltBeforeARecordChangeAreRebuiltFromTheNewRecords) {
 
     const std::vector<float> x = sine(110.0f, 44100.0f, 4410, 0.3f);
     EXPECT_EQ(renderModuleMono(*direct, x, 64), renderModuleMono(*stale, x, 64));
-    EXPECT_EQ(stale->liveTube(kPreamp2Offset)->mu(), stale->record<TubeParameters>(kPreamp2Offset)->mu);
+    EXPECT_EQ(stale->liveTube(kAmp01Preamp2)->mu(), stale->record<TubeParameters>(kAmp01Preamp2)->mu);
 }
 
 TEST(Amp01Prebuilt, RePreparedAtAnotherRateRendersAsAModulePreparedThere) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modules/amps/amp_01.h"
+#include "tests/modules/amps/amp_01_records.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -14,8 +15,6 @@ namespace tmn::test {
 namespace {
 
 constexpr int kStatusBytes = 8;
-constexpr int kAmp01ValveRecordsPreamp2Offset = 728;
-constexpr int kAmp01ValveRecordsPowerOffset = 908;
 
 void putWord(std::vector<std::uint8_t>& block, int dataOffset, int word, std::uint32_t bits) {
     std::memcpy(block.data() + kStatusBytes + dataOffset + 4 * word, &bits, sizeof bits);
@@ -27,11 +26,11 @@ TEST(Amp01ValveRecords, GarbledValveWordsAreLimitedAndTheOutputStaysFinite) {
         int word;
         std::uint32_t bits;
     } garbled[] = {
-        {kAmp01ValveRecordsPreamp2Offset, 12, 1600943221u}, {kAmp01ValveRecordsPreamp2Offset, 13, 1953265005u},
-        {kAmp01ValveRecordsPreamp2Offset, 14, 1952409892u}, {kAmp01ValveRecordsPreamp2Offset, 15, 1919250037u},
-        {kAmp01ValveRecordsPreamp2Offset, 16, 0u},          {kAmp01ValveRecordsPreamp2Offset, 29, 1115291648u},
-        {kAmp01ValveRecordsPreamp2Offset, 32, 1116209152u}, {kAmp01ValveRecordsPowerOffset, 1, 0u},
-        {kAmp01ValveRecordsPowerOffset, 15, 147u},
+        {kAmp01Preamp2, 12, 1600943221u}, {kAmp01Preamp2, 13, 1953265005u},
+        {kAmp01Preamp2, 14, 1952409892u}, {kAmp01Preamp2, 15, 1919250037u},
+        {kAmp01Preamp2, 16, 0u},          {kAmp01Preamp2, 29, 1115291648u},
+        {kAmp01Preamp2, 32, 1116209152u}, {kAmp01Power, 1, 0u},
+        {kAmp01Power, 15, 147u},
     };
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         SCOPED_TRACE(rate);
@@ -45,10 +44,10 @@ TEST(Amp01ValveRecords, GarbledValveWordsAreLimitedAndTheOutputStaysFinite) {
         amp->unprepare();
         amp->prepare();
 
-        const TubeParameters& preamp2 = *amp->record<TubeParameters>(kAmp01ValveRecordsPreamp2Offset);
+        const TubeParameters& preamp2 = *amp->record<TubeParameters>(kAmp01Preamp2);
         EXPECT_EQ(preamp2.biasOffset, 50.0f);
         EXPECT_EQ(preamp2.configuration, kTubeConfigTriode);
-        EXPECT_EQ(amp->record<TubeParameters>(kAmp01ValveRecordsPowerOffset)->configuration, kTubeConfigPushPull);
+        EXPECT_EQ(amp->record<TubeParameters>(kAmp01Power)->configuration, kTubeConfigPushPull);
         const std::vector<float> out = renderModuleMono(*amp, sine(110.0f, rate, 8192, 0.9f), 64);
         for (float y : out) ASSERT_TRUE(std::isfinite(y));
     }

@@ -8,7 +8,7 @@
 #include "platform/decibels.h"
 #include "tests/modules/amps_03_06/amp_03_04_fixture.h"
 
-// amp_03 against its worked examples and the behaviour a player hears from its Clean switch and its feedback loop.
+// amp_03 against its reference figures and the behaviour a player hears from its Clean switch and its feedback loop.
 namespace tmn::test {
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/decibels.h"
 #include "tests/modules/amps_03_06/amp_03_04_fixture.h"
 
-// amp_04 against its worked examples, its single-ended output stage and the behaviour a player hears from its Clean
+// amp_04 against its reference figures, its single-ended output stage and the behaviour a player hears from its Clean
 // switch and bright capacitor.
 namespace tmn::test {
 namespace {

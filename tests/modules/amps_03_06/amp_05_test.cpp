@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_05.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/amps_03_06/amp_05_06_fixture.h"
 #include "tests/support/render_measure.h"
@@ -33,20 +32,25 @@ protected:
 };
 
 TEST_F(Amp05, RegistryRowAndRecordAccess) {
-    EXPECT_STREQ(kModuleRegistryTable[59].name, "amp_05");
-    EXPECT_EQ(kModuleRegistryTable[59].category, 4);
+    EXPECT_STREQ(moduleCatalogue()[59].name, "amp_05");
+    EXPECT_EQ(moduleCatalogue()[59].category, 4);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("amp_05")(&engine));
     EXPECT_NE(dynamic_cast<amp_05*>(made.get()), nullptr);
     EXPECT_EQ(amp->OnGetPresetSize(), 1632);
     EXPECT_EQ(amp->OnGetDefaultChannels(), 1);
 
-    const RecordAt records[] = {
-        {728, FieldType::Tonestack}, {1416, FieldType::PowerSupply}, {1496, FieldType::Transformer}};
-    // The negative-input half (876) is stored before the positive one (1056).
-    const int tubes[] = {4, 184, 364, 544, 876, 1056, 1236};
+    const RecordAt records[] = {{offsetof(Amp05PresetData, tonestack), FieldType::Tonestack},
+                                {offsetof(Amp05PresetData, supply), FieldType::PowerSupply},
+                                {offsetof(Amp05PresetData, transformer), FieldType::Transformer}};
+    // The negative-input half is stored before the positive one.
+    const int tubes[] = {offsetof(Amp05PresetData, inputStage),    offsetof(Amp05PresetData, secondTriode),
+                         offsetof(Amp05PresetData, thirdStage),    offsetof(Amp05PresetData, fourthStage),
+                         offsetof(Amp05PresetData, negativeInput), offsetof(Amp05PresetData, positiveInput),
+                         offsetof(Amp05PresetData, outputStage)};
+    static_assert(offsetof(Amp05PresetData, negativeInput) < offsetof(Amp05PresetData, positiveInput));
     expectRecordAccess(*amp, records, tubes, &amp->valveStage(amp_05::kInputStage));
-    EXPECT_EQ(amp->liveTube(876), &amp->valveStage(amp_05::kNegativeInput));
-    EXPECT_EQ(amp->liveTube(1056), &amp->valveStage(amp_05::kPositiveInput));
+    EXPECT_EQ(amp->liveTube(offsetof(Amp05PresetData, negativeInput)), &amp->valveStage(amp_05::kNegativeInput));
+    EXPECT_EQ(amp->liveTube(offsetof(Amp05PresetData, positiveInput)), &amp->valveStage(amp_05::kPositiveInput));
 }
 
 TEST_F(Amp05, ValveRecordsHoldTheirCodedWords) {

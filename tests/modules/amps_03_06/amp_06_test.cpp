@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "dsp/amp_blocks/tremolo.h"
-#include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_06.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/amps_03_06/amp_05_06_fixture.h"
 #include "tests/support/module_structure.h"
@@ -41,19 +40,21 @@ protected:
 };
 
 TEST_F(Amp06, RegistryRowAndRecordAccess) {
-    EXPECT_STREQ(kModuleRegistryTable[53].name, "amp_06");
-    EXPECT_EQ(kModuleRegistryTable[53].category, 4);
+    EXPECT_STREQ(moduleCatalogue()[53].name, "amp_06");
+    EXPECT_EQ(moduleCatalogue()[53].category, 4);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("amp_06")(&engine));
     EXPECT_NE(dynamic_cast<amp_06*>(made.get()), nullptr);
     EXPECT_EQ(amp->OnGetPresetSize(), 1500);
     EXPECT_EQ(amp->OnGetDefaultChannels(), 1);
 
-    const RecordAt records[] = {{552, FieldType::Tonestack},
-                                {1240, FieldType::PowerSupply},
-                                {1324, FieldType::Tremolo},
-                                {1364, FieldType::Transformer},
+    const RecordAt records[] = {{offsetof(Amp06PresetData, tonestack), FieldType::Tonestack},
+                                {offsetof(Amp06PresetData, supply), FieldType::PowerSupply},
+                                {offsetof(Amp06PresetData, tremolo), FieldType::Tremolo},
+                                {offsetof(Amp06PresetData, transformer), FieldType::Transformer},
                                 {kAmp06FeedbackAmount, FieldType::Float}};
-    const int tubes[] = {8, 188, 368, 700, 880, 1060};
+    const int tubes[] = {offsetof(Amp06PresetData, channelIIInput), offsetof(Amp06PresetData, channelIInput),
+                         offsetof(Amp06PresetData, thirdTriode),    offsetof(Amp06PresetData, positiveInput),
+                         offsetof(Amp06PresetData, negativeInput),  offsetof(Amp06PresetData, outputStage)};
     expectRecordAccess(*amp, records, tubes, &amp->valveStage(amp_06::kChannelIIInput));
     ASSERT_NE(amp->record<float>(kAmp06FeedbackAmount), nullptr);
     EXPECT_EQ(*amp->record<float>(kAmp06FeedbackAmount), 1.0f);

@@ -11,7 +11,7 @@
 #include "modules/amps/amp_07.h"
 #include "tests/modules/amps_07_10/amp_07_08_fixture.h"
 
-// The worked examples of amp_07, its channel-type faults and the phase-inverter link.
+// The reference figures of amp_07, its channel-type faults and the phase-inverter link.
 namespace tmn::test {
 namespace {
 

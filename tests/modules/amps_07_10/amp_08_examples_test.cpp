@@ -9,7 +9,7 @@
 #include "platform/stored_switch.h"
 #include "tests/modules/amps_07_10/amp_07_08_fixture.h"
 
-// The worked examples of amp_08, its level-compensation fault and the phase-inverter link.
+// The reference figures of amp_08, its level-compensation fault and the phase-inverter link.
 namespace tmn::test {
 namespace {
 

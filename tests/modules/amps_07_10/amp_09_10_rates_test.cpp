@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 

@@ -6,9 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_09.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/support/module_structure.h"
 #include "tests/support/render_measure.h"
@@ -44,8 +43,8 @@ protected:
 float phaseStepFor(float hz) { return hz / kRate * 256.0f; }
 
 TEST_F(Amp09, RegistryFacts) {
-    EXPECT_STREQ(kModuleRegistryTable[55].name, "amp_09");
-    EXPECT_EQ(kModuleRegistryTable[55].category, 4);
+    EXPECT_STREQ(moduleCatalogue()[55].name, "amp_09");
+    EXPECT_EQ(moduleCatalogue()[55].category, 4);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("amp_09")(&engine));
     EXPECT_NE(dynamic_cast<amp_09*>(made.get()), nullptr);
     EXPECT_EQ(amp->OnGetPresetSize(), 2240);

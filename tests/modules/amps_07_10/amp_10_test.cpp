@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "dsp/foundation/signal_split.h"
-#include "engine/chain/module_registry_table.h"
 #include "modules/amps/amp_10.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/support/module_structure.h"
 #include "tests/support/render_measure.h"
@@ -62,8 +61,8 @@ ModuleEdit amp10FeedbackFactor(float factor) {
 }
 
 TEST_F(Amp10, RegistryFactsAndRaisedValveWords) {
-    EXPECT_STREQ(kModuleRegistryTable[61].name, "amp_10");
-    EXPECT_EQ(kModuleRegistryTable[61].category, 4);
+    EXPECT_STREQ(moduleCatalogue()[61].name, "amp_10");
+    EXPECT_EQ(moduleCatalogue()[61].category, 4);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("amp_10")(&engine));
     EXPECT_NE(dynamic_cast<amp_10*>(made.get()), nullptr);
     EXPECT_EQ(amp->OnGetPresetSize(), 1524);

@@ -2,12 +2,13 @@
 
 #include <string_view>
 
-#include "engine/chain/module_registry_table.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 
 namespace tmn::test {
 
-const std::array<ConformanceRow, 37> kConformanceRows{{
+namespace {
+
+constexpr ConformanceRow kConformanceRowData[] = {
     {0, "vsthost", 1, 10452, 2, 0, false},
     {1, "fx_volume", 1, 332, 2, 0, true},
     {2, "fx_01", 1, 196, 2, 0, true},
@@ -45,7 +46,11 @@ const std::array<ConformanceRow, 37> kConformanceRows{{
     {50, "utl_splitter_a", 6, 80, 2, 1, false},
     {51, "utl_splitter_b", 6, 80, 2, 2, false},
     {52, "utl_splitter_merge", 6, 80, 2, 3, false},
-}};
+};
+
+}  // namespace
+
+const std::span<const ConformanceRow> kConformanceRows{kConformanceRowData};
 
 const ConformanceRow* conformanceRowFor(std::string_view name) {
     for (const ConformanceRow& row : kConformanceRows) {
@@ -83,16 +88,14 @@ int defaultChannelsOf(std::string_view name, int category) {
 
 std::vector<ContractRow> contractRows() {
     std::vector<ContractRow> rows;
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) {
-        if (ModuleCreator creator = moduleCreatorFor(row.name)) {
-            ContractRow contract{row.name, row.category, defaultChannelsOf(row.name, row.category),
-                                 splitterTypeOf(row.name), creator};
-            if (const ConformanceRow* conformance = conformanceRowFor(row.name)) {
-                contract.blockBytes = conformance->blockBytes;
-                contract.independentChannels = conformance->independentChannels;
-            }
-            rows.push_back(contract);
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) {
+        ContractRow contract{row.name, row.category, defaultChannelsOf(row.name, row.category),
+                             splitterTypeOf(row.name), row.creator};
+        if (const ConformanceRow* conformance = conformanceRowFor(row.name)) {
+            contract.blockBytes = conformance->blockBytes;
+            contract.independentChannels = conformance->independentChannels;
         }
+        rows.push_back(contract);
     }
     return rows;
 }

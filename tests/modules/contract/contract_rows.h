@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +14,7 @@ namespace tmn::test {
 // A default channel count that the contract leaves open (1 or 2).
 inline constexpr int kAnyChannels = -1;
 
-// What the registry promises for an effect, tool or splitter row, whether or not its class is built yet.
+// What the registry promises for an effect, tool or splitter row.
 struct ConformanceRow {
     int index;                 // registry index
     const char* name;          // registry name
@@ -22,19 +22,18 @@ struct ConformanceRow {
     int blockBytes;            // OnGetPresetSize
     int defaultChannels;       // 1 mono, 2 stereo
     int splitterType;          // 0 ordinary, 1 splitter A, 2 splitter B, 3 merge
-    bool independentChannels;  // channel 0 ignores channel 1's input and mono blocks leave channel 1 alone; set by
-                               // the issue that builds the module
+    bool independentChannels;  // channel 0 ignores channel 1's input and mono blocks leave channel 1 alone
 };
 
-// The 37 effect, tool and splitter rows, by registry index.
-extern const std::array<ConformanceRow, 37> kConformanceRows;
+// The effect, tool and splitter rows, by registry index.
+extern const std::span<const ConformanceRow> kConformanceRows;
 // The conformance row of a registry name, or null.
 const ConformanceRow* conformanceRowFor(std::string_view name);
 
 // A block size that the contract leaves open.
 inline constexpr int kAnyBlockBytes = -1;
 
-// A registry row whose module class is built, with what the module must answer for it.
+// A module the contract runs for, with what the module must answer.
 struct ContractRow {
     std::string name;     // registry name
     int category;         // registry category
@@ -45,7 +44,7 @@ struct ContractRow {
     bool independentChannels = false;  // the channel-independence cases run for it
 };
 
-// Every registry row that has a creator, in registry order.
+// Every catalogue row, in registry order.
 std::vector<ContractRow> contractRows();
 
 // Test output names a row by its registry name.

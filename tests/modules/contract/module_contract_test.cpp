@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/family/layout_module.h"
 #include "modules/family/preset_layout.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "modules/product/tmn_native.h"
 #include "tests/modules/contract/contract_cases.h"
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/modules/contract/declared_entries_module.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/example_module/example_module.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
@@ -372,7 +372,7 @@ void shorterBlockLeavesTheDefaults(const ContractRow& row) {
     }
 }
 
-// The frame's worked examples; the fourth, unknown ids, is UnknownIdsAreRefused.
+// The frame's reference figures; the fourth, unknown ids, is UnknownIdsAreRefused.
 TEST_P(ModuleContract, FrameExamples) {
     const struct {
         const char* name;
@@ -388,19 +388,14 @@ TEST_P(ModuleContract, FrameExamples) {
     }
 }
 
-// The conformance rows agree with the registry; rows whose class is not built yet are listed as skipped.
-TEST(ConformanceRows, MatchTheRegistryAndListTheUnbuilt) {
-    std::string unbuilt;
+// The conformance rows agree with the catalogue.
+TEST(ConformanceRows, MatchTheCatalogue) {
     for (const ConformanceRow& row : kConformanceRows) {
-        const ModuleRegistryRow& registry = kModuleRegistryTable[static_cast<std::size_t>(row.index)];
+        ASSERT_GE(row.index, 0) << row.name;
+        ASSERT_LT(row.index, kModuleCount) << row.name;
+        const ModuleCatalogueRow& registry = moduleCatalogue()[static_cast<std::size_t>(row.index)];
         EXPECT_EQ(std::string(registry.name), row.name);
         EXPECT_EQ(registry.category, row.category) << row.name;
-        if (!moduleCreatorFor(row.name)) {
-            unbuilt += (unbuilt.empty() ? "" : " ") + std::string(row.name);
-        }
-    }
-    if (!unbuilt.empty()) {
-        GTEST_SKIP() << "not built yet: " << unbuilt;
     }
 }
 
@@ -589,6 +584,11 @@ std::vector<ContractRow> familyRows() {
     return rows;
 }
 
+ContractRow exampleContractRow() {
+    const ModuleCatalogueRow& row = exampleCatalogueRow();
+    return {row.name, row.category, 2, 0, row.creator, sizeof(FxWidthPresetData), false};
+}
+
 std::vector<ContractRow> independentRows() {
     std::vector<ContractRow> rows;
     for (const ContractRow& row : contractRows()) {
@@ -605,6 +605,9 @@ INSTANTIATE_TEST_SUITE_P(Registry, ChannelIndependence, ::testing::ValuesIn(inde
 // A test module that uses every declaration of the family table.
 INSTANTIATE_TEST_SUITE_P(DeclaredEntries, ModuleContract, ::testing::Values(declaredEntriesRow()), rowName);
 INSTANTIATE_TEST_SUITE_P(DeclaredEntries, AmpFamily, ::testing::Values(declaredEntriesRow()), rowName);
+// The guide's example module, as its catalogue row would put it in the registry.
+INSTANTIATE_TEST_SUITE_P(ExampleModule, ModuleContract, ::testing::Values(exampleContractRow()), rowName);
+INSTANTIATE_TEST_SUITE_P(ExampleModule, AmpFamily, ::testing::Values(exampleContractRow()), rowName);
 
 }  // namespace
 }  // namespace tmn::test

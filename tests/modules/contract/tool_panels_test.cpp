@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/bridge/panel_factory.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/contract/contract_rows.h"
 #include "tests/support/test_engine.h"
 

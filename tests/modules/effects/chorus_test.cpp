@@ -58,7 +58,7 @@ TEST(Chorus, PitchSwingsAtTheOscillatorRateAndWidensWithDepth) {
     EXPECT_GT(spans[1], 2.0 * spans[0]);
 }
 
-// The worked examples of the mix, the buffer bound and mono use.
+// The reference figures of the mix, the buffer bound and mono use.
 TEST(Chorus, WorkedExamples) {
     const std::vector<float> x = noise(11, 8192, 0.5f);
     {

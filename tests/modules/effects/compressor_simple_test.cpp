@@ -31,7 +31,7 @@ double settledSimpleGainDb(qwxModuleCore& module, float rate, float amplitude) {
     return 20.0 * std::log10(measureToneWindowed(settled, 1000.0f, rate).magnitude / amplitude);
 }
 
-// The worked examples of both default sets, each on a freshly prepared module.
+// The reference figures of both default sets, each on a freshly prepared module.
 TEST(CompressorSimple, WorkedExamples) {
     struct Row {
         const char* what;

@@ -7,10 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/time_effect_fixture.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
@@ -49,15 +48,15 @@ TEST(Delay, RegistryFacts) {
         EXPECT_EQ(made->OnGetPresetSize(), 460);
         EXPECT_FALSE(made->OnAcceptsOlderPresets());
     }
-    EXPECT_STREQ(kModuleRegistryTable[37].name, "delay");
-    EXPECT_STREQ(kModuleRegistryTable[38].name, "delay2");
+    EXPECT_STREQ(moduleCatalogue()[37].name, "delay");
+    EXPECT_STREQ(moduleCatalogue()[38].name, "delay2");
     TestEngine engine;
     EXPECT_EQ(delay(&engine).tapCount(), 4);
     EXPECT_EQ(delay2(&engine).tapCount(), 2);
     EXPECT_EQ(delay(&engine).OnGetPreset(), delay2(&engine).OnGetPreset()) << "both start from the same block";
 }
 
-// The worked examples: each row acts on a freshly prepared module at 44.1 kHz and reads one figure.
+// The reference figures: each row acts on a freshly prepared module at 44.1 kHz and reads one figure.
 TEST(Delay, WorkedExamples) {
     struct Row {
         const char* what;

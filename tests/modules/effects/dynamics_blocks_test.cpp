@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 

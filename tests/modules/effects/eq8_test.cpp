@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/cabinets/speaker_model_file.h"
 #include "modules/effects/eq8.h"
 #include "modules/effects/fx_01.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/stomp_fixture.h"
 #include "tools/datagen/speaker_responses.h"
 
@@ -54,8 +53,8 @@ TEST(Eq8, RegistryFacts) {
     for (const Row& row : {Row{"fx_01", 2, 196}, Row{"eq8", 3, 376}}) {
         SCOPED_TRACE(row.name);
         TestEngine engine;
-        EXPECT_STREQ(kModuleRegistryTable[row.index].name, row.name);
-        EXPECT_EQ(kModuleRegistryTable[row.index].category, 1);
+        EXPECT_STREQ(moduleCatalogue()[row.index].name, row.name);
+        EXPECT_EQ(moduleCatalogue()[row.index].category, 1);
         const ModuleCreator creator = moduleCreatorFor(row.name);
         ASSERT_NE(creator, nullptr);
         std::unique_ptr<qwxModuleCore> made(creator(&engine));

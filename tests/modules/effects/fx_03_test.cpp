@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/effects/fx_03.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/stomp_fixture.h"
 
 namespace tmn::test {
@@ -56,8 +55,8 @@ std::vector<double> noiseResponseDb(PhaserPedal& pedal, const std::vector<double
 
 TEST(Fx03, RegistryFacts) {
     TestEngine engine;
-    EXPECT_STREQ(kModuleRegistryTable[36].name, "fx_03");
-    EXPECT_EQ(kModuleRegistryTable[36].category, 5);
+    EXPECT_STREQ(moduleCatalogue()[36].name, "fx_03");
+    EXPECT_EQ(moduleCatalogue()[36].category, 5);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("fx_03")(&engine));
     EXPECT_NE(dynamic_cast<fx_03*>(made.get()), nullptr);
     EXPECT_EQ(made->OnGetDefaultChannels(), 2);
@@ -65,7 +64,7 @@ TEST(Fx03, RegistryFacts) {
     EXPECT_FALSE(made->OnAcceptsOlderPresets());
 }
 
-// The worked examples and the values the parameters derive.
+// The reference figures and the values the parameters derive.
 TEST(Fx03, WorkedExamples) {
     struct Row {
         const char* what;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modules/effects/fx_volume.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/time_effect_fixture.h"
 
 namespace tmn::test {
@@ -24,7 +24,7 @@ TEST(FxVolume, RegistryFacts) {
     EXPECT_FALSE(made->OnAcceptsOlderPresets());
 }
 
-// The worked examples at 44.1 kHz.
+// The reference figures at 44.1 kHz.
 TEST(FxVolume, WorkedExamples) {
     struct Row {
         const char* what;

@@ -10,7 +10,7 @@
 #include "modules/effects/flanger.h"
 #include "modules/effects/fx_tremolo.h"
 #include "modules/effects/vibrato.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 

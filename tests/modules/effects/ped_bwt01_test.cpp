@@ -13,7 +13,7 @@ namespace {
 
 using Bwt01Pedal = PreparedPedal<ped_bwt01>;
 
-// The worked examples: each row acts on a freshly prepared module and reads one figure.
+// The reference figures: each row acts on a freshly prepared module and reads one figure.
 TEST(PedBwt01, WorkedExamples) {
     struct Row {
         const char* what;

@@ -20,7 +20,7 @@ float dividerRatioAt(float position) {
     return reference.ratio();
 }
 
-// The worked examples: each row acts on a freshly prepared module and reads one figure.
+// The reference figures: each row acts on a freshly prepared module and reads one figure.
 TEST(PedBwt03, WorkedExamples) {
     struct Row {
         const char* what;

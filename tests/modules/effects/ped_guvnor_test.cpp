@@ -14,7 +14,7 @@ namespace {
 
 using GuvnorPedal = PreparedPedal<ped_guvnor>;
 
-// The worked examples: each row acts on a freshly prepared module and reads one figure.
+// The reference figures: each row acts on a freshly prepared module and reads one figure.
 TEST(PedGuvnor, WorkedExamples) {
     struct Row {
         const char* what;

@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/effects/ped_screamer.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/effects/stomp_fixture.h"
 
@@ -18,8 +17,8 @@ using ScreamerPedal = PreparedPedal<ped_screamer>;
 
 TEST(PedScreamer, RegistryFacts) {
     ScreamerPedal pedal;
-    EXPECT_STREQ(kModuleRegistryTable[25].name, "ped_screamer");
-    EXPECT_EQ(kModuleRegistryTable[25].category, 5);
+    EXPECT_STREQ(moduleCatalogue()[25].name, "ped_screamer");
+    EXPECT_EQ(moduleCatalogue()[25].category, 5);
     const ModuleCreator creator = moduleCreatorFor("ped_screamer");
     ASSERT_NE(creator, nullptr);
     std::unique_ptr<qwxModuleCore> made(creator(&pedal.engine));
@@ -29,7 +28,7 @@ TEST(PedScreamer, RegistryFacts) {
     EXPECT_FALSE(pedal->OnAcceptsOlderPresets());
 }
 
-// The worked examples: each row acts on a freshly prepared module and reads one figure.
+// The reference figures: each row acts on a freshly prepared module and reads one figure.
 TEST(PedScreamer, WorkedExamples) {
     struct Row {
         const char* what;

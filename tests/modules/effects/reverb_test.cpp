@@ -9,7 +9,7 @@
 
 #include "modules/effects/fx_02.h"
 #include "modules/effects/reverb_2.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/time_effect_fixture.h"
 #include "tests/support/allocation_guard.h"
 
@@ -33,7 +33,7 @@ TEST(Reverbs, RegistryFacts) {
     }
 }
 
-// The worked examples on reverb_2 at 44.1 kHz.
+// The reference figures on reverb_2 at 44.1 kHz.
 TEST(Reverbs, WorkedExamples) {
     struct Row {
         const char* what;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/effects/stereo_delay.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/effects/time_effect_fixture.h"
 
@@ -24,7 +24,7 @@ TEST(StereoDelay, RegistryFacts) {
     EXPECT_FALSE(made->OnAcceptsOlderPresets());
 }
 
-// The worked examples at 44.1 kHz.
+// The reference figures at 44.1 kHz.
 TEST(StereoDelay, WorkedExamples) {
     struct Row {
         const char* what;

@@ -14,7 +14,7 @@
 #include "modules/effects/equaliser_bands.h"
 #include "modules/effects/fx_03.h"
 #include "modules/effects/wah.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/non_finite.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"

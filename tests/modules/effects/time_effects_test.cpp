@@ -14,7 +14,7 @@
 #include "modules/effects/fx_volume.h"
 #include "modules/effects/reverb_2.h"
 #include "modules/family/preset_layout.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/time_effect_fixture.h"
 
 // Properties every time effect shares: no subnormal state after a long silence, the same output whatever the block

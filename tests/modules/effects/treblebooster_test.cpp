@@ -12,7 +12,7 @@ namespace {
 
 using TrebleBoosterPedal = PreparedPedal<treblebooster>;
 
-// The worked examples: each row acts on a freshly prepared module and reads one figure.
+// The reference figures: each row acts on a freshly prepared module and reads one figure.
 TEST(Treblebooster, WorkedExamples) {
     struct Row {
         const char* what;

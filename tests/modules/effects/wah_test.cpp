@@ -8,9 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/effects/wah.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/modules/effects/stomp_fixture.h"
 
 namespace tmn::test {
@@ -43,8 +42,8 @@ std::int32_t storedWahWord(wah& m, int offset) {
 
 TEST(Wah, RegistryFacts) {
     TestEngine engine;
-    EXPECT_STREQ(kModuleRegistryTable[32].name, "wah");
-    EXPECT_EQ(kModuleRegistryTable[32].category, 5);
+    EXPECT_STREQ(moduleCatalogue()[32].name, "wah");
+    EXPECT_EQ(moduleCatalogue()[32].category, 5);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("wah")(&engine));
     EXPECT_NE(dynamic_cast<wah*>(made.get()), nullptr);
     EXPECT_EQ(made->OnGetDefaultChannels(), 1);

@@ -13,7 +13,7 @@
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/cabinets/speaker_01.h"
-#include "tests/modules/golden/fnv1a.h"
+#include "tests/support/fnv1a.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"

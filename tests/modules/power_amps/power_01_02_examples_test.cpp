@@ -8,7 +8,7 @@
 #include "platform/decibels.h"
 #include "tests/modules/power_amps/power_amp_fixture.h"
 
-// The worked examples of the two power amplifiers with input compressors, and power_02's Clean switch.
+// The reference figures of the two power amplifiers with input compressors, and power_02's Clean switch.
 namespace tmn::test {
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/decibels.h"
 #include "tests/modules/power_amps/power_amp_fixture.h"
 
-// The worked examples of the four power amplifiers built on the power section.
+// The reference figures of the four power amplifiers built on the power section.
 namespace tmn::test {
 namespace {
 

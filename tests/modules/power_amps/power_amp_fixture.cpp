@@ -1,6 +1,6 @@
 #include "tests/modules/power_amps/power_amp_fixture.h"
 
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 
 namespace tmn::test {
 

@@ -14,7 +14,7 @@
 #include "modules/power_amps/power_04.h"
 #include "modules/power_amps/power_05.h"
 #include "modules/power_amps/power_06.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/test_engine.h"
 
 // The valve records of the power amplifiers' coded defaults, built the way their tables describe them: the type's

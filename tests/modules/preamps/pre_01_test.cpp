@@ -5,9 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/preamps/pre_01.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
@@ -31,8 +30,8 @@ protected:
 };
 
 TEST_F(Pre01, RegistryFacts) {
-    EXPECT_STREQ(kModuleRegistryTable[9].name, "pre_01");
-    EXPECT_EQ(kModuleRegistryTable[9].category, 0);
+    EXPECT_STREQ(moduleCatalogue()[9].name, "pre_01");
+    EXPECT_EQ(moduleCatalogue()[9].category, 0);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("pre_01")(&engine));
     EXPECT_NE(dynamic_cast<pre_01*>(made.get()), nullptr);
     EXPECT_EQ(pre->OnGetDefaultChannels(), 1);

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "dsp/foundation/tapers.h"
-#include "engine/chain/module_registry_table.h"
 #include "modules/preamps/pre_02.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/render_measure.h"
@@ -31,8 +30,8 @@ protected:
 };
 
 TEST_F(Pre02, RegistryFacts) {
-    EXPECT_STREQ(kModuleRegistryTable[10].name, "pre_02");
-    EXPECT_EQ(kModuleRegistryTable[10].category, 0);
+    EXPECT_STREQ(moduleCatalogue()[10].name, "pre_02");
+    EXPECT_EQ(moduleCatalogue()[10].category, 0);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("pre_02")(&engine));
     EXPECT_NE(dynamic_cast<pre_02*>(made.get()), nullptr);
     EXPECT_EQ(pre->OnGetDefaultChannels(), 1);

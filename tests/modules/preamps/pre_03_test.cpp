@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "dsp/amp_blocks/tremolo.h"
-#include "engine/chain/module_registry_table.h"
 #include "modules/preamps/pre_03.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/module_structure.h"
@@ -44,8 +43,8 @@ void putIntWord(TubeParameters& record, int word, std::int32_t value) {
 }
 
 TEST_F(Pre03, RegistryFactsAndTheCopiedInputStage) {
-    EXPECT_STREQ(kModuleRegistryTable[11].name, "pre_03");
-    EXPECT_EQ(kModuleRegistryTable[11].category, 0);
+    EXPECT_STREQ(moduleCatalogue()[11].name, "pre_03");
+    EXPECT_EQ(moduleCatalogue()[11].category, 0);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("pre_03")(&engine));
     EXPECT_NE(dynamic_cast<pre_03*>(made.get()), nullptr);
     EXPECT_EQ(pre->OnGetPresetSize(), 804);

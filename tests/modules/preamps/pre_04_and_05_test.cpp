@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/preamps/bright_pot_preamp.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/module_structure.h"
@@ -38,8 +37,8 @@ TEST(Pre04And05, VariantTable) {
     for (const Variant& v : kVariants) {
         PreparedPreamp<BrightPotPreamp> p(v.name);
         ASSERT_NE(p.module, nullptr) << v.name;
-        EXPECT_STREQ(kModuleRegistryTable[static_cast<std::size_t>(v.index)].name, v.name);
-        EXPECT_EQ(kModuleRegistryTable[static_cast<std::size_t>(v.index)].category, 0);
+        EXPECT_STREQ(moduleCatalogue()[static_cast<std::size_t>(v.index)].name, v.name);
+        EXPECT_EQ(moduleCatalogue()[static_cast<std::size_t>(v.index)].category, 0);
         EXPECT_EQ(p.module->OnGetPresetSize(), 648);
         EXPECT_EQ(p.module->OnGetDefaultChannels(), 1);
         EXPECT_EQ(p.module->channel().toneStack().settings().model, v.toneModel) << v.name;

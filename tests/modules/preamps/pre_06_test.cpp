@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "dsp/foundation/signal_split.h"
-#include "engine/chain/module_registry_table.h"
 #include "modules/preamps/pre_06.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/render_measure.h"
@@ -38,8 +37,8 @@ protected:
 };
 
 TEST_F(Pre06, RegistryFactsAndRaisedValveWords) {
-    EXPECT_STREQ(kModuleRegistryTable[14].name, "pre_06");
-    EXPECT_EQ(kModuleRegistryTable[14].category, 0);
+    EXPECT_STREQ(moduleCatalogue()[14].name, "pre_06");
+    EXPECT_EQ(moduleCatalogue()[14].category, 0);
     std::unique_ptr<qwxModuleCore> made(moduleCreatorFor("pre_06")(&engine));
     EXPECT_NE(dynamic_cast<pre_06*>(made.get()), nullptr);
     EXPECT_EQ(pre->OnGetPresetSize(), 828);

@@ -6,11 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/chain/module_registry_table.h"
 #include "modules/family/four_stage_core.h"
 #include "modules/preamps/pre_07.h"
 #include "modules/preamps/pre_08.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "platform/decibels.h"
 #include "tests/modules/preamps/preamp_test_support.h"
 #include "tests/support/module_structure.h"
@@ -25,10 +24,10 @@ TEST(Pre07And08, RegistryFactsAndThirdStages) {
     PreparedPreamp<pre_08> eight("pre_08");
     ASSERT_NE(seven.module, nullptr);
     ASSERT_NE(eight.module, nullptr);
-    EXPECT_STREQ(kModuleRegistryTable[15].name, "pre_07");
-    EXPECT_STREQ(kModuleRegistryTable[16].name, "pre_08");
-    EXPECT_EQ(kModuleRegistryTable[15].category, 0);
-    EXPECT_EQ(kModuleRegistryTable[16].category, 0);
+    EXPECT_STREQ(moduleCatalogue()[15].name, "pre_07");
+    EXPECT_STREQ(moduleCatalogue()[16].name, "pre_08");
+    EXPECT_EQ(moduleCatalogue()[15].category, 0);
+    EXPECT_EQ(moduleCatalogue()[16].category, 0);
     EXPECT_EQ(seven.module->OnGetPresetSize(), 1548);
     EXPECT_EQ(eight.module->OnGetPresetSize(), 1008);
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/test_engine.h"
 
 // What the preamp tests share: their rate, a module made through its registry creator, and the words of a stored

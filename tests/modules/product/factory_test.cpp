@@ -8,6 +8,7 @@
 #include "engine/setup/folder_setup.h"
 #include "engine/setup/process_folders.h"
 #include "modules/product/create_native.h"
+#include "modules/product/module_catalogue.h"
 #include "modules/product/tmn_native.h"
 #include "platform/program_file.h"
 #include "tests/support/recording_gui_bridge.h"
@@ -59,9 +60,9 @@ TEST(Factory, SetsTheProductNameAndFoldersAndBuildsTheProductEngine) {
     EXPECT_EQ(engine->OnGetChannelCount(), 2);
     EXPECT_TRUE(engine->OnReservedFlagA());
     EXPECT_TRUE(engine->OnReservedFlagB());
-    EXPECT_EQ(engine->getModuleRegistry().size(), 62u);
-    EXPECT_EQ(engine->getModuleCategories().size(), 7u);
-    EXPECT_EQ(engine->copyModuleRegistry().size(), 62u);
+    EXPECT_EQ(engine->getModuleRegistry().size(), moduleCatalogue().size());
+    EXPECT_EQ(engine->getModuleCategories().size(), moduleCategories().size());
+    EXPECT_EQ(engine->copyModuleRegistry().size(), moduleCatalogue().size());
 }
 
 TEST(Factory, AMissingInstallationFolderIsReportedOncePerCallAndTheEngineStillComes) {

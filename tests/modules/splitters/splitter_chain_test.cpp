@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "modules/splitters/utl_splitter_merge.h"
 #include "modules/tools/utl_levels.h"
 #include "platform/decibels.h"
@@ -161,7 +161,7 @@ TEST_F(SplitterChain, AChunkRoundTripProcessesToIdenticalOutput) {
     EXPECT_EQ(renderEngine(*restored, input, kBlockFrames), renderEngine(*original, input, kBlockFrames));
 }
 
-// The splitter's worked examples on a group whose branch B holds utl_levels at -6 dB (branch A empty), so that the
+// The splitter's reference figures on a group whose branch B holds utl_levels at -6 dB (branch A empty), so that the
 // two branches differ; the rows give the expected gains.
 TEST_F(SplitterChain, MergeExamples) {
     const struct {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/family/preset_layout.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/valve_word_limit.h"

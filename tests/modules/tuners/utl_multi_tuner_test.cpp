@@ -86,7 +86,7 @@ std::vector<float> chord(const std::array<int, kStrings>& notes, const std::arra
 
 constexpr std::array<double, kStrings> kDetunes{-15.0, 9.0, -6.0, 15.0, -11.0, 4.0};
 
-// D = floor(r x 0.0002f) and H = (8192 div D) div 4 at the rates the worked examples name.
+// D = floor(r x 0.0002f) and H = (8192 div D) div 4 at the rates the reference figures name.
 TEST(UtlMultiTuner, DecimationAndHopFollowTheRate) {
     const struct {
         float rate;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "modules/product/module_catalogue.h"
 #include "modules/product/tmn_native.h"
 #include "tests/support/test_modules.h"
 
@@ -23,17 +24,17 @@ private:
     std::bitset<kParameterTableSize> answered;  // the ids answered
 };
 
-// The product engine with its registry and categories loaded, plus test rows after the product's 62.
+// The product engine with its registry and categories loaded, plus test rows after the catalogue's rows.
 class TestProductEngine : public TMNNative {
 public:
     // Registry rows of the test modules.
-    static constexpr int kStereoRow = 62;       // StereoPassThrough
-    static constexpr int kMonoRow = 63;         // MonoPassThrough
-    static constexpr int kGainRow = 64;         // GainModule (id 0)
-    static constexpr int kSwitchIntRow = 65;    // SwitchAndIntModule (ids 19 and 14)
-    static constexpr int kPresetBlockRow = 66;  // PresetBlockModule
-    static constexpr int kWideRow = 67;         // WideMappingModule (50 continuous ids)
-    static constexpr int kNullRow = 68;         // a creator that fails
+    static constexpr int kStereoRow = kModuleCount;           // StereoPassThrough
+    static constexpr int kMonoRow = kModuleCount + 1;         // MonoPassThrough
+    static constexpr int kGainRow = kModuleCount + 2;         // GainModule (id 0)
+    static constexpr int kSwitchIntRow = kModuleCount + 3;    // SwitchAndIntModule (ids 19 and 14)
+    static constexpr int kPresetBlockRow = kModuleCount + 4;  // PresetBlockModule
+    static constexpr int kWideRow = kModuleCount + 5;         // WideMappingModule (50 continuous ids)
+    static constexpr int kNullRow = kModuleCount + 6;         // a creator that fails
     // Product rows of the splitter modules.
     static constexpr int kSplitterARow = 50;
     static constexpr int kSplitterBRow = 51;

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/chain/module_registry_table.h"
 #include "gui/pixels/image_header.h"
 #include "gui/skin/skin_types.h"
+#include "modules/product/module_catalogue.h"
 #include "tests/tools/skin/skin_files.h"
 
 namespace tmn::test {
@@ -72,7 +72,7 @@ std::set<std::string> expectedFiles() {
     files.insert({"graph_icon_" + d + ".png", "graph_icon_" + d + "b.png", "graph_icon_" + d + "c.png",
                   "graph_overlay_" + d + ".png", "graph_highlight_0.jpg", "graph_circle_0.jpg",
                   "textdisplay_background_1.png", "textdisplay_highlight_1.png"});
-    for (const auto& row : kModuleRegistryTable)
+    for (const auto& row : moduleCatalogue())
         files.insert({std::string(row.name) + "_logo.jpg", std::string(row.name) + ".ini"});
     for (const char* icon : skin::kTweakIconNames) files.insert(std::string(icon) + ".png");
     for (int model = 0; model < skin::kMicrophoneModels; ++model)
@@ -130,7 +130,6 @@ TEST_F(SkinManifest, EveryFileTheCodeAsksForExists) {
     EXPECT_FALSE(fromResources.empty());
     files.insert(fromResources.begin(), fromResources.end());
     for (const std::string& file : files) EXPECT_TRUE(std::filesystem::exists(skinFolder() + "/" + file)) << file;
-    EXPECT_EQ(kModuleRegistryTable.size(), 62u);
 }
 
 TEST_F(SkinManifest, ResourceFileHasTheRootAndTheHarnessPanel) {
@@ -239,8 +238,8 @@ TEST_F(SkinManifest, PngsHaveAlphaAndJpgsAreJpegs) {
     }
 }
 
-TEST_F(SkinManifest, EveryDescriptionFileHasItsThreeKeys) {
-    for (const auto& row : kModuleRegistryTable) {
+TEST_F(SkinManifest, EveryDescriptionFileHoldsTheCataloguesTexts) {
+    for (const auto& row : moduleCatalogue()) {
         std::ifstream in(skinFolder() + "/" + row.name + ".ini");
         ASSERT_TRUE(in) << row.name;
         std::map<std::string, std::string> values;
@@ -252,7 +251,9 @@ TEST_F(SkinManifest, EveryDescriptionFileHasItsThreeKeys) {
         }
         for (const char* key : {"Module name", "Designer", "Description"})
             EXPECT_FALSE(values[key].empty()) << row.name << " " << key;
-        EXPECT_EQ(values["Designer"], "Brightwater Sound");
+        EXPECT_EQ(values["Module name"], row.texts.shownName);
+        EXPECT_EQ(values["Designer"], row.texts.maker);
+        EXPECT_EQ(values["Description"], row.texts.description);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/chain/module_registry_table.h"
+#include "modules/product/module_catalogue.h"
 #include "tools/userguide/guide_modules.h"
 
 namespace tmn::userguide {
@@ -14,21 +14,22 @@ namespace {
 
 TEST(GuideModules, EveryRegistryRowOnceInTheChoosersCategoryOrder) {
     const std::vector<GuideCategory> categories = guideCategories();
-    ASSERT_EQ(categories.size(), kModuleCategoryTable.size());
+    ASSERT_EQ(categories.size(), moduleCategories().size());
     std::set<std::string> listed;
     for (size_t i = 0; i < categories.size(); ++i) {
-        EXPECT_EQ(categories[i].id, kModuleCategoryTable[i].id);
-        EXPECT_EQ(categories[i].name, kModuleCategoryTable[i].name);
+        EXPECT_EQ(categories[i].id, moduleCategories()[i].id);
+        EXPECT_EQ(categories[i].name, moduleCategories()[i].name);
         for (const GuideModule& module : categories[i].modules) {
             EXPECT_EQ(module.category, categories[i].id) << module.name;
+            EXPECT_EQ(module.displayName, findCatalogueRow(module.name)->texts.shownName) << module.name;
             EXPECT_FALSE(module.displayName.empty()) << module.name;
             EXPECT_FALSE(module.description.empty()) << module.name;
             EXPECT_FALSE(module.maker.empty()) << module.name;
             EXPECT_TRUE(listed.insert(module.name).second) << module.name;
         }
     }
-    EXPECT_EQ(listed.size(), kModuleRegistryTable.size());
-    for (const ModuleRegistryRow& row : kModuleRegistryTable) EXPECT_EQ(listed.count(row.name), 1u) << row.name;
+    EXPECT_EQ(listed.size(), moduleCatalogue().size());
+    for (const ModuleCatalogueRow& row : moduleCatalogue()) EXPECT_EQ(listed.count(row.name), 1u) << row.name;
 }
 
 TEST(GuideModules, PanelsAndChooserOffersFollowTheirTables) {
@@ -37,6 +38,7 @@ TEST(GuideModules, PanelsAndChooserOffersFollowTheirTables) {
             if (module.panel) {
                 EXPECT_EQ(std::string(module.panel->moduleName), module.name);
             }
+            EXPECT_EQ(module.panel != nullptr, findCatalogueRow(module.name)->hasFace) << module.name;
             const bool splitterPart = module.name == "utl_splitter_a" || module.name == "utl_splitter_b";
             EXPECT_EQ(module.offeredByChooser, !splitterPart) << module.name;
             if (module.name == "amp_01") {
