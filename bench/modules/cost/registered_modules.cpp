@@ -1,15 +1,14 @@
 #include "bench/modules/cost/registered_modules.h"
 
-#include "engine/chain/module_registry_table.h"
-#include "modules/product/module_creators.h"
+#include "modules/product/module_catalogue.h"
 
 namespace tmn::bench {
 
 std::vector<RegisteredModule> registeredModules() {
     std::vector<RegisteredModule> modules;
-    for (const ModuleCategoryRow& category : kModuleCategoryTable)
-        for (const ModuleRegistryRow& row : kModuleRegistryTable)
-            if (row.category == category.id && moduleCreatorFor(row.name)) modules.push_back({row.name, category.name});
+    for (const ModuleCategoryRow& category : moduleCategories())
+        for (const ModuleCatalogueRow& row : moduleCatalogue())
+            if (row.category == category.id) modules.push_back({row.name, category.name});
     return modules;
 }
 

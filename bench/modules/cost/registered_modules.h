@@ -11,8 +11,7 @@ struct RegisteredModule {
     std::string category;  // the chooser's category name
 };
 
-// Every module of the registry whose class is part of the build, in the chooser's order: by category, then in
-// registry order. The one place that reads the registry for the cost table.
+// Every module of the catalogue in the chooser's order: by category, then in registry order.
 std::vector<RegisteredModule> registeredModules();
 
 }  // namespace tmn::bench
