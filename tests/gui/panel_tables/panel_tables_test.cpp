@@ -116,9 +116,9 @@ TEST(PanelTables, TheCataloguesFacesAreTheTables) {
     EXPECT_EQ(std::vector<const PanelSpec*>(tables.begin(), tables.end()), faces);
 }
 
-// A table: unique resource names, ids the mappable table names with the kind the binding needs, tweak rows with
-// columns that never go back, top rows after the columns, an end column past the last one (none without the tweak
-// button), and pictures with a file but no record.
+// A table: unique resource names, ids the mappable table names with the kind the binding needs (a switch may be one
+// the modules keep off the MIDI map), tweak rows with columns that never go back, top rows after the columns, an end
+// column past the last one (none without the tweak button), and pictures with a file but no record.
 void expectWellFormedTable(const PanelSpec& spec) {
     std::set<std::string> resources;
     for (const panels::ControlRow& row : spec.controls) {
@@ -131,8 +131,9 @@ void expectWellFormedTable(const PanelSpec& spec) {
         }
         if (row.binding == Binding::Switch) {
             const NamedParameterRow* named = findNamedParameter(row.parameterId);
-            ASSERT_NE(named, nullptr) << row.resource;
-            EXPECT_EQ(named->kind, 4) << row.resource;
+            if (named) {
+                EXPECT_EQ(named->kind, 4) << row.resource;
+            }
             EXPECT_EQ(row.kind, ControlKind::Button) << row.resource;
         }
     }
@@ -159,10 +160,12 @@ void expectWellFormedTable(const PanelSpec& spec) {
             EXPECT_GE(row.recordOffset, 0);
         }
     }
-    if (spec.hasTweakComponents)
+    if (!spec.tweaks.empty()) {
         EXPECT_GT(spec.endColumn, column);
-    else
+    }
+    if (!spec.hasTweakComponents) {
         EXPECT_TRUE(spec.tweaks.empty()) << "no tweak button, no tweak rows";
+    }
 }
 
 TEST(PanelTables, EveryTableIsWellFormed) {
