@@ -68,25 +68,29 @@ TEST(ModuleChecksums, Amp01RendersTheRecordedSamples) {
     }
 }
 
-// The recorded default module preset block of a module: its seed of the module_preset fuzz corpus, written by the
-// contract area's DefaultModulePresetBlocks (TMN_FUZZ_SEED_DIR=fuzz/corpus); empty when there is none.
-std::vector<std::uint8_t> recordedDefaultBlock(const std::string& name) {
+// The recorded seed of a module in the module_preset fuzz corpus: the byte that chooses the module (its catalogue
+// row), then its default module preset block; written by the contract area's DefaultModulePresetBlocks
+// (TMN_FUZZ_SEED_DIR=fuzz/corpus); empty when there is none.
+std::vector<std::uint8_t> recordedSeed(const std::string& name) {
     std::ifstream in(std::string(TMN_MODULE_PRESET_SEEDS) + "/default_" + name + ".bin", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(ModuleChecksums, EveryModuleStoresTheRecordedDefaultBlock) {
-    for (const ModuleCatalogueRow& row : moduleCatalogue()) {
+    const std::span<const ModuleCatalogueRow> catalogue = moduleCatalogue();
+    for (std::size_t index = 0; index < catalogue.size(); ++index) {
+        const ModuleCatalogueRow& row = catalogue[index];
         SCOPED_TRACE(row.name);
         TestEngine engine;
         std::unique_ptr<qwxModuleCore> module(row.creator(&engine));
         module->resetChannelMode();
         const std::vector<std::uint8_t> block = module->buildPresetBlock();
-        const std::vector<std::uint8_t> recorded = recordedDefaultBlock(row.name);
-        ASSERT_FALSE(recorded.empty()) << "no recorded default block";
-        const auto [ours, theirs] = std::mismatch(block.begin(), block.end(), recorded.begin(), recorded.end());
-        EXPECT_TRUE(ours == block.end() && theirs == recorded.end())
-            << block.size() << " bytes against " << recorded.size() << " recorded, first difference at byte "
+        const std::vector<std::uint8_t> seed = recordedSeed(row.name);
+        ASSERT_FALSE(seed.empty()) << "no recorded default block";
+        EXPECT_EQ(seed.front(), index) << "the byte that chooses the module";
+        const auto [ours, theirs] = std::mismatch(block.begin(), block.end(), seed.begin() + 1, seed.end());
+        EXPECT_TRUE(ours == block.end() && theirs == seed.end())
+            << block.size() << " bytes against " << seed.size() - 1 << " recorded, first difference at byte "
             << (ours - block.begin());
     }
 }
