@@ -48,8 +48,10 @@ void setMultiTunerString2ToTheSine(qwxGenericNative& engine) {
     engine.getModuleAt(0)->setIntParameter(utl_multi_tuner::kFirstNoteId + 2, kProbeSineNote);
 }
 
+// Also fast ticks, so that the sine shows within the probe's wait on a loaded machine.
 void moveAnalyserRangeUp(qwxGenericNative& engine) {
     engine.getModuleAt(0)->setParameter(utl_fanalyzer::kDisplayOffsetId, kProbeShotOffset);
+    engine.getModuleAt(0)->setSwitchParameter(utl_fanalyzer::kSlowRefreshId, false);
 }
 
 // The tuner shows "A 3" and its needle straight up; the multi tuner's string set to A 3 lights; the analyser peaks
