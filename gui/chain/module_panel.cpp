@@ -257,6 +257,12 @@ void qwxModulePanel::getStringParameter(std::string& text) {
     readShownModule([&](qwxModuleCore& shown) { shown.getStringParameter(text); });
 }
 
+bool qwxModulePanel::shownModuleActive() const {
+    bool active = false;
+    readShownModule([&](qwxModuleCore& shown) { active = shown.isActive(); });
+    return active;
+}
+
 void qwxModulePanel::getArrayParameter(float* values) {
     readShownModule([&](qwxModuleCore& shown) { shown.getArrayParameter(values); });
 }

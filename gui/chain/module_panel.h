@@ -117,6 +117,8 @@ protected:
         read(*shown);
         return true;
     }
+    // Whether the shown module is prepared and enabled, read under the engine lock; false without one.
+    bool shownModuleActive() const;
 
 private:
     // The main panel's window, or null without one.

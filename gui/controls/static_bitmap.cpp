@@ -22,7 +22,8 @@ bool qwxStaticBitmap::setBitmapFile(const wxString& path) {
 bool qwxStaticBitmap::loadBitmaps() {
     if (picture_.hasPixelData()) return false;
     picture_ = tmn::loadBitmap(dataFolder() + "/" + file_);
-    if (!picture_.hasPixelData()) picture_ = qwxBitmap(1, 1);
+    fromFile_ = picture_.hasPixelData();
+    if (!fromFile_) picture_ = qwxBitmap(1, 1);
     width_ = picture_.width();
     height_ = picture_.height();
     return true;
@@ -30,6 +31,7 @@ bool qwxStaticBitmap::loadBitmaps() {
 
 bool qwxStaticBitmap::freeBitmaps() {
     picture_ = qwxBitmap();
+    fromFile_ = false;
     return true;
 }
 

@@ -14,6 +14,10 @@ public:
     // The picture's path relative to the data folder; an empty path loads nothing. Always answers true.
     bool setBitmapFile(const wxString& path);
     const qwxBitmap& picture() const { return picture_; }
+    // Whether the picture came from its file (not the 1 x 1 stand-in of a missing one).
+    bool hasSkinPicture() const { return fromFile_; }
+    // The picture, for a panel that draws into what the control shows; markDirty shows the change.
+    qwxBitmap& shownPicture() { return picture_; }
     bool freeBitmaps() override;
 
 protected:
@@ -22,8 +26,9 @@ protected:
     bool render() override;
 
 private:
-    std::string file_;   // BitmapFile, relative to the data folder
-    qwxBitmap picture_;  // the picture; empty while none is held
+    std::string file_;       // BitmapFile, relative to the data folder
+    qwxBitmap picture_;      // the picture; empty while none is held
+    bool fromFile_ = false;  // picture_ was loaded from file_
 
     wxDECLARE_DYNAMIC_CLASS(qwxStaticBitmap);
 };

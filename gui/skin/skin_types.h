@@ -57,6 +57,8 @@ inline constexpr ButtonKind kButtonKinds[] = {
     {26, {36, 20}, false, "tool button"},
     {27, {32, 32}, false, "selector"},
     {28, {12, 12}, false, "status lamp"},
+    {31, {24, 20}, false, "step down"},
+    {32, {24, 20}, false, "step up"},
     {40, {26, 16}, false, "band switch"},
     {192, {200, 32}, false, "insert last"},
     {200, {44, 44}, false, "live host: audio devices"},
@@ -69,7 +71,7 @@ struct TypeRange {
     int first;
     int last;
 };
-inline constexpr TypeRange kReservedButtonTypes[] = {{31, 33}, {41, 60}};
+inline constexpr TypeRange kReservedButtonTypes[] = {{33, 33}, {41, 60}};
 
 // The tweak button's image keeps this transparent margin for the shadow the button derives from it.
 inline constexpr int kTweakShadowMargin = 2;

@@ -203,6 +203,21 @@ qwxBitmap tweakButton(skin::Size size) {
     return canvas.toBitmap();
 }
 
+// A tool button's plate: the instrument's face with an accent rim; while on it glows in the accent, so that a
+// latched button reads at a glance.
+void toolPlate(cairo_t* cr, double w, double h, bool on) {
+    const Family& look = family(FamilyId::Tool);
+    if (on)
+        litPlate(cr, 0.5, 0.5, w - 1, h - 1, 4, mix(look.face, look.accent, 0.75),
+                 mix(look.faceDark, look.accent, 0.45));
+    else
+        litPlate(cr, 0.5, 0.5, w - 1, h - 1, 4, look.face, look.faceDark);
+    roundedRectangle(cr, 1, 1, w - 2, h - 2, 4);
+    setColour(cr, on ? mix(look.accent, {1, 1, 1}, 0.4) : look.accent);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+}
+
 qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
     const skin::Size size = kind.size;
     Canvas canvas(size.width, size.height);
@@ -234,13 +249,19 @@ qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
         lamp(cr, kind.type == 40 ? 6 : 7, h / 2, kind.type == 40 ? 2.2 : 2.5, look.accent, on);
         break;
     }
-    case 26: {  // tool button
-        const Family& look = family(FamilyId::Tool);
-        litPlate(cr, 0.5, 0.5, w - 1, h - 1, 4, on ? mix(look.face, look.accent, 0.45) : look.face, look.faceDark);
-        roundedRectangle(cr, 1, 1, w - 2, h - 2, 4);
-        setColour(cr, look.accent);
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
+    case 26:  // tool button
+        toolPlate(cr, w, h, on);
+        break;
+    case 31:    // step down: a tool button with an arrow down
+    case 32: {  // step up
+        toolPlate(cr, w, h, on);
+        const double d = kind.type == 31 ? 1 : -1;
+        cairo_move_to(cr, w / 2 - 5, h / 2 - 3 * d);
+        cairo_line_to(cr, w / 2 + 5, h / 2 - 3 * d);
+        cairo_line_to(cr, w / 2, h / 2 + 3 * d);
+        cairo_close_path(cr);
+        setColour(cr, family(FamilyId::Tool).caption);
+        cairo_fill(cr);
         break;
     }
     case 27: {  // selector: a pointer knob left (off) or right (on)
@@ -301,6 +322,8 @@ FamilyId familyOfButton(int type) {
         return FamilyId::Rack;
     case 26:
     case 28:
+    case 31:
+    case 32:
         return FamilyId::Tool;
     case 23:
     case 27:

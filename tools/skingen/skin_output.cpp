@@ -34,6 +34,7 @@ void writeSkin(SkinOutput& out, const std::string& contactSheetPath) {
     writeChainEditorPictures(out);
     writeChooserFiles(out);
     writeTweakPictures(out);
+    writeInstrumentWindows(out);
     writePanelBackgrounds(out);
     writeLiveHostFiles(out);
     writeResourceFile(out);

@@ -47,6 +47,8 @@ void writeChooserFiles(SkinOutput& out);
 void writeTweakPictures(SkinOutput& out);
 // Every panel table's background.
 void writePanelBackgrounds(SkinOutput& out);
+// The pictures the tuner panels draw into, at their tables' sizes.
+void writeInstrumentWindows(SkinOutput& out);
 // The live host's splash picture, tool-strip background and program icon.
 void writeLiveHostFiles(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);

@@ -69,11 +69,15 @@ skin::Size sizeOf(const ControlRow& row) {
     return {row.width > 0 ? row.width : own.width, row.height > 0 ? row.height : own.height};
 }
 
+// Whether the skin bakes the row's caption under its control; a text shows its caption as its label.
+bool bakesCaption(const ControlRow& row) { return *row.caption && row.kind != ControlKind::Text; }
+
 // The controls of one row of the face, by index into the table.
 struct FaceRow {
     std::vector<size_t> members;
-    int cellsWidth = 0;  // the sum of the members' cells
-    int height = 0;      // the tallest member
+    int cellsWidth = 0;     // the sum of the members' cells
+    int height = 0;         // the tallest member
+    bool captions = false;  // a member's caption is baked under it
 };
 
 // Fills rows left to right, at most perRow controls each, a new row when the next cell does not fit.
@@ -88,6 +92,7 @@ std::vector<FaceRow> packRows(const PanelSpec& spec, int usableWidth, size_t per
         row.members.push_back(i);
         row.cellsWidth += cell;
         row.height = std::max(row.height, size.height);
+        row.captions = row.captions || bakesCaption(spec.controls[i]);
     }
     return rows;
 }
@@ -196,13 +201,13 @@ PanelLayout layoutPanel(const PanelSpec& spec) {
             const int margin = (row.height - size.height) / 2;
             const int y = top + margin;
             ControlPlacement placement{&control, {x + (cell - size.width) / 2, y, size.width, size.height}, {}};
-            if (*control.caption)
+            if (bakesCaption(control))
                 placement.caption = {x + 2, y + size.height + 2 + std::min(margin, kCaptionDrop), cell - 4,
                                      kCaptionBand - 2};
             layout.controls.push_back(placement);
             x += cell;
         }
-        top += row.height + kCaptionBand + kRowGap;
+        top += row.height + (row.captions ? kCaptionBand : 0) + kRowGap;
     }
     layout.height = std::max(top - kRowGap + kBottomMargin, buttons.bottom() + kBottomMargin);
     return layout;

@@ -58,7 +58,7 @@ int pictureTypeOf(const ControlRow& row);
 Rectangle buttonZone(const PanelSpec& spec);
 // Rows of controls left to right in table order, shared out evenly over as few rows as fit (or of the table's own
 // count), each row centred on the face below the title band, each control centred in its row's height with its
-// caption under it.
+// caption under it; a row without baked captions keeps no caption band.
 PanelLayout layoutPanel(const PanelSpec& spec);
 
 }  // namespace tmn::panels
