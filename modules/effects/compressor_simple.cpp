@@ -19,9 +19,10 @@ constexpr std::array<LayoutField, 6> makeSimpleCompressorLayout(SimpleCompressor
         floatView(TMN_SUBFIELD(CompressorSimpleData, settings, threshold), compressor_simple::kThresholdId),
         floatView(TMN_SUBFIELD(CompressorSimpleData, settings, curveFactor), compressor_simple::kCompressionId)
             .convertingStoredWord()
-            .keepingWordOutsideRow(),
+            .limitedTo(1.0, 100000.0),
         floatView(TMN_SUBFIELD(CompressorSimpleData, settings, smoothing), compressor_simple::kAttackId)
-            .convertingStoredWord(),
+            .convertingStoredWord()
+            .limitedTo(0.0, 1.0),
         floatField(TMN_FIELD(CompressorSimpleData, outputLevel), compressor_simple::kOutputLevelId, 0.0f),
         unstoredParameter(compressor_simple::kGainReductionId, FieldType::Float).answering(false, true),
     };

@@ -105,6 +105,7 @@ void checkCodedDefaultsWriteOnlyTheirFields(const ContractRow& row) {
     const Bytes defaults = constructedBlock(row);
     const Bytes pattern(defaults.size(), 0x41);
     instance.module->OnSetPreset(pattern.data(), static_cast<int>(pattern.size()));
+    const Bytes loaded = instance.module->OnGetPreset();  // the pattern, its words limited to their ranges
     instance.module->OnSetPreset(nullptr, 0);
     const Bytes after = instance.module->OnGetPreset();
     std::vector<bool> named(defaults.size(), false);
@@ -114,7 +115,7 @@ void checkCodedDefaultsWriteOnlyTheirFields(const ContractRow& row) {
         }
     }
     for (std::size_t i = 0; i < after.size(); ++i) {
-        ASSERT_EQ(after[i], named[i] ? defaults[i] : 0x41) << "byte " << i;
+        ASSERT_EQ(after[i], named[i] ? defaults[i] : loaded[i]) << "byte " << i;
     }
 }
 

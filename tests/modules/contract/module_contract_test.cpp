@@ -21,9 +21,9 @@
 #include "tests/support/allocation_guard.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
+#include "tests/support/stored_word_limit.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
-#include "tests/support/valve_word_limit.h"
 #include "tools/datagen/factory_data.h"
 
 // The contract every module class keeps, run for every class the registry can create.
@@ -156,7 +156,7 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
     Instance instance(GetParam());
     const int size = instance.module->OnGetPresetSize();
     const Bytes before = instance.module->OnGetPreset();
-    // 0x41 in every byte: finite floats and plain integers (valve-record words then limited as any read limits them).
+    // 0x41 in every byte: finite floats and plain integers (then limited to their ranges as any read limits them).
     const Bytes pattern(static_cast<std::size_t>(size + 4096), 0x41);
     const struct {
         int size;
@@ -169,7 +169,13 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
         ASSERT_EQ(after.size(), before.size());
         Bytes expected = before;
         std::fill_n(expected.begin(), row.copied, std::uint8_t{0x41});
-        if (row.copied > 0) limitTubeRecords(instance.layout(), expected);
+        if (row.copied > 0) {
+            const auto rowOf = [&instance](int id) -> const mappableParameter& {
+                return instance.engine.getParameterRow(id);
+            };
+            limitStoredWords(instance.layout(), expected, rowOf);
+            limitTubeRecords(instance.layout(), expected);
+        }
         for (int i = 0; i < size; ++i) {
             ASSERT_EQ(after[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])
                 << "size " << row.size << " byte " << i;
@@ -186,8 +192,7 @@ float floatAt(const Bytes& block, int offset) {
 }
 
 // A stored value of an id with a continuous row is limited to the row's range (a -infinity that the field accepts
-// stays); words no id names and words declared to keep values outside their row stay as stored, but for valve-record
-// words, which are limited to what the stage runs with.
+// stays); every other word to the range its field or its record declares.
 TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     ProductRowsEngine engine;
     qwxModuleCore* module = GetParam().create(&engine);
@@ -199,7 +204,7 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     for (const LayoutField& field : layout) {
         const mappableParameter& row = engine.getParameterRow(field.parameterId);
         if (field.type != FieldType::Float || field.offset == kNoBytes || row.kind != kParameterContinuous ||
-            field.keepsWordOutsideRow) {
+            field.limitsWord) {
             continue;
         }
         limitedOffsets.push_back(field.offset);
@@ -234,7 +239,9 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         const float stored = -1e30f;
         std::memcpy(block.data() + offset, &stored, sizeof stored);
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored)) << "offset " << offset;
+        const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
+        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored, rowOf))
+            << "offset " << offset;
     }
 }
 
