@@ -85,8 +85,7 @@ void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTu
     const float a = tubeSwitchOn(p.unbypassedSwitch) ? (p.mu + 1.0f) * p.rk : 0.0f;
     const float av = p.mu * p.ra / (p.ra + p.rp + a);
     linearFallback_ = !(inputsUsable() && finite(av) && ((built && takeCurves(*built)) || buildCurves(a, av)));
-    cathodeFeedback_[0] = cathodeFeedback_[1] = 0.0f;
-    screenSag_[0] = screenSag_[1] = 0.0f;
+    restAllStates();
     if (linearFallback_) {
         buildLinearPath();
         return;
@@ -486,6 +485,25 @@ void qwxTube::precharge() noexcept {
     const float atRest = table_.lookup(bias_[0][0], 0);
     for (int c = 0; c < 2; ++c) {
         outputFilter_.setState(c, 0.0f, 0.0f, atRest, atRest);
+    }
+}
+
+void qwxTube::clearState() noexcept {
+    restAllStates();
+    if (table_.isBuilt()) {
+        precharge();
+    }
+}
+
+void qwxTube::restAllStates() noexcept {
+    for (qwxGenfilter* f : {&outputFilter_, &inputFilterA_, &inputFilterB_, &cathodeShelf_, &outputCharacter_,
+                            &cathodeLowPass_, &cathodeLowPass2x_, &millerLowPass_, &millerLowPass2x_,
+                            &millerFeedbackHighPass2x_, &cathodeFeedbackHighPass_, &cathodeFeedbackHighPass2x_,
+                            &biasShiftLowPass_, &biasShiftLowPass2x_, &interpolationLowPass_, &decimationLowPass_}) {
+        f->clearState();
+    }
+    for (int c = 0; c < 2; ++c) {
+        previousInput_[c] = cathodeFeedback_[c] = screenSag_[c] = 0.0f;
     }
 }
 

@@ -43,12 +43,15 @@ public:
     // The plate current at a grid voltage, at the plate voltage of the row being built.
     float transfer(float gridVoltage) const override;
 
-    // Copies the record and builds the table and every filter setting.
+    // Copies the record and builds the table and every filter setting; the stage starts from rest.
     void prepare(float sampleRate, const TubeParameters* record);
     // As prepare, but takes the table and the values derived with it from a stage that prepare built from the same
     // record at the same rate (outside the engine lock): the tables are exchanged in constant time and built leaves
     // empty. When built does not match, the table is built here. The result equals prepare's either way.
     void prepare(float sampleRate, const TubeParameters* record, qwxTube& built);
+    // Every filter's state and the per-channel memories back to rest, as a preparation leaves them (the output
+    // coupling of a triode at rest on its bias). GUI thread under the engine lock; never allocates.
+    void clearState() noexcept;
     // Sets both character filters' rate, then the preset's responses (presets outside 0-15 only set the rates).
     void applyCharacter(int32_t preset, float sampleRate);
     // Joins two prepared stages as a long-tailed pair: b's partner becomes a.
@@ -141,6 +144,8 @@ private:
     void setUpCathodeFilters();
     void setUpResampling(float rate);
     void precharge() noexcept;
+    // Every filter's state and the per-channel memories at zero.
+    void restAllStates() noexcept;
     void neutraliseFilters();
 
     float tangent(int row, float v) const noexcept;

@@ -8,10 +8,12 @@
 
 namespace {
 
-// Wide around what the stage is given in use, so that a stored value that the program itself could have written is
-// never changed.
+// Around what the stage is given in use (every type's defaults, the modules' coded defaults, the tube dialog's
+// sliders), so that a stored value that the program itself could have written is never changed; and narrow enough that
+// the stage's output at either end stays within some tens of times its output at the type's defaults (a larger mu,
+// plate load or output level, a higher input trim or a smaller plate resistance let a stage's output run far beyond).
 const std::vector<TubeWordRange> kRanges{
-    {1, 0.1f, 1000.0f},    // mu
+    {1, 5.0f, 120.0f},     // mu
     {2, 0.5f, 3.0f},       // Koren exponent
     {3, 1.0f, 5000.0f},    // kg1
     {4, 1.0f, 5000.0f},    // kp
@@ -30,13 +32,13 @@ const std::vector<TubeWordRange> kRanges{
     {21, 0.0f, 1.0f},      // clip softness
     {22, 0.0f, 100.0f},    // Rk, kilohms
     {23, 0.0f, 1000.0f},   // Ck, microfarads
-    {24, 0.25f, 5000.0f},  // plate load, kilohms
-    {25, 0.1f, 10000.0f},  // plate resistance constant
+    {24, 0.25f, 500.0f},   // plate load, kilohms
+    {25, 1.0f, 200.0f},    // plate resistance constant
     {26, 0.0f, 1e-9f},     // grid-cathode capacitance, F
     {27, 0.0f, 1e-9f},     // grid-plate capacitance, F
     {28, 0.1f, 10000.0f},  // grid stopper, kilohms
-    {29, -100.0f, 40.0f},  // output level, dB
-    {32, -40.0f, 40.0f},   // input headroom, dB
+    {29, -100.0f, 6.0f},   // output level, dB
+    {32, -16.0f, 16.0f},   // input headroom, dB
 };
 
 }  // namespace

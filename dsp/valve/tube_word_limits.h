@@ -4,9 +4,9 @@
 
 #include "dsp/valve/tube_parameters.h"
 
-// The ranges of a valve stage's float words in which the stage runs with finite output: every type's defaults, the
-// modules' settings and the tube dialog's slider ranges lie well inside them. The stage itself takes any value; a
-// record read from a stored block is limited to them first.
+// The ranges of a valve stage's float words in which the stage runs with finite, bounded output: every type's
+// defaults, the modules' settings and the tube dialog's slider ranges lie inside them. The stage itself takes any
+// value; a record read from a stored block is limited to them first.
 struct TubeWordRange {
     int word;       // word number in TubeParameters
     float minimum;  // lowest value the stage runs with

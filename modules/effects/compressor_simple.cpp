@@ -1,6 +1,5 @@
 #include "modules/effects/compressor_simple.h"
 
-#include "modules/effects/finite_output.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -98,7 +97,7 @@ void compressor_simple::rebuildCurves() {
 }
 
 void compressor_simple::updateMakeUp() noexcept {
-    makeUp = finiteGain(gainFromDb(data.outputLevel) / compressors[0].table().lookup(kReferenceLevel));
+    makeUp = gainFromDb(data.outputLevel) / compressors[0].table().lookup(kReferenceLevel);
 }
 
 void compressor_simple::prepareBlocks(float rate) {
@@ -113,7 +112,7 @@ void compressor_simple::OnProcess(float** channels, int frames, int channelCount
         qwxSimpleCompressor& compressor = compressors[static_cast<std::size_t>(c)];
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
-            samples[i] = withinFloatRange(compressor.processSample(samples[i]) * makeUp);
+            samples[i] = compressor.processSample(samples[i]) * makeUp;
         }
     }
 }

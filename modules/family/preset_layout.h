@@ -345,6 +345,12 @@ struct WordRange {
     double maximum;
 };
 
+// A stored level in dB: any cut down to the silence level (-3.4028235e38 dB), and at most +32 dB, the end of the level
+// dialog and of the engine's level knobs.
+inline constexpr WordRange kLevelRangeDb{-3.4028234663852886e38, 32.0};
+// A knob turned from 0 to 10.
+inline constexpr WordRange kKnobRange{0.0, 10.0};
+
 struct LayoutField {
     int offset;  // bytes from the start of the block, or kNoBytes
     FieldType type;
@@ -374,11 +380,14 @@ struct LayoutField {
     }
     // The same entry whose stored word a read limits to the range: a plain field without a parameter row, or whose
     // stored word is not the knob's value; the range the module's circuit runs with.
-    constexpr LayoutField limitedTo(double minimum, double maximum) const {
+    constexpr LayoutField limitedTo(WordRange range) const {
         LayoutField field = *this;
         field.limitsWord = true;
-        field.wordRange = {minimum, maximum};
+        field.wordRange = range;
         return field;
+    }
+    constexpr LayoutField limitedTo(double minimum, double maximum) const {
+        return limitedTo(WordRange{minimum, maximum});
     }
     // The same entry keeping a loaded -infinity.
     constexpr LayoutField acceptingNegativeInfinity() const {

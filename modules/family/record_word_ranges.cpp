@@ -1,7 +1,6 @@
 #include "modules/family/record_word_ranges.h"
 
 #include <array>
-#include <cfloat>
 #include <cstddef>
 #include <vector>
 
@@ -9,9 +8,6 @@
 
 namespace tmn {
 namespace {
-
-// The silence level of a level in dB stays a level.
-constexpr double kSilenceDb = -FLT_MAX;
 
 constexpr int at(std::size_t offset) { return static_cast<int>(offset); }
 
@@ -21,7 +17,7 @@ constexpr int at(std::size_t offset) { return static_cast<int>(offset); }
 constexpr RecordWordRange kFilterFrequency{at(offsetof(GenfilterSettings, frequency)), {0.0, 100000.0}};
 constexpr RecordWordRange kFilterGain{at(offsetof(GenfilterSettings, gain)), {-32.0, 32.0}};
 constexpr RecordWordRange kFilterQ{at(offsetof(GenfilterSettings, q)), {0.05, 20.0}};
-constexpr RecordWordRange kFilterLevel{at(offsetof(GenfilterSettings, level)), {kSilenceDb, 32.0}};
+constexpr RecordWordRange kFilterLevel{at(offsetof(GenfilterSettings, level)), kLevelRangeDb};
 constexpr std::array<RecordWordRange, 4> kGenfilterRanges{kFilterFrequency, kFilterGain, kFilterQ, kFilterLevel};
 
 // Tone-stack knobs turn pots between their ends.
@@ -45,7 +41,7 @@ constexpr std::array<RecordWordRange, 1> kTransformerRanges{{{at(offsetof(Transf
 // The compressor's threshold in dB (the silence level means 0), its knee steepness a positive normal factor, its
 // smoothing a share per sample.
 constexpr std::array<RecordWordRange, 3> kSimpleCompressorRanges{
-    {{at(offsetof(SimpleCompressorSettings, threshold)), {kSilenceDb, 32.0}},
+    {{at(offsetof(SimpleCompressorSettings, threshold)), kLevelRangeDb},
      {at(offsetof(SimpleCompressorSettings, curveFactor)), {0.001, 100000.0}},
      {at(offsetof(SimpleCompressorSettings, smoothing)), {0.0, 1.0}}}};
 

@@ -52,8 +52,8 @@ TEST(TubeWordLimits, WordsOutsideTheirRangeTakeTheNearerEnd) {
         float stored;
         float expected;
     } cases[] = {
-        {13, 7.5e31f, 50.0f}, {13, -1e6f, -50.0f}, {1, 0.0f, 0.1f},    {1, 1e30f, 1000.0f},
-        {10, -250.0f, 10.0f}, {29, 62.5f, 40.0f},  {32, 68.0f, 40.0f}, {26, 1.0f, 1e-9f},
+        {13, 7.5e31f, 50.0f}, {13, -1e6f, -50.0f}, {1, 0.0f, 5.0f},    {1, 1e30f, 120.0f},
+        {10, -250.0f, 10.0f}, {29, 62.5f, 6.0f},   {32, 68.0f, 16.0f}, {26, 1.0f, 1e-9f},
         {14, 7.1e31f, 1.0f},  {9, 0.0f, 0.05f},    {24, 0.0f, 0.25f},  {13, 4.5f, 4.5f},
     };
     for (const auto& c : cases) {

@@ -77,7 +77,7 @@ constexpr std::array<LayoutField, 16> kWideLayout{
     tubeRecord(TMN_FIELD(WideBlock, tube),
                {kTube12AX7Syl,
                 {TubeWord{7, 3.0f, TubeWordKind::Int32}, TubeWord{31, 2006.0f, TubeWordKind::Int32},
-                 TubeWord{10, 50.0f, TubeWordKind::AddedToType}, TubeWord{1, 1.0f}, TubeWord{2, 1.0f},
+                 TubeWord{10, 50.0f, TubeWordKind::AddedToType}, TubeWord{1, 10.0f}, TubeWord{2, 1.0f},
                  TubeWord{3, 1.0f}, TubeWord{4, 1.0f}, TubeWord{5, 1.0f}, TubeWord{6, 1.0f}, TubeWord{8, 1.0f},
                  TubeWord{9, 1.0f}, TubeWord{13, 12.0f}},
                 12}),
