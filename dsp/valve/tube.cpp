@@ -68,8 +68,15 @@ void qwxTube::prepare(float sampleRate, const TubeParameters* record, qwxTube& b
 }
 
 void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTube* built) {
+    // The curves are a function of the record and the rate: a stage prepared again from the same keeps them.
+    const bool curvesKept = table_.isBuilt() && !linearFallback_ && sampleRate == sampleRate_ &&
+                            std::memcmp(&params_, record, sizeof params_) == 0;
     params_ = *record;
-    table_.freeTables();
+    if (!curvesKept) {
+        table_.freeTables();
+        xMin_ = xMax_ = 0.0f;
+        operatingPoints_[0] = operatingPoints_[1] = OperatingPoint{};
+    }
     triode_ = isTriode(params_.type);
     pentode_ = !triode_;
     sampleRate_ = sampleRate;
@@ -78,13 +85,12 @@ void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTu
     linear_ = tubeSwitchOn(params_.linearSwitch);
     millerCorner_ = 0.0f;
     cathodeCorner_ = 0.0f;
-    xMin_ = xMax_ = 0.0f;
-    operatingPoints_[0] = operatingPoints_[1] = OperatingPoint{};
 
     const TubeParameters& p = params_;
     const float a = tubeSwitchOn(p.unbypassedSwitch) ? (p.mu + 1.0f) * p.rk : 0.0f;
     const float av = p.mu * p.ra / (p.ra + p.rp + a);
-    linearFallback_ = !(inputsUsable() && finite(av) && ((built && takeCurves(*built)) || buildCurves(a, av)));
+    linearFallback_ =
+        !(inputsUsable() && finite(av) && (curvesKept || (built && takeCurves(*built)) || buildCurves(a, av)));
     restAllStates();
     if (linearFallback_) {
         buildLinearPath();

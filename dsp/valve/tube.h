@@ -43,7 +43,8 @@ public:
     // The plate current at a grid voltage, at the plate voltage of the row being built.
     float transfer(float gridVoltage) const override;
 
-    // Copies the record and builds the table and every filter setting; the stage starts from rest.
+    // Copies the record and builds the table and every filter setting; the stage starts from rest. A stage prepared
+    // again from the same record at the same rate keeps its table (the same curves, without building them again).
     void prepare(float sampleRate, const TubeParameters* record);
     // As prepare, but takes the table and the values derived with it from a stage that prepare built from the same
     // record at the same rate (outside the engine lock): the tables are exchanged in constant time and built leaves

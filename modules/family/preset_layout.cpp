@@ -426,17 +426,6 @@ bool fieldRange(const LayoutField& field, const ParameterRowLookup& rowOf, WordR
     return true;
 }
 
-// The range of the word at the offset inside the record field, if its kind gives one.
-bool recordRange(const LayoutField& record, int offset, WordRange& range) {
-    for (const RecordWordRange& word : recordWordRanges(record.type)) {
-        if (record.offset + word.offset == offset) {
-            range = word.range;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool insideValveRecord(PresetLayout layout, int offset) {
     for (const LayoutField& field : layout) {
         if (field.type == FieldType::Tube && field.offset >= 0 && offset >= field.offset &&
@@ -452,41 +441,46 @@ bool insideValveRecord(PresetLayout layout, int offset) {
 std::vector<StoredWord> storedWords(PresetLayout layout, const ParameterRowLookup& rowOf) {
     const std::vector<int> floats = floatWordOffsets(layout);
     std::vector<StoredWord> words;
-    auto add = [&words](int offset, WordKind kind) {
-        for (const StoredWord& word : words) {
-            if (word.offset == offset) {
-                return;
-            }
-        }
-        words.push_back({offset, kind, false, {}});
-    };
     for (const LayoutField& field : layout) {
         if (field.offset == kNoBytes || field.type == FieldType::Name || field.type == FieldType::Span) {
             continue;
         }
         if (field.type == FieldType::Float64) {
-            add(field.offset, WordKind::Float64);
+            words.push_back({field.offset, WordKind::Float64, false, {}});
             continue;
         }
         for (int offset = field.offset; offset < field.offset + valueBytes(field); offset += 4) {
             const bool isFloat = std::binary_search(floats.begin(), floats.end(), offset);
-            add(offset, isFloat ? WordKind::Float : WordKind::Int32);
+            words.push_back({offset, isFloat ? WordKind::Float : WordKind::Int32, false, {}});
         }
     }
-    for (StoredWord& word : words) {
-        for (const LayoutField& field : layout) {
-            if (field.offset == word.offset && fieldRange(field, rowOf, word.range)) {
-                word.limited = true;
-                break;
-            }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const StoredWord& a, const StoredWord& b) { return a.offset < b.offset; });
+    words.erase(std::unique(words.begin(), words.end(),
+                            [](const StoredWord& a, const StoredWord& b) { return a.offset == b.offset; }),
+                words.end());
+    // A field's own range first, then its record kind's.
+    const auto limit = [&words](int offset, const WordRange& range) {
+        const auto at = std::lower_bound(words.begin(), words.end(), offset,
+                                         [](const StoredWord& word, int value) { return word.offset < value; });
+        if (at != words.end() && at->offset == offset && !at->limited) {
+            at->limited = true;
+            at->range = range;
         }
-        for (const LayoutField& field : layout) {
-            if (!word.limited && isRecord(field.type) && field.offset >= 0) {
-                word.limited = recordRange(field, word.offset, word.range);
+    };
+    WordRange range{};
+    for (const LayoutField& field : layout) {
+        if (field.offset != kNoBytes && fieldRange(field, rowOf, range)) {
+            limit(field.offset, range);
+        }
+    }
+    for (const LayoutField& field : layout) {
+        if (field.offset != kNoBytes && isRecord(field.type)) {
+            for (const RecordWordRange& word : recordWordRanges(field.type)) {
+                limit(field.offset + word.offset, word.range);
             }
         }
     }
-    std::sort(words.begin(), words.end(), [](const StoredWord& a, const StoredWord& b) { return a.offset < b.offset; });
     return words;
 }
 
@@ -513,7 +507,10 @@ std::vector<int> limitStoredWords(PresetLayout layout, std::span<std::uint8_t> b
             if (std::isinf(value) && value < 0.0) {
                 continue;  // a -infinity the field accepts; any other non-finite value was replaced before
             }
-            const double inRange = std::clamp(value, range.minimum, range.maximum);
+            const bool narrow = word.kind == WordKind::Float;
+            const double low = narrow ? static_cast<float>(range.minimum) : range.minimum;
+            const double high = narrow ? static_cast<float>(range.maximum) : range.maximum;
+            const double inRange = std::clamp(value, low, high);
             changed = inRange != value;
             if (changed && word.kind == WordKind::Float64) {
                 putDouble(at, inRange);

@@ -1,7 +1,10 @@
 #include "modules/family/record_word_ranges.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "dsp/valve/tube_word_limits.h"
@@ -134,6 +137,18 @@ std::span<const RecordWordRange> recordWordRanges(FieldType kind) {
         return tube;
     default:
         return {};
+    }
+}
+
+void limitGenfilterRecord(GenfilterSettings& record) noexcept {
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (const RecordWordRange& word : kGenfilterRanges) {
+        float value;
+        std::memcpy(&value, bytes + word.offset, sizeof value);
+        if (std::isfinite(value)) {
+            value = std::clamp(value, static_cast<float>(word.range.minimum), static_cast<float>(word.range.maximum));
+            std::memcpy(bytes + word.offset, &value, sizeof value);
+        }
     }
 }
 

@@ -16,4 +16,8 @@ struct RecordWordRange {
 // without records. Every coded default, every value a dialog writes and every template lies inside them. Any thread.
 std::span<const RecordWordRange> recordWordRanges(FieldType kind);
 
+// Limits each finite float word of a genfilter record to its range (a non-finite word is left to the filter, which
+// takes its default for it). Any thread.
+void limitGenfilterRecord(GenfilterSettings& record) noexcept;
+
 }  // namespace tmn

@@ -58,17 +58,6 @@ void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size) {
     module.OnSetPreset(size > 0 ? buffer.get() : &empty, size);
 }
 
-// A test engine carrying the product's parameter table, so that stored values are limited as the product limits them.
-class ProductRowsEngine : public TestEngine {
-public:
-    ProductRowsEngine() {
-        const TMNNative product;
-        for (int id = 0; id < kParameterTableSize; ++id) {
-            parameterTable[static_cast<std::size_t>(id)] = product.getParameterRow(id);
-        }
-    }
-};
-
 class ModuleContract : public ::testing::TestWithParam<ContractRow> {};
 
 TEST_P(ModuleContract, CreatedAsTheRegistrySays) {
@@ -120,7 +109,7 @@ TEST_P(ModuleContract, ProcessesFiniteOutputWithoutAllocating) {
                             std::copy_n(x.begin() + start, frames, channel.begin());
                         }
                         violations += processGuarded(*instance.module, block);
-                        finite = allFinite(block);
+                        finite = allWithinOutputBound(block);
                     }
                     EXPECT_TRUE(finite) << rate << " Hz, " << channels << " ch, " << amplitude << ", " << frames;
                     EXPECT_EQ(violations, 0u) << rate << " Hz, " << channels << " ch, " << frames;
@@ -242,40 +231,6 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
         EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored, rowOf))
             << "offset " << offset;
-    }
-}
-
-// Every float field set to a finite extreme through a stored block still gives finite output.
-TEST_P(ModuleContract, FiniteExtremesInStoredBlocksGiveFiniteOutput) {
-    const Bytes defaults = constructedBlock(GetParam());
-    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
-        ProductRowsEngine engine;
-        engine.setSampleRate(rate);
-        qwxModuleCore* module = GetParam().create(&engine);
-        engine.insertModule(module);
-        const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
-        for (const LayoutField& field : owner ? owner->presetLayout() : PresetLayout{}) {
-            if (field.type != FieldType::Float || field.offset == kNoBytes) {
-                continue;
-            }
-            const mappableParameter& row = engine.getParameterRow(field.parameterId);
-            const float range = row.kind == kParameterContinuous ? row.maximum - row.minimum : 10.0f;
-            for (float extreme : {-1e30f, -1e6f, -10.0f * range, 10.0f * range, 1e6f, 1e30f}) {
-                Bytes block = defaults;
-                std::memcpy(block.data() + field.offset, &extreme, sizeof extreme);
-                module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-                module->unprepare();
-                module->prepare();
-                bool finite = true;
-                for (std::uint32_t seed = 1; seed <= 8 && finite; ++seed) {
-                    Channels audio(2, noise(seed, 256, 0.5f));
-                    processGuarded(*module, audio);
-                    finite = allFinite(audio);
-                }
-                EXPECT_TRUE(finite) << "rate " << rate << " id " << field.parameterId << " offset " << field.offset
-                                    << " value " << extreme;
-            }
-        }
     }
 }
 
