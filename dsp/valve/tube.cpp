@@ -94,8 +94,10 @@ void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTu
     restAllStates();
     if (linearFallback_) {
         buildLinearPath();
+        biasShiftLimit_ = xMax_ - xMin_;
         return;
     }
+    biasShiftLimit_ = xMax_ - xMin_;
     setUpFilters(av);
     if (linear_) {
         neutraliseFilters();

@@ -41,6 +41,24 @@ const std::vector<TubeWordRange> kRanges{
     {32, -16.0f, 16.0f},   // input headroom, dB
 };
 
+// The plate load of each valve class, as the tube dialog offers it (a pentode's, single ended, four times its
+// push-pull end): a triode's stage gain falls so low below 20 kilohms that its bias-shift loop runs away when driven.
+constexpr TubeWordRange kTriodePlateLoad{24, 20.0f, 500.0f};
+constexpr TubeWordRange kPentodePlateLoad{24, 0.25f, 40.0f};
+
+// Clamps the word of the range to it; true when it changed.
+bool limitWord(unsigned char* bytes, const TubeWordRange& range) {
+    const int offset = 4 * range.word;
+    float value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    if (!(value < range.minimum) && !(value > range.maximum)) {
+        return false;
+    }
+    const float limited = std::clamp(value, range.minimum, range.maximum);
+    std::memcpy(bytes + offset, &limited, sizeof limited);
+    return true;
+}
+
 }  // namespace
 
 const std::vector<TubeWordRange>& tubeWordRanges() { return kRanges; }
@@ -55,15 +73,13 @@ std::vector<int> limitTubeWords(TubeParameters& record) {
     }
     auto* bytes = reinterpret_cast<unsigned char*>(&record);
     for (const TubeWordRange& range : kRanges) {
-        const int offset = 4 * range.word;
-        float value;
-        std::memcpy(&value, bytes + offset, sizeof value);
-        if (!(value < range.minimum) && !(value > range.maximum)) {
-            continue;
+        if (limitWord(bytes, range)) {
+            changed.push_back(4 * range.word);
         }
-        const float limited = std::clamp(value, range.minimum, range.maximum);
-        std::memcpy(bytes + offset, &limited, sizeof limited);
-        changed.push_back(offset);
+    }
+    const TubeWordRange& plateLoad = qwxTube::isTriode(record.type) ? kTriodePlateLoad : kPentodePlateLoad;
+    if (limitWord(bytes, plateLoad) && std::find(changed.begin(), changed.end(), 4 * plateLoad.word) == changed.end()) {
+        changed.push_back(4 * plateLoad.word);
     }
     std::sort(changed.begin(), changed.end());
     return changed;

@@ -13,10 +13,11 @@ struct TubeWordRange {
     float maximum;  // highest value the stage runs with
 };
 
-// Limits each ranged word of the record (finite values; non-finite words are the reader's to replace) and gives a
-// configuration word other than 0, 2 and 3 the type's default (0 for a triode, 2 for a pentode); answers the byte
-// offsets inside the record of the words it changed, in ascending order. Any thread.
+// Limits each ranged word of the record (finite values; non-finite words are the reader's to replace), the plate load
+// further to its valve class's span (a triode's 20 to 500 kilohms, a pentode's 0.25 to 40), and gives a configuration
+// word other than 0, 2 and 3 the type's default (0 for a triode, 2 for a pentode); answers the byte offsets inside
+// the record of the words it changed, in ascending order. Any thread.
 std::vector<int> limitTubeWords(TubeParameters& record);
 
-// The ranged words, by ascending word number.
+// The ranged words, by ascending word number (the plate load's range spans both classes').
 const std::vector<TubeWordRange>& tubeWordRanges();

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "modules/family/preset_layout.h"
 
 namespace tmn::test {
 
-// What a finite float word at the offset of a stored block holds once read: limited to its range where a read
-// limits it, as stored otherwise.
-inline float readBackWord(PresetLayout layout, int offset, float stored, const ParameterRowLookup& rowOf) {
-    for (const StoredWord& word : storedWords(layout, rowOf)) {
-        if (word.offset == offset && word.limited) {
-            return static_cast<float>(std::clamp(static_cast<double>(stored), word.range.minimum, word.range.maximum));
-        }
-    }
-    return stored;
+// What the float word at the offset of a block with finite words holds once the block is read: every word limited to
+// its range, a valve record's words to what its stage runs with.
+inline float readBackWord(PresetLayout layout, std::vector<std::uint8_t> block, int offset,
+                          const ParameterRowLookup& rowOf) {
+    limitStoredWords(layout, block, rowOf);
+    limitTubeRecords(layout, block);
+    float value;
+    std::memcpy(&value, block.data() + offset, sizeof value);
+    return value;
 }
 
 }  // namespace tmn::test

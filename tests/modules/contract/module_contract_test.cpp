@@ -229,7 +229,7 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         std::memcpy(block.data() + offset, &stored, sizeof stored);
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
         const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
-        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored, rowOf))
+        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, block, offset, rowOf))
             << "offset " << offset;
     }
 }

@@ -75,7 +75,7 @@ TEST(ToolHostileValues, NonFiniteTakeTheDefaultAndFiniteIsLimitedToItsRange) {
                 module->OnSetPreset(block.data(), static_cast<int>(block.size()));
                 const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
                 const float expected = hostile.finite
-                                           ? readBackWord(owner.presetLayout(), word.offset, hostile.value, rowOf)
+                                           ? readBackWord(owner.presetLayout(), block, word.offset, rowOf)
                                            : floatAt(defaults, word.offset);
                 EXPECT_EQ(floatAt(module->OnGetPreset(), word.offset), expected) << what;
                 engine.insertModule(module);
