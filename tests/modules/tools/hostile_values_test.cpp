@@ -74,9 +74,8 @@ TEST(ToolHostileValues, NonFiniteTakeTheDefaultAndFiniteIsLimitedToItsRange) {
                 std::memcpy(block.data() + word.offset, &hostile.value, sizeof hostile.value);
                 module->OnSetPreset(block.data(), static_cast<int>(block.size()));
                 const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
-                const float expected = hostile.finite
-                                           ? readBackWord(owner.presetLayout(), block, word.offset, rowOf)
-                                           : floatAt(defaults, word.offset);
+                const float expected = hostile.finite ? readBackWord(owner.presetLayout(), block, word.offset, rowOf)
+                                                      : floatAt(defaults, word.offset);
                 EXPECT_EQ(floatAt(module->OnGetPreset(), word.offset), expected) << what;
                 engine.insertModule(module);
                 const Channels audio =
