@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "engine/audio/scoped_skip_processing.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
 #include "engine/log/deferred_log.h"
@@ -47,9 +46,9 @@ qwxGenericNative::~qwxGenericNative() {
     if (theEngine == this) theEngine = nullptr;
 }
 
+// The GUI thread is the only one that writes mainPanel, so it reads it here without the lock. The build takes the lock
+// only where it must: the audio plays on while the panels are made.
 MainPanel* qwxGenericNative::createGUI(GuiParent parent) {
-    tmn::ScopedSkipProcessing skip(*this);
-    LockGuard lock(engineLock());
     if (mainPanel) return mainPanel;
     OnCreateGUI(parent);
     if (mainPanel) guiBridge->refreshMainPanel();
@@ -170,5 +169,5 @@ void qwxGenericNative::serviceGuiRequests() {
         if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
     midi.replayQueuedWhenRunning();
     drainDeferredLog();
-    guiBridge->showPostedMessages();
+    if (guiBridge->showsPostedMessagesOnService()) guiBridge->showPostedMessages();
 }

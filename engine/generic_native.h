@@ -75,8 +75,9 @@ public:
     virtual bool OnReservedFlagB();
     virtual bool OnShowTweakDialog(ModulePanel* panel);
 
-    // The hosts' way to the main panel: creates it on first use and refreshes it. GUI thread; holds engineLock with
-    // the audio skipped while the column is built.
+    // The hosts' way to the main panel: creates it on first use and refreshes it. GUI thread; the column is built
+    // with the audio playing, under short holds of engineLock (the main panel's publication, the walks over the
+    // chain, the panels' parameter reads).
     MainPanel* createGUI(GuiParent parent);
     // Vendor string, a blank and the product string: for window titles and file filters.
     std::string getFullName();
@@ -218,7 +219,8 @@ public:
     // bridge for which of its calls each thread may make.
     EngineGuiBridge& getGuiBridge() const noexcept { return *guiBridge; }
     // Runs on the GUI thread, without the engine lock, what other threads queued for it: the program change (held
-    // while a modal loop is open), the audio thread's deferred log rows and the posted message boxes.
+    // while a modal loop is open), the audio thread's deferred log rows and the posted message boxes (unless the
+    // bridge shows those from its own timer).
     void serviceGuiRequests();
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for
@@ -230,6 +232,8 @@ public:
     // entry spent taking it, in nanoseconds. Any thread; take no lock.
     long getLockSkipCount() const noexcept { return audio.getLockSkipCount(); }
     long getLongestLockWait() const noexcept { return audio.getLongestLockWait(); }
+    // Blocks the host entries put out as silence for either cause (skip counter or lock). Any thread; no lock.
+    long getSkippedBlockCount() const noexcept { return audio.getSkippedBlockCount(); }
 
     // Host configuration. Any thread but the audio thread.
     void setSampleRate(float rate);
@@ -285,7 +289,7 @@ protected:
     // The chain itself, for test engines and benchmarks that place modules straight in it. Under engineLock.
     std::vector<qwxModuleCore*>& editableChain() noexcept { return chainEditor.editableModules(); }
 
-    MainPanel* mainPanel = nullptr;  // the product's main panel, if one exists; written under engineLock
+    MainPanel* mainPanel = nullptr;  // the product's main panel, if any; written on the GUI thread under engineLock
     std::vector<mappableParameter> parameterTable = std::vector<mappableParameter>(tmn::kParameterTableSize);
     // 512 rows, filled by the product engine's constructor
     bool chunkReadInProgress = false;  // a chunk is being read; nested loads are refused
@@ -338,7 +342,8 @@ private:
     void stageChunk(std::span<const std::uint8_t> bytes, tmn::StagedChunk& staged);
     void stageModuleRecords(tmn::ByteReader& reader, tmn::StagedChunk& staged);
     void placeStagedChunk(tmn::StagedChunk& staged, bool fromBytes);
-    void showChunkReadNotice(const tmn::ChunkReadNotice& notice);
+    // Posts the notice's message box through the bridge; it is shown after the restoring call, with the lock free.
+    void postChunkReadNotice(const tmn::ChunkReadNotice& notice);
 
     tmn::ChainEditor chainEditor;             // registry, categories, the chain and its edits
     tmn::AudioPath audio;                     // levels, meters, fades, limiter and the chain walk

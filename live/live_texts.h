@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Texts the live host shows in its splash and About windows and writes with its snapshots.
+// Texts the live host shows in its splash and About windows, writes with its snapshots and says about its user guide.
 namespace tmn {
 
 // The project's own page, opened by "Go to web site".
@@ -14,5 +14,11 @@ std::string liveNoticeLine();
 std::string liveCreditsText();
 // The project's thanks.
 std::string liveThanksText();
+
+// What Help > Userguide says when the guide at the path is missing, when the system names no PDF viewer, and when
+// the viewer it names does not start.
+std::string userGuideMissingText(const std::string& path);
+std::string noPdfViewerText(const std::string& path);
+std::string pdfViewerFailedText(const std::string& path);
 
 }  // namespace tmn

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
+#include "engine/bridge/message.h"
 #include "engine/files/atomic_file.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
@@ -147,10 +148,16 @@ void mainFrame::onUserguide(wxCommandEvent&) {
     const std::string path = installationFolder() + "/userguide.pdf";
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        pbLog(tmn::LogLevel::Warning, "No user guide at %s", path.c_str());
+        qwxMessageText(tmn::msg::kOk | tmn::msg::kIconExclamation, tmn::userGuideMissingText(path));
         return;
     }
-    tmn::desktopLauncher().openDocument(path);
+    tmn::DesktopLauncher& launcher = tmn::desktopLauncher();
+    if (!launcher.hasViewerFor(path)) {
+        qwxMessageText(tmn::msg::kOk | tmn::msg::kIconInformation, tmn::noPdfViewerText(path));
+        return;
+    }
+    if (!launcher.openDocument(path))
+        qwxMessageText(tmn::msg::kOk | tmn::msg::kIconExclamation, tmn::pdfViewerFailedText(path));
 }
 
 void mainFrame::onWebsite(wxCommandEvent&) {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "plugin/placeholder_editor.h"
+#include "plugin/plugin_editor.h"
 #include "plugin/plugin_gui_bridge.h"
 #include "plugin/vst_wrapper.h"
 
@@ -11,10 +11,10 @@ namespace {
 
 std::unique_ptr<EngineGuiBridge> makeHeadlessBridge() { return std::make_unique<PluginGuiBridge>(); }
 
-AEffEditor* makePlaceholderEditor(qwxVSTWrapper& effect) { return new PlaceholderEditor(&effect, effect.getEngine()); }
+AEffEditor* makeDefaultEditor(qwxVSTWrapper& effect) { return new PluginEditor(effect); }
 
 std::atomic<PluginBridgeMaker> bridgeMaker{makeHeadlessBridge};
-std::atomic<PluginEditorMaker> editorMaker{makePlaceholderEditor};
+std::atomic<PluginEditorMaker> editorMaker{makeDefaultEditor};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ PluginBridgeMaker setPluginBridgeMaker(PluginBridgeMaker maker) {
 }
 
 PluginEditorMaker setPluginEditorMaker(PluginEditorMaker maker) {
-    return editorMaker.exchange(maker ? maker : makePlaceholderEditor);
+    return editorMaker.exchange(maker ? maker : makeDefaultEditor);
 }
 
 std::unique_ptr<EngineGuiBridge> makePluginBridge() { return bridgeMaker.load()(); }

@@ -9,14 +9,13 @@ class qwxVSTWrapper;
 
 namespace tmn {
 
-// The two process-wide hooks through which the shared object's wx layer reaches the effect without this library
-// linking wxWidgets. Each defaults to the headless behaviour and is installed once wxWidgets runs (or by tests).
-// Installed and read on the host's main thread; the stored pointers are atomic, so a read on another thread is safe.
+// The two process-wide makers of each new effect's bridge and editor, which tests replace to watch them. Installed and
+// read on the host's main thread; the stored pointers are atomic, so a read on another thread is safe.
 
-// Makes the bridge of each new effect's engine; the bridge should implement PluginServiceFlag. Default: the headless
-// PluginGuiBridge.
+// Makes the bridge of each new effect's engine; the bridge should be a PluginGuiBridge, which the GUI library's bridge
+// is attached to. Default: PluginGuiBridge.
 using PluginBridgeMaker = std::unique_ptr<EngineGuiBridge> (*)();
-// Makes the editor of a new effect, after its engine exists; the effect owns it. Default: PlaceholderEditor.
+// Makes the editor of a new effect, after its engine exists; the effect owns it. Default: PluginEditor.
 using PluginEditorMaker = AEffEditor* (*)(qwxVSTWrapper& effect);
 
 // Install a maker (null restores the default) and answer the one replaced (never null).

@@ -10,6 +10,8 @@
 #include "modules/product/create_native.h"
 #include "platform/bounded_text.h"
 #include "plugin/gui_service_flag.h"
+#include "plugin/plugin_gui.h"
+#include "plugin/plugin_gui_bridge.h"
 #include "plugin/plugin_hooks.h"
 
 namespace {
@@ -23,6 +25,26 @@ constexpr int32_t kMidiDataEnd = 24;                // an event's declared size 
 qwxGenericNative* createPluginEngine() {
     ScopedGuiBridgeFactory pluginBridge(tmn::makePluginBridge);
     return createNative();
+}
+
+qwxVSTWrapper& effectOf(void* context) { return *static_cast<qwxVSTWrapper*>(context); }
+
+void copyHostIdentity(void* context, TmnHostIdentity* identity) {
+    qwxVSTWrapper& effect = effectOf(context);
+    *identity = TmnHostIdentity{};
+    effect.getHostVendorString(identity->vendor);
+    effect.getHostProductString(identity->product);
+    identity->vendor[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
+    identity->product[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
+    identity->vendorVersion = effect.getHostVendorVersion();
+    identity->vstVersion = effect.getMasterVersion();
+}
+
+void serveEffectMainThread(void* context) { effectOf(context).serviceMainThread(); }
+
+void attachGuiBridge(void* context, void* bridge) {
+    auto* forwarding = dynamic_cast<PluginGuiBridge*>(&effectOf(context).getEngine()->getGuiBridge());
+    if (forwarding) forwarding->attach(static_cast<EngineGuiBridge*>(bridge));
 }
 
 }  // namespace
@@ -39,11 +61,29 @@ qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
     programsAreChunks();
     wantEvents();
     engine->setChannels(engine->OnGetChannelCount());
+    tmn::PluginGui& gui = tmn::PluginGui::instance();
+    gui.addEffect(*this);
+    if (const TmnGuiLibrary* library = gui.library(); library && library->isGuiThread()) makeGuiSession();
 }
 
 qwxVSTWrapper::~qwxVSTWrapper() {
+    tmn::PluginGui::instance().removeEffect(*this);
     if (editor) editor->close();
     delete engine;
+    if (session) tmn::PluginGui::instance().library()->destroySession(session);
+}
+
+TmnGuiEffect qwxVSTWrapper::guiEffect() {
+    return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge};
+}
+
+bool qwxVSTWrapper::makeGuiSession() {
+    if (session) return true;
+    const TmnGuiLibrary* library = tmn::PluginGui::instance().library();
+    if (!library) return false;
+    const TmnGuiEffect effect = guiEffect();
+    session = library->createSession(&effect);
+    return session != nullptr;
 }
 
 intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {

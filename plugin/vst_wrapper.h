@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio_effect.h"
+#include "plugin/gui_library_interface.h"
 
 class qwxGenericNative;
 class PluginServiceFlag;
@@ -15,7 +16,7 @@ public:
     static constexpr int32_t kProgramCount = 128;
 
     explicit qwxVSTWrapper(audioMasterCallback host);
-    // Closes an open editor (its main panel dies while the engine lives), then deletes the engine.
+    // Closes an open editor (its main panel dies while the engine lives), deletes the engine, then the GUI session.
     ~qwxVSTWrapper() override;
 
     // Runs what the audio thread queued for the main thread, then the opcode.
@@ -43,18 +44,26 @@ public:
     // thread (the dispatcher before each opcode, the editor's idle pump).
     void serviceMainThread();
 
+    // Makes this effect's session in the running GUI library unless it has one; false when it cannot (no library,
+    // or off the GUI thread). GUI thread.
+    bool makeGuiSession();
+    // The session in the GUI library, null until made. GUI thread.
+    void* guiSession() const { return session; }
+
 private:
     void handleMidiEvent(const VstMidiEvent& event);
+    TmnGuiEffect guiEffect();
 
     qwxGenericNative* engine;          // the effect's own engine; owned
     PluginServiceFlag* serviceFlag;    // the engine's bridge as the service flag; owned by the engine, may be null
     std::vector<uint8_t> chunkBuffer;  // the last chunk handed to the host
+    void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
 };
 
 namespace tmn {
 
-// The plug-in entry's work once wxWidgets is settled: asks the host for its version and makes an effect. Null for a
-// null callback, a host that answers version 0, or an effect that cannot be built. Host's main thread.
+// The plug-in entry's work: asks the host for its version and makes an effect. Null for a null callback, a host that
+// answers version 0, or an effect that cannot be built. Host's main thread.
 AEffect* createPluginEffect(audioMasterCallback host);
 
 }  // namespace tmn

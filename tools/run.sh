@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds what a player runs (the live host once it exists, the plug-in, the probe tool and the generated data) and
-# starts the live host with the generated data as its installation folder.
+# Builds what a player runs (the live host once it exists, the plug-in, the probe tool, the generated data and the
+# user guide) and starts the live host with the generated data as its installation folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 
 build=build/default
 cmake --preset default >/dev/null
-targets=(TormalinII vst2_probe factory_data skin)
+targets=(TormalinII TormalinII_gui vst2_probe factory_data skin userguide)
 known=$(cmake --build --preset default --target help 2>/dev/null || true)
 [[ $known == *$'\nTormalinII_Live:'* ]] && targets+=(TormalinII_Live)
 cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
@@ -22,9 +22,10 @@ fi
 cat <<TEXT
 
 The live host (TormalinII_Live) is not built yet. What is built:
-  plug-in:     $PWD/$build/plugin/TormalinII.so
+  plug-in:     $PWD/$build/plugin/TormalinII.so (its editor: TormalinII_gui.so.2 beside it)
   probe tool:  $PWD/$build/tools/vst2_probe/vst2_probe
   data folder: $data
+  user guide:  $data/userguide.pdf
 
 Next steps:
   - try the plug-in without a host:    $build/tools/vst2_probe/vst2_probe $build/plugin/TormalinII.so

@@ -1,13 +1,11 @@
 // The effect's audio entry as a host calls it: an empty chain, 48 kHz stereo, a non-silent input.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "bench/plugin/bench_installation.h"
 #include "plugin/vst_wrapper.h"
 
 namespace {
@@ -18,24 +16,8 @@ intptr_t benchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// A writable installation folder for the engine, so that no missing-folder message is shown; removed at exit.
-class ScratchInstallation {
-public:
-    ScratchInstallation() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tmn-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        setenv("TORMALINII_INSTALLATION_DIR", folder.c_str(), 1);
-    }
-    ~ScratchInstallation() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-private:
-    std::string folder;  // the scratch folder
-};
-
-void useScratchInstallation() { static ScratchInstallation installation; }
+// A writable installation folder for the engine, so that no missing-folder message is shown.
+void useScratchInstallation() { static const tmn::bench::BenchInstallation installation({}, ""); }
 
 void BM_ProcessReplacingEmptyChain(benchmark::State& state) {
     useScratchInstallation();

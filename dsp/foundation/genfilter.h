@@ -177,6 +177,14 @@ public:
     // Copies every field of the other filter: parameters, flags, coefficients, derived values and state.
     void assign(const qwxGenfilter& other) noexcept { *this = other; }
 
+    // Copies the other filter's parameters, flags, coefficients and derived values; this filter's state stays, so a
+    // running filter takes a response computed elsewhere without a jump in its history.
+    void assignResponse(const qwxGenfilter& other) noexcept {
+        const LaneState kept = state;
+        *this = other;
+        state = kept;
+    }
+
     // The name the filter dialog lists for a type; "Error" for an unknown one.
     static std::string typeName(int type);
 

@@ -219,6 +219,7 @@ void AudioPath::processInterleaved(float* samples, int frames, int channels) noe
 void AudioPath::skipInterleavedSlice(float* samples, int frames, int channels, bool chainChanging) noexcept {
     const int used = std::min(channels, kMaxChannels);
     for (int frame = 0; frame < frames; ++frame) std::fill_n(samples + valueIndex(frame, channels, 0), used, 0.0f);
+    skippedBlockCount.fetch_add(1, std::memory_order_relaxed);
     restartFades(chainChanging);
 }
 

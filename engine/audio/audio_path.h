@@ -66,6 +66,9 @@ public:
     // entry spent taking the lock (or giving up), in nanoseconds. Any thread, no lock.
     long getLockSkipCount() const noexcept { return lockSkipCount.load(std::memory_order_relaxed); }
     long getLongestLockWait() const noexcept { return longestLockWait.load(std::memory_order_relaxed); }
+    // Blocks (slices of a longer block each) the host entries put out as silence instead of processing them, for
+    // either cause: the skip counter raised or the lock busy. Any thread, no lock.
+    long getSkippedBlockCount() const noexcept { return skippedBlockCount.load(std::memory_order_relaxed); }
 
     // Channels of the host's last block (-1 before any). Any thread, no lock.
     int getChannelCount() const noexcept { return channelCount.load(std::memory_order_relaxed); }
@@ -138,6 +141,7 @@ private:
     int lastHostFrames = 0;                        // frames of the previous host entry call
     std::atomic<int> skipCounter{0};               // above 0 while the audio is skipped
     std::atomic<long> lockSkipCount{0};            // blocks skipped because engineLock stayed busy
+    std::atomic<long> skippedBlockCount{0};        // blocks skipped for either cause
     std::atomic<long> longestLockWait{0};          // longest wait of a host entry for engineLock, ns
     std::atomic<float> inputFade{0.0f};            // input fade-in gain ramp
     std::atomic<float> outputFade{-1.0f};          // output fade ramp; gain max(ramp, 0)

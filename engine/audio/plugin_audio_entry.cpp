@@ -57,6 +57,7 @@ void AudioPath::processPlugin(float** inputs, float** outputs, int frames) noexc
 // The skip path: silent outputs and both fades restarted.
 void AudioPath::skipPluginSlice(float** outputs, int frames, int channels, bool chainChanging) noexcept {
     for (int c = 0; c < channels; ++c) std::fill_n(outputs[c], frames, 0.0f);
+    skippedBlockCount.fetch_add(1, std::memory_order_relaxed);
     restartFades(chainChanging);
 }
 

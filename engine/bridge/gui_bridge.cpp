@@ -1,6 +1,7 @@
 #include "engine/bridge/gui_bridge.h"
 
 #include "engine/bridge/message.h"
+#include "engine/log/trace_log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,19 +39,51 @@ std::unique_ptr<EngineGuiBridge> makeGuiBridge() {
     return bridge ? std::move(bridge) : std::make_unique<NullGuiBridge>();
 }
 
-void EngineGuiBridge::postMessage(int style, const std::string& text) {
+bool EngineGuiBridge::queueMessage(int style, const std::string& text) {
+    bool waiting = false;
     {
         std::lock_guard guard(postedLock);
-        posted.push_back({style, text});
+        waiting = std::any_of(posted.begin(), posted.end(), [&](const PostedMessage& message) {
+            return message.style == style && message.text == text;
+        });
+        if (!waiting && posted.size() < kPostedMessageLimit) {
+            posted.push_back({style, text});
+            return true;
+        }
     }
-    requestGuiService();
+    pbLog(tmn::LogLevel::Warning, "%s, not shown: \"%s\"",
+          waiting ? "The same message box waits already" : "Too many message boxes wait", text.c_str());
+    return false;
+}
+
+void EngineGuiBridge::postMessage(int style, const std::string& text) {
+    if (queueMessage(style, text)) requestGuiService();
+}
+
+void EngineGuiBridge::passPostedMessagesTo(EngineGuiBridge& next) {
+    std::vector<PostedMessage> waiting;
+    {
+        std::lock_guard guard(postedLock);
+        waiting.swap(posted);
+    }
+    for (const PostedMessage& message : waiting) next.postMessage(message.style, message.text);
 }
 
 void EngineGuiBridge::showPostedMessages() {
-    std::vector<PostedMessage> due;
-    {
-        std::lock_guard guard(postedLock);
-        due.swap(posted);
+    if (showingPosted) return;
+    struct ShowingPosted {
+        bool& flag;
+        explicit ShowingPosted(bool& showing) : flag(showing) { flag = true; }
+        ~ShowingPosted() { flag = false; }
+    } showing(showingPosted);
+    for (;;) {
+        PostedMessage next;
+        {
+            std::lock_guard guard(postedLock);
+            if (posted.empty()) return;
+            next = std::move(posted.front());
+            posted.erase(posted.begin());
+        }
+        qwxMessageText(next.style, next.text);
     }
-    for (const PostedMessage& message : due) qwxMessageText(message.style, message.text);
 }

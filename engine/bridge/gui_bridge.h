@@ -108,13 +108,29 @@ public:
     virtual void beginBusyCursor() = 0;
     virtual void endBusyCursor() = 0;
 
-    // Queues a message box for the GUI thread and asks for GUI service; the box is shown by showPostedMessages once
-    // the caller has released the engine lock. Any thread but the audio thread (it allocates); never blocks on a
-    // window.
+    // Queues a message box for the GUI thread and asks for GUI service. The box is shown on the GUI thread once the
+    // caller's call has returned and the engine lock is free: by showPostedMessages, which the engine's
+    // serviceGuiRequests runs, or the bridge's own GUI timer (see showsPostedMessagesOnService). A box equal to one
+    // still waiting, or one beyond kPostedMessageLimit waiting boxes, is only logged. Any thread but the audio thread
+    // (it allocates); never blocks on a window.
     virtual void postMessage(int style, const std::string& text);
-    // Shows the queued message boxes in order through qwxMessageText. GUI thread, without the engine lock (the
-    // engine's serviceGuiRequests calls it).
-    virtual void showPostedMessages();
+    // Shows the queued message boxes in order through qwxMessageText, and those posted while one is shown. A call
+    // made while a posted box is shown (from that box's modal loop) returns at once. GUI thread, without the engine
+    // lock.
+    void showPostedMessages();
+    // Whether serviceGuiRequests shows the posted boxes. A bridge whose service may run inside a host's call answers
+    // false and shows them from its own GUI timer. Any thread. [true]
+    virtual bool showsPostedMessagesOnService() { return true; }
+
+    // The most boxes that wait to be shown at once.
+    static constexpr std::size_t kPostedMessageLimit = 16;
+
+protected:
+    // Queues the box unless an equal one waits or the queue is full (then it is logged); answers whether it queued.
+    // Any thread but the audio thread.
+    bool queueMessage(int style, const std::string& text);
+    // Hands every waiting box, oldest first, to another bridge's postMessage. Any thread but the audio thread.
+    void passPostedMessagesTo(EngineGuiBridge& next);
 
 private:
     struct PostedMessage {
@@ -123,6 +139,7 @@ private:
     };
     std::mutex postedLock;              // guards posted
     std::vector<PostedMessage> posted;  // boxes not yet shown, oldest first
+    bool showingPosted = false;         // a posted box is shown now; GUI thread
 };
 
 // The headless bridge: every call answers the neutral value in brackets above.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
 #include "engine/chain/mappable_parameter.h"
 #include "engine/files/byte_reader.h"
@@ -75,9 +76,9 @@ bool qwxGenericNative::OnSetPreset(const void* data, int size, bool) {
     return true;
 }
 
-// Under engineLock, in constant time but for the panels and the boxes: the chain's panels go, the chain is
-// exchanged for the staged modules (the replaced ones go back to the staged chunk), the levels and the map are set
-// and the read's boxes shown.
+// Under engineLock, in constant time but for the panels: the chain's panels go, the chain is exchanged for the staged
+// modules (the replaced ones go back to the staged chunk), the levels and the map are set and the read's boxes posted
+// (the GUI thread shows them after the call, with the lock free).
 void qwxGenericNative::placeStagedChunk(tmn::StagedChunk& staged, bool fromBytes) {
     for (qwxModuleCore* module : chainEditor.modules()) module->destroyGUI();
     std::vector<qwxModuleCore*> replaced;
@@ -98,28 +99,28 @@ void qwxGenericNative::placeStagedChunk(tmn::StagedChunk& staged, bool fromBytes
     }
     staged.modules.swap(replaced);
     lastChunkReadStatus = staged.status;
-    for (const tmn::ChunkReadNotice& notice : staged.notices) showChunkReadNotice(notice);
+    for (const tmn::ChunkReadNotice& notice : staged.notices) postChunkReadNotice(notice);
 }
 
-void qwxGenericNative::showChunkReadNotice(const tmn::ChunkReadNotice& notice) {
+void qwxGenericNative::postChunkReadNotice(const tmn::ChunkReadNotice& notice) {
+    const std::string module = std::to_string(notice.moduleNumber);
     switch (notice.kind) {
     case tmn::ChunkReadNotice::Kind::formatChanged:
-        qwxMessage(tmn::msg::kOk | tmn::msg::kIconInformation,
-                   "The preset file format has changed.\nThis %s preset is invalid.", OnGetProductString().c_str());
+        guiBridge->postMessage(
+            tmn::msg::kOk | tmn::msg::kIconInformation,
+            "The preset file format has changed.\nThis " + OnGetProductString() + " preset is invalid.");
         break;
     case tmn::ChunkReadNotice::Kind::recordPastEnd:
         pbLog(tmn::LogLevel::Bug, "Preset may be screwed.");
-        qwxMessage(tmn::msg::kOk,
-                   "Preset information may be corrupt.\nThe settings for module number %d\nhave been reset to "
-                   "default values.",
-                   notice.moduleNumber);
+        guiBridge->postMessage(tmn::msg::kOk, "Preset information may be corrupt.\nThe settings for module number " +
+                                                  module + "\nhave been reset to default values.");
         break;
     case tmn::ChunkReadNotice::Kind::newerBlock:
         pbLog(tmn::LogLevel::Bug, "Preset may be newer than program.");
-        qwxMessage(tmn::msg::kOk,
-                   "Preset information may belong to a newer version of this program.\nThe settings for module "
-                   "number %d have been reset to default values.",
-                   notice.moduleNumber);
+        guiBridge->postMessage(tmn::msg::kOk,
+                               "Preset information may belong to a newer version of this program.\nThe settings for "
+                               "module number " +
+                                   module + " have been reset to default values.");
         break;
     }
 }

@@ -17,6 +17,7 @@
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
 #include "gui/controls/shift_key_query.h"
+#include "gui/tweak/tweak_module_dialog.h"
 
 namespace tmn {
 
@@ -50,6 +51,9 @@ public:
     void serviceGui() override {
         if (bridge.servedEngine) bridge.servedEngine->serviceGuiRequests();
     }
+    void showPostedMessages() override {
+        if (!bridge.closing) bridge.showPostedMessages();
+    }
 
 private:
     WxGuiBridge& bridge;  // the bridge whose pointers decide where the work goes
@@ -67,6 +71,7 @@ WxGuiBridge::WxGuiBridge() : drainer(std::make_unique<Drainer>(*this)) {
 }
 
 WxGuiBridge::~WxGuiBridge() {
+    closing = true;
     ModalGuard::instance().removeReturnListener(this);
     pollTimer->Stop();
     destroyMainPanel();
@@ -106,6 +111,13 @@ std::unique_ptr<MidiMapDialog> WxGuiBridge::createMidiMapDialog(GuiParent parent
     return tmn::createMidiMapDialog(parent, title, width, height);
 }
 
+void WxGuiBridge::showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) {
+    auto* owner = dynamic_cast<qwxModulePanel*>(panel);
+    if (!owner || !owner->module() || owner->isDetached() || !wxIsMainThread()) return;
+    tweakModuleDialog dialog(owner, wxString::FromUTF8(title), wxSize(width, height));
+    dialog.ShowModal();
+}
+
 bool WxGuiBridge::isInModalLoop() { return ModalGuard::instance().isInModalLoop(); }
 
 std::string WxGuiBridge::toolkitVersionText() { return std::string(wxGetLibraryVersionInfo().ToString().utf8_str()); }
@@ -117,6 +129,10 @@ void WxGuiBridge::postReflect(ModulePanel* panel, bool updateControlsEnabled) {
 }
 
 void WxGuiBridge::requestGuiService() { pending.postGuiService(); }
+
+void WxGuiBridge::postMessage(int style, const std::string& text) {
+    if (queueMessage(style, text)) pending.postMessages();
+}
 
 MainPanel* WxGuiBridge::createMainPanel(GuiParent parent) {
     if (builtPanel) return builtPanel;

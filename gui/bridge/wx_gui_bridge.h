@@ -11,7 +11,8 @@ class TMNGUI;
 namespace tmn {
 
 // The engine's bridge to the wx GUI. Message boxes reach the engine's message entry (qwxMessageText), which this
-// bridge routes to the wx message box; file requests go through the chooser seam. Work posted from other threads
+// bridge routes to the wx message box; boxes posted from a host's call or under the engine lock are shown by the
+// timer below; file requests go through the chooser seam. Work posted from other threads
 // waits in a GuiPendingWork that a GUI-thread timer polls every few milliseconds, so posting makes no system call.
 // Entries whose windows do not exist yet answer as the null bridge does.
 class WxGuiBridge : public NullGuiBridge {
@@ -27,6 +28,8 @@ public:
     // The MIDI map dialog (gui/chain/midi_map_dialog.h) as a child of a wxWindow parent. GUI thread.
     std::unique_ptr<MidiMapDialog> createMidiMapDialog(GuiParent parent, const std::string& title, int width,
                                                        int height) override;
+    // The tweak dialog of a module panel (a qwxModulePanel with a module), shown modally and destroyed. GUI thread.
+    void showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) override;
     // The process's modal guard (gui/bridge/modal_guard.h); its return to 0 requests GUI service. Any thread.
     bool isInModalLoop() override;
     std::string toolkitVersionText() override;
@@ -48,6 +51,9 @@ public:
 
     // Any thread: set a pending flag for the timer.
     void postReflectChainHeader() override;
+    // Queues the box and sets the timer's flag: the timer shows it on the GUI thread, after the poster's call has
+    // returned (serviceGuiRequests may show it earlier, where the bridge allows). Any thread but the audio thread.
+    void postMessage(int style, const std::string& text) override;
     void postReflect(ModulePanel* panel, bool updateControlsEnabled) override;
     void requestGuiService() override;
     // The panel's synchronous reflect (and its controls' enabled state when asked). GUI thread.
@@ -65,6 +71,9 @@ public:
     void setColumnHandler(GuiPendingWorkHandler* handler) noexcept { columnHandler = handler; }
     // Drains the posted work now, as the timer does. GUI thread.
     void drainPendingWork();
+    // Forgets a panel that dies on the GUI thread, queued or not (a panel dies with its column): the drain never
+    // reaches it afterwards. GUI thread, with the engine lock held, which orders it with destroyPanel.
+    void forgetPanel(ModulePanel* panel) noexcept { pending.forget(panel); }
 
 private:
     class Drainer;
@@ -75,6 +84,7 @@ private:
     qwxGenericNative* servedEngine = nullptr;        // answers requestGuiService
     GuiPendingWorkHandler* columnHandler = nullptr;  // the main panel, when one exists
     TMNGUI* builtPanel = nullptr;                    // the main panel createMainPanel built; a child window
+    bool closing = false;                            // the destructor runs: posted boxes are no longer shown
 };
 
 // Makes every engine built from now on take a WxGuiBridge. GUI thread, after wx has started.

@@ -1,5 +1,7 @@
 #include "gui/chain/choose_module_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int kCategoryButtonSize = 64;
 constexpr int kCategoryCaptionHeight = 14;
+// Space kept on each side of a category caption's text.
+constexpr int kCategoryCaptionPadding = 3;
 constexpr int kEntryWidth = 400;
 constexpr int kTextWrap = 250;
 constexpr int kListHeight = 512;
@@ -134,7 +138,9 @@ void chooseModuleDialog::buildCategoryButtons(int categoryToShow, std::vector<mo
         caption->SetName("control");
         caption->setLabelText(wxString::FromUTF8(category.name));
         caption->setAdditionalIdNumber(id);
-        caption->SetInitialSize(wxSize(tmn::kCategoryButtonSize, tmn::kCategoryCaptionHeight));
+        const int textWidth = caption->labelTextWidth(tmn::kCategoryCaptionHeight);
+        caption->SetInitialSize(wxSize(std::max(tmn::kCategoryButtonSize, textWidth + 2 * tmn::kCategoryCaptionPadding),
+                                       tmn::kCategoryCaptionHeight));
         cell->Add(caption, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     }
     Layout();

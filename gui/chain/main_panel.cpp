@@ -1,13 +1,13 @@
 #include "gui/chain/main_panel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include <wx/app.h>
 #include <wx/scrolbar.h>
 #include <wx/xrc/xmlres.h>
 
-#include "engine/audio/scoped_skip_processing.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
@@ -25,6 +25,20 @@ namespace {
 
 constexpr int kMainPanelEmptyHeight = 64;
 constexpr int kInsertButtonType = 192;
+
+// Times a hold of the engine lock, from after it was taken, and keeps the longest.
+class ColumnLockHold {
+public:
+    explicit ColumnLockHold(std::chrono::nanoseconds& longest)
+        : kept(longest), start(std::chrono::steady_clock::now()) {}
+    ~ColumnLockHold() { kept = std::max<std::chrono::nanoseconds>(kept, std::chrono::steady_clock::now() - start); }
+    ColumnLockHold(const ColumnLockHold&) = delete;
+    ColumnLockHold& operator=(const ColumnLockHold&) = delete;
+
+private:
+    std::chrono::nanoseconds& kept;               // the longest hold so far
+    std::chrono::steady_clock::time_point start;  // when the lock was taken
+};
 
 }  // namespace
 
@@ -85,35 +99,72 @@ void TMNGUI::refreshModuleConfiguration(bool synchronous) {
     rebuild();
 }
 
+// The audio plays on through a rebuild: the engine lock is taken for a walk over the chain (the modules without a
+// panel), once per missing panel to make its object, and for a last walk that takes the chain's panels in order; the
+// panels' windows, skin files and controls are built with it free. A module another thread put in the chain
+// meanwhile gets its panel in the last walk and is built after it.
 void TMNGUI::rebuild() {
     TRACE_SCOPE("TMNGUI::rebuild");
     ++rebuilds;
-    {
-        tmn::ScopedSkipProcessing skip(*engine);
-        LockGuard lock(engineLock());
-        modulePanels.clear();
-        int y = header->GetSize().y;
-        for (int position = 0; position < engine->getModuleCount(); ++position) {
-            qwxModuleCore* module = engine->getModuleAt(position);
-            if (!module) continue;
-            auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}));
-            if (!panel) continue;
-            panel->setUpPanel();
-            // A panel that fell back to the empty panel looks like one.
-            if (!panel->pixelBuffer()) panel->setBorrowedBackground(&emptyBelow);
-            modulePanels.push_back(panel);
-            y += panel->GetSize().y;
-        }
-        keepEmptyPanels(tmn::emptyPanelsKept(y, kMainPanelEmptyHeight));
+    longestHold = std::chrono::nanoseconds(0);
+    std::vector<qwxModulePanel*> made;
+    for (const ChainModule& module : modulesWithoutPanels())
+        if (qwxModulePanel* panel = makePanel(module)) made.push_back(panel);
+    for (qwxModulePanel* panel : made) setUpColumnPanel(*panel);
+    modulePanels = chainPanels();
+    int y = header->GetSize().y;
+    for (qwxModulePanel* panel : modulePanels) {
+        setUpColumnPanel(*panel);
+        y += panel->GetSize().y;
     }
+    keepEmptyPanels(tmn::emptyPanelsKept(y, kMainPanelEmptyHeight));
     offset = tmn::offsetAfterRebuild(offset, contentHeight());
-    int y = offset;
+    y = offset;
     for (wxWindow* panel : columnPanels()) {
         qwxModulePanel::movePanel(*panel, y);
         y += panel->GetSize().y;
     }
     updateScrollBar();
     Refresh(false);
+}
+
+std::vector<TMNGUI::ChainModule> TMNGUI::modulesWithoutPanels() {
+    std::vector<ChainModule> missing;
+    LockGuard lock(engineLock());
+    const ColumnLockHold hold(longestHold);
+    for (int position = 0; position < engine->getModuleCount(); ++position) {
+        qwxModuleCore* module = engine->getModuleAt(position);
+        if (module && !module->getPanel()) missing.push_back({module, module->getSerial()});
+    }
+    return missing;
+}
+
+// The module's panel object, made under the lock while the module is still in the chain; null when it is gone.
+qwxModulePanel* TMNGUI::makePanel(const ChainModule& module) {
+    LockGuard lock(engineLock());
+    const ColumnLockHold hold(longestHold);
+    if (engine->positionOfModule(module.address, module.serial) < 0) return nullptr;
+    return dynamic_cast<qwxModulePanel*>(module.address->getGUI(this, {0, header->GetSize().y}));
+}
+
+// The walk under the engine lock: each module's panel in chain order, made for a module that has none yet.
+std::vector<qwxModulePanel*> TMNGUI::chainPanels() {
+    std::vector<qwxModulePanel*> panels;
+    LockGuard lock(engineLock());
+    const ColumnLockHold hold(longestHold);
+    const int y = header->GetSize().y;
+    for (int position = 0; position < engine->getModuleCount(); ++position) {
+        qwxModuleCore* module = engine->getModuleAt(position);
+        if (!module) continue;
+        if (auto* panel = dynamic_cast<qwxModulePanel*>(module->getGUI(this, {0, y}))) panels.push_back(panel);
+    }
+    return panels;
+}
+
+// Builds a panel's windows once, with the engine lock free. A panel that fell back to the empty panel looks like one.
+void TMNGUI::setUpColumnPanel(qwxModulePanel& panel) {
+    panel.setUpPanel();
+    if (!panel.pixelBuffer()) panel.setBorrowedBackground(&emptyBelow);
 }
 
 void TMNGUI::keepEmptyPanels(int count) {

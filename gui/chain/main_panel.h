@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +31,9 @@ public:
     TMNGUI(wxWindow* parent, qwxGenericNative* engine);
     ~TMNGUI() override;
 
-    // Rebuilds the column now (synchronous) or through the posted "IDS_ASYNC_REFRESH_MODULES" command. The
-    // synchronous rebuild holds the engine lock for the whole walk with the audio skipped.
+    // Rebuilds the column now (synchronous) or through the posted "IDS_ASYNC_REFRESH_MODULES" command. A rebuild
+    // holds the engine lock only for its walks over the chain; the panels' windows are built with it free and the
+    // audio playing.
     void refreshModuleConfiguration(bool synchronous);
     // The column's panels top to bottom: header, module panels, empty panels.
     std::vector<wxWindow*> columnPanels() const;
@@ -41,6 +44,8 @@ public:
     int freezeCount() const { return freezes; }
     // The rebuild count when the column was last thawed; 0 before any thaw.
     int thawedAfterRebuild() const { return thawedAt; }
+    // The longest time the last rebuild held the engine lock in one piece.
+    std::chrono::nanoseconds longestLockHold() const { return longestHold; }
     // A file dropped on the column; answers true.
     bool onFileDrop(const std::string& file);
     // Drops a module panel that is being destroyed from the column.
@@ -56,13 +61,21 @@ public:
     void serviceGui() override;
 
 private:
+    // A module of the chain as a rebuild saw it under the lock.
+    struct ChainModule {
+        qwxModuleCore* address;  // never read through unless the chain still holds it with the serial
+        std::uint64_t serial;    // the module's serial number
+    };
     void rebuild();
+    std::vector<ChainModule> modulesWithoutPanels();
+    qwxModulePanel* makePanel(const ChainModule& module);
+    std::vector<qwxModulePanel*> chainPanels();
+    void setUpColumnPanel(qwxModulePanel& panel);
     void layoutPanels(int newOffset);
     void updateScrollBar();
     int contentHeight() const;
     void keepEmptyPanels(int count);
     void addInsertButton(qwxModulePanel& panel);
-    std::vector<qwxModulePanel*> modulePanelsLocked() const;
     void onAsyncRefresh(wxCommandEvent& event);
     // The chain edits posted by module panels; each acts only on a module of the chain with the event's serial.
     void onInsertBefore(wxCommandEvent& event);
@@ -87,5 +100,6 @@ private:
     int rebuilds = 0;                                   // rebuilds so far
     int freezes = 0;                                    // freezes of asynchronous rebuilds so far
     int thawedAt = 0;                                   // rebuilds when last thawed
+    std::chrono::nanoseconds longestHold{0};            // the last rebuild's longest hold of the engine lock
     const qwxBitmap* insertButtonBackground = nullptr;  // what the insert button draws over: emptyAbove
 };

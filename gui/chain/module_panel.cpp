@@ -11,6 +11,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
+#include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "gui/chain/panel_commands.h"
 #include "gui/controls/compose.h"
@@ -45,7 +46,6 @@ qwxModulePanel::qwxModulePanel(MainPanel* owner, qwxModuleCore* module, qwxGener
     : owningPanel(owner), shownModule(module), owningEngine(engine), position(position) {
     TRACE_SCOPE("ctor qwxModulePanel");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    bindEvents();
 }
 
 qwxModulePanel::~qwxModulePanel() {
@@ -54,6 +54,8 @@ qwxModulePanel::~qwxModulePanel() {
     shownBackground = nullptr;
     if (auto* column = dynamic_cast<TMNGUI*>(owningPanel)) column->forgetPanel(this);
     LockGuard lock(engineLock());
+    if (auto* bridge = owningEngine ? dynamic_cast<tmn::WxGuiBridge*>(&owningEngine->getGuiBridge()) : nullptr)
+        bridge->forgetPanel(this);
     qwxModuleCore* shown = module();
     if (shown && shown->getPanel() == this) shown->clearPanel();
 }
@@ -82,6 +84,7 @@ bool qwxModulePanel::setUpPanel() {
     if (setUp) return true;
     TRACE_SCOPE("qwxModulePanel::setUpPanel");
     setUp = true;
+    bindEvents();
     const std::string name = backgroundImageName();
     if (name.empty()) {
         pbLog(tmn::LogLevel::Warning, "No bitmap");
@@ -106,16 +109,16 @@ bool qwxModulePanel::setUpPanel() {
     SetSize(background->width(), background->height());
     createStandardButtons();
     handOverBackground();
-    qwxModuleCore* shown = module();
-    if (shown && enableSwitch) enableSwitch->setState(shown->isActive(), false);
+    showActiveState();
     reflectGUI(true);
-    if (shown) updateControlsEnabled();
+    if (module()) updateControlsEnabled();
     return true;
 }
 
 void qwxModulePanel::createStandardButtons() {
-    qwxModuleCore* shown = module();
-    if (!shown || shown->OnGetSplitterType() != 0) return;
+    int splitterType = -1;
+    if (!readShownModule([&](qwxModuleCore& shown) { splitterType = shown.OnGetSplitterType(); }) || splitterType != 0)
+        return;
     int y = buttonOffsetY();
     enableSwitch =
         createStandardButton("IDS_ENABLE_MODULE", kEnableButtonType, "Enable or bypass this module.", true, y);
@@ -162,15 +165,19 @@ void qwxModulePanel::reflectGUI(bool synchronous) {
         GetEventHandler()->AddPendingEvent(event);
         return;
     }
-    qwxModuleCore* shown = module();
-    if (shown && enableSwitch) enableSwitch->setState(shown->isActive(), false);
+    showActiveState();
     refreshControls();
 }
 
+void qwxModulePanel::showActiveState() {
+    bool active = false;
+    if (enableSwitch && readShownModule([&](qwxModuleCore& shown) { active = shown.isActive(); }))
+        enableSwitch->setState(active, false);
+}
+
 void qwxModulePanel::doUpdateControlsEnabled() {
-    qwxModuleCore* shown = module();
-    if (!shown) return;
-    const bool enabled = shown->isEnabled();
+    bool enabled = false;
+    if (!readShownModule([&](qwxModuleCore& shown) { enabled = shown.isEnabled(); })) return;
     const int enableId = wxXmlResource::GetXRCID("IDS_ENABLE_MODULE");
     const int tweakId = wxXmlResource::GetXRCID("IDS_TWEAK");
     for (wxWindow* child : GetChildren()) {
@@ -234,26 +241,24 @@ void qwxModulePanel::setStringParameter(const std::string& text) {
 }
 
 void qwxModulePanel::getParameter(int id, float* value) {
-    if (qwxModuleCore* shown = module())
-        shown->getParameter(id, value);
-    else if (owningEngine)
+    if (!readShownModule([&](qwxModuleCore& shown) { shown.getParameter(id, value); }) && owningEngine)
         owningEngine->getParameter(id, value);
 }
 
 void qwxModulePanel::getIntParameter(int id, int* value) {
-    if (qwxModuleCore* shown = module()) shown->getIntParameter(id, value);
+    readShownModule([&](qwxModuleCore& shown) { shown.getIntParameter(id, value); });
 }
 
 void qwxModulePanel::getSwitchParameter(int id, bool* value) {
-    if (qwxModuleCore* shown = module()) shown->getSwitchParameter(id, value);
+    readShownModule([&](qwxModuleCore& shown) { shown.getSwitchParameter(id, value); });
 }
 
 void qwxModulePanel::getStringParameter(std::string& text) {
-    if (qwxModuleCore* shown = module()) shown->getStringParameter(text);
+    readShownModule([&](qwxModuleCore& shown) { shown.getStringParameter(text); });
 }
 
 void qwxModulePanel::getArrayParameter(float* values) {
-    if (qwxModuleCore* shown = module()) shown->getArrayParameter(values);
+    readShownModule([&](qwxModuleCore& shown) { shown.getArrayParameter(values); });
 }
 
 void qwxModulePanel::setBorrowedBackground(const qwxBitmap* borrowed) {

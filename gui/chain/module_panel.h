@@ -11,6 +11,7 @@
 #include "engine/bridge/panel_factory.h"
 #include "gui/controls/pixel_source.h"
 #include "gui/pixels/bitmap.h"
+#include "platform/locks.h"
 
 class qwxGenericNative;
 class qwxModuleCore;
@@ -24,7 +25,8 @@ class TweakRegistrar;
 // The base of every panel of the main panel's column: a module's panel, the chain header and, used bare, the empty
 // panels below the chain. It loads its skin resource into itself, draws its background, carries the enable and tweak
 // buttons, hands its background to its controls and changes parameters only through the locked accessors. It never
-// owns its module. The window is created by setUpPanel, not by the constructor. GUI thread, except detach.
+// owns its module. The window is created, and its events bound, by setUpPanel, not by the constructor, which a column
+// runs under the engine lock. GUI thread, except detach.
 class qwxModulePanel : public wxPanel, public ModulePanel, public tmn::PixelSource {
 public:
     // Parameter id of the string parameter that setStringParameter writes.
@@ -66,7 +68,8 @@ public:
     void saveScreenshot();
 
     // Parameter helpers: the module's locked accessors, or the engine's for a panel without a module. The setters
-    // record the id as the last parameter id (the MIDI-learn hook).
+    // record the id as the last parameter id (the MIDI-learn hook). The getters hold the engine lock across the
+    // module's look-up and its call, so a panel built while another thread loads a chunk never reads a deleted module.
     void setParameter(int id, float value);
     void setIntParameter(int id, int value);
     void setSwitchParameter(int id, bool value);
@@ -79,7 +82,7 @@ public:
     int lastParameterId() const { return lastParameter; }
     // Before a control fires its change for MIDI learn.
     void forgetLastParameter() { lastParameter = -1; }
-    // The face menu, chooser, module preset and MIDI learn handlers of this panel.
+    // The face menu, chooser, module preset and MIDI learn handlers of this panel; made by setUpPanel.
     tmn::PanelCommands& panelCommands() const { return *commands; }
 
     // The main panel's background, drawn while the panel has none of its own (empty panels). Not owned.
@@ -100,12 +103,24 @@ public:
     wxDropTarget* GetDropTarget() const override;
 
 private:
+    // Runs read on the shown module with the engine lock held: another thread's chunk load detaches the panel under
+    // the lock before it deletes the module, so the module stays alive for the call. False without a module.
+    template <typename Read>
+    bool readShownModule(Read&& read) const {
+        LockGuard lock(engineLock());
+        qwxModuleCore* shown = module();
+        if (!shown) return false;
+        read(*shown);
+        return true;
+    }
     // The main panel's window, or null without one.
     wxWindow* mainPanelWindow() const;
     void bindEvents();
     void createStandardButtons();
     qwxPushButton* createStandardButton(const char* id, int type, const char* tip, bool sticky, int y);
     void handOverBackground();
+    // Sets the enable lamp from the module's active state.
+    void showActiveState();
     void showBackground(const qwxBitmap* image);
     void postMessageBox(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <wx/choicdlg.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 
 namespace tmn {
 namespace {
@@ -13,6 +14,13 @@ Chooser*& installedChooser() {
 }
 
 wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+// The list of entries of a single-choice dialog, or null.
+wxListBox* entryList(wxDialog& dialog) {
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child)) return list;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -36,9 +44,13 @@ std::optional<int> WxChooser::chooseOne(const ChoiceRequest& request) {
     wxArrayString choices;
     for (const std::string& choice : request.choices) choices.Add(fromUtf8(choice));
     wxSingleChoiceDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.caption), choices);
-    if (!choices.empty()) dialog.SetSelection(request.selection);
+    wxListBox* list = entryList(dialog);
+    if (request.selection >= 0 && request.selection < static_cast<int>(choices.size()))
+        dialog.SetSelection(request.selection);
+    else if (list)
+        list->SetSelection(wxNOT_FOUND);
     if (dialog.ShowModal() != wxID_OK) return {};
-    return dialog.GetSelection();
+    return list ? list->GetSelection() : dialog.GetSelection();
 }
 
 Chooser& chooser() {

@@ -17,7 +17,7 @@ struct FileRequest {
     long style = 0;
 };
 
-// A single-choice request.
+// A single-choice request. A selection outside the choices (-1) starts with no entry selected.
 struct ChoiceRequest {
     std::string message;
     std::string caption;
@@ -25,8 +25,8 @@ struct ChoiceRequest {
     int selection = 0;
 };
 
-// The one seam through which file, colour and single-choice dialogs are asked; empty answers mean cancelled.
-// GUI thread.
+// The one seam through which file, colour and single-choice dialogs are asked; empty answers mean cancelled. A
+// single choice confirmed with no entry selected answers -1. GUI thread.
 class Chooser {
 public:
     virtual ~Chooser() = default;

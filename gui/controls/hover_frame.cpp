@@ -5,16 +5,21 @@
 namespace tmn {
 
 void drawDottedFrame(qwxBitmap& bitmap, Rgb colour) {
-    const int w = bitmap.width();
-    const int h = bitmap.height();
+    drawDottedFrame(bitmap, colour, 0, 0, bitmap.width(), bitmap.height());
+}
+
+void drawDottedFrame(qwxBitmap& bitmap, Rgb colour, int left, int top, int width, int height) {
     const Pixel dot{colour.red, colour.green, colour.blue, 255};
-    for (int x = 0; x < w; x += 2) {
-        bitmap.at(x, 0) = dot;
-        bitmap.at(x, h - 1) = dot;
+    auto plot = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < bitmap.width() && y < bitmap.height()) bitmap.at(x, y) = dot;
+    };
+    for (int x = 0; x < width; x += 2) {
+        plot(left + x, top);
+        plot(left + x, top + height - 1);
     }
-    for (int y = 0; y < h; y += 2) {
-        bitmap.at(0, y) = dot;
-        bitmap.at(w - 1, y) = dot;
+    for (int y = 0; y < height; y += 2) {
+        plot(left, top + y);
+        plot(left + width - 1, top + y);
     }
 }
 

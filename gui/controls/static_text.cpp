@@ -28,6 +28,16 @@ int qwxStaticText::setAdditionalIdNumber(int number) {
     return additionalId_;
 }
 
+// The label is drawn in an image of twice the size with a font 2 h - 2 pixels high, then halved.
+int qwxStaticText::labelTextWidth(int controlHeight) {
+    const int height = controlHeight > 0 ? controlHeight : GetSize().y;
+    if (height <= 0 || label_.empty()) return 0;
+    qwxBitmap scratch(2, 2);
+    qwxMemoryDC dc(scratch);
+    dc.SetFont(*labelFont(2 * height - 2));
+    return (dc.GetTextExtent(label_).x + 1) / 2;
+}
+
 bool qwxStaticText::render() {
     renderBackground();
     qwxBitmap& buffer = backBuffer();

@@ -16,6 +16,9 @@ public:
 
     void setLabelText(const wxString& text);
     const wxString& labelText() const { return label_; }
+    // The width in pixels the label takes when drawn at the given control height (the control's own for 0). GUI
+    // thread.
+    int labelTextWidth(int controlHeight = 0);
     // The id of the resource name; an empty name changes nothing.
     void setAdditionalIdByName(const wxString& name);
     // The number when it is above 0, else none; answers the additional id.

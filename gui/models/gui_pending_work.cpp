@@ -15,6 +15,7 @@ constexpr std::uint32_t kRefreshModules = 1u << 4;
 constexpr std::uint32_t kFreeze = 1u << 5;
 constexpr std::uint32_t kService = 1u << 6;
 constexpr std::uint32_t kDestroy = 1u << 7;
+constexpr std::uint32_t kMessages = 1u << 8;
 
 }  // namespace
 
@@ -51,6 +52,7 @@ void GuiPendingWork::postReflectChainHeader() noexcept { raise(kChainHeader); }
 void GuiPendingWork::postRefreshModules() noexcept { raise(kRefreshModules); }
 void GuiPendingWork::postFreezeOnce() noexcept { raise(kFreeze); }
 void GuiPendingWork::postGuiService() noexcept { raise(kService); }
+void GuiPendingWork::postMessages() noexcept { raise(kMessages); }
 
 bool GuiPendingWork::postDestroy(ModulePanel* panel) noexcept {
     if (!panel) return true;
@@ -71,6 +73,10 @@ void GuiPendingWork::forget(ModulePanel* panel) noexcept {
         if (slot.panel.load(std::memory_order_acquire) != panel) continue;
         slot.bits.store(0, std::memory_order_relaxed);
         slot.panel.store(nullptr, std::memory_order_release);
+    }
+    for (std::atomic<ModulePanel*>& slot : destroyed) {
+        ModulePanel* queued = panel;
+        slot.compare_exchange_strong(queued, nullptr, std::memory_order_acq_rel);
     }
 }
 
@@ -101,6 +107,7 @@ void GuiPendingWork::drain(GuiPendingWorkHandler& handler) {
     if (work & kEveryPanel) handler.reflectEveryPanel((work & kEveryPanelEnabled) != 0);
     if (work & kChainHeader) handler.reflectChainHeader();
     if (work & kService) handler.serviceGui();
+    if (work & kMessages) handler.showPostedMessages();
 }
 
 }  // namespace tmn

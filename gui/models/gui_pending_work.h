@@ -26,6 +26,8 @@ public:
     virtual void reflectChainHeader() = 0;
     // Calls the engine's serviceGuiRequests.
     virtual void serviceGui() = 0;
+    // Shows the message boxes posted through the bridge. Only the bridge's own drain shows them; others do nothing.
+    virtual void showPostedMessages() {}
 };
 
 // The pending flags and the queue of panels to destroy that other threads hand the GUI thread. Posting never
@@ -42,6 +44,8 @@ public:
     void postRefreshModules() noexcept;
     void postFreezeOnce() noexcept;
     void postGuiService() noexcept;
+    // Message boxes were posted through the bridge.
+    void postMessages() noexcept;
     // Queues a panel already detached from its module; false (nothing queued) when the queue is full. Any thread but
     // the audio thread.
     bool postDestroy(ModulePanel* panel) noexcept;
@@ -49,10 +53,12 @@ public:
     // Whether anything waits to be drained. Any thread; the GUI thread's timer polls it.
     bool hasWork() const noexcept;
     // Hands everything posted so far to the handler: queued panels destroyed first, then the freeze, the rebuild,
-    // the reflects and the service request. Work posted meanwhile waits for the next drain. GUI thread.
+    // the reflects, the service request and the posted message boxes. Work posted meanwhile waits for the next drain.
+    // GUI thread.
     void drain(GuiPendingWorkHandler& handler);
-    // Drops the pending reflects of a panel that is about to be destroyed. GUI thread; the panel must be detached
-    // from its module, so that no thread posts for it any more.
+    // Drops what is pending for a panel that is about to be destroyed: its reflects and its place in the destroy
+    // queue (a queued panel may die first with its column). GUI thread; the panel must be detached from its module,
+    // so that no thread posts for it any more.
     void forget(ModulePanel* panel) noexcept;
 
 private:

@@ -20,7 +20,7 @@ wxEND_EVENT_TABLE()
 
     TweakModuleCabinetBox::TweakModuleCabinetBox(wxWindow* parent, wxWindowID id, const wxString& title,
                                                  const wxSize& size) {
-    tmn::createSpeakerEditorDialog(*this, parent, id, title, size);
+    tmn::createEditorDialog(*this, parent, id, title, size);
     createControls();
     Centre(wxBOTH);
 }

@@ -24,7 +24,7 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     TweakModuleMiking::TweakModuleMiking(wxWindow* parent, wxWindowID id, const wxString& title, const wxSize& size) {
-    tmn::createSpeakerEditorDialog(*this, parent, id, title, size);
+    tmn::createEditorDialog(*this, parent, id, title, size);
     createControls();
     Centre(wxBOTH);
 }

@@ -138,9 +138,12 @@ bool qwxVSThost::loadPlugin(GuiParent parent, std::int32_t uniqueId, const std::
     tmn::VstPluginList list(installationFolder());
     list.openPluginList();
     if (list.lineCount() == 0 && parent) {
-        qwxMessageText(
-            tmn::msg::kOk | tmn::msg::kIconInformation,
-            "The VST plug-in " + name + " could not be found on this system.\nPlease continue to scan for the plugin.");
+        const std::string text =
+            "The VST plug-in " + name + " could not be found on this system.\nPlease continue to scan for the plugin.";
+        if (bridge)
+            bridge->postMessage(tmn::msg::kOk | tmn::msg::kIconInformation, text);
+        else
+            pbLog(tmn::LogLevel::Warning, "%s", text.c_str());
         tmn::vstHostUi().runPluginList(parent, kListTitle, kListWidth, kListHeight);
         list.openPluginList();
     }

@@ -18,10 +18,12 @@ TMNNative::~TMNNative() {
 
 void TMNNative::OnInitialize() {}
 
+// The main panel is built with the lock free and published under it (the audio thread reads the pointer).
 MainPanel* TMNNative::OnCreateGUI(GuiParent parent) {
     TRACE_SCOPE("TMNNative::OnCreateGUI");
+    MainPanel* built = getGuiBridge().createMainPanel(parent);
     LockGuard lock(engineLock());
-    mainPanel = getGuiBridge().createMainPanel(parent);
+    mainPanel = built;
     return mainPanel;
 }
 
@@ -40,7 +42,6 @@ void TMNNative::OnGetEditorSize(int& width, int& height) {
 
 void TMNNative::OnRefreshGUI() {
     TRACE_SCOPE("TMNNative::OnRefreshGUI");
-    LockGuard lock(engineLock());
     if (mainPanel) getGuiBridge().refreshMainPanel();
 }
 

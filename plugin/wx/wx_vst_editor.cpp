@@ -1,6 +1,5 @@
 #include "plugin/wx/wx_vst_editor.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -9,20 +8,15 @@
 #include <wx/frame.h>
 #include <wx/thread.h>
 
-#include "engine/audio/scoped_skip_processing.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
-#include "plugin/vst_wrapper.h"
 #include "plugin/wx/editor_idle_pump.h"
 #include "plugin/wx/wx_startup.h"
 #include "plugin/wx/x11_embedding.h"
 
 namespace {
 
-constexpr std::size_t kHostTextBytes = 70;
 constexpr auto kIdleBudget = std::chrono::microseconds(4000);
-
-int16_t toPixels(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
 
 bool onGuiThread(const char* call) {
     if (wxIsMainThread()) return true;
@@ -34,19 +28,10 @@ void logFailure(const char* call, const char* what) { pbLog(tmn::LogLevel::Error
 
 }  // namespace
 
-wxVstEditor::wxVstEditor(qwxVSTWrapper* effect) : AEffEditor(effect), engine(effect->getEngine()), wrapper(effect) {}
+wxVstEditor::wxVstEditor(const TmnGuiEffect& effect)
+    : effect(effect), engine(static_cast<qwxGenericNative*>(effect.engine)) {}
 
 wxVstEditor::~wxVstEditor() { discardFrame(); }
-
-bool wxVstEditor::getRect(ERect** rect) {
-    int width = 0;
-    int height = 0;
-    engine->OnGetEditorSize(width, height);
-    rectangle.bottom = toPixels(height);
-    rectangle.right = toPixels(width);
-    *rect = &rectangle;
-    return true;
-}
 
 bool wxVstEditor::open(void* window) {
     if (!onGuiThread("wxVstEditor::open")) return false;
@@ -58,22 +43,18 @@ bool wxVstEditor::open(void* window) {
         logFailure("wxVstEditor::open", "unknown exception");
     }
     discardFrame();
-    systemWindow = nullptr;
     return false;
 }
 
 bool wxVstEditor::openOnGuiThread(void* window) {
     TRACE_SCOPE("wxVstEditor::open");
     if (wrapping) closeOnGuiThread();
-    tmn::ScopedSkipProcessing skip(*engine);
     logHostIdentity();
-    systemWindow = window;
     const auto hostWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
     tmn::HostWindowGeometry parent;
     if (!tmn::queryHostWindow(hostWindow, parent)) {
         pbLog(tmn::LogLevel::Error, "The host's window 0x%llx is no X11 window: no editor",
               static_cast<unsigned long long>(hostWindow));
-        systemWindow = nullptr;
         return false;
     }
     tmn::throwIfEditorTestAsks();
@@ -87,7 +68,6 @@ bool wxVstEditor::openOnGuiThread(void* window) {
     if (wrappingXWindow == 0) {
         pbLog(tmn::LogLevel::Error, "The editor's frame cannot be put into the host's window: no editor");
         discardFrame();
-        systemWindow = nullptr;
         return false;
     }
     wrapping->Show();
@@ -100,16 +80,14 @@ bool wxVstEditor::openOnGuiThread(void* window) {
 }
 
 void wxVstEditor::logHostIdentity() {
-    char vendor[kHostTextBytes] = {};
-    char product[kHostTextBytes] = {};
-    wrapper->getHostVendorString(vendor);
-    wrapper->getHostProductString(product);
-    vendor[kHostTextBytes - 1] = '\0';
-    product[kHostTextBytes - 1] = '\0';
-    pbLog(tmn::LogLevel::Status, "VST host Vendor: \"%s\"", vendor);
-    pbLog(tmn::LogLevel::Status, "VST host Product: \"%s\"", product);
-    pbLog(tmn::LogLevel::Status, "VST host Product version: %d", wrapper->getHostVendorVersion());
-    pbLog(tmn::LogLevel::Status, "VST host version, %d", wrapper->getMasterVersion());
+    TmnHostIdentity host{};
+    effect.hostIdentity(effect.context, &host);
+    host.vendor[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
+    host.product[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
+    pbLog(tmn::LogLevel::Status, "VST host Vendor: \"%s\"", host.vendor);
+    pbLog(tmn::LogLevel::Status, "VST host Product: \"%s\"", host.product);
+    pbLog(tmn::LogLevel::Status, "VST host Product version: %d", host.vendorVersion);
+    pbLog(tmn::LogLevel::Status, "VST host version, %d", host.vstVersion);
 }
 
 void wxVstEditor::close() {
@@ -129,7 +107,6 @@ void wxVstEditor::closeOnGuiThread() {
     TRACE_SCOPE("wxVstEditor::close");
     if (wrapping) engine->OnDestroyGUI();
     discardFrame();
-    systemWindow = nullptr;
 }
 
 // The frame leaves the host's window before it dies and is deleted at once, never through wx's deferred deletion.
@@ -152,7 +129,7 @@ void wxVstEditor::idle() {
         // A host may destroy its window before it closes the editor: drawing already queued for the frame then
         // names a window that is gone, which must not end the host.
         const tmn::ScopedXErrorTrap trap;
-        if (tmn::pumpEditorEvents(kIdleBudget)) wrapper->serviceMainThread();
+        if (tmn::pumpEditorEvents(kIdleBudget)) effect.serveMainThread(effect.context);
     } catch (const std::exception& error) {
         logFailure("wxVstEditor::idle", error.what());
     } catch (...) {

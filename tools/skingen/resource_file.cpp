@@ -6,6 +6,7 @@
 #include "gui/skin/skin_types.h"
 #include "tools/skingen/resource_object.h"
 #include "tools/skingen/skin_output.h"
+#include "tools/skingen/xml_text.h"
 
 namespace tmn::skingen {
 namespace {
@@ -277,36 +278,14 @@ std::vector<ResourceObject> resourceTable() {
     return table;
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void writeObject(std::string& xml, const ResourceObject& object, int depth) {
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    xml += indent + "<object class=\"" + escaped(object.className) + "\" name=\"" + escaped(object.name) + "\">\n";
+    xml +=
+        indent + "<object class=\"" + xmlEscaped(object.className) + "\" name=\"" + xmlEscaped(object.name) + "\">\n";
     if (!object.position.empty()) xml += indent + "  <pos>" + object.position + "</pos>\n";
     if (!object.size.empty()) xml += indent + "  <size>" + object.size + "</size>\n";
     for (const auto& [key, value] : object.attributes)
-        xml += indent + "  <" + key + ">" + escaped(value) + "</" + key + ">\n";
+        xml += indent + "  <" + key + ">" + xmlEscaped(value) + "</" + key + ">\n";
     for (const ResourceObject& child : object.children) writeObject(xml, child, depth + 1);
     xml += indent + "</object>\n";
 }

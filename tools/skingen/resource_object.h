@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,12 +20,17 @@ struct ResourceObject {
     std::string size;      // "w,h"
     std::vector<std::pair<std::string, std::string>> attributes;
     std::vector<ResourceObject> children;
+
+    bool operator==(const ResourceObject&) const = default;
 };
 
 // The panel resource of one table: its controls where the layout rule places them, the rectifier meter where the
 // table removes it.
 ResourceObject panelResource(const panels::PanelSpec& spec);
-// The panel resource of every panel table, in table order.
+// The panel resource of each table, in table order; tables that share a resource name give it once. Throws when
+// tables sharing a name would give different resources.
+std::vector<ResourceObject> panelResources(std::span<const panels::PanelSpec* const> specs);
+// The panel resources of every panel table.
 std::vector<ResourceObject> panelResources();
 
 }  // namespace tmn::skingen

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "gui/panels/tables/panel_layout.h"
 #include "gui/pixels/bitmap.h"
 #include "tools/skingen/theme.h"
 
@@ -48,7 +50,15 @@ void writePanelBackgrounds(SkinOutput& out);
 // The live host's splash picture, tool-strip background and program icon.
 void writeLiveHostFiles(SkinOutput& out);
 void writeResourceFile(SkinOutput& out);
-// A panel background with the images of its table's controls drawn at their places, knobs at their default value.
+// Images of a skin by file name; null for a file the skin does not have.
+using SkinImageLookup = std::function<const qwxBitmap*(const std::string& file)>;
+// Draws the knob of a skin type into the rectangle of the panel, turned to the middle of its travel, over the
+// panel's pixels there.
+void drawKnob(qwxBitmap& panel, int type, const panels::Rectangle& at, const SkinImageLookup& images);
+// A panel's background with the images of its table's controls drawn at their places, knobs at the middle of their
+// travel, and the lit enable lamp and the tweak button where the panel base puts them.
+qwxBitmap composedPanel(const panels::PanelSpec& spec, const qwxBitmap& background, const SkinImageLookup& images);
+// The same for a written background of the output; an image that is no panel background comes back as it is.
 qwxBitmap composedPanel(const SkinOutput& out, const SheetEntry& background);
 // The preview of every image with its name; not part of the skin.
 void writeContactSheet(const SkinOutput& out, const std::string& path);

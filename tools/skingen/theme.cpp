@@ -64,9 +64,37 @@ const Theme kTheme = {
     10.0,
 };
 
+// Preamps: oxblood tolex and a bronze plate; power amps: grey tolex and a steel plate; complete amps: black tolex
+// and a charcoal plate with gold piping.
+const AmpPlate kPreampPlate{"preamp", {0.22, 0.05, 0.05}, {0.21, 0.16, 0.11}, {0.11, 0.08, 0.05}, {0.86, 0.78, 0.60}};
+const AmpPlate kPowerAmpPlate{
+    "power amp", {0.10, 0.11, 0.13}, {0.14, 0.16, 0.19}, {0.07, 0.08, 0.10}, {0.70, 0.72, 0.76}};
+const AmpPlate kCompleteAmpPlate{
+    "complete amp", {0.05, 0.05, 0.05}, {0.16, 0.15, 0.14}, {0.09, 0.085, 0.08}, {0.80, 0.64, 0.30}};
+
+const Enamel kEnamels[] = {
+    {"red", {0.42, 0.07, 0.07}, {0.25, 0.04, 0.04}},      {"blue", {0.07, 0.16, 0.40}, {0.04, 0.09, 0.24}},
+    {"green", {0.08, 0.26, 0.14}, {0.05, 0.15, 0.08}},    {"copper", {0.40, 0.17, 0.04}, {0.24, 0.10, 0.025}},
+    {"purple", {0.28, 0.10, 0.36}, {0.16, 0.06, 0.21}},   {"teal", {0.04, 0.27, 0.29}, {0.02, 0.15, 0.17}},
+    {"graphite", {0.20, 0.20, 0.21}, {0.10, 0.10, 0.11}},
+};
+
 }  // namespace
 
 const Theme& theme() { return kTheme; }
+
+const AmpPlate& ampPlate(int category) {
+    switch (category) {
+    case 0:
+        return kPreampPlate;
+    case 2:
+        return kPowerAmpPlate;
+    default:
+        return kCompleteAmpPlate;
+    }
+}
+
+std::span<const Enamel> enamels() { return kEnamels; }
 
 const Family& family(FamilyId id) { return kTheme.families[static_cast<int>(id)]; }
 

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <span>
+
 namespace tmn::skingen {
 
 // A colour with channels 0..1.
@@ -30,11 +32,32 @@ struct Theme {
     double tickNumberPixels;  // smallest tick-number size
 };
 
+// The plate of an amplifier face; preamps, power amps and complete amps each have their own.
+struct AmpPlate {
+    const char* name;
+    Colour tolex;      // covering of the grip zones
+    Colour plate;      // plate at the top left
+    Colour plateDark;  // plate at the bottom
+    Colour piping;     // line round the plate and under the name
+};
+
+// An enamel finish of a stomp box; the gloss lightens its top towards white by the theme's kEnamelGloss.
+struct Enamel {
+    const char* name;
+    Colour top;     // enamel at the top
+    Colour bottom;  // enamel at the bottom
+};
+inline constexpr double kEnamelGloss = 0.10;
+
 const Theme& theme();
 const Family& family(FamilyId id);
 // The family of a module category id (0 preamps, 1 effects, 2 power amps, 3 speakers, 4 amps, 5 stomp boxes,
 // 6 tools).
 FamilyId familyOfCategory(int category);
+// The plate of an amplifier category (0, 2 or 4; complete amps for any other).
+const AmpPlate& ampPlate(int category);
+// Every enamel finish a stomp box may have.
+std::span<const Enamel> enamels();
 
 // WCAG contrast ratio of two colours.
 double contrastRatio(Colour a, Colour b);

@@ -4,14 +4,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <thread>
 
+#include "bench/plugin/bench_installation.h"
 #include "platform/shared_library.h"
 #include "platform/vst2_entry.h"
 
@@ -26,30 +24,9 @@ intptr_t editorBenchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, flo
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// A scratch installation with the generated skin, removed at exit.
-class EditorBenchInstallation {
-public:
-    EditorBenchInstallation() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tmn-editor-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        const char* build = std::getenv("TMN_BUILD_DIR");
-        std::error_code ignored;
-        std::filesystem::create_directory_symlink(std::string(build ? build : TMN_DEFAULT_BUILD_DIR) + "/data/skins",
-                                                  folder + "/skins", ignored);
-        setenv("TORMALINII_INSTALLATION_DIR", folder.c_str(), 1);
-    }
-    ~EditorBenchInstallation() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-private:
-    std::string folder;  // the scratch folder
-};
-
 // The plug-in loaded once, one effect, and a mapped parent window of the editor's size.
 struct EditorBenchHost {
-    EditorBenchInstallation installation;
+    tmn::bench::BenchInstallation installation{{"skins"}, TMN_DEFAULT_BUILD_DIR};
     tmn::SharedLibrary library;
     AEffect* effect = nullptr;
     Display* display = XOpenDisplay(nullptr);

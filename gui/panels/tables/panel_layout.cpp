@@ -11,6 +11,8 @@ namespace {
 constexpr int kCellPadding = 11;
 // At most this much is added to a cell to spread a short row.
 constexpr int kMostSpread = 34;
+// A caption lines up with the row's lowest captions, but drops at most this far below its own control.
+constexpr int kCaptionDrop = 6;
 // Space between two rows, and below the last one.
 constexpr int kRowGap = 10;
 constexpr int kBottomMargin = 12;
@@ -37,7 +39,8 @@ skin::Size meterSize(int type) {
     return {120, 8};
 }
 
-skin::Size sizeOf(const ControlRow& row) {
+// The kind's own size, before a row's size replaces it.
+skin::Size kindSize(const ControlRow& row) {
     const int type = pictureTypeOf(row);
     switch (row.kind) {
     case ControlKind::Knob:
@@ -58,6 +61,12 @@ skin::Size sizeOf(const ControlRow& row) {
         return meterSize(type);
     }
     return {0, 0};
+}
+
+skin::Size sizeOf(const ControlRow& row) {
+    const skin::Size own = kindSize(row);
+    if (!isSizable(row.kind)) return own;
+    return {row.width > 0 ? row.width : own.width, row.height > 0 ? row.height : own.height};
 }
 
 // The controls of one row of the face, by index into the table.
@@ -91,6 +100,44 @@ std::vector<FaceRow> balancedRows(const PanelSpec& spec, int usableWidth) {
 }
 
 }  // namespace
+
+const char* controlClassName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Knob:
+        return "qwxKnob";
+    case ControlKind::Button:
+        return "qwxPushButton";
+    case ControlKind::DropDown:
+        return "qwxDropDown";
+    case ControlKind::Text:
+        return "qwxStaticText";
+    case ControlKind::Bitmap:
+        return "qwxStaticBitmap";
+    case ControlKind::Graph:
+        return "qwxGraph";
+    case ControlKind::TextDisplay:
+        return "qwxTextDisplay";
+    case ControlKind::Progress:
+        return "qwxSimpleProgress";
+    }
+    return "";
+}
+
+bool isSizable(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::DropDown:
+    case ControlKind::Text:
+    case ControlKind::Bitmap:
+    case ControlKind::Graph:
+    case ControlKind::TextDisplay:
+        return true;
+    case ControlKind::Knob:
+    case ControlKind::Button:
+    case ControlKind::Progress:
+        return false;
+    }
+    return false;
+}
 
 int pictureTypeOf(const ControlRow& row) {
     if (row.pictureType) return row.pictureType;
@@ -144,11 +191,12 @@ PanelLayout layoutPanel(const PanelSpec& spec) {
             const ControlRow& control = spec.controls[index];
             const skin::Size size = sizeOf(control);
             const int cell = size.width + 2 * kCellPadding + spread;
-            ControlPlacement placement{
-                &control,
-                {x + (cell - size.width) / 2, top + (row.height - size.height) / 2, size.width, size.height},
-                {}};
-            if (*control.caption) placement.caption = {x + 2, top + row.height + 2, cell - 4, kCaptionBand - 2};
+            const int margin = (row.height - size.height) / 2;
+            const int y = top + margin;
+            ControlPlacement placement{&control, {x + (cell - size.width) / 2, y, size.width, size.height}, {}};
+            if (*control.caption)
+                placement.caption = {x + 2, y + size.height + 2 + std::min(margin, kCaptionDrop), cell - 4,
+                                     kCaptionBand - 2};
             layout.controls.push_back(placement);
             x += cell;
         }

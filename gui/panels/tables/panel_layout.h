@@ -46,14 +46,18 @@ struct PanelLayout {
     std::vector<ControlPlacement> controls;  // in table order
 };
 
-// The control's size from its kind and skin type.
+// Whether a row's own width and height size a control of the kind (the others keep their images' sizes).
+bool isSizable(ControlKind kind);
+// The resource class of a control of the kind, "qwxKnob", ...
+const char* controlClassName(ControlKind kind);
+// The control's size: the row's own where the kind is sizable and the row gives one, else from its kind and skin type.
 Rectangle controlSize(const ControlRow& row);
 // The skin image type a row uses: its own, or the kind's default.
 int pictureTypeOf(const ControlRow& row);
 // The zone of the enable and tweak buttons, which no control may cover.
 Rectangle buttonZone(const PanelSpec& spec);
 // Rows of controls left to right in table order, shared out evenly over as few rows as fit, each row centred on
-// the face below the title band.
+// the face below the title band, each control centred in its row's height with its caption under it.
 PanelLayout layoutPanel(const PanelSpec& spec);
 
 }  // namespace tmn::panels

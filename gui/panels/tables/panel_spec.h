@@ -40,11 +40,13 @@ struct ControlRow {
     const char* caption = "";       // text the skin bakes under or beside the control
     int pictureType = 0;            // the skin image type; 0 for the kind's default
     const char* tipFormat = "";     // value tip format (R5), with its unit
-    int group = 0;                  // radio group of Constant rows; 0 for none
+    int group = 0;                  // radio group of Constant or Switch rows; 0 for none (Constant: one per id)
     bool hasRange = false;          // minimum and maximum below replace the mappable table's range
     float minimum = 0.0f;           // knob's value at its lowest position when hasRange
     float maximum = 0.0f;           // knob's value at its highest position when hasRange
     const char* bitmapFile = "";    // a static bitmap's skin file
+    int width = 0;                  // drop-downs, texts, bitmaps, graphs, text displays: the size; 0 for the kind's
+    int height = 0;                 // as width
 };
 
 // The kinds of tweak-dialog components.

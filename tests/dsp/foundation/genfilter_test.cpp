@@ -198,6 +198,35 @@ TEST(Genfilter, AssignCopiesStateAndCoefficients) {
     }
 }
 
+// A response computed elsewhere replaces the running filter's coefficients; its history on both channels goes on, so
+// the next outputs are those of the new response started from the old state.
+TEST(Genfilter, AssignResponseKeepsTheRunningState) {
+    qwxGenfilter running;
+    running.setLowPass(48000.0f, 800.0f, 0.9f);
+    for (float x : whiteNoise(17)) {
+        float left = x;
+        float right = -0.5f * x;
+        running.processStereoSample(left, right);
+    }
+    qwxGenfilter edited;
+    edited.setHighShelf(48000.0f, 2000.0f, 6.0f, 0.8f);
+    edited.setLevel(0.5f);
+    qwxGenfilter expected = edited;
+    for (int c = 0; c < 2; ++c) {
+        expected.setState(c, running.stateY2(c), running.stateY1(c), running.stateX2(c), running.stateX1(c));
+    }
+    running.assignResponse(edited);
+    EXPECT_EQ(running.type(), qwxGenfilter::kHighShelf);
+    EXPECT_EQ(running.level(), 0.5f);
+    EXPECT_EQ(running.nb0Coefficient(), edited.nb0Coefficient());
+    EXPECT_EQ(running.firstOrderPole(), edited.firstOrderPole());
+    for (float x : whiteNoise(64, 7)) {
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(running.processSample(c, x), expected.processSample(c, x));
+        }
+    }
+}
+
 // Each type's biquad at DC, at its own w0 = 6.283 f / rate, and at Nyquist, against the analytic magnitudes.
 struct ResponseCase {
     int type;

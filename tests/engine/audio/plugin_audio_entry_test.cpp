@@ -178,6 +178,43 @@ TEST(PluginEntry, SkippedBlockIsSilentWithoutWaitingForTheLock) {
     engine.dontSkipProcessing();
 }
 
+// Both entries count every slice they put out silent while the skip counter is raised, and none they process.
+TEST(PluginEntry, SkippedBlocksAreCountedPerSlice) {
+    const struct {
+        const char* label;
+        bool interleaved;
+        int frames;
+        long slices;  // slices of at most 8192 frames
+    } cases[] = {
+        {"plug-in, 64 frames", false, 64, 1},
+        {"plug-in, 20000 frames", false, 20000, 3},
+        {"interleaved, 7 frames", true, 7, 1},
+        {"interleaved, 16384 frames", true, 16384, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestEngine engine;
+        HostBuffers host(c.frames, 0.5f);
+        std::vector<float> interleaved(2 * static_cast<std::size_t>(c.frames), 0.5f);
+        auto run = [&] {
+            if (c.interleaved)
+                engine.processInterleaved(interleaved.data(), c.frames, 2);
+            else
+                engine.processPlugin(host.inputs, host.outputs, c.frames);
+        };
+        run();
+        EXPECT_EQ(engine.getSkippedBlockCount(), 0);
+        engine.doSkipProcessing();
+        run();
+        run();
+        engine.dontSkipProcessing();
+        EXPECT_EQ(engine.getSkippedBlockCount(), 2 * c.slices);
+        run();
+        EXPECT_EQ(engine.getSkippedBlockCount(), 2 * c.slices);
+        EXPECT_EQ(engine.getLockSkipCount(), 0);
+    }
+}
+
 TEST(PluginEntry, EachBlockSizeChangeLogsOneLine) {
     TestEngine engine;
     drainDeferredLog();  // rows other tests left behind

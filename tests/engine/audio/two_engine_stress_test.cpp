@@ -12,14 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include <time.h>
-
 #include "engine/audio/bounded_engine_lock.h"
 #include "modules/amps/amp_01.h"
 #include "modules/cabinets/convolver.h"
 #include "platform/locks.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/temp_installation.h"
+#include "tests/support/thread_cpu_time.h"
 #include "tests/support/wave_bytes.h"
 
 namespace tmn::test {
@@ -89,13 +88,6 @@ private:
     std::atomic<long> processed{0};     // blocks run so far
     std::thread thread;                 // started last
 };
-
-// The calling thread's processor time: what it spent running, not waiting or preempted.
-std::chrono::nanoseconds threadCpuTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // The GUI thread: amp_01's bass, drive and level, one set every 10 ms, until stopped. Notes the most processor time
 // a set took and how many sets the scheduler stretched beyond the bound (a set preempted while it holds the lock

@@ -7,34 +7,11 @@
 #include <optional>
 
 #include "tests/engine/files/text_file_support.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
 namespace {
-
-// Sets or clears an environment variable for the scope, then restores it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* variable, std::optional<std::string> value) : name(variable) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (previous) {
-            setenv(name, previous->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 TEST(InstallationFolder, CandidatesInOrder) {
     TempInstallation scratch;

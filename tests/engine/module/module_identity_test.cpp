@@ -119,11 +119,12 @@ TEST(ScopedSkipProcessingTest, CounterComesBackOnEveryPath) {
     EXPECT_EQ(engine.getSkipCount(), before);
 }
 
-TEST(ScopedSkipProcessingTest, MainPanelIsBuiltLockedWithTheAudioSkipped) {
+// The main panel is built with the audio playing: neither the skip counter nor the lock is raised around the build.
+TEST(ScopedSkipProcessingTest, MainPanelIsBuiltWithTheAudioPlayingAndTheLockFree) {
     PanelBuildRecordingEngine engine;
     engine.createGUI(nullptr);
-    EXPECT_EQ(engine.skipCountDuringBuild, 1);
-    EXPECT_TRUE(engine.lockHeldDuringBuild);
+    EXPECT_EQ(engine.skipCountDuringBuild, 0);
+    EXPECT_FALSE(engine.lockHeldDuringBuild);
     EXPECT_EQ(engine.getSkipCount(), 0);
 }
 

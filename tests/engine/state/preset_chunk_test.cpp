@@ -229,6 +229,8 @@ TEST(PresetChunkTest, CorruptChunksEndInTheStatesOfTheFailureTable) {
         engine->setLevel(2.0f, true, true);
         ScriptedMessagePresenter boxes;
         EXPECT_TRUE(engine->setChunk(c.chunk.data(), static_cast<int>(c.chunk.size()), false));
+        EXPECT_TRUE(boxes.shown.empty()) << "a box shown inside the call";
+        engine->serviceGuiRequests();
         EXPECT_EQ(engine->getLastChunkReadStatus(), c.status);
         std::vector<int> firstBytes;
         for (qwxModuleCore* module : engine->chainModules())
@@ -260,6 +262,8 @@ TEST(PresetChunkTest, EveryTruncationReadsSafely) {
         std::unique_ptr<uint8_t[]> bytes(new uint8_t[length + 1]);
         std::memcpy(bytes.get(), valid.data(), length);
         EXPECT_TRUE(engine->setChunk(length == 0 ? bytes.get() : bytes.get(), static_cast<int>(length), false));
+        EXPECT_TRUE(boxes.shown.empty());
+        engine->serviceGuiRequests();
         const unsigned status = engine->getLastChunkReadStatus();
         if (length < 76) {
             EXPECT_EQ(status, ChunkRead::kFormatChanged);

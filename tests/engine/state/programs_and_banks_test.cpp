@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/files/byte_writer.h"
 #include "engine/module/module_core.h"
 #include "engine/state/bank_file.h"
 #include "engine/state/program_file.h"
+#include "platform/locks.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/log_capture.h"
@@ -129,49 +131,37 @@ TEST_F(ProgramsTest, LoadIsRefusedWithinOneSecondOfAChunkLoad) {
     EXPECT_EQ(engine->getModuleCount(), 0);
 }
 
-// Runs a callback while each box is shown, as the timers of a box's modal loop may.
-class ReenteringPresenter : public MessagePresenter {
-public:
-    explicit ReenteringPresenter(std::function<void()> whileShown) : callback(std::move(whileShown)), scope(*this) {}
-    int present(int, const std::string&, const std::string& text) override {
-        texts.push_back(text);
-        callback();
-        return msg::kOk;
-    }
-    std::vector<std::string> texts;  // every box shown
-
-private:
-    std::function<void()> callback;  // the modal loop's work
-    ScopedMessagePresenter scope;
-};
-
-TEST_F(ProgramsTest, LoadsFromInsideABoxOfAChunkReadAreRefused) {
+// The box of a chunk read is posted, not shown inside the call: the chain is placed, the lock is free and the skip
+// counter down when the call returns, and a program load right after it goes ahead.
+TEST_F(ProgramsTest, TheBoxOfAChunkReadIsPostedForAfterTheCall) {
     auto engine = makeEngine();
     engine->insertModuleLast(Engine::kStereoRow);
     storeProgram(*engine, "One");
-    std::vector<uint8_t> single;
-    engine->getChunk(single);
     engine->insertModuleLast(Engine::kPresetBlockRow);
     engine->insertModuleLast(Engine::kPresetBlockRow);
     std::vector<uint8_t> cut;
     engine->getChunk(cut);
     cut.resize(cut.size() - 4);
 
-    LogCapture log;
-    bool nestedChunkAnswer = true;
-    ReenteringPresenter presenter([&] {
-        EXPECT_TRUE(engine->processMidiMessage(192, 0, 0));
-        nestedChunkAnswer = engine->setChunk(single.data(), static_cast<int>(single.size()), false);
-    });
+    ScriptedMessagePresenter boxes;
     EXPECT_TRUE(engine->setChunk(cut.data(), static_cast<int>(cut.size()), false));
-    EXPECT_EQ(presenter.texts.size(), 1u);
-    EXPECT_FALSE(nestedChunkAnswer);
-    EXPECT_TRUE(log.containsText("loadProgram refused; a preset is still being loaded"));
-    EXPECT_TRUE(log.containsText("setChunk refused; a preset is still being loaded"));
+    EXPECT_TRUE(boxes.shown.empty());
+    const std::vector<RecordingGuiBridge::Message> posted = bridgeOf(*engine).postedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(
+        posted[0].text,
+        "Preset information may be corrupt.\nThe settings for module number 3\nhave been reset to default values.");
     EXPECT_EQ(engine->getLastChunkReadStatus(), ChunkRead::kRecordPastEnd);
     EXPECT_EQ(engine->getModuleCount(), 3);
-    EXPECT_EQ(engine->getCurrentProgram(), -1);
     EXPECT_EQ(engine->getSkipCount(), 0);
+    std::thread other([] {
+        EXPECT_TRUE(engineLock().try_lock());
+        engineLock().unlock();
+    });
+    other.join();
+    clock.advance(1001);
+    EXPECT_TRUE(engine->loadProgram(0));
+    EXPECT_EQ(engine->getModuleCount(), 1);
 }
 
 TEST_F(ProgramsTest, BanksSaveLoadAndKeepIds) {

@@ -205,5 +205,22 @@ TEST_F(ColumnThreadsTest, ChunkLoadsOnAnotherThreadDuringRebuilds) {
     EXPECT_EQ(engine->chainModules().size(), 4u);
 }
 
+// A chunk load on a host thread queues the replaced modules' panels for the GUI thread; when the editor closes before
+// the queue is drained, they die once, with their column, and the later drain leaves them alone.
+TEST_F(ColumnThreadsTest, PanelsQueuedByAChunkLoadDieOnceWhenTheEditorClosesFirst) {
+    const std::size_t panels = column->columnPanels().size();
+    LogCapture log;
+    std::thread host([&] { engine->setChunk(nullptr, 0, false); });
+    host.join();
+    engine->OnDestroyGUI();
+    column = nullptr;
+    pumpUntilIdle();
+    const std::vector<std::string> texts = log.texts();
+    const auto dying = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Entering scope \"dtor qwxModulePanel\"") != std::string::npos;
+    });
+    EXPECT_EQ(static_cast<std::size_t>(dying), panels);
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -88,10 +88,10 @@ TEST(MissingSkinResourceTest, MissingOrCutResourceFileIsReportedPerConstruction)
         std::filesystem::copy(generatedSkinFolder(), build / "data" / "skins",
                               std::filesystem::copy_options::recursive);
         test.damage(build / "data" / "skins" / "TormalinII.xrc");
-        const CommandRun child =
-            runCommand("TMN_BUILD_DIR=" + shellQuote(build.string()) + " " + shellQuote(self.string()) +
-                       " --gtest_also_run_disabled_tests"
-                       " --gtest_filter=MissingSkinResourceTest.DISABLED_*");
+        const CommandRun child = runCommand("TMN_BUILD_DIR=" + shellQuote(build.string()) +
+                                            " GTEST_TOTAL_SHARDS=1 GTEST_SHARD_INDEX=0 " + shellQuote(self.string()) +
+                                            " --gtest_also_run_disabled_tests"
+                                            " --gtest_filter=MissingSkinResourceTest.DISABLED_*");
         EXPECT_EQ(child.exitCode, 0) << child.output;
         EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
         std::filesystem::remove_all(build);

@@ -1,19 +1,10 @@
-#include <atomic>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/panel.h>
 
-#include "dsp/amp_blocks/power_supply_settings.h"
-#include "dsp/amp_blocks/tonestack_settings.h"
-#include "dsp/foundation/genfilter.h"
-#include "dsp/foundation/genfilter_settings.h"
-#include "dsp/valve/tube.h"
-#include "dsp/valve/tube_parameters.h"
 #include "engine/module/module_core.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/push_button.h"
@@ -25,45 +16,6 @@
 namespace tmn::test {
 namespace {
 
-// A gain panel that registers one component of every kind, moving to the next column after each column component.
-class EveryComponentPanel : public TestGainPanel {
-public:
-    using TestGainPanel::TestGainPanel;
-
-    bool hasTweakComponents() override { return true; }
-    bool registerTweakComponents(TweakRegistrar& registrar, int* columnCounter) override {
-        registrar.addImage("Schematic", "test_gain_background.jpg");
-        ++*columnCounter;
-        registrar.addGenfilter("Input filter", &filterSettings, filters, 2, 3);
-        ++*columnCounter;
-        registrar.addTube(&tubeSettings, "V1", &tube, 1);
-        ++*columnCounter;
-        registrar.addTonestack("Tone stack", &tonestackSettings);
-        ++*columnCounter;
-        registrar.addLevel(nullptr, &levelDb, gains, inverseGains);
-        registrar.addPowerSupply(&supplySettings);
-        registrar.addOutputTransformer(&transformerSize);
-        registrar.addFeedbackLoop(&feedback);
-        registrar.addFrequencyResponse();
-        registrar.addThdAnalysis();
-        registrar.addOscilloscope();
-        registrar.addImpulseResponse();
-        return true;
-    }
-
-    GenfilterSettings filterSettings{};     // records and live objects the registrations point at
-    qwxGenfilter filters[2];                //
-    TubeParameters tubeSettings{};          //
-    qwxTube tube;                           //
-    TonestackSettings tonestackSettings{};  //
-    float levelDb = 0.0f;                   //
-    std::atomic<float> gains[2]{};          //
-    std::atomic<float> inverseGains[2]{};   //
-    PowerSupplySettings supplySettings{};   //
-    int transformerSize = 0;                //
-    float feedback = 0.0f;                  //
-};
-
 struct TweakCallCase {
     const char* operation;
     int column;
@@ -74,10 +26,11 @@ struct TweakCallCase {
 // Each of the twelve operations is recorded once, in call order, with the column it was made in and its arguments.
 TEST(TweakRegistrationTest, EveryOperationIsRecordedInCallOrder) {
     std::unique_ptr<TestProductEngine> engine = TestProductEngine::make();
-    EveryComponentPanel panel(nullptr, nullptr, engine.get(), {0, 0});
+    TestTweakPanel panel(nullptr, nullptr, engine.get(), {0, 0});
     int columnCounter = 0;
     RecordingTweakRegistrar registrar(&columnCounter);
     ASSERT_TRUE(panel.registerTweakComponents(registrar, &columnCounter));
+    EXPECT_EQ(columnCounter, 5) << "the counter is raised after the last column component";
     const TweakCallCase expected[] = {
         {"addImage", 0, "Schematic", 0},
         {"addGenfilter", 1, "Input filter", 2},
@@ -101,7 +54,7 @@ TEST(TweakRegistrationTest, EveryOperationIsRecordedInCallOrder) {
         EXPECT_EQ(call.label, expected[k].label);
         EXPECT_EQ(call.liveCount, expected[k].liveCount);
     }
-    EXPECT_EQ(registrar.calls[0].skinFileName, "test_gain_background.jpg");
+    EXPECT_EQ(registrar.calls[0].skinFileName, "tweak_diode.png");
     EXPECT_EQ(registrar.calls[1].record, &panel.filterSettings);
     EXPECT_EQ(registrar.calls[1].live, &panel.filters[0]);
     EXPECT_EQ(registrar.calls[1].options, 3);
@@ -110,7 +63,7 @@ TEST(TweakRegistrationTest, EveryOperationIsRecordedInCallOrder) {
     EXPECT_EQ(registrar.calls[3].record, &panel.tonestackSettings);
     EXPECT_EQ(registrar.calls[4].record, &panel.levelDb);
     EXPECT_EQ(registrar.calls[4].live, &panel.gains[0]);
-    EXPECT_EQ(registrar.calls[4].liveExtra, &panel.inverseGains[0]);
+    EXPECT_EQ(registrar.calls[4].liveExtra, nullptr);
     EXPECT_EQ(registrar.calls[5].record, &panel.supplySettings);
     EXPECT_EQ(registrar.calls[6].record, &panel.transformerSize);
     EXPECT_EQ(registrar.calls[7].record, &panel.feedback);
@@ -131,7 +84,7 @@ TEST(TweakRegistrationTest, PanelWithComponentsGetsTheTweakButton) {
     qwxModuleCore* module = engine->createNewModule("test_gain");
     ASSERT_NE(module, nullptr);
     module->prepare();
-    auto* panel = new EveryComponentPanel(column, module, engine.get(), {0, 0});
+    auto* panel = new TestTweakPanel(column, module, engine.get(), {0, 0});
     ASSERT_TRUE(panel->setUpPanel());
     ASSERT_NE(panel->enableButton(), nullptr);
     ASSERT_NE(panel->tweakButton(), nullptr);

@@ -19,6 +19,7 @@
 #include "gui/chain/panel_commands.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/static_bitmap.h"
+#include "gui/controls/static_text.h"
 #include "gui/models/module_preset_file.h"
 #include "platform/locks.h"
 #include "tests/engine/state/fake_engine_clock.h"
@@ -283,6 +284,56 @@ TEST_F(ChainCommandsTest, ChooserScreenshotOnTheAmps) {
     panelAt(0)->panelCommands().chooseModule(false);
     EXPECT_TRUE(chooser.boxes.calls.empty());
     EXPECT_TRUE(framedLogo);
+}
+
+// The columns of a caption where its text leaves ink: those that differ from the caption drawn without text.
+std::pair<int, int> captionInkColumns(qwxStaticText& caption) {
+    EXPECT_TRUE(waitForPaint(caption));
+    const qwxBitmap written = composeFromBuffers(caption);
+    const wxString label = caption.labelText();
+    caption.setLabelText("");
+    EXPECT_TRUE(waitForPaint(caption));
+    const qwxBitmap blank = composeFromBuffers(caption);
+    caption.setLabelText(label);
+    EXPECT_TRUE(waitForPaint(caption));
+    int first = written.width();
+    int last = -1;
+    for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+            if (!(written.at(x, y) == blank.at(x, y))) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// Every category caption shows whole: its text measured in its font fits the caption's width, and no ink of the
+// drawn text touches either edge. The screenshot shows the chooser on the power amps.
+TEST_F(ChainCommandsTest, ChooserCategoryCaptionsShowWhole) {
+    const int powerAmps = engine->getModuleCategory("power_01");
+    ChooserAnswers chooser({{powerAmps, -1}});
+    std::vector<std::string> measured;
+    chooser.whileOpen = [&measured](chooseModuleDialog& dialog) {
+        pumpUntilIdle();
+        for (wxWindow* child : dialog.GetChildren()) {
+            auto* caption = dynamic_cast<qwxStaticText*>(child);
+            if (!caption || caption->additionalId() < chooseModuleDialog::kFirstCategoryId) continue;
+            const std::string name = caption->labelText().utf8_string();
+            SCOPED_TRACE(name);
+            measured.push_back(name);
+            EXPECT_LE(caption->labelTextWidth(), caption->GetSize().x);
+            const auto [first, last] = captionInkColumns(*caption);
+            EXPECT_LE(first, last) << "the caption shows its text";
+            EXPECT_GT(first, 0) << "cut on the left";
+            EXPECT_LT(last, caption->GetSize().x - 1) << "cut on the right";
+        }
+        waitForPaint(dialog);
+        writeScreenshot("chain_commands_chooser_power_amps", grabFromServer(dialog));
+    };
+    panelAt(0)->panelCommands().chooseModule(false);
+    std::vector<std::string> categories;
+    for (const moduleCategory& category : engine->getModuleCategories()) categories.push_back(category.name);
+    EXPECT_EQ(measured, categories);
 }
 
 }  // namespace

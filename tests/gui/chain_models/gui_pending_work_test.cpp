@@ -25,6 +25,7 @@ public:
     }
     void reflectChainHeader() override { calls.push_back("header"); }
     void serviceGui() override { calls.push_back("service"); }
+    void showPostedMessages() override { calls.push_back("messages"); }
 
     static std::string nameOf(ModulePanel* panel) {
         return std::to_string((reinterpret_cast<std::uintptr_t>(panel) - 0x1000) / 0x10);
@@ -73,6 +74,14 @@ const PendingWorkCase kPendingWorkCases[] = {
          EXPECT_TRUE(work.postDestroy(pendingPanel(3)));
      },
      {"destroy 3", "reflect 4", "header", "service"}},
+    {"posted message boxes coalesce and come last, after the service",
+     [](GuiPendingWork& work) {
+         work.postMessages();
+         work.postGuiService();
+         work.postMessages();
+         work.postReflectChainHeader();
+     },
+     {"header", "service", "messages"}},
     {"a forgotten panel is not reflected",
      [](GuiPendingWork& work) {
          work.postReflect(pendingPanel(5), false);

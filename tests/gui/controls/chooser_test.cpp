@@ -2,6 +2,7 @@
 #include <wx/choicdlg.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 
 #include "gui/controls/chooser.h"
 #include "tests/gui/harness/gui_test.h"
@@ -69,6 +70,26 @@ TEST(Chooser, SingleChoiceDialogStartsAtTheSelectionAndAnswers) {
         } else {
             EXPECT_FALSE(chosen);
         }
+    }
+}
+
+// A selection outside the entries (a damaged stored word) starts with no entry selected, without a wx assert; an OK
+// without a selection answers -1.
+TEST(Chooser, SingleChoiceOutsideTheListSelectsNothing) {
+    for (const int selection : {-1, 3, 99}) {
+        ExpectModal expect([&](wxDialog& dialog) {
+            wxListBox* list = nullptr;
+            for (wxWindow* child : dialog.GetChildren())
+                if (!list) list = dynamic_cast<wxListBox*>(child);
+            EXPECT_NE(list, nullptr);
+            if (list) {
+                EXPECT_EQ(list->GetSelection(), wxNOT_FOUND) << selection;
+            }
+            return static_cast<int>(wxID_OK);
+        });
+        const auto chosen = chooser().chooseOne({"Pick a cabinet", "Cabinets", {"open", "closed", "wide"}, selection});
+        ASSERT_TRUE(chosen) << selection;
+        EXPECT_EQ(*chosen, -1) << selection;
     }
 }
 

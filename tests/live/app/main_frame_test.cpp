@@ -40,15 +40,18 @@ class RecordingLauncher : public DesktopLauncher {
 public:
     RecordingLauncher() : previous(installDesktopLauncher(this)) {}
     ~RecordingLauncher() override { installDesktopLauncher(previous); }
+    bool hasViewerFor(const std::string&) override { return viewer; }
     bool openDocument(const std::string& path) override {
         documents.push_back(path);
-        return true;
+        return opens;
     }
     bool openWebPage(const std::string& address) override {
         pages.push_back(address);
         return true;
     }
 
+    bool viewer = true;  // what hasViewerFor answers
+    bool opens = true;   // what openDocument answers
     std::vector<std::string> documents;
     std::vector<std::string> pages;
 
@@ -212,24 +215,53 @@ TEST_F(MainFrameTest, AboutSplashNamesTheRealToolkitAndNeverShowsItsParent) {
     EXPECT_FALSE(frame.IsShown());
 }
 
-TEST_F(MainFrameTest, UserGuideAndWebSiteGoThroughTheLauncher) {
+struct UserGuideCase {
+    const char* name;
+    bool present;         // the guide is in the installation folder
+    bool viewer;          // the system names a PDF viewer
+    bool opens;           // the viewer starts
+    bool opened;          // the launcher was asked to open the guide
+    const char* message;  // the start of the box shown, or empty for none
+};
+
+TEST_F(MainFrameTest, UserGuideOpensOrSaysWhyNot) {
     startSession();
     mainFrame& frame = *session->frame();
-    RecordingLauncher launcher;
     const std::string guide = ::installationFolder() + "/userguide.pdf";
-    std::filesystem::remove(guide);
-    {
-        LogCapture log;
-        sendCommand(frame, wxEVT_MENU, XRCID("IDS_USERGUIDE"));
-        EXPECT_TRUE(launcher.documents.empty());
-        EXPECT_TRUE(log.containsText("No user guide at " + guide));
+    const UserGuideCase cases[] = {
+        {"missing", false, true, true, false, "The user guide is missing. It belongs here:\n"},
+        {"no viewer", true, false, true, false, "This system has no program set up to show PDF files."},
+        {"viewer fails", true, true, false, true, "The program for PDF files did not start."},
+        {"opens", true, true, true, true, ""},
+    };
+    for (const UserGuideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (wxEventType type : {wxEVT_MENU, wxEVT_BUTTON}) {
+            std::filesystem::remove(guide);
+            if (c.present) std::ofstream(guide) << "%PDF-1.5";
+            RecordingLauncher launcher;
+            launcher.viewer = c.viewer;
+            launcher.opens = c.opens;
+            MessageAnswers boxes;
+            sendCommand(frame, type, XRCID("IDS_USERGUIDE"));
+            EXPECT_EQ(launcher.documents, c.opened ? std::vector<std::string>{guide} : std::vector<std::string>{});
+            if (*c.message == 0) {
+                EXPECT_TRUE(boxes.calls.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.calls.size(), 1u);
+            EXPECT_EQ(boxes.calls[0].text.rfind(c.message, 0), 0u) << boxes.calls[0].text;
+            EXPECT_NE(boxes.calls[0].text.find(guide), std::string::npos) << boxes.calls[0].text;
+        }
     }
-    std::ofstream(guide) << "%PDF-1.4";
-    sendCommand(frame, wxEVT_BUTTON, XRCID("IDS_USERGUIDE"));
-    EXPECT_EQ(launcher.documents, std::vector<std::string>{guide});
-    sendCommand(frame, wxEVT_MENU, XRCID("IDS_WEBSITE"));
-    EXPECT_EQ(launcher.pages, std::vector<std::string>{kLiveWebAddress});
     std::filesystem::remove(guide);
+}
+
+TEST_F(MainFrameTest, WebSiteGoesThroughTheLauncher) {
+    startSession();
+    RecordingLauncher launcher;
+    sendCommand(*session->frame(), wxEVT_MENU, XRCID("IDS_WEBSITE"));
+    EXPECT_EQ(launcher.pages, std::vector<std::string>{kLiveWebAddress});
 }
 
 TEST_F(MainFrameTest, DeviceCommandsGoToTheControllers) {

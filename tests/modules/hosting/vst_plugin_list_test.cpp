@@ -227,20 +227,27 @@ TEST(VstPluginListChoice, AQuickEntryIsVerifiedAndAFailedOneIsDisabledWithAMessa
     EXPECT_TRUE(fs::exists(list.pathsFile()));
 }
 
+// The request to scan is posted (the load may run under the engine lock), never shown inside the call.
 TEST(VstPluginListHostLookUp, AnEmptyListWithAParentAsksTheUserToScanThenLooksUpTheId) {
     TempInstallation installation;
     installation.useAsProcessFolders();
     ScriptedMessagePresenter presenter;
     ScriptedVstHostUi ui;
+    RecordingGuiBridge bridge;
     int parent = 0;
-    qwxVSThost host;
+    qwxVSThost host(&bridge);
     EXPECT_FALSE(host.loadPlugin(&parent, 0, "Nothing"));
-    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_TRUE(bridge.postedMessages().empty());
     EXPECT_FALSE(host.loadPlugin(&parent, 1234, "Echo %n"));
-    ASSERT_EQ(presenter.shown.size(), 1u);
-    EXPECT_EQ(presenter.shown[0].text,
+    EXPECT_TRUE(presenter.shown.empty());
+    const std::vector<RecordingGuiBridge::Message> posted = bridge.postedMessages();
+    ASSERT_EQ(posted.size(), 2u) << "the scan request and the failed look-up";
+    EXPECT_EQ(posted[0].text,
               "The VST plug-in Echo %n could not be found on this system.\nPlease continue to scan for the plugin.");
-    EXPECT_EQ(presenter.shown[0].style, msg::kOk | msg::kIconInformation);
+    EXPECT_EQ(posted[0].style, msg::kOk | msg::kIconInformation);
+    EXPECT_EQ(posted[1].text,
+              "Could not find VST plug-in Echo %n\nEither it is not installed, or the correct search "
+              "path has not specified.");
     ASSERT_EQ(ui.listRuns.size(), 1u);
     EXPECT_EQ(ui.listRuns[0].parent, &parent);
     EXPECT_TRUE(fs::exists(installation.file("vst_plugins.ini")));

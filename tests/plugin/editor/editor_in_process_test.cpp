@@ -17,8 +17,9 @@
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "plugin/gui_service_flag.h"
+#include "plugin/plugin_gui_bridge.h"
 #include "plugin/vst_wrapper.h"
-#include "plugin/wx/plugin_wx_bridge.h"
+#include "plugin/wx/gui_library_table.h"
 #include "plugin/wx/wx_startup.h"
 #include "plugin/wx/wx_vst_editor.h"
 #include "tests/gui/harness/gui_test.h"
@@ -30,7 +31,7 @@ namespace {
 
 class EditorInProcess : public ::testing::Test {
 protected:
-    void SetUp() override { startPluginWxOnce(); }
+    void SetUp() override { ASSERT_TRUE(startLinkedPluginGui()); }
     void TearDown() override { pumpUntilIdle(); }
 
     // The editor rectangle as a window size.
@@ -44,23 +45,24 @@ protected:
     }
 };
 
-// After the wx start-up the effect has the wx bridge, which is its service flag, and the wx editor; the rectangle is
-// the engine's editor size before any open.
+// With the GUI running, an effect gets its session at once: the wx bridge attached to its engine's plug-in bridge,
+// which stays the service flag, and the wx editor; the rectangle is the engine's editor size before any open.
 TEST_F(EditorInProcess, EffectGetsTheWxBridgeAndEditorWithTheEnginesRectangle) {
     EditorEffect effect;
     ASSERT_NE(effect.record(), nullptr);
     EXPECT_EQ(effect.record()->flags, 0x31);
     EngineGuiBridge& bridge = effect.wrapper().getEngine()->getGuiBridge();
-    EXPECT_NE(dynamic_cast<PluginWxGuiBridge*>(&bridge), nullptr);
     EXPECT_NE(dynamic_cast<PluginServiceFlag*>(&bridge), nullptr);
+    ASSERT_NE(effect.wxBridge(), nullptr);
+    EXPECT_EQ(effect.wxBridge()->mainPanel(), nullptr);
     ASSERT_NE(effect.editor(), nullptr);
-    const std::vector<int> expected = {0, 0, 512, 750 + bridge.verticalScrollbarWidth()};
+    const std::vector<int> expected = {0, 0, 512, 750 + effect.wxBridge()->verticalScrollbarWidth()};
     EXPECT_EQ(effect.rectSize(), expected);
 }
 
 // The open embeds exactly one window at the parent's origin with the rectangle's size, logs the host's identity and
-// the parent's geometry with the audio skipped around the work, and builds the main panel in the frame.
-TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostInsideTheSkippedAudio) {
+// the parent's geometry in order, and builds the main panel in the frame, all without raising the skip counter.
+TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostWithoutSkippingTheAudio) {
     EditorEffect effect;
     const std::vector<int> size = editorSize(effect);
     ASSERT_EQ(size.size(), 2u);
@@ -72,7 +74,7 @@ TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostInsideTheSkippedAudio) {
     EXPECT_EQ(parent.size(), size) << "the host's window keeps its size";
     wxFrame* frame = effect.editor()->wrappingWindow();
     ASSERT_NE(frame, nullptr);
-    auto* bridge = dynamic_cast<WxGuiBridge*>(&effect.wrapper().getEngine()->getGuiBridge());
+    WxGuiBridge* bridge = effect.wxBridge();
     ASSERT_NE(bridge->mainPanel(), nullptr);
     EXPECT_EQ(wxGetTopLevelParent(bridge->mainPanel()), frame);
     EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
@@ -80,34 +82,27 @@ TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostInsideTheSkippedAudio) {
     const std::vector<std::string> texts = log.texts();
     const std::vector<int> scope = rowsContaining(texts, "scope \"wxVstEditor::open\"");
     ASSERT_EQ(scope.size(), 2u);
-    const std::vector<int> raised = rowsContaining(texts, "doSkipProcessing = ");
-    const std::vector<int> lowered = rowsContaining(texts, "dontSkipProcessing = ");
-    ASSERT_FALSE(raised.empty());
-    ASSERT_FALSE(lowered.empty());
-    EXPECT_EQ(texts[raised.front()], "doSkipProcessing = 1");
-    EXPECT_EQ(texts[lowered.back()], "dontSkipProcessing = 0");
-    EXPECT_LT(scope.front(), raised.front());
-    EXPECT_LT(lowered.back(), scope.back());
+    EXPECT_TRUE(rowsContaining(texts, "doSkipProcessing = ").empty());
     const std::string inOrder[] = {"VST host Vendor: \"Brightwater Sound\"",
                                    "VST host Product: \"editor test host\"",
                                    "VST host Product version: 7",
                                    "VST host version, 2400",
                                    "GetSize of parent window " + std::to_string(size[0]) + "x512",
                                    "GetPosition of parent window 0x0"};
-    int previous = raised.front();
+    int previous = scope.front();
     for (const std::string& line : inOrder) {
         const std::vector<int> rows = rowsContaining(texts, line);
         ASSERT_EQ(rows.size(), 1u) << line;
         EXPECT_GT(rows.front(), previous) << line;
-        EXPECT_LT(rows.front(), lowered.back()) << line;
+        EXPECT_LT(rows.front(), scope.back()) << line;
         previous = rows.front();
     }
     effect.dispatch(effEditClose);
     EXPECT_TRUE(parent.children().empty());
 }
 
-// Right after the open the output is silent for exactly half the 20,000-frame fade, then fades in.
-TEST_F(EditorInProcess, AudioAfterOpenIsSilentThenFadesIn) {
+// The audio goes on through the open: no silent sample and no fade after it.
+TEST_F(EditorInProcess, AudioPlaysOnThroughTheOpen) {
     EditorEffect effect;
     const std::vector<int> size = editorSize(effect);
     HostWindow parent(size[0], size[1]);
@@ -118,10 +113,10 @@ TEST_F(EditorInProcess, AudioAfterOpenIsSilentThenFadesIn) {
         const std::vector<float> part = effect.process(256, 0.5f);
         output.insert(output.end(), part.begin(), part.end());
     }
-    const auto firstSound = std::find_if(output.begin(), output.end(), [](float v) { return v != 0.0f; });
-    EXPECT_EQ(firstSound - output.begin(), 10000);
-    EXPECT_GT(output[19000], output[12000]);
-    EXPECT_NEAR(output[25000], 0.5f, 1e-3f);
+    const auto [quietest, loudest] = std::minmax_element(output.begin(), output.end());
+    EXPECT_NEAR(*quietest, 0.5f, 1e-3f);
+    EXPECT_NEAR(*loudest, 0.5f, 1e-3f);
+    effect.dispatch(effEditClose);
 }
 
 // Lifetimes: close without open and twice, three open/close rounds each with a new main panel, a second open without

@@ -5,76 +5,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <wx/frame.h>
-
-#include "engine/generic_native.h"
 #include "engine/state/preset_chunk_layout.h"
-#include "gui/bridge/wx_gui_bridge.h"
-#include "gui/chain/chain_header_panel.h"
-#include "gui/chain/main_panel.h"
-#include "gui/controls/compose.h"
 #include "gui/controls/wx_bitmap.h"
-#include "modules/product/create_native.h"
-#include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
-#include "tests/support/shell_command.h"
+#include "tests/plugin/editor/editor_host.h"
 
 namespace tmn::test {
 namespace {
-
-constexpr int kProbeColumnWidth = 750;
-constexpr int kProbeColumnHeight = 512;
-
-using ProbeAnswers = std::map<std::string, std::string>;
-
-// Runs vst2_probe's editor command on the built plug-in and parses its key=value lines; "exit" holds its status. A
-// GTK or GLib warning or critical line from the plug-in fails the test.
-ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra = "", const std::string& env = "") {
-    const std::string command = env + " timeout -k 5 90 " + shellQuote(TMN_PROBE_FILE) + " editor " +
-                                shellQuote(TMN_PLUGIN_FILE) + " deadline=80000 " + shellQuote("script=" + script) +
-                                " " + extra + " 2>&1";
-    const CommandRun run = runCommand(command);
-    ProbeAnswers answers;
-    int toolkitWarnings = 0;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos) {
-            ADD_FAILURE() << "toolkit warning: " << line;
-            ++toolkitWarnings;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) answers[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    answers["exit"] = std::to_string(run.exitCode);
-    answers["toolkit_warnings"] = std::to_string(toolkitWarnings);
-    return answers;
-}
-
-std::string probeFile(const std::string& name) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "tmn-editor-probe").string();
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
-}
-
-// The column part (750 x 512) of a grab of the editor's parent; the scroll bar beside it is drawn by GTK.
-qwxBitmap columnOfGrab(const std::string& file) {
-    const qwxBitmap grab = loadBitmap(file);
-    if (grab.width() < kProbeColumnWidth || grab.height() < kProbeColumnHeight) return {};
-    qwxBitmap column(kProbeColumnWidth, kProbeColumnHeight);
-    for (int y = 0; y < kProbeColumnHeight; ++y)
-        for (int x = 0; x < kProbeColumnWidth; ++x) column.at(x, y) = grab.at(x, y);
-    return column;
-}
 
 bool sameRegion(const qwxBitmap& a, const qwxBitmap& b, int left, int top, int width, int height) {
     for (int y = top; y < top + height; ++y)
@@ -101,50 +45,13 @@ std::vector<int> headerControlRect(const std::string& id) {
     return {std::stoi(position[1]), std::stoi(position[2]), std::stoi(size[1]), std::stoi(size[2])};
 }
 
-// The main panel of a fresh product engine, as the plug-in's editor shows it, composed from its buffers.
-qwxBitmap composeFreshEditorColumn() {
-    std::unique_ptr<qwxGenericNative> engine(createNative());
-    auto& bridge = dynamic_cast<WxGuiBridge&>(engine->getGuiBridge());
-    bridge.serveEngine(engine.get());
-    auto* frame = showEditorFrame(*engine);
-    EXPECT_EQ(bridge.mainPanel()->chainHeader()->limiterLamp(), nullptr) << "the plug-in's header has no limit lamp";
-    qwxBitmap picture(kProbeColumnWidth, kProbeColumnHeight);
-    for (wxWindow* panel : bridge.mainPanel()->columnPanels()) {
-        const qwxBitmap part = composeFromBuffers(*panel);
-        const wxPoint at = panel->GetPosition();
-        for (int y = 0; y < part.height(); ++y)
-            for (int x = 0; x < part.width() && x < kProbeColumnWidth; ++x)
-                if (at.y + y >= 0 && at.y + y < kProbeColumnHeight) picture.at(x, at.y + y) = part.at(x, y);
-    }
-    engine->OnDestroyGUI();
-    frame->Destroy();
-    pumpUntilIdle();
-    bridge.serveEngine(nullptr);
-    return picture;
-}
-
-// A preset chunk of a chain of two modules, written by an engine of this process.
-std::string writeTwoModuleChunk() {
-    std::unique_ptr<qwxGenericNative> engine(createNative());
-    const std::vector<moduleCoreEntry>& registry = engine->getModuleRegistry();
-    for (const char* name : {"fx_volume", "eq8"})
-        for (std::size_t k = 0; k < registry.size(); ++k)
-            if (registry[k].name == name) engine->insertModuleLast(static_cast<int>(k));
-    std::vector<uint8_t> chunk;
-    engine->getChunk(chunk);
-    const std::string file = probeFile("two_modules.chunk");
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
-    return engine->getModuleCount() == 2 ? file : std::string();
-}
-
 // The editor shown by the probe host equals the column composed in this process, also after close and open; a chunk
 // set while the editor is open reaches the column only through effEditIdle; the pointer over the output knob shows
 // the value tip beside it; the header meters follow a loud signal only through the pump.
 TEST(PluginEditorProbe, EmbeddedEditorShowsTheColumnAndIsDrivenByIdle) {
-    const qwxBitmap expected = composeFreshEditorColumn();
+    const qwxBitmap expected = composeEditorColumn().picture;
     writeScreenshot("plugin_editor_expected", expected);
-    const std::string chunk = writeTwoModuleChunk();
+    const std::string chunk = writeChunkFile("two_modules.chunk", chunkOfChain({"fx_volume", "eq8"}));
     ASSERT_FALSE(chunk.empty());
     const std::vector<int> knob = headerControlRect("IDS_OUTPUT_LEVEL");
     ASSERT_EQ(knob.size(), 4u);
@@ -199,6 +106,22 @@ TEST(PluginEditorProbe, EmbeddedEditorShowsTheColumnAndIsDrivenByIdle) {
         << "no meter moves without the pump";
     EXPECT_FALSE(sameRegion(pumped, loudPumped, meter[0], meter[1], meter[2], meter[3]))
         << "the meter timer runs through the pump";
+}
+
+// The shared panel shots: each chain's column in the probe's editor equals the column composed in this process from
+// the same chunk, also after the sine was played through the chain (outside the header's meters), and playing
+// reaches the output.
+TEST(PluginEditorProbe, PanelShotsEqualTheColumnsComposedInProcess) {
+    const std::vector<EditorShotResult> results = expectEditorPanelShots(
+        "plugin_editor_panel_",
+        {{.name = "amp_01"}, {.name = "amp_05_played", .chain = {"amp_05"}, .processFrames = 48000}});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].peak, "");
+    EXPECT_NE(results[1].peak, "");
+    EXPECT_NE(results[1].peak, "0");
+    EXPECT_TRUE(results[0].column.hasPixelData());
+    EXPECT_FALSE(samePixels("plugin_editor_panel_differ", results[0].column, results[1].column))
+        << "each chunk reaches the column";
 }
 
 std::vector<uint8_t> readProbeChunk(const std::string& file) {

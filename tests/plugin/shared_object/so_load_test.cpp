@@ -13,6 +13,7 @@
 
 #include "platform/shared_library.h"
 #include "platform/vst2_entry.h"
+#include "tests/plugin/load_probe_run.h"
 #include "tests/plugin/shared_object/loaded_plugin.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/temp_installation.h"
@@ -20,23 +21,54 @@
 namespace tmn::test {
 namespace {
 
-std::set<std::string> exportedSymbols() {
-    std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + pluginFile() + "'";
+// The last word of each line a command prints.
+std::set<std::string> lastWordsOf(const std::string& command) {
+    std::set<std::string> words;
     if (FILE* pipe = popen(command.c_str(), "r")) {
-        char line[1024];
+        char line[4096];
         while (std::fgets(line, sizeof line, pipe)) {
             std::string text(line);
-            while (!text.empty() && text.back() == '\n') text.pop_back();
-            names.insert(text.substr(text.find_last_of(' ') + 1));
+            while (!text.empty() && (text.back() == '\n' || text.back() == ']')) text.pop_back();
+            words.insert(text.substr(text.find_last_of(" [") + 1));
         }
         pclose(pipe);
     }
-    return names;
+    return words;
 }
 
-TEST(PluginSharedObject, ExportsOnlyTheTwoEntryNames) {
-    EXPECT_EQ(exportedSymbols(), (std::set<std::string>{"VSTPluginMain", "main"}));
+std::set<std::string> exportedSymbols(const std::string& file) {
+    return lastWordsOf("nm -D --defined-only " + shellQuote(file));
+}
+
+// The plug-in exports the two entry names as C names and, as C++ names, only the engine code its GUI library calls;
+// the GUI library exports its one entry.
+TEST(PluginSharedObject, ExportsTheEntryNamesAndTheEngineCodeOfItsGuiLibrary) {
+    std::set<std::string> cNames;
+    std::size_t engineNames = 0;
+    for (const std::string& name : exportedSymbols(pluginFile())) {
+        if (name.rfind("_Z", 0) == 0)
+            ++engineNames;
+        else
+            cNames.insert(name);
+    }
+    EXPECT_EQ(cNames, (std::set<std::string>{"VSTPluginMain", "main"}));
+    EXPECT_GT(engineNames, 0u);
+    EXPECT_EQ(exportedSymbols(TMN_GUI_LIBRARY_FILE), (std::set<std::string>{"tmnGuiLibrary"}));
+}
+
+// What a load maps: the plug-in's file names no toolkit library; its GUI library names the plug-in by its soname.
+TEST(PluginSharedObject, PluginNeedsNoToolkitLibrary) {
+    const std::set<std::string> needed = lastWordsOf("readelf -d " + shellQuote(pluginFile()) + " | grep NEEDED");
+    ASSERT_FALSE(needed.empty());
+    for (const std::string& library : needed) {
+        SCOPED_TRACE(library);
+        for (const char* toolkit : {"wx", "gtk", "gdk", "X11", "glib", "gobject", "cairo", "pango"})
+            EXPECT_EQ(library.find(toolkit), std::string::npos);
+    }
+    EXPECT_EQ(lastWordsOf("readelf -d " + shellQuote(pluginFile()) + " | grep SONAME"),
+              (std::set<std::string>{"TormalinII.so"}));
+    EXPECT_EQ(lastWordsOf("readelf -d " + shellQuote(TMN_GUI_LIBRARY_FILE) + " | grep 'NEEDED.*TormalinII'"),
+              (std::set<std::string>{"TormalinII.so"}));
 }
 
 class HeadlessLoad : public ::testing::Test {
@@ -44,6 +76,19 @@ protected:
     void SetUp() override { unsetenv("DISPLAY"); }
     TempInstallation installation;
 };
+
+// A load to the first block of an amp_01 -> speaker_01 chunk and an editor open without a display map no toolkit
+// library, in a fresh process.
+TEST_F(HeadlessLoad, LoadAndEditorOpenMapNoToolkitLibrary) {
+    const std::string chunk = writeAmpSpeakerChunk(installation);
+    ASSERT_FALSE(chunk.empty());
+    const LoadProbeAnswers load = runLoadProbe(pluginFile(), chunk, true, "env -u DISPLAY");
+    ASSERT_EQ(load.at("exit"), "0") << load.at("output");
+    EXPECT_EQ(load.at("gui_libraries"), "0");
+    EXPECT_EQ(load.at("open_answer"), "0");
+    EXPECT_EQ(load.at("gui_libraries_opened_by_open"), "0");
+    EXPECT_GT(std::stoi(load.at("libraries_opened")), 0) << "the plug-in itself";
+}
 
 TEST_F(HeadlessLoad, EffectGivesNamesAndProcessesWithoutADisplay) {
     SharedLibrary library;

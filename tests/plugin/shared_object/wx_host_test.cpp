@@ -1,4 +1,5 @@
-// A host that runs wxWidgets itself loads the plug-in, which then leaves wxWidgets alone.
+// A host that runs wxWidgets itself loads the plug-in, whose GUI library then joins the host's wxWidgets at the first
+// editor open instead of starting its own.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -35,6 +36,10 @@ TEST(PluginInWxHost, UsesTheHostsWxWidgets) {
     EXPECT_EQ(wxTheApp, host);
     EXPECT_EQ(std::string(wxTheApp->argv[0].utf8_str()), "wx-host");
     EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
+    EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0.0f), 0) << "a null window is no X11 window";
+    EXPECT_NE(dlopen(TMN_GUI_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the open started the GUI library";
+    EXPECT_EQ(wxTheApp, host);
+    EXPECT_EQ(std::string(wxTheApp->argv[0].utf8_str()), "wx-host");
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     dlclose(plugin.handle);
     wxEntryCleanup();

@@ -10,7 +10,7 @@
 
 #include "engine/generic_native.h"
 #include "plugin/gui_service_flag.h"
-#include "plugin/placeholder_editor.h"
+#include "plugin/plugin_editor.h"
 #include "plugin/plugin_gui_bridge.h"
 #include "plugin/plugin_hooks.h"
 #include "tests/plugin/shell/plugin_host.h"
@@ -79,14 +79,14 @@ private:
 
 class PluginEditorHooks : public PluginFixtureBase, public ::testing::Test {};
 
-// Without installed makers an effect has the headless bridge and the placeholder editor: the editor's size from the
-// engine, no open. Installing null restores these defaults.
-TEST_F(PluginEditorHooks, DefaultsAreTheHeadlessBridgeAndThePlaceholder) {
+// Without installed makers an effect has the plug-in's bridge and editor: the editor's size from the engine, and no
+// open without a GUI library. Installing null restores these defaults.
+TEST_F(PluginEditorHooks, DefaultsAreThePluginBridgeAndEditor) {
     EXPECT_NE(setPluginBridgeMaker(nullptr), nullptr);
     EXPECT_NE(setPluginEditorMaker(nullptr), nullptr);
     HostedEffect plugin;
     EXPECT_NE(dynamic_cast<PluginGuiBridge*>(&plugin.engine().getGuiBridge()), nullptr);
-    EXPECT_NE(dynamic_cast<PlaceholderEditor*>(plugin.wrapper().getEditor()), nullptr);
+    EXPECT_NE(dynamic_cast<PluginEditor*>(plugin.wrapper().getEditor()), nullptr);
     EXPECT_EQ(plugin.record()->flags, 0x31);
     ERect* rect = nullptr;
     ASSERT_EQ(plugin.dispatch(effEditGetRect, 0, 0, &rect), 1);
@@ -115,7 +115,7 @@ TEST_F(PluginEditorHooks, InstalledMakersBuildTheEffectsBridgeAndEditor) {
         EXPECT_EQ(plugin.dispatch(effEditOpen, 0, 0, &window), 1);
     }
     HostedEffect plain;
-    EXPECT_NE(dynamic_cast<PlaceholderEditor*>(plain.wrapper().getEditor()), nullptr);
+    EXPECT_NE(dynamic_cast<PluginEditor*>(plain.wrapper().getEditor()), nullptr);
 }
 
 // A host that closes the effect with its editor open: the editor closes while the engine lives, then the engine goes,

@@ -63,7 +63,9 @@ TEST_F(PluginThreads, InstancesShareTheOneEngineLock) {
     audio.join();
     EXPECT_TRUE(returnedWhileLocked);
     EXPECT_EQ(second.engine().getLockSkipCount(), 1);
+    EXPECT_EQ(second.engine().getSkippedBlockCount(), 1);
     EXPECT_EQ(first.engine().getLockSkipCount(), 0);
+    EXPECT_EQ(first.engine().getSkippedBlockCount(), 0);
     ASSERT_FALSE(output.empty());
     EXPECT_TRUE(std::all_of(output[0].begin(), output[0].end(), [](float v) { return v == 0.0f; }));
     EXPECT_GE(std::chrono::nanoseconds(second.engine().getLongestLockWait()), BoundedEngineLock::kBound);

@@ -2,6 +2,8 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,28 +57,6 @@ std::map<std::string, WrittenControl> writtenPanel(const std::string& xml, const
     return controls;
 }
 
-const char* classOfKind(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::Knob:
-        return "qwxKnob";
-    case ControlKind::Button:
-        return "qwxPushButton";
-    case ControlKind::DropDown:
-        return "qwxDropDown";
-    case ControlKind::Text:
-        return "qwxStaticText";
-    case ControlKind::Bitmap:
-        return "qwxStaticBitmap";
-    case ControlKind::Graph:
-        return "qwxGraph";
-    case ControlKind::TextDisplay:
-        return "qwxTextDisplay";
-    case ControlKind::Progress:
-        return "qwxSimpleProgress";
-    }
-    return "";
-}
-
 bool isConstantRow(const ControlRow& row) {
     return row.binding == Binding::Constant || row.binding == Binding::ConstantOn ||
            row.binding == Binding::ConstantOff;
@@ -114,12 +94,13 @@ TEST(PanelSkin, EveryTableHasItsResourceAndBackground) {
             SCOPED_TRACE(row.resource);
             const auto found = controls.find(row.resource);
             ASSERT_NE(found, controls.end());
-            EXPECT_EQ(found->second.className, classOfKind(row.kind));
+            EXPECT_EQ(found->second.className, panels::controlClassName(row.kind));
             const std::string& body = found->second.body;
             if (row.kind == ControlKind::Button) {
                 const bool momentary = row.binding == Binding::Dialog || row.binding == Binding::Action;
                 EXPECT_NE(body.find(momentary ? "<STICKY>0<" : "<STICKY>1<"), std::string::npos);
-                EXPECT_EQ(body.find("<Group>") != std::string::npos, isConstantRow(row));
+                EXPECT_EQ(body.find("<Group>") != std::string::npos,
+                          isConstantRow(row) || (row.group != 0 && row.binding == Binding::Switch));
             }
             if (row.kind == ControlKind::Knob && row.parameterId >= 0) {
                 EXPECT_NE(body.find("<midiAware>1<"), std::string::npos);
@@ -164,6 +145,11 @@ TEST(PanelSkin, GeneratorWritesEveryControlKind) {
         {.resource = "IDS_KIND_GRAPH", .kind = ControlKind::Graph, .binding = Binding::Display},
         {.resource = "IDS_KIND_TEXT_DISPLAY", .kind = ControlKind::TextDisplay, .binding = Binding::Display},
         {.resource = "IDS_KIND_PROGRESS", .kind = ControlKind::Progress, .binding = Binding::Display},
+        {.resource = "IDS_KIND_SWITCH_GROUPED",
+         .kind = ControlKind::Button,
+         .binding = Binding::Switch,
+         .parameterId = 5,
+         .group = 7},
     };
     const PanelSpec spec{.moduleName = "utl_tube",
                          .className = "utl_tube_gui",
@@ -180,7 +166,7 @@ TEST(PanelSkin, GeneratorWritesEveryControlKind) {
     for (size_t k = 0; k < std::size(rows); ++k) {
         SCOPED_TRACE(rows[k].resource);
         EXPECT_EQ(panel.children[k].name, rows[k].resource);
-        EXPECT_EQ(panel.children[k].className, classOfKind(rows[k].kind));
+        EXPECT_EQ(panel.children[k].className, panels::controlClassName(rows[k].kind));
         const Rectangle bounds = layout.controls[k].bounds;
         EXPECT_TRUE(bounds.inside(face));
         EXPECT_FALSE(bounds.overlaps(panels::buttonZone(spec)));
@@ -198,6 +184,118 @@ TEST(PanelSkin, GeneratorWritesEveryControlKind) {
     EXPECT_EQ(attribute(5, "STICKY"), "0");
     EXPECT_EQ(attribute(5, "midiAware"), "-") << "a dialog row is not mappable";
     EXPECT_EQ(attribute(8, "BitmapFile"), "skins/amp_01_logo.jpg");
+    EXPECT_EQ(attribute(2, "Group"), "-") << "a switch without a group";
+    EXPECT_EQ(attribute(12, "Group"), "7") << "a switch with its table's group";
+    EXPECT_EQ(attribute(12, "STICKY"), "1");
+}
+
+std::string writtenSize(const skingen::ResourceObject& panel, const std::string& name) {
+    for (const skingen::ResourceObject& child : panel.children)
+        if (child.name == name) return child.size;
+    return "";
+}
+
+// A row's size sizes drop-downs, texts, bitmaps, graphs and text displays; knobs, buttons and meters keep their
+// images' sizes. Sized rows, among them one of the largest, are placed inside the face, clear of the buttons and of
+// each other, on as many rows as they need.
+TEST(PanelSkin, RowSizesSizeTheControlsThatTakeThem) {
+    static constexpr ControlRow rows[] = {
+        {.resource = "IDS_SIZED_LIST",
+         .kind = ControlKind::DropDown,
+         .binding = Binding::Integer,
+         .parameterId = 14,
+         .width = 420},
+        {.resource = "IDS_SIZED_STRIP",
+         .kind = ControlKind::Bitmap,
+         .binding = Binding::Display,
+         .bitmapFile = "amp_01_logo.jpg",
+         .width = 300,
+         .height = 40},
+        {.resource = "IDS_SIZED_SCALE",
+         .kind = ControlKind::Bitmap,
+         .binding = Binding::Display,
+         .bitmapFile = "amp_01_logo.jpg",
+         .width = 200,
+         .height = 110},
+        {.resource = "IDS_SIZED_GRAPH",
+         .kind = ControlKind::Graph,
+         .binding = Binding::Display,
+         .width = 600,
+         .height = 160},
+        {.resource = "IDS_SIZED_TEXT",
+         .kind = ControlKind::Text,
+         .binding = Binding::Display,
+         .caption = "A",
+         .width = 60},
+        {.resource = "IDS_UNSIZED_KNOB",
+         .kind = ControlKind::Knob,
+         .binding = Binding::Value,
+         .parameterId = 1,
+         .width = 90,
+         .height = 90},
+        {.resource = "IDS_UNSIZED_BUTTON",
+         .kind = ControlKind::Button,
+         .binding = Binding::Switch,
+         .parameterId = 4,
+         .width = 90},
+        {.resource = "IDS_UNSIZED_METER", .kind = ControlKind::Progress, .binding = Binding::Display, .height = 30},
+        {.resource = "IDS_DEFAULT_GRAPH", .kind = ControlKind::Graph, .binding = Binding::Display},
+    };
+    const PanelSpec spec{.moduleName = "utl_tuner",
+                         .className = "utl_tuner_gui",
+                         .resource = "IDS_SIZED_GUI",
+                         .background = "sized_background.jpg",
+                         .controls = rows,
+                         .tweaks = {},
+                         .endColumn = 0};
+    const skingen::ResourceObject panel = skingen::panelResource(spec);
+    const std::pair<const char*, const char*> sizes[] = {
+        {"IDS_SIZED_LIST", "420,22"},    {"IDS_SIZED_STRIP", "300,40"},  {"IDS_SIZED_SCALE", "200,110"},
+        {"IDS_SIZED_GRAPH", "600,160"},  {"IDS_SIZED_TEXT", "60,16"},    {"IDS_UNSIZED_KNOB", "48,48"},
+        {"IDS_UNSIZED_BUTTON", "24,36"}, {"IDS_UNSIZED_METER", "120,8"}, {"IDS_DEFAULT_GRAPH", "280,140"},
+    };
+    for (const auto& [name, size] : sizes) EXPECT_EQ(writtenSize(panel, name), size) << name;
+    const panels::PanelLayout layout = panels::layoutPanel(spec);
+    EXPECT_EQ(panel.size, "750," + std::to_string(layout.height));
+    const Rectangle face{panels::kFaceLeft, 0, panels::kFaceRight - panels::kFaceLeft, layout.height};
+    for (size_t k = 0; k < layout.controls.size(); ++k) {
+        SCOPED_TRACE(rows[k].resource);
+        const Rectangle bounds = layout.controls[k].bounds;
+        EXPECT_TRUE(bounds.inside(face));
+        EXPECT_FALSE(bounds.overlaps(panels::buttonZone(spec)));
+        for (size_t other = 0; other < k; ++other) {
+            EXPECT_FALSE(bounds.overlaps(layout.controls[other].bounds)) << rows[other].resource;
+            EXPECT_FALSE(layout.controls[k].caption.overlaps(layout.controls[other].bounds)) << rows[other].resource;
+        }
+    }
+}
+
+// Tables that share a resource name give it once; tables that would give it differently stop the generator.
+TEST(PanelSkin, ASharedResourceIsWrittenOnce) {
+    static constexpr ControlRow knobRows[] = {
+        {.resource = "IDS_SHARED_KNOB", .kind = ControlKind::Knob, .binding = Binding::Value, .parameterId = 1}};
+    static constexpr ControlRow otherRows[] = {
+        {.resource = "IDS_OTHER_KNOB", .kind = ControlKind::Knob, .binding = Binding::Value, .parameterId = 2}};
+    const auto table = [](const char* module, const char* resource, std::span<const ControlRow> rows) {
+        return PanelSpec{.moduleName = module,
+                         .className = "shared_gui",
+                         .resource = resource,
+                         .background = std::string(module) + "_background.jpg",
+                         .controls = rows,
+                         .tweaks = {},
+                         .endColumn = 0};
+    };
+    const PanelSpec first = table("delay", "IDS_SHARED_GUI", knobRows);
+    const PanelSpec second = table("delay2", "IDS_SHARED_GUI", knobRows);
+    const PanelSpec own = table("stereo_delay", "IDS_OWN_GUI", knobRows);
+    const PanelSpec differing = table("delay2", "IDS_SHARED_GUI", otherRows);
+    const PanelSpec* shared[] = {&first, &own, &second};
+    const std::vector<skingen::ResourceObject> objects = skingen::panelResources(shared);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].name, "IDS_SHARED_GUI");
+    EXPECT_EQ(objects[1].name, "IDS_OWN_GUI");
+    const PanelSpec* clashing[] = {&first, &differing};
+    EXPECT_THROW(skingen::panelResources(clashing), std::runtime_error);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/vst2_interface.h"
 #include "plugin/vst_wrapper.h"
-#include "plugin/wx/wx_startup.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host);
 extern "C" __attribute__((visibility("default"))) AEffect* pluginMainAlias(audioMasterCallback host) __asm__("main");
@@ -10,10 +9,9 @@ extern "C" __attribute__((visibility("default"))) AEffect* pluginMainAlias(audio
 namespace {
 
 // Both exported names call this hidden function directly, so neither can reach another library's entry of the same
-// name that the process loaded first.
+// name that the process loaded first. No toolkit starts here: the GUI library opens at the first editor open.
 AEffect* createEffect(audioMasterCallback host) {
     if (!host) return nullptr;
-    tmn::startPluginWxOnce();
     return tmn::createPluginEffect(host);
 }
 

@@ -1,4 +1,4 @@
-#include "plugin/wx/gtk2_probe.h"
+#include "plugin/gtk2_probe.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,52 @@
+#include "plugin/plugin_editor.h"
+
+#include <algorithm>
+
+#include "engine/generic_native.h"
+#include "plugin/plugin_gui.h"
+#include "plugin/vst_wrapper.h"
+
+namespace {
+
+int16_t toPixels(int value) { return static_cast<int16_t>(std::clamp(value, 0, 32767)); }
+
+}  // namespace
+
+PluginEditor::PluginEditor(qwxVSTWrapper& effect) : AEffEditor(&effect), wrapper(effect) {}
+
+bool PluginEditor::getRect(ERect** rect) {
+    int width = 0;
+    int height = 0;
+    wrapper.getEngine()->OnGetEditorSize(width, height);
+    rectangle.bottom = toPixels(height);
+    rectangle.right = toPixels(width);
+    *rect = &rectangle;
+    answered = true;
+    return true;
+}
+
+bool PluginEditor::open(void* window) {
+    const TmnGuiLibrary* library = tmn::PluginGui::instance().start();
+    if (!library || !wrapper.makeGuiSession()) return false;
+    if (!library->openEditor(wrapper.guiSession(), window)) return false;
+    askHostToFitWindow();
+    return true;
+}
+
+// The size answered before the toolkit ran used the headless scroll bar's width; the toolkit measures its own.
+void PluginEditor::askHostToFitWindow() {
+    const int16_t answeredWidth = rectangle.right;
+    const int16_t answeredHeight = rectangle.bottom;
+    ERect* now = nullptr;
+    getRect(&now);
+    if (!answered || (now->right == answeredWidth && now->bottom == answeredHeight)) return;
+    wrapper.callHost(audioMasterSizeWindow, now->right, now->bottom);
+}
+
+void PluginEditor::close() {
+    if (void* session = wrapper.guiSession()) tmn::PluginGui::instance().library()->closeEditor(session);
+}
+
+void PluginEditor::idle() {
+    if (void* session = wrapper.guiSession()) tmn::PluginGui::instance().library()->idleEditor(session);
+}

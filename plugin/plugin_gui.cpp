@@ -1,0 +1,110 @@
+#include "plugin/plugin_gui.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/log/trace_log.h"
+#include "platform/program_file.h"
+#include "platform/shared_library.h"
+#include "plugin/gtk2_probe.h"
+#include "plugin/vst_wrapper.h"
+
+namespace tmn {
+namespace {
+
+bool environmentNamesDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// The library next to the plug-in's file as loaded, then next to the file a link leads to.
+std::vector<std::string> guiLibraryCandidates(const std::string& pluginPath) {
+    std::vector<std::string> candidates;
+    const std::filesystem::path loaded(pluginPath);
+    candidates.push_back((loaded.parent_path() / guiLibraryFileName()).string());
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(loaded, error);
+    if (!error) {
+        const std::string beside = (real.parent_path() / guiLibraryFileName()).string();
+        if (beside != candidates.front()) candidates.push_back(beside);
+    }
+    return candidates;
+}
+
+// Opens the first candidate that exists and answers its table; null, with one log line, when none can be used.
+const TmnGuiLibrary* openGuiLibrary(const std::string& pluginPath) {
+    for (const std::string& path : guiLibraryCandidates(pluginPath)) {
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) continue;
+        // Never closed: the toolkit and its windows live until the process ends.
+        auto* library = new SharedLibrary;
+        if (!library->open(path)) {
+            pbLog(LogLevel::Error, "The editor's library %s cannot be loaded: %s", path.c_str(),
+                  library->errorText().c_str());
+            return nullptr;
+        }
+        const auto entry = reinterpret_cast<TmnGuiLibraryEntry>(library->symbol(TMN_GUI_LIBRARY_ENTRY));
+        const TmnGuiLibrary* table = entry ? entry(TMN_GUI_INTERFACE_VERSION) : nullptr;
+        if (!table) pbLog(LogLevel::Error, "The editor's library %s belongs to another version", path.c_str());
+        return table;
+    }
+    pbLog(LogLevel::Error, "The editor's library %s is not next to the plug-in %s: the plug-in runs without an editor",
+          guiLibraryFileName(), pluginPath.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
+const char* guiLibraryFileName() { return TMN_GUI_LIBRARY_FILE_NAME; }
+
+PluginGui& PluginGui::instance() {
+    static PluginGui& gui = *new PluginGui;
+    return gui;
+}
+
+const TmnGuiLibrary* PluginGui::start() {
+    std::lock_guard guard(lock);
+    if (attempted) return library();
+    attempted = true;
+    const TmnGuiLibrary* table = openAndStart();
+    if (table) running.store(table, std::memory_order_release);
+    tried.store(true, std::memory_order_release);
+    if (!table) return nullptr;
+    for (qwxVSTWrapper* effect : effects) effect->makeGuiSession();
+    return table;
+}
+
+const TmnGuiLibrary* PluginGui::openAndStart() {
+    const std::string pluginPath = programFilePath();
+    const auto identity = reinterpret_cast<const void*>(&createPluginEffect);
+    if (linked) return linked->start(pluginPath.c_str(), identity) ? linked : nullptr;
+    if (processHoldsGtk2()) {
+        pbLog(LogLevel::Warning, "The host holds GTK 2: the plug-in runs without an editor");
+        return nullptr;
+    }
+    if (!environmentNamesDisplay()) {
+        pbLog(LogLevel::Warning, "No display: the plug-in runs without an editor");
+        return nullptr;
+    }
+    const TmnGuiLibrary* table = openGuiLibrary(pluginPath);
+    return table && table->start(pluginPath.c_str(), identity) ? table : nullptr;
+}
+
+void PluginGui::addEffect(qwxVSTWrapper& effect) {
+    std::lock_guard guard(lock);
+    effects.push_back(&effect);
+}
+
+void PluginGui::removeEffect(qwxVSTWrapper& effect) {
+    std::lock_guard guard(lock);
+    effects.erase(std::remove(effects.begin(), effects.end(), &effect), effects.end());
+}
+
+void PluginGui::useLinkedLibrary(const TmnGuiLibrary& table) {
+    std::lock_guard guard(lock);
+    linked = &table;
+}
+
+}  // namespace tmn

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "plugin/gui_library_interface.h"
+
+class qwxVSTWrapper;
+
+namespace tmn {
+
+// The plug-in's GUI library in this process. Nothing of it is loaded while the host only scans, renders or plays:
+// the first editor open opens and starts it, on that call's thread, which becomes the GUI thread. Without a display,
+// in a process that holds GTK 2, or when the library cannot be used, nothing is opened; the reason is logged once and
+// the answer kept.
+class PluginGui {
+public:
+    // The one object of the process; never destroyed, since the library stays loaded.
+    static PluginGui& instance();
+
+    // The library's table, opening and starting the library at the first call; null when the GUI cannot run here.
+    // Any thread; a nested call during the start answers null.
+    const TmnGuiLibrary* start();
+    // The table once the library runs, else null; starts nothing. Any thread.
+    const TmnGuiLibrary* library() const noexcept { return running.load(std::memory_order_acquire); }
+    // Whether no start was tried yet, so that the GUI may still come. Any thread.
+    bool mayStartLater() const noexcept { return !tried.load(std::memory_order_acquire); }
+
+    // The live effects, which get their GUI sessions when the library starts. Any thread; an effect leaves before its
+    // engine dies.
+    void addEffect(qwxVSTWrapper& effect);
+    void removeEffect(qwxVSTWrapper& effect);
+
+    // A table linked into this process, used instead of the library file (the in-process editor tests). Before the
+    // first start.
+    void useLinkedLibrary(const TmnGuiLibrary& table);
+
+private:
+    PluginGui() = default;
+    const TmnGuiLibrary* openAndStart();
+
+    std::recursive_mutex lock;                           // guards the members below but running
+    bool attempted = false;                              // the first start has begun
+    const TmnGuiLibrary* linked = nullptr;               // the linked table, if any
+    std::vector<qwxVSTWrapper*> effects;                 // live effects, in order of creation
+    std::atomic<bool> tried{false};                      // attempted, for readers without the lock
+    std::atomic<const TmnGuiLibrary*> running{nullptr};  // the started library's table
+};
+
+// The GUI library's file name, looked for next to the plug-in's file.
+const char* guiLibraryFileName();
+
+}  // namespace tmn

@@ -1,0 +1,26 @@
+#include "plugin/plugin_gui_bridge.h"
+
+#include "plugin/plugin_gui.h"
+
+bool PluginGuiBridge::guiLibraryMayStart() { return tmn::PluginGui::instance().mayStartLater(); }
+
+void PluginGuiBridge::attach(EngineGuiBridge* bridge) {
+    if (!bridge) return;
+    attachedBridge.store(bridge, std::memory_order_release);
+    passPostedMessagesTo(*bridge);
+}
+
+bool PluginGuiBridge::isGuiThread() {
+    EngineGuiBridge* bridge = attached();
+    return bridge ? bridge->isGuiThread() : std::this_thread::get_id() == guiThread;
+}
+
+// A box queued here while another thread attaches is passed on by whichever of the two comes second.
+void PluginGuiBridge::postMessage(int style, const std::string& text) {
+    if (EngineGuiBridge* bridge = attached()) {
+        bridge->postMessage(style, text);
+        return;
+    }
+    EngineGuiBridge::postMessage(style, text);
+    if (EngineGuiBridge* bridge = attached()) passPostedMessagesTo(*bridge);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/bridge/wx_gui_bridge.h"
+#include "plugin/gui_library_interface.h"
+#include "plugin/wx/wx_vst_editor.h"
+
+namespace tmn {
+
+// The GUI of one effect while wxWidgets runs: the wx bridge, attached to the effect's engine at once, and the
+// editor. Made, used and deleted on the GUI thread; deleted after the effect's engine, so the bridge serves the
+// engine to its end.
+class GuiSession {
+public:
+    explicit GuiSession(const TmnGuiEffect& effect);
+
+    WxGuiBridge& bridge() { return *engineBridge; }
+    wxVstEditor& editor() { return *windows; }
+
+private:
+    std::unique_ptr<WxGuiBridge> engineBridge;  // the engine's way to its windows
+    std::unique_ptr<wxVstEditor> windows;       // the editor; goes before the bridge
+};
+
+}  // namespace tmn

@@ -1,9 +1,0 @@
-#include "plugin/wx/plugin_wx_bridge.h"
-
-#include <wx/thread.h>
-
-namespace tmn {
-
-bool PluginWxGuiBridge::isGuiThread() { return wxIsMainThread(); }
-
-}  // namespace tmn

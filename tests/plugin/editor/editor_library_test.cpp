@@ -1,0 +1,60 @@
+// The built plug-in's GUI library in fresh processes on the X server: it opens at the first editor open, never at the
+// load, and is found next to the plug-in's file, also through a link; a plug-in file without it runs without an
+// editor.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/plugin/load_probe_run.h"
+#include "tests/support/temp_installation.h"
+
+namespace tmn::test {
+namespace {
+
+class GuiLibraryLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chunk = writeAmpSpeakerChunk(installation);
+        ASSERT_FALSE(chunk.empty());
+    }
+
+    TempInstallation installation;
+    std::string chunk;  // amp_01 -> speaker_01
+};
+
+// The toolkit measures its own scroll bar: when the editor's size then differs from the rectangle answered before the
+// open, the host is asked to fit its window to the new one.
+TEST_F(GuiLibraryLoad, OpensAtTheFirstEditorOpenOnly) {
+    const LoadProbeAnswers load = runLoadProbe(TMN_PLUGIN_FILE, chunk, true);
+    ASSERT_EQ(load.at("exit"), "0") << load.at("output");
+    EXPECT_EQ(load.at("gui_libraries"), "0") << "a toolkit library mapped at the load";
+    EXPECT_EQ(load.at("open_answer"), "1");
+    EXPECT_GE(std::stoi(load.at("gui_libraries_opened_by_open")), 4) << "the GUI library, wxWidgets, GTK and GDK";
+    EXPECT_EQ(load.at("rect_before_open"), "766,512") << "the headless scroll bar's width";
+    const std::string after = load.at("rect_after_open");
+    EXPECT_EQ(load.at("size_window"), after == "766,512" ? "" : after);
+}
+
+TEST_F(GuiLibraryLoad, PluginReachedThroughALinkFindsItsGuiLibrary) {
+    const std::string folder = installation.file("vst");
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink(TMN_PLUGIN_FILE, folder + "/TormalinII.so");
+    const LoadProbeAnswers load = runLoadProbe(folder + "/TormalinII.so", chunk, true);
+    ASSERT_EQ(load.at("exit"), "0") << load.at("output");
+    EXPECT_EQ(load.at("open_answer"), "1");
+}
+
+TEST_F(GuiLibraryLoad, PluginFileWithoutItsGuiLibraryRunsWithoutAnEditor) {
+    const std::string folder = installation.file("alone");
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(TMN_PLUGIN_FILE, folder + "/TormalinII.so");
+    const LoadProbeAnswers load = runLoadProbe(folder + "/TormalinII.so", chunk, true);
+    ASSERT_EQ(load.at("exit"), "0") << load.at("output");
+    EXPECT_EQ(load.at("open_answer"), "0");
+    EXPECT_EQ(load.at("gui_libraries_opened_by_open"), "0");
+}
+
+}  // namespace
+}  // namespace tmn::test
