@@ -3,6 +3,7 @@
 
 #include "dsp/valve/tube.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -273,7 +274,8 @@ bool qwxTube::buildRow(int row, float av) {
         b = p.rk * quiescentCurrent_ * 1000.0f;
     }
     point.quiescentCurrent = quiescentCurrent_;
-    const float shiftedBias = b + p.biasOffset;
+    // The operating point lies on the curve the table holds: an offset beyond the grid span stops at its end.
+    const float shiftedBias = std::clamp(b + p.biasOffset, xMin_, xMax_);
     if (!finite(quiescentCurrent_) || !finite(shiftedBias)) {
         return false;
     }

@@ -20,15 +20,15 @@ const std::vector<TubeWordRange> kRanges{
     {5, 1.0f, 20000.0f},   // kvb
     {6, 1.0f, 20000.0f},   // output high-pass corner, Hz
     {8, -200.0f, 200.0f},  // forced bias, V
-    {9, 0.05f, 1.0f},      // sag factor
-    {10, 10.0f, 1000.0f},  // supply, V
-    {13, -50.0f, 50.0f},   // bias adjustment, V
+    {9, 0.25f, 1.0f},      // sag factor
+    {10, 50.0f, 1000.0f},  // supply, V
+    {13, -5.0f, 5.0f},     // bias adjustment, V
     {14, 0.0f, 1.0f},      // class A to B
     {16, 0.0f, 1.0f},      // screen-sag retention
     {17, 0.0f, 1.0f},      // screen-sag rate
     {18, 0.0f, 10.0f},     // bias-shift amount
     {19, 0.0f, 10.0f},     // cathode feedback amount
-    {20, 0.1f, 20.0f},     // clip limit
+    {20, 1.0f, 20.0f},     // clip limit
     {21, 0.0f, 1.0f},      // clip softness
     {22, 0.0f, 100.0f},    // Rk, kilohms
     {23, 0.0f, 1000.0f},   // Ck, microfarads

@@ -53,9 +53,9 @@ TEST(TubeWordLimits, WordsOutsideTheirRangeTakeTheNearerEnd) {
         float stored;
         float expected;
     } cases[] = {
-        {13, 7.5e31f, 50.0f}, {13, -1e6f, -50.0f}, {1, 0.0f, 5.0f},    {1, 1e30f, 120.0f},
-        {10, -250.0f, 10.0f}, {29, 62.5f, 6.0f},   {32, 68.0f, 16.0f}, {26, 1.0f, 1e-9f},
-        {14, 7.1e31f, 1.0f},  {9, 0.0f, 0.05f},    {24, 0.0f, 20.0f},  {13, 4.5f, 4.5f},
+        {13, 7.5e31f, 5.0f}, {13, -1e6f, -5.0f}, {1, 0.0f, 5.0f},    {1, 1e30f, 120.0f}, {10, -250.0f, 50.0f},
+        {10, 49.0f, 50.0f},  {29, 62.5f, 6.0f},  {32, 68.0f, 16.0f}, {26, 1.0f, 1e-9f},  {14, 7.1e31f, 1.0f},
+        {9, 0.0f, 0.25f},    {9, 0.2f, 0.25f},   {24, 0.0f, 20.0f},  {13, 4.5f, 4.5f},   {20, 0.1f, 1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "word " << c.word << " = " << c.stored);
@@ -108,6 +108,37 @@ TEST(TubeWordLimits, ADrivenTriodeAtItsSmallestPlateLoadStaysBounded) {
         peak = std::isfinite(y) ? std::max(peak, std::fabs(y)) : INFINITY;
     }
     EXPECT_LT(peak, 1e3f);
+}
+
+// A bias adjustment at its end on a stage whose supply and sag leave a narrow grid span: the operating point stops at
+// the span's end, where the table holds the curve, and the driven stage stays bounded on both rows.
+TEST(TubeWordLimits, TheOperatingPointStaysInsideTheGridSpan) {
+    for (float offset : {-5.0f, 5.0f}) {
+        TubeParameters record = tubeDefaults(kTube12AX7Syl);
+        record.exponent = 0.5f;
+        record.kp = 1.0f;
+        record.kvb = 1.0f;
+        record.sagFactor = 0.25f;
+        record.supply = 50.0f;
+        record.biasOffset = offset;
+        record.headroom = 1.0f;
+        record.ck = 0.0f;
+        limitTubeWords(record);
+        qwxTube stage;
+        stage.prepare(48000.0f, &record);
+        float peak = 0.0f;
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_GE(stage.bias(row, 0), stage.xMin()) << offset << ", row " << row;
+            EXPECT_LE(stage.bias(row, 0), stage.xMax()) << offset << ", row " << row;
+        }
+        for (float w : {1.0f, 0.0f}) {
+            for (float x : tubeNoise(4800, 10.0f)) {
+                const float y = stage.processOversampled(0, x, w);
+                peak = std::isfinite(y) ? std::max(peak, std::fabs(y)) : INFINITY;
+            }
+        }
+        EXPECT_LT(peak, 1e3f) << offset;
+    }
 }
 
 TEST(TubeWordLimits, AConfigurationOutsideTheThreeTakesTheTypeDefault) {

@@ -46,7 +46,7 @@ TEST(Amp01ValveRecords, GarbledValveWordsAreLimitedAndTheOutputStaysFinite) {
         amp->prepare();
 
         const TubeParameters& preamp2 = *amp->record<TubeParameters>(kAmp01ValveRecordsPreamp2Offset);
-        EXPECT_EQ(preamp2.biasOffset, 50.0f);
+        EXPECT_EQ(preamp2.biasOffset, 5.0f);
         EXPECT_EQ(preamp2.configuration, kTubeConfigTriode);
         EXPECT_EQ(amp->record<TubeParameters>(kAmp01ValveRecordsPowerOffset)->configuration, kTubeConfigPushPull);
         const std::vector<float> out = renderModuleMono(*amp, sine(110.0f, rate, 8192, 0.9f), 64);

@@ -39,8 +39,12 @@ std::vector<std::vector<RowEnd>> rowEndSettings(std::span<const int> ids) {
         settings.push_back({{id, row->minimum}});
         settings.push_back({{id, row->maximum}});
     }
-    settings.push_back({{kRmsRatioId, 0.0f}, {kRmsThresholdId, -48.0f}, {kRmsVolumeId, 16.0f}, {kRmsAttackId, 1.0f},
-                        {kRmsReleaseId, 1000.0f}, {kRmsSaturationId, 10.0f}});
+    settings.push_back({{kRmsRatioId, 0.0f},
+                        {kRmsThresholdId, -48.0f},
+                        {kRmsVolumeId, 16.0f},
+                        {kRmsAttackId, 1.0f},
+                        {kRmsReleaseId, 1000.0f},
+                        {kRmsSaturationId, 10.0f}});
     return settings;
 }
 
@@ -71,9 +75,9 @@ void expectBoundedAtEveryRowEnd(std::span<const int> ids) {
                 pedal->setParameter(end.id, end.value);
             }
             const float peak = rowEndPeak(pedal);
-            EXPECT_TRUE(withinOutputBound(peak)) << rate << " Hz, id " << setting.front().id << " at "
-                                                 << setting.front().value << " (" << setting.size()
-                                                 << " ids): peak " << peak;
+            EXPECT_TRUE(withinOutputBound(peak))
+                << rate << " Hz, id " << setting.front().id << " at " << setting.front().value << " (" << setting.size()
+                << " ids): peak " << peak;
         }
     }
 }
