@@ -8,6 +8,7 @@
 bool LiveApplication::OnInit() {
     const LiveSession::MidiControllerFactory makeMidi = midiControllerFactory();
     if (!makeMidi) return false;
+    closeRequest.Register();
     SetTopWindow(session.start(tmn::makePortAudioController, makeMidi));
     SetSignalHandler(SIGTERM, closeMainFrame);
     SetSignalHandler(SIGINT, closeMainFrame);
@@ -20,5 +21,6 @@ int LiveApplication::OnExit() {
 }
 
 void LiveApplication::closeMainFrame(int) {
-    if (wxWindow* frame = wxTheApp->GetTopWindow(); frame && !frame->IsBeingDeleted()) frame->Close(true);
+    auto* frame = dynamic_cast<wxTopLevelWindow*>(wxTheApp->GetTopWindow());
+    if (frame && !frame->IsBeingDeleted()) static_cast<LiveApplication*>(wxTheApp)->closeRequest.request(*frame);
 }

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "live/frame_close_request.h"
 #include "live/live_session.h"
 
 // The live host's application object: it owns the session, starts it with the PortAudio controller and the MIDI
@@ -20,5 +21,6 @@ private:
     // Called by the main loop after the signal arrived. The top window is the main frame until it is destroyed.
     static void closeMainFrame(int signal);
 
-    LiveSession session;  // its destructor saves the preferences, after OnExit
+    FrameCloseRequest closeRequest;  // closes the main frame without pulling it from under a modal dialog
+    LiveSession session;             // its destructor saves the preferences, after OnExit
 };

@@ -329,6 +329,30 @@ void qwxGenfilter::setResponse(float sampleRate, int newType, float hz, float ga
     update();
 }
 
+namespace {
+
+// y = gain x, or 0 when the gain at 0 Hz is not finite.
+float filterRestOutput(double numerator, double denominator, float x) noexcept {
+    const double y = numerator / denominator * x;
+    return std::isfinite(y) ? static_cast<float>(y) : 0.0f;
+}
+
+}  // namespace
+
+float qwxGenfilter::restBiquadAt(int channel, float x) noexcept {
+    const Widened& w = widened;
+    const float y = filterRestOutput(w.b0[0] + w.b1[0] + w.b2[0], 1.0 + w.a1[0] + w.a2[0], x);
+    setState(channel, y, y, x, x);
+    return y;
+}
+
+float qwxGenfilter::restFirstOrderAt(int channel, float x) noexcept {
+    const float y = filterRestOutput(double(fb0) + fb1, 1.0 - double(pole), x);
+    state.y1[channel] = y;
+    state.x1[channel] = x;
+    return y;
+}
+
 void qwxGenfilter::flushState() noexcept {
     _mm_storeu_ps(state.y2, tmn::flushDenormalLanes(_mm_loadu_ps(state.y2)));
     _mm_storeu_ps(state.x2, tmn::flushDenormalLanes(_mm_loadu_ps(state.x2)));

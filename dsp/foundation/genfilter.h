@@ -233,6 +233,11 @@ public:
     }
     // Zeroes the state of both channels.
     void clearState() noexcept { state = {}; }
+    // Set a channel's state to the rest that the input x, held for ever, keeps the biquad step or the first-order step
+    // at, and answer the output there (owners that start a chain of filters at rest). A filter without a finite gain
+    // at 0 Hz rests at 0.
+    float restBiquadAt(int channel, float x) noexcept;
+    float restFirstOrderAt(int channel, float x) noexcept;
 
 private:
     // The state of both channels, each value's pair side by side so that the lane steps load and store it whole.

@@ -517,6 +517,49 @@ void qwxTube::restAllStates() noexcept {
     }
 }
 
+// At rest the grid sees only its bias less the cathode feedback (and the Miller feedback of the oversampled step),
+// and the feedback holds only the bias shift (its high pass passes no steady value); they settle together in a few
+// rounds. Answers the plate signal e at rest.
+float qwxTube::restFeedback(int c, float w, RestPath path) noexcept {
+    constexpr int kFeedbackRounds = 4;
+    cathodeFeedback_[c] = 0.0f;
+    float miller = 0.0f;
+    float e = 0.0f;
+    for (int round = 0; round < kFeedbackRounds; ++round) {
+        const float d0 = miller + bias_[0][c] - cathodeFeedback_[c];
+        const float d1 = miller + bias_[1][c] - cathodeFeedback_[c];
+        e = lookupBlend(d0, d1, w);
+        const float shift = biasShiftInput(e - tangentBlend(d0, d1, w));
+        const float g = path.biasShift.restBiquadAt(c, shift);
+        const float cathode = path.cathodeLowPass.restFirstOrderAt(c, e);
+        cathodeFeedback_[c] = path.cathodeHighPass.restFirstOrderAt(c, cathode) - g;
+        if (path.millerFeedback) miller = -path.millerFeedback->restFirstOrderAt(c, e);
+    }
+    return e;
+}
+
+void qwxTube::restTriodeSag(float w) noexcept {
+    for (int c = 0; c < 2; ++c) {
+        inputFilterA_.restBiquadAt(c, 0.0f);
+        millerLowPass_.restFirstOrderAt(c, 0.0f);
+        cathodeShelf_.restFirstOrderAt(c, 0.0f);
+        const float e = restFeedback(c, w, {biasShiftLowPass_, cathodeLowPass_, cathodeFeedbackHighPass_, nullptr});
+        outputCharacter_.restBiquadAt(c, outputFilter_.restFirstOrderAt(c, e));
+    }
+}
+
+void qwxTube::restOversampled(float w) noexcept {
+    for (int c = 0; c < 2; ++c) {
+        for (qwxGenfilter* f : {&inputFilterA_, &cathodeShelf_, &interpolationLowPass_}) f->restBiquadAt(c, 0.0f);
+        millerLowPass2x_.restFirstOrderAt(c, 0.0f);
+        previousInput_[c] = 0.0f;
+        const float e = restFeedback(
+            c, w, {biasShiftLowPass2x_, cathodeLowPass2x_, cathodeFeedbackHighPass2x_, &millerFeedbackHighPass2x_});
+        const float q = decimationLowPass_.restBiquadAt(c, -e);
+        outputFilter_.restFirstOrderAt(c, outputCharacter_.restBiquadAt(c, q));
+    }
+}
+
 void qwxTube::neutraliseFilters() {
     for (qwxGenfilter* f : {&outputFilter_, &inputFilterA_, &inputFilterB_, &outputCharacter_, &cathodeShelf_,
                             &millerLowPass_, &millerLowPass2x_}) {

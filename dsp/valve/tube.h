@@ -75,6 +75,12 @@ public:
     __m128 stereoGridInput(__m128 x) noexcept;
     __m128 processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept;
 
+    // Set every state of the triode step with sag or of the oversampled step, both channels, to the rest that silence
+    // holds it at with the row blend w, so that the step's first output after a preparation is its output at rest.
+    // GUI thread, after prepare.
+    void restTriodeSag(float w) noexcept;
+    void restOversampled(float w) noexcept;
+
     // Runs a block in place for the tube dialog's oscilloscope (GUI thread only). Null values runs silence and
     // resets the shared 30 Hz high pass. With shiftHeld (the caller reads the keyboard) a triode runs the plain
     // triode step instead of the oversampled one.
@@ -158,6 +164,14 @@ private:
     float lookupBlend(float d0, float d1, float w) const noexcept;
     float tangentBlend(float d0, float d1, float w) const noexcept;
     float gridInput(float x, int channel) noexcept;
+    // The feedback filters of one step's rate, for restFeedback.
+    struct RestPath {
+        qwxGenfilter& biasShift;
+        qwxGenfilter& cathodeLowPass;
+        qwxGenfilter& cathodeHighPass;
+        qwxGenfilter* millerFeedback;  // the oversampled step's only
+    };
+    float restFeedback(int channel, float w, RestPath path) noexcept;
     float oversampledHalf(float x, float w, int channel) noexcept;
     __m128 stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
     __m128 stereoTangent(int row, __m128 v) const noexcept;

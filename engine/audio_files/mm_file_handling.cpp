@@ -285,7 +285,8 @@ void qwxmmFileHandling::readFormat() {
     if (channels != 0 && sampleRate != 0 && frameCount != 0) return;
     closeFile();
     if (!openFile(false)) return;
-    if (findChunkKind(ChunkKind::format) && current.size >= 16) {
+    const bool formatFound = findChunkKind(ChunkKind::format);
+    if (formatFound && current.size >= 16) {
         std::array<uint8_t, 16> bytes{};
         if (file->read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
             tmn::ByteReader reader(bytes);
@@ -302,6 +303,7 @@ void qwxmmFileHandling::readFormat() {
             bitsPerSample = bits;
         }
     }
+    dataBeforeFormat = false;
     if (findChunkKind(ChunkKind::data)) {
         if (channels <= 0 || bitsPerSample <= 0) {
             frameCount = 0;
@@ -310,6 +312,10 @@ void qwxmmFileHandling::readFormat() {
         } else {
             frameCount = current.size * 8 / (int64_t{bitsPerSample} * channels);
         }
+    } else if (formatFound) {
+        // The walk goes forward only: a data chunk ahead of the format chunk is never read.
+        closeFile();
+        dataBeforeFormat = openFile(false) && findChunkKind(ChunkKind::data);
     }
 }
 
@@ -339,6 +345,10 @@ bool qwxmmFileHandling::refusedFormat() const {
     if (channels > 2) {
         pbLog(tmn::LogLevel::Warning, "File %s has %d channels; at most 2 are read", path.c_str(),
               static_cast<int>(channels));
+        return true;
+    }
+    if (dataBeforeFormat) {
+        pbLog(tmn::LogLevel::Warning, "File %s holds its data chunk before the format chunk", path.c_str());
         return true;
     }
     if (frameCount == 0) {

@@ -127,7 +127,8 @@ private:
     };
 
     bool readHeader(ChunkHeader& header);
-    // True, with a log row saying why, for a format that is never read: extensible, more than 2 channels, no frames.
+    // True, with a log row saying why, for a format that is never read: extensible, more than 2 channels, data ahead of
+    // the format, no frames.
     bool refusedFormat() const;
     // Writes every byte or takes the piece back.
     bool writeAll(const void* bytes, int64_t size);
@@ -141,17 +142,18 @@ private:
     int32_t keyIndex = 0;                                   // data-encoding key index, 0 without encoding
     std::string keyText;                                    // data-encoding key text, empty without encoding
     tmn::DataScrambler scrambler{0};                        // keystream of the data written or read with the key index
-    bool error = true;          // open or create failed, or a chunk could not be entered or left
-    ChunkHeader current;        // the entered chunk, all zero when none
-    int64_t headerStart = 0;    // where the entered chunk's header starts
-    int64_t dataStart = 0;      // where its data start
-    int64_t dataEnd = 0;        // data start plus size, without the pad byte
-    ChunkHeader outer;          // the outer header, size corrected to the file
-    int64_t outerEnd = 0;       // end of the outer chunk's data
-    int64_t fileLength = 0;     // the file's length when it was opened
-    int32_t channels = 0;       // "fmt " channels (signed 16-bit field)
-    int32_t sampleRate = 0;     // "fmt " sample rate
-    int64_t frameCount = 0;     // frames of the "data" chunk
-    int32_t bitsPerSample = 0;  // "fmt " bits per sample (signed 16-bit field)
-    int32_t formatTag = 0;      // "fmt " format tag (signed 16-bit field)
+    bool error = true;              // open or create failed, or a chunk could not be entered or left
+    ChunkHeader current;            // the entered chunk, all zero when none
+    int64_t headerStart = 0;        // where the entered chunk's header starts
+    int64_t dataStart = 0;          // where its data start
+    int64_t dataEnd = 0;            // data start plus size, without the pad byte
+    ChunkHeader outer;              // the outer header, size corrected to the file
+    int64_t outerEnd = 0;           // end of the outer chunk's data
+    int64_t fileLength = 0;         // the file's length when it was opened
+    int32_t channels = 0;           // "fmt " channels (signed 16-bit field)
+    int32_t sampleRate = 0;         // "fmt " sample rate
+    int64_t frameCount = 0;         // frames of the "data" chunk
+    int32_t bitsPerSample = 0;      // "fmt " bits per sample (signed 16-bit field)
+    int32_t formatTag = 0;          // "fmt " format tag (signed 16-bit field)
+    bool dataBeforeFormat = false;  // the only "data" chunk lies ahead of "fmt ", where the walk never reads it
 };

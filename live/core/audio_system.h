@@ -28,6 +28,8 @@ public:
     virtual PaError startStream(PaStream* stream) = 0;
     virtual PaError stopStream(PaStream* stream) = 0;
     virtual PaError closeStream(PaStream* stream) = 0;
+    // 1 while the host API calls the stream's callback (started, not stopped), 0 when not, or an error.
+    virtual PaError isStreamActive(PaStream* stream) = 0;
     virtual const PaStreamInfo* streamInfo(PaStream* stream) = 0;
     virtual const char* errorText(PaError error) = 0;
 

@@ -1,5 +1,7 @@
 #include "live/core/live_audio.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/bridge/message.h"
@@ -12,6 +14,13 @@
 namespace tmn {
 
 namespace {
+
+// The longest the GUI thread waits for a callback to leave the engine before it stops the stream.
+constexpr std::chrono::milliseconds kEngineReleaseBound{1000};
+// A started stream whose callback has not come for this long plus four callback periods is no longer run by its
+// host API.
+constexpr std::chrono::milliseconds kStallMargin{200};
+constexpr int kStallPeriods = 4;
 
 constexpr const char* kDeviceChangedNote =
     "Please select a device for audio input and output.\nThe number of available devices has changed.\n ";
@@ -234,10 +243,15 @@ bool LiveAudio::startAudio() {
         direction->sampleFormat = paFloat32;
         direction->suggestedLatency = 0.0;
     }
-    callbackData_ = {engine_, channels_};
-    const PaError openError =
-        system_.openStream(&stream_, &input, &output, static_cast<double>(choice_.sampleRate),
-                           streamFramesPerBuffer(bufferMultiplier), paNoFlag, liveAudioCallback, &callbackData_);
+    callbackData_.engine = engine_;
+    callbackData_.channels = channels_;
+    callbackData_.meter.reset();
+    callbackData_.gate.open();
+    const unsigned long frames = streamFramesPerBuffer(bufferMultiplier);
+    stallBound_ = kStallMargin + std::chrono::milliseconds(kStallPeriods * 1000 * static_cast<long long>(frames) /
+                                                           std::max(choice_.sampleRate, 1));
+    const PaError openError = system_.openStream(&stream_, &input, &output, static_cast<double>(choice_.sampleRate),
+                                                 frames, paNoFlag, liveAudioCallback, &callbackData_);
     if (openError != paNoError) {
         stream_ = nullptr;
         reportOpenFailure(openError);
@@ -258,10 +272,27 @@ bool LiveAudio::startAudio() {
 bool LiveAudio::stopAudio() {
     TRACE_SCOPE("mainFrame::stopAudio");
     if (!audioPrepared_ || !stream_) return false;
-    qwxPaStopStream(stream_);
-    qwxPaCloseStream(&stream_);
+    if (!callbackData_.gate.close(kEngineReleaseBound))
+        pbLog(LogLevel::Warning, "The audio callback still runs the engine; stopping the stream anyway.");
+    pbLog(LogLevel::Status, "Audio callbacks so far: %u; the longest took %.3f ms of processor time in the engine",
+          callbackData_.gate.beats(), std::chrono::duration<double, std::milli>(callbackData_.meter.longest()).count());
+    if (streamStalled()) {
+        pbLog(LogLevel::Error, "The audio stream's callback is no longer called: the stream is left to its host API.");
+        stream_ = nullptr;
+        streamLeftOpen_ = true;
+    } else {
+        qwxPaStopStream(stream_);
+        qwxPaCloseStream(&stream_);
+    }
     engine_->unprepareProcessing();
     return true;
+}
+
+// Stopping a stream waits for its host API to call the callback once more (JACK waits up to ten minutes for a sound
+// server that hangs): a started stream whose callback does not come within the stall bound is left alone.
+bool LiveAudio::streamStalled() {
+    if (system_.isStreamActive(stream_) != 1) return false;
+    return !callbackData_.gate.waitForBeat(stallBound_);
 }
 
 bool LiveAudio::unprepareAudioSubSystem() {
@@ -269,7 +300,10 @@ bool LiveAudio::unprepareAudioSubSystem() {
     if (!audioPrepared_) return true;
     stopAudio();
     audioPrepared_ = false;
-    if (initialised_) system_.terminate();
+    if (initialised_ && streamLeftOpen_)
+        pbLog(LogLevel::Warning, "PortAudio is not terminated: a stream was left to its host API.");
+    else if (initialised_)
+        system_.terminate();
     initialised_ = false;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "live/core/audio_devices_seams.h"
@@ -29,7 +30,9 @@ public:
     bool prepare() override { return prepareAudioSubSystem(); }
     // Opens and starts the stream: true when one runs.
     bool start() override { return startAudio(); }
-    // Stops and closes the stream and unprepares the engine: true when there was a stream.
+    // Takes the engine from the callback, stops and closes the stream and unprepares the engine: true when there was
+    // a stream. A stream whose host API no longer calls its callback is left open instead of waited for, and
+    // PortAudio is then not terminated.
     bool stop() override { return stopAudio(); }
     bool unprepare() override { return unprepareAudioSubSystem(); }
     // The dialog, then a new start from its choices. Before preparation, prepares first; when that already showed the
@@ -47,6 +50,9 @@ public:
     const AudioDeviceChoice& choice() const { return choice_; }
     int channels() const { return channels_; }
     int framesPerBuffer() const { return framesPerBuffer_; }
+    // The stream callback's gate and meter (their counts live on after the stream stops).
+    const AudioCallbackGate& callbackGate() const { return callbackData_.gate; }
+    const AudioCallbackMeter& callbackMeter() const { return callbackData_.meter; }
 
 private:
     bool failBeforeOpen(const char* key);
@@ -58,26 +64,29 @@ private:
     std::string deviceName(int deviceIndex);
     bool qwxPaStopStream(PaStream* stream);
     bool qwxPaCloseStream(PaStream** stream);
+    bool streamStalled();
 
     AudioSystem& system_;               // the PortAudio calls
     qwxPref& preferences_;              // the live host's preferences
     AudioDevicesDialogRunner& dialog_;  // shows the audio device dialog
     SplashLineSink& splash_;            // the start-up splash
 
-    bool audioPrepared_ = false;          // prepareAudioSubSystem has run
-    PaStream* stream_ = nullptr;          // the open stream, null when none
-    qwxGenericNative* engine_;            // the application's engine; not owned
-    int channels_ = 2;                    // channels of both stream directions and of the engine
-    int framesPerBuffer_ = 1024;          // "audio processing chunk", before host-API scaling
-    AudioDeviceChoice choice_;            // host API, rate, note and devices, as the dialog edits them
-    bool initialised_ = false;            // Pa_Initialize succeeded
-    bool forcedDialogShown_ = false;      // preparation opened the dialog itself
-    LiveAudioCallbackData callbackData_;  // handed to PortAudio with the stream
-    int inputSelectors_[2] = {0, 0};      // ASIO channel selectors of the input
-    int outputSelectors_[2] = {0, 0};     // ASIO channel selectors of the output
-    PaAsioStreamInfo inputAsio_{};        // ASIO record of the input
-    PaAsioStreamInfo outputAsio_{};       // ASIO record of the output
-    PaWinMmeStreamInfo mme_{};            // MME record of both directions
+    bool audioPrepared_ = false;               // prepareAudioSubSystem has run
+    PaStream* stream_ = nullptr;               // the open stream, null when none
+    qwxGenericNative* engine_;                 // the application's engine; not owned
+    int channels_ = 2;                         // channels of both stream directions and of the engine
+    int framesPerBuffer_ = 1024;               // "audio processing chunk", before host-API scaling
+    AudioDeviceChoice choice_;                 // host API, rate, note and devices, as the dialog edits them
+    bool initialised_ = false;                 // Pa_Initialize succeeded
+    bool forcedDialogShown_ = false;           // preparation opened the dialog itself
+    bool streamLeftOpen_ = false;              // a stalled stream was left to its host API; PortAudio is not terminated
+    std::chrono::milliseconds stallBound_{0};  // how long a started stream's callback may stay away
+    LiveAudioCallbackData callbackData_;       // handed to PortAudio with the stream
+    int inputSelectors_[2] = {0, 0};           // ASIO channel selectors of the input
+    int outputSelectors_[2] = {0, 0};          // ASIO channel selectors of the output
+    PaAsioStreamInfo inputAsio_{};             // ASIO record of the input
+    PaAsioStreamInfo outputAsio_{};            // ASIO record of the output
+    PaWinMmeStreamInfo mme_{};                 // MME record of both directions
 };
 
 }  // namespace tmn

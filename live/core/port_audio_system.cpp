@@ -40,6 +40,7 @@ PaError PortAudioSystem::openStream(PaStream** stream, const PaStreamParameters*
 PaError PortAudioSystem::startStream(PaStream* stream) { return Pa_StartStream(stream); }
 PaError PortAudioSystem::stopStream(PaStream* stream) { return Pa_StopStream(stream); }
 PaError PortAudioSystem::closeStream(PaStream* stream) { return Pa_CloseStream(stream); }
+PaError PortAudioSystem::isStreamActive(PaStream* stream) { return Pa_IsStreamActive(stream); }
 const PaStreamInfo* PortAudioSystem::streamInfo(PaStream* stream) { return Pa_GetStreamInfo(stream); }
 const char* PortAudioSystem::errorText(PaError error) { return Pa_GetErrorText(error); }
 

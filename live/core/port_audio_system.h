@@ -24,6 +24,7 @@ public:
     PaError startStream(PaStream* stream) override;
     PaError stopStream(PaStream* stream) override;
     PaError closeStream(PaStream* stream) override;
+    PaError isStreamActive(PaStream* stream) override;
     const PaStreamInfo* streamInfo(PaStream* stream) override;
     const char* errorText(PaError error) override;
     PaError asioAvailableLatencyValues(PaDeviceIndex device, long* minimum, long* maximum, long* preferred,

@@ -110,6 +110,7 @@ void compressor_tube::prepareStage(std::size_t stage, const TubeParameters& reco
 void compressor_tube::prepareBlocks(float rate) {
     prepareStage(kInputStage, data.inputStage, rate);
     prepareStage(kOutputStage, data.outputStage, rate);
+    for (qwxTube& tube : tubes) tube.restTriodeSag(kCompressorTubeFullSupply);  // silence gives silence at once
     transformer.prepare(&data.transformer.settings, rate, false);
     setFixedFilter(bassCutHighPass, rate, qwxGenfilter::kHighPass, 10.0f, 0.0f, 0.5f);
     resendStored(kBassCutResend);

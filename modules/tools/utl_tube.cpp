@@ -43,8 +43,9 @@ void utl_tube::applyFloat(int id, float value) {
 
 void utl_tube::prepareBlocks(float rate) {
     prepareTube(stage, data.stage, rate);
+    stage.restOversampled(kUtlTubeFullSupply);  // silence gives silence from the first sample
     highPass.setHighPass(rate, kHighPassHz, kHighPassQ);
-    highPass.clearState();  // each preparation starts the high pass at rest
+    highPass.clearState();
     resendStored(kLevelIds);
 }
 

@@ -64,6 +64,7 @@ public:
     PaStreamInfo info{sizeof(PaStreamInfo), 0.005, 0.010, 44100.0};
     PaStream* openedStream = nullptr;  // the last handle given out
     int controlPanelDevice = -1;       // the device of the last control-panel call
+    PaError streamActive = 0;          // what Pa_IsStreamActive answers (1: the callback should be running)
 
     PaError answer(const char* call) {
         calls.emplace_back(call);
@@ -160,6 +161,10 @@ public:
     PaError startStream(PaStream*) override { return answer("Pa_StartStream"); }
     PaError stopStream(PaStream*) override { return answer("Pa_StopStream"); }
     PaError closeStream(PaStream*) override { return answer("Pa_CloseStream"); }
+    PaError isStreamActive(PaStream*) override {
+        const PaError error = answer("Pa_IsStreamActive");
+        return error != paNoError ? error : streamActive;
+    }
     const PaStreamInfo* streamInfo(PaStream*) override {
         answer("Pa_GetStreamInfo");
         return &info;

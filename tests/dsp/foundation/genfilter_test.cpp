@@ -332,6 +332,42 @@ TEST(Genfilter, FirstOrderStepFollowsItsRecursion) {
     }
 }
 
+// Set at rest for a held input, a filter answers its gain at 0 Hz times that input and stays there in both steps: the
+// low pass and the low shelf of +6 dB pass it, the high pass blocks it.
+TEST(Genfilter, RestForAHeldInputIsItsGainAtZeroHertz) {
+    struct RestFilterCase {
+        int type;
+        float gainDb;
+        double biquadGain;
+        double firstOrderGain;
+    };
+    const double shelf = std::pow(10.0, 6.0 / 20.0);  // the biquad's decibels; the companion takes the product's
+    const RestFilterCase cases[] = {
+        {4, 0.0f, 0.8, 0.8}, {5, 0.0f, 0.0, 0.0}, {2, 6.0f, shelf * 0.8, gainFromDb(6.0f) * 0.8}};
+    constexpr float kHeld = 0.7f;
+    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        for (const RestFilterCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << rate << " Hz");
+            qwxGenfilter biquad;
+            biquad.setSampleRate(rate);
+            biquad.setType(c.type);
+            biquad.setFrequency(300.0f);
+            biquad.setGainDb(c.gainDb);
+            biquad.setLevel(0.8f);
+            qwxGenfilter firstOrder = biquad;
+            const float atRest = biquad.restBiquadAt(1, kHeld);
+            EXPECT_NEAR(atRest, c.biquadGain * kHeld, 1e-4);
+            const float firstOrderAtRest = firstOrder.restFirstOrderAt(1, kHeld);
+            EXPECT_NEAR(firstOrderAtRest, c.firstOrderGain * kHeld, 1e-4);
+            for (int i = 0; i < 4096; ++i) {
+                ASSERT_NEAR(biquad.processSample(1, kHeld), atRest, 1e-5) << i;
+                ASSERT_NEAR(firstOrder.processFirstOrderUnflushed(1, kHeld), firstOrderAtRest, 1e-5) << i;
+            }
+            EXPECT_EQ(biquad.processSample(0, 0.0f), 0.0f) << "the other channel keeps its state";
+        }
+    }
+}
+
 // Subnormal results become +0 in the flushed steps whatever the FPU's flush mode.
 class GenfilterDenormals : public ::testing::TestWithParam<bool> {};
 

@@ -236,6 +236,8 @@ TEST_F(AudioFile, RefusedKindsSayWhyInTheLog) {
         {"extensible.wav", waveFile(-2, 1, 48000, 16, kFourSamples), " uses the extensible format, which is not read"},
         {"three.wav", waveFile(1, 3, 48000, 16, nineSamples), " has 3 channels; at most 2 are read"},
         {"empty.wav", waveFile(1, 1, 48000, 16, {}), " holds no sample frames"},
+        {"datafirst.wav", riffFile({{"data", kFourSamples}, {"fmt ", formatData(1, 1, 48000, 16)}}),
+         " holds its data chunk before the format chunk"},
         {"file.w64", riffFile({{"fmt ", formatData(1, 1, 48000, 16)}, {"data", kFourSamples}}, 0x11CF912E, "riff"),
          " is a Wave64 file, which is not read"},
         {"file.rf64", riffFile({{"fmt ", formatData(1, 1, 48000, 16)}, {"data", kFourSamples}}, {}, "RF64"),

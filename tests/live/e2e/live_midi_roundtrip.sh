@@ -29,14 +29,15 @@ PY
 script_head='device 1 0 ALSA Scripted foot controller
 default 0'
 
-# Waits up to 20 s for a line of the program's MIDI trace that matches the pattern.
+# Waits up to 30 s for a line of the program's MIDI trace that matches the pattern.
 wait_for_trace() {
-  for _ in $(seq 200); do
-    grep -q -E "$1" "$work/trace.txt" 2>/dev/null && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "$2: the program ended early"
-    sleep 0.1
-  done
-  fail "$2: no \"$1\" in the MIDI trace: $(tail -n 5 "$work/trace.txt" 2>/dev/null | tr '\n' ' ')"
+  retry_for 30 trace_has "$1" "$2" ||
+    fail "$2: no \"$1\" in the MIDI trace: $(tail -n 5 "$work/trace.txt" 2>/dev/null | tr '\n' ' ')"
+}
+trace_has() {
+  grep -q -E "$1" "$work/trace.txt" 2>/dev/null && return 0
+  kill -0 "$app_pid" 2>/dev/null || fail "$2: the program ended early"
+  return 1
 }
 
 # One run: seeded chain and preferences, the script, start; `during` runs once the program is up; SIGTERM; exit 0.
@@ -51,8 +52,7 @@ run_case() {
   TMN_MIDI_SCRIPT="$work/script.txt" TMN_MIDI_TRACE="$work/trace.txt" "$work/program/$program" 2> >(quiet) &
   app_pid=$!
   wait_for_window "$name"
-  wait_for_program_ports
-  jack_lsp 2> /dev/null | grep -q "^$client:" || fail "$name: the program's stream is not open"
+  wait_for_program_ports "$name"
   "$during"
 
   kill -TERM "$app_pid"

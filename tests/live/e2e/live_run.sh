@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built live host end to end beside a private JACK server on the dummy backend, under the X server of
 # tools/xvfb-test.sh: start and SIGTERM (exit 0 within 10 s, both files written), then start and Alt-X through
-# xdotool (the chain comes back byte-identical). Every path comes from mktemp; only the server started here is
-# stopped, by its PID. Needs TMN_BUILD_DIR.
+# xdotool (the chain comes back byte-identical), then start, stop the server (SIGSTOP, a sound server that hangs) and
+# SIGTERM: the program still ends within 10 s with 0 and writes the chain. Every path comes from mktemp; only the
+# server started here is stopped, by its PID. Needs TMN_BUILD_DIR.
 set -euo pipefail
 
 e2e_name=live_run
@@ -39,6 +40,16 @@ import -window "$window" "$screenshots/live_app_window.png"
 xdotool key --clearmodifiers alt+x
 expect_clean_exit Alt-X
 cmp "$work/first_preset.dat" "$preset" || fail "the chain did not come back byte-identical"
+
+# Run 3: the server stops answering while the stream runs; closing the program does not wait for it.
+rm -f "$preset"
+start_live
+wait_for_program_ports "stuck server"
+kill -STOP "$jack_pid"
+kill -TERM "$app_pid"
+expect_clean_exit "SIGTERM with the server stopped" "stuck server"
+kill -CONT "$jack_pid"
+cmp "$work/first_preset.dat" "$preset" || fail "stuck server: the chain was not written"
 
 stop_jack
 echo "live_run: passed"

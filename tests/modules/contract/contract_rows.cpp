@@ -1,5 +1,7 @@
 #include "tests/modules/contract/contract_rows.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "engine/chain/module_registry_table.h"
@@ -58,6 +60,80 @@ const ConformanceRow* conformanceRowFor(std::string_view name) {
 
 namespace {
 
+constexpr const char* kSettlesAfterPreparation = "settles for a while after its preparation";
+constexpr const char* kRunsAnOscillator = "runs an oscillator on through silence";
+
+// The modules whose output through the engine depends on the block size, and why. The engine skips its chain for a
+// block below its silence threshold, so a module stands still from the block that silence begins in: whatever it does
+// on its own while the input is silent happens or not depending on where the block boundaries fall.
+struct BlockSizeDependence {
+    const char* name;
+    const char* reason;
+};
+
+constexpr BlockSizeDependence kBlockSizeDependent[] = {
+    {"pre_01", kSettlesAfterPreparation},
+    {"pre_02", kSettlesAfterPreparation},
+    {"pre_03", kSettlesAfterPreparation},
+    {"pre_04", kSettlesAfterPreparation},
+    {"pre_05", kSettlesAfterPreparation},
+    {"pre_06", kSettlesAfterPreparation},
+    {"pre_07", kSettlesAfterPreparation},
+    {"pre_08", kSettlesAfterPreparation},
+    {"power_01", kSettlesAfterPreparation},
+    {"power_02", kSettlesAfterPreparation},
+    {"power_03", kSettlesAfterPreparation},
+    {"power_04", kSettlesAfterPreparation},
+    {"power_05", kSettlesAfterPreparation},
+    {"power_06", kSettlesAfterPreparation},
+    {"amp_01", kSettlesAfterPreparation},
+    {"amp_03", kSettlesAfterPreparation},
+    {"amp_04", kSettlesAfterPreparation},
+    {"amp_05", kSettlesAfterPreparation},
+    {"amp_06", kSettlesAfterPreparation},
+    {"amp_07", kSettlesAfterPreparation},
+    {"amp_08", kSettlesAfterPreparation},
+    {"amp_09", kSettlesAfterPreparation},
+    {"amp_10", kSettlesAfterPreparation},
+    {"ped_guvnor", kSettlesAfterPreparation},
+    {"ped_bwt01", kSettlesAfterPreparation},
+    {"ped_bwt03", kSettlesAfterPreparation},
+    {"vibrato", kSettlesAfterPreparation},
+    {"fx_tremolo", kRunsAnOscillator},
+    {"chorus", kRunsAnOscillator},
+    {"flanger", kRunsAnOscillator},
+    {"fx_03", kRunsAnOscillator},
+    {"reverb_2", kRunsAnOscillator},
+    {"wah", kRunsAnOscillator},
+    {"fx_octapus", "counts its pitch-analysis frames from its first sample"},
+};
+
+// The amplifier-family modules whose channel 1 depends on channel 0: their tremolo sets channel 1's phase to channel
+// 0's whenever the channel count changes.
+constexpr const char* kCoupledAmplifiers[] = {"pre_03", "amp_06", "amp_09"};
+
+bool isAmplifierFamilyCategory(int category) {
+    return category == 0 || category == 2 || category == 3 || category == 4;
+}
+
+const char* blockSizeDependenceOf(std::string_view name) {
+    for (const BlockSizeDependence& row : kBlockSizeDependent) {
+        if (name == row.name) {
+            return row.reason;
+        }
+    }
+    return nullptr;
+}
+
+bool independentChannelsOf(std::string_view name, int category) {
+    if (const ConformanceRow* row = conformanceRowFor(name)) {
+        return row->independentChannels;
+    }
+    return isAmplifierFamilyCategory(category) &&
+           std::find(std::begin(kCoupledAmplifiers), std::end(kCoupledAmplifiers), name) ==
+               std::end(kCoupledAmplifiers);
+}
+
 int splitterTypeOf(std::string_view name) {
     if (name == "utl_splitter_a") {
         return 1;
@@ -76,7 +152,7 @@ int defaultChannelsOf(std::string_view name, int category) {
     if (name == "speaker_01") {
         return 2;
     }
-    return category == 0 || category == 2 || category == 3 || category == 4 ? 1 : kAnyChannels;
+    return isAmplifierFamilyCategory(category) ? 1 : kAnyChannels;
 }
 
 }  // namespace
@@ -89,8 +165,9 @@ std::vector<ContractRow> contractRows() {
                                  splitterTypeOf(row.name), creator};
             if (const ConformanceRow* conformance = conformanceRowFor(row.name)) {
                 contract.blockBytes = conformance->blockBytes;
-                contract.independentChannels = conformance->independentChannels;
             }
+            contract.independentChannels = independentChannelsOf(row.name, row.category);
+            contract.blockSizeDependence = blockSizeDependenceOf(row.name);
             rows.push_back(contract);
         }
     }

@@ -43,6 +43,9 @@ struct ContractRow {
     qwxModuleCore* (*create)(qwxGenericNative* engine);
     int blockBytes = kAnyBlockBytes;   // OnGetPresetSize, where a conformance row fixes it
     bool independentChannels = false;  // the channel-independence cases run for it
+    // Why the engine's output depends on the block size (its silence gate holds a module still between blocks);
+    // null when it does not.
+    const char* blockSizeDependence = nullptr;
 };
 
 // Every registry row that has a creator, in registry order.

@@ -46,8 +46,6 @@ private:
 
 const ::testing::Environment* const factoryInstallation = ::testing::AddGlobalTestEnvironment(new FactoryInstallation);
 
-bool isAmplifierFamily(int category) { return category == 0 || category == 2 || category == 3 || category == 4; }
-
 void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size) {
     // An exactly sized heap buffer, so that a read past it is caught by the address sanitizer.
     std::unique_ptr<std::uint8_t[]> buffer(size > 0 ? new std::uint8_t[static_cast<std::size_t>(size)] : nullptr);
@@ -490,25 +488,39 @@ TEST_P(AmpFamily, OnlyExactly2006IsOn) {
     }
 }
 
-// Channel independence, for the amplifier family and the rows marked independent.
+// Channel independence, for the rows marked independent: at the defaults and with every stored field moved away from
+// its default (a tremolo's depth, say, that the defaults leave at 0).
 class ChannelIndependence : public ModuleContract {};
 
 TEST_P(ChannelIndependence, ChannelZeroIgnoresChannelOne) {
-    Instance mono(GetParam());
-    Instance stereo(GetParam());
-    const std::vector<float> x = sine(330.0f, 44100.0f, 8192, 0.3f);
-    const std::vector<float> other = noise(5, 8192, 1.0f);
-    const std::vector<float> alone = renderModule(*mono.module, {x}, 256)[0];
-    EXPECT_EQ(renderModule(*stereo.module, {x, other}, 256)[0], alone);
+    for (bool moved : {false, true}) {
+        Instance mono(GetParam());
+        Instance stereo(GetParam());
+        if (moved) {
+            moveStoredFieldsAwayFromTheirDefaults(mono);
+            moveStoredFieldsAwayFromTheirDefaults(stereo);
+        }
+        const std::vector<float> x = sine(330.0f, 44100.0f, 8192, 0.3f);
+        const std::vector<float> other = noise(5, 8192, 1.0f);
+        const std::vector<float> alone = renderModule(*mono.module, {x}, 256)[0];
+        EXPECT_EQ(renderModule(*stereo.module, {x, other}, 256)[0], alone) << (moved ? "moved fields" : "defaults");
+    }
 }
 
 TEST_P(ChannelIndependence, MonoBlocksLeaveChannelOneAlone) {
-    Instance used(GetParam());
-    Instance fresh(GetParam());
-    renderModule(*used.module, {noise(9, 8192, 0.8f)}, 256);
-    const std::vector<float> x = sine(250.0f, 44100.0f, 4096, 0.4f);
-    const std::vector<float> y = sine(90.0f, 44100.0f, 4096, 0.2f);
-    EXPECT_EQ(renderModule(*used.module, {x, y}, 256)[1], renderModule(*fresh.module, {x, y}, 256)[1]);
+    for (bool moved : {false, true}) {
+        Instance used(GetParam());
+        Instance fresh(GetParam());
+        if (moved) {
+            moveStoredFieldsAwayFromTheirDefaults(used);
+            moveStoredFieldsAwayFromTheirDefaults(fresh);
+        }
+        renderModule(*used.module, {noise(9, 8192, 0.8f)}, 256);
+        const std::vector<float> x = sine(250.0f, 44100.0f, 4096, 0.4f);
+        const std::vector<float> y = sine(90.0f, 44100.0f, 4096, 0.2f);
+        EXPECT_EQ(renderModule(*used.module, {x, y}, 256)[1], renderModule(*fresh.module, {x, y}, 256)[1])
+            << (moved ? "moved fields" : "defaults");
+    }
 }
 
 TEST_P(AmpFamily, ParametersBeforePreparationEqualAPreset) {
@@ -554,7 +566,7 @@ std::vector<ContractRow> familyRows() {
 std::vector<ContractRow> independentRows() {
     std::vector<ContractRow> rows;
     for (const ContractRow& row : contractRows()) {
-        if (isAmplifierFamily(row.category) || row.independentChannels) {
+        if (row.independentChannels) {
             rows.push_back(row);
         }
     }

@@ -54,13 +54,14 @@ TEST_F(UtlTube, DefaultsAreTheType1Stage) {
     EXPECT_EQ(tube->OnGetDefaultChannels(), 1);
 }
 
-// Silence in gives silence out once the high pass has settled, at every rate.
-TEST_F(UtlTube, SilenceGivesSilenceAfterSettling) {
+// Silence in gives silence out from the first sample after a preparation, at every rate: the stage starts at rest
+// (it used to settle from about 36 at full scale, a thump the engine's silence gate moved to the first note).
+TEST_F(UtlTube, SilenceGivesSilenceFromThePreparation) {
     for (float rate : kRates) {
         prepareAt(engine, *tube, rate);
         const int second = static_cast<int>(rate);
         const std::vector<float> y = renderModuleMono(*tube, std::vector<float>(second, 0.0f), 64);
-        EXPECT_LT(peak(std::span(y).last(4096)), 1e-7) << rate;
+        EXPECT_LT(peak(y), 1e-6) << rate;
     }
 }
 
