@@ -22,6 +22,8 @@ void registerModulePanels() {
     registerAmp04Gui();
     registerAmp05Gui();
     registerAmp06Gui();
+    // Plug-in host.
+    registerVsthostGui();
 }
 
 }  // namespace tmn::panels

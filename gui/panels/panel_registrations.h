@@ -20,6 +20,9 @@ void registerAmp04Gui();
 void registerAmp05Gui();
 void registerAmp06Gui();
 
+// Plug-in host.
+void registerVsthostGui();
+
 // Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
 // panel exists; GUI thread.
 void registerModulePanels();

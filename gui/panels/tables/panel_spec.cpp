@@ -16,8 +16,15 @@ std::string defaultResourceName(const char* moduleName) {
 std::string defaultBackgroundName(const char* moduleName) { return std::string(moduleName) + "_background.jpg"; }
 
 std::span<const PanelSpec* const> allPanelSpecs() {
-    static const std::array<const PanelSpec*, 5> specs{&amp01GuiSpec(), &amp03GuiSpec(), &amp04GuiSpec(),
-                                                       &amp05GuiSpec(), &amp06GuiSpec()};
+    static const std::array specs{
+        &amp01GuiSpec(),
+        &amp03GuiSpec(),
+        &amp04GuiSpec(),
+        &amp05GuiSpec(),
+        &amp06GuiSpec(),
+        // Plug-in host.
+        &vsthostGuiSpec(),
+    };
     return specs;
 }
 

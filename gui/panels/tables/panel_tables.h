@@ -11,4 +11,7 @@ const PanelSpec& amp04GuiSpec();
 const PanelSpec& amp05GuiSpec();
 const PanelSpec& amp06GuiSpec();
 
+// Plug-in host.
+const PanelSpec& vsthostGuiSpec();
+
 }  // namespace tmn::panels
