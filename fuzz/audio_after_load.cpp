@@ -1,8 +1,10 @@
 // A preset chunk, a bank or an impulse file loaded, then audio: the first byte chooses what the rest is (0: a chunk
 // for the product engine, 1: a bank whose programs are applied in turn, 2: a WAVE file for a convolver). Every load is
-// followed by 200 64-frame stereo blocks at 48 kHz through the plug-in entry (past the output fade after a load); the
-// output must stay finite, and no more than a few blocks of a load may take over ten times their budget of processor
-// time (the thread's own time; a virtual processor taken away by its host still counts, but only now and then).
+// followed by 200 64-frame stereo blocks at 48 kHz through the plug-in entry (past the output fade after a load), with
+// the engine's own input and output levels at 0 dB, so that what plays is the chain's output: it must stay finite and
+// below the output bound that every module keeps (tests/support/output_bound.h), and no more than a few blocks of a
+// load may take over ten times their budget of processor time (the thread's own time; a virtual processor taken away
+// by its host still counts, but only now and then).
 
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "fuzz/fuzz_engine.h"
 #include "modules/cabinets/convolver.h"
 #include "modules/product/tmn_native.h"
+#include "tests/support/output_bound.h"
 #include "tools/datagen/factory_data.h"
 
 namespace {
@@ -74,7 +77,8 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Runs a 220 Hz sine through the engine's plug-in entry; traps on a non-finite value or on too many over-long blocks.
+// Runs a 220 Hz sine through the engine's plug-in entry; traps on a sample beyond the output bound (or not finite) or
+// on too many over-long blocks.
 void processBlocks(qwxGenericNative& engine) {
     static std::vector<float> left(kFrames), right(kFrames);
     static long frame = 0;
@@ -88,7 +92,8 @@ void processBlocks(qwxGenericNative& engine) {
         if (threadSeconds() - start > 10.0 * kBudgetSeconds && ++slowBlocks > kMaxSlowBlocksPerLoad)
             fail("too many over-long blocks", block);
         for (int i = 0; i < kFrames; ++i)
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i])) fail("a non-finite sample", block);
+            if (!tmn::test::withinOutputBound(left[i]) || !tmn::test::withinOutputBound(right[i]))
+                fail("a sample beyond the output bound", block);
     }
 }
 
@@ -118,9 +123,19 @@ public:
     convolver* const cabinet;  // owned by the chain
 };
 
+// The engine's own levels at 0 dB: a chunk's header levels are limited to the level range when read, and what plays
+// is then the chain alone.
+void neutralLevels(qwxGenericNative& engine) {
+    engine.setInputAutoLevel(false);
+    engine.setOutputAutoLevel(false);
+    engine.setLevel(0.0f, true, false);
+    engine.setLevel(0.0f, false, false);
+}
+
 void loadChunk(std::span<const uint8_t> bytes) {
     TMNNative& engine = productEngine();
     engine.setChunk(bytes.data(), static_cast<int>(bytes.size()), false);
+    neutralLevels(engine);
     processBlocks(engine);
 }
 
@@ -133,6 +148,7 @@ void loadBank(std::span<const uint8_t> bytes) {
         const tmn::ProgramSlot& slot = bank.slot(index);
         if (!slot.used()) continue;
         engine.setChunk(slot.data->data(), slot.size(), false);
+        neutralLevels(engine);
         processBlocks(engine);
         ++applied;
     }

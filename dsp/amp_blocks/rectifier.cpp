@@ -71,5 +71,6 @@ void qwxRectifier::prepare(float sampleRate, PowerSupplySettings* settings) {
 
     for (qwxGenfilter& filter : smoothing) {
         filter.setLowPass(sampleRate, corner, 0.5f);
+        filter.clearState();
     }
 }

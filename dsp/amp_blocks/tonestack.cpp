@@ -201,6 +201,9 @@ void qwxTonestack::prepare(const TonestackSettings* settings, float sampleRate) 
     rate = sampleRate;
     stored = *settings;
     variantOn = false;
+    for (RcFilterPair& section : sections) {
+        section.clearState();
+    }
     update();
 }
 

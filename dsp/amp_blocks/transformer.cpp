@@ -26,4 +26,5 @@ void qwxTransformer::prepare(const TransformerSettings* settings, float sampleRa
     }
 
     bypassFilter.setHighPass(sampleRate, kBypassHz, 0.5f);
+    bypassFilter.clearState();
 }

@@ -1,8 +1,14 @@
 #include "dsp/foundation/diffint.h"
 
-void qwxDiffint::setup(float sampleRate, float highPassHz, float lowPassHz) noexcept {
+void qwxDiffint::clearState() noexcept {
     previousInput[0] = previousInput[1] = 0.0f;
     integral[0] = integral[1] = 0.0f;
+    highPass.clearState();
+    lowPass.clearState();
+}
+
+void qwxDiffint::setup(float sampleRate, float highPassHz, float lowPassHz) noexcept {
+    clearState();
     highPass.setSampleRate(sampleRate);
     highPass.setFrequency(highPassHz);
     highPass.setType(qwxGenfilter::kHighPass);

@@ -10,9 +10,12 @@ public:
     qwxDiffint() = default;
     virtual ~qwxDiffint() = default;
 
-    // Clears the memories, sets the high pass (type 5, q 0.5) and the low pass (type 4, q 0.7) at the given corners
-    // (each setting recomputes only when changed), and the two factors.
+    // Clears the memories and both filters' states, sets the high pass (type 5, q 0.5) and the low pass (type 4, q 0.7)
+    // at the given corners (each setting recomputes only when changed), and the two factors.
     void setup(float sampleRate, float highPassHz, float lowPassHz) noexcept;
+
+    // The memories and both filters' states back to rest.
+    void clearState() noexcept;
 
     // d = (x - previous input) x differentiator factor.
     float differentiate(int channel, float x) noexcept {

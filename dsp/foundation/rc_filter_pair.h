@@ -26,4 +26,9 @@ struct RcFilterPair {
 
     // Sets both sections from the values; the low-pass section carries the level only when there is no high pass.
     void configure(float sampleRate, const RcValues* values) noexcept;
+    // Both sections' states back to rest.
+    void clearState() noexcept {
+        highPass.clearState();
+        lowPass.clearState();
+    }
 };

@@ -22,6 +22,7 @@ void qwxSignalSplit::setup(std::int32_t mode, bool taperOn, float sampleRate, fl
     load = loadOhms;
     capacitance = capacitanceFarads;
     dividerRatio = std::isfinite(position) ? position : 0.0f;
+    filter.clearState();
     if (mode == 0) {
         filter.setHighPass(sampleRate, 1000.0f, 0.5f);
     } else if (mode == 1) {

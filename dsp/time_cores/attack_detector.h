@@ -9,6 +9,13 @@
 struct AttackDetector {
     // High pass at 50 Hz, peak windows of trunc(rate x 0.1) samples, differentiator at the rate.
     void prepare(float sampleRate);
+    // Peaks, difference and filter back to rest, without allocating.
+    void clearState() noexcept {
+        diffint.clearState();
+        highPass.clearState();
+        peaks[0].clear();
+        peaks[1].clear();
+    }
     // The high-passed change of the channel's peak since the previous sample.
     float process(int channel, float x) noexcept {
         const float m = peaks[channel].processSample(x);

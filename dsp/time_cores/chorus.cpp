@@ -43,6 +43,7 @@ void qwxChorus::prepare(const ChorusSettings* settings, float sampleRate, bool s
     for (int k = 0; k < 3; ++k) {
         colourFilters[k].setSampleRate(sampleRate);
         colourFilters[k].applySettings(&stored.colourFilters[k]);
+        colourFilters[k].clearState();
     }
     toneStack.prepare(&stored.toneStack, sampleRate);
 }

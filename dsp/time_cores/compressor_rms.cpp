@@ -1,5 +1,6 @@
 #include "dsp/time_cores/compressor_rms.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -7,6 +8,18 @@ namespace {
 constexpr double kDbPerNeper = 8.685889638065037;    // 20 / ln 10
 constexpr double kNeperPerDb = 0.11512925464970228;  // ln 10 / 20
 constexpr double kMinimumRatioValue = 0.01;
+// Upward expansion (a slope above 1) raises the level by at most this much, and never past this level over full scale:
+// what 1:2 does to a full-scale signal at the lowest threshold (-48 dB). The steepest slope, 100, so lifts a level just
+// over the threshold by this much instead of past the float range.
+constexpr double kExpansionCeilingDb = 48.0;
+
+// The level change of the gain law: a cut as the slope gives it, a lift within the expansion ceiling.
+double gainChangeDb(double overDb, double slope, double keyDb) noexcept {
+    const double changeDb = overDb * (slope - 1.0);
+    if (!(changeDb > 0.0)) return changeDb;
+    const double room = kExpansionCeilingDb - std::max(keyDb, 0.0);
+    return std::min(changeDb, std::max(room, 0.0));
+}
 
 }  // namespace
 
@@ -47,8 +60,7 @@ double SimpleCompRms::pairGain(double in1, double in2) noexcept {
     double overDb = keyDb - thresholdDb;
     if (overDb < 0.0) overDb = 0.0;
     follow(overDb + kTinyLevel, envelopeDb);
-    const double reductionDb = (envelopeDb - kTinyLevel) * (slope - 1.0);
-    return std::exp(reductionDb * kNeperPerDb);
+    return std::exp(gainChangeDb(envelopeDb - kTinyLevel, slope, keyDb) * kNeperPerDb);
 }
 
 void qwxCompressorRMS::setRatioValue(double r) noexcept {

@@ -33,7 +33,9 @@ public:
     double meanSquareState() const noexcept { return meanSquare; }
     double envelopeState() const noexcept { return envelopeDb; }
 
-    // Scales both samples by the gain the mean square of the pair asks for; a mono caller passes its sample twice.
+    // Scales both samples by the gain the mean square of the pair asks for; a mono caller passes its sample twice. A
+    // slope above 1 expands: it raises the level by at most 48 dB and never past +48 dB over full scale, so the
+    // steepest ratio keeps the output bounded.
     void processPair(double& in1, double& in2) noexcept;
     // The same detector step, answering the gain instead of applying it, for callers that key on one signal and
     // apply the gain to another.

@@ -18,6 +18,8 @@ void qwxDelayline::reserve(int32_t n) { buffer.reserve(static_cast<size_t>(std::
 
 void qwxDelayline::resize(int32_t size) { resize(size, true); }
 
+void qwxDelayline::clear() noexcept { std::fill(buffer.begin(), buffer.end(), 0.0f); }
+
 qwxDelayline::Resized qwxDelayline::resize(int32_t size, bool mayReallocate) {
     lineSize = magnitude(size);
     Resized outcome = Resized::InPlace;

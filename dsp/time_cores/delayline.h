@@ -29,6 +29,8 @@ public:
     Resized resize(int32_t size, bool mayReallocate);
     // Floats the line holds without allocating.
     int32_t capacity() const noexcept { return static_cast<int32_t>(buffer.capacity()); }
+    // Zeroes the held samples; size, delay and capacity stay. Preparation or GUI thread.
+    void clear() noexcept;
     // A delay of d samples, clamped to 1..size (0 means 1); does nothing while the size is 0.
     void setDelay(int32_t d) noexcept;
     // The input of delay samples ago; x itself while the size is 0.

@@ -38,13 +38,9 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
         b.assign(static_cast<size_t>(lineLength), 0.0f);
         b.shrink_to_fit();
     }
-    phases[0] = phases[1] = 0.0f;
-    writes[0] = writes[1] = 0;
     settings = *record;
     detector.prepare(sampleRate);
     position = 0.0f;
-    speedRates[0] = speedRates[1] = 1.0f;
-    speeds[0] = speeds[1] = kSlowestSpeed;
     setRate(settings.rate);
     setDepth(settings.depth);
     setSmoothing(settings.wear);
@@ -54,14 +50,27 @@ void ModulatedDelayStage::prepare(float sampleRate, const ModulationSettings* re
     output.setAntiAlias(sampleRate);
     diffint.setup(sampleRate, 220.0f, 8000.0f);
     tapeLowPass.setLowPass(sampleRate, 1000.0f, 0.5f);
-    channels = 0;
 
     TubeParameters tube{};
     qwxTube::loadTypeDefaults(&tube, 1);
     tube.outputLevelDb = dbFromGain(2.0f / tube.mu);
     tube.headroom = 10.0f;
     valve.prepare(sampleRate, &tube);
+    clearState();
     prepared = true;
+}
+
+void ModulatedDelayStage::clearState() noexcept {
+    for (std::vector<float>& b : buffers) std::fill(b.begin(), b.end(), 0.0f);
+    phases[0] = phases[1] = 0.0f;
+    writes[0] = writes[1] = 0;
+    speedRates[0] = speedRates[1] = 1.0f;
+    speeds[0] = speeds[1] = kSlowestSpeed;
+    for (qwxGenfilter* filter : {&input, &output, &tapeLowPass}) filter->clearState();
+    diffint.clearState();
+    detector.clearState();
+    valve.clearState();
+    channels = 0;
 }
 
 void ModulatedDelayStage::setRate(float hz) noexcept {

@@ -29,6 +29,8 @@ public:
     void setSmoothing(float wear) noexcept;
     void setTapeMode(bool on) noexcept;
     void rebuildWaveform() noexcept;
+    // Buffers, filters, oscillators and the valve back to rest, as a preparation leaves them; never allocates.
+    void clearState() noexcept;
     // Restarts phases and clears the buffers when the channel count differs from the stored one.
     void reset(int32_t channels, float position) noexcept;
     // Flushes the subnormal state of the filters that run unflushed per sample.

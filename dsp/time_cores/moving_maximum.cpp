@@ -12,6 +12,14 @@ void qwxMovingMaximum::resize(int32_t length) {
     max = 0.0f;
 }
 
+void qwxMovingMaximum::clear() noexcept {
+    std::fill(ring.begin(), ring.end(), Candidate{0, 0.0f});
+    position = 0;
+    head = 0;
+    count = 0;
+    max = 0.0f;
+}
+
 float qwxMovingMaximum::processSample(float x) noexcept {
     float v = std::fabs(x);
     if (std::isnan(v)) v = 0.0f;

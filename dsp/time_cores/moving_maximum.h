@@ -14,6 +14,8 @@ public:
 
     // A window of N samples, all zero; N of 0 or less leaves no window.
     void resize(int32_t n);
+    // The window back to all zero, without allocating.
+    void clear() noexcept;
     // The maximum of |x| over the window including x; a NaN counts as 0. Without a window it returns |x|.
     float processSample(float x) noexcept;
 

@@ -57,8 +57,16 @@ void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate) {
     rate = sampleRate;
     memory[0] = memory[1] = 0.0f;
     phases[0] = phases[1] = 0.0f;
+    for (float(&channel)[kStages] : states) {
+        std::fill(std::begin(channel), std::end(channel), 0.0f);
+    }
     stored = *settings;
     setDelay(stored.delay);
+    for (std::unique_ptr<qwxDelayline>& line : lines) {
+        if (line) {
+            line->clear();
+        }
+    }
     setFrequencyRange(stored.minimumFrequency, stored.maximumFrequency);
     setStereoPhase(stored.stereoPhase);
     linear = stored.linearSweep == tmn::kSwitchOn;
@@ -66,6 +74,7 @@ void qwxPhaser::prepare(const PhaserSettings* settings, float sampleRate) {
     setRate(stored.rate);
     colour.setSampleRate(sampleRate);
     colour.applySettings(&stored.colourFilter);
+    colour.clearState();
     setFeedback(stored.feedback);
     setMix(stored.mix);
     rebuildTables();

@@ -21,6 +21,10 @@ qwxReverbchannel::qwxReverbchannel() = default;
 void qwxReverbchannel::prepare(float sampleRate, float decayKnob, float spreadFactor) {
     rate = sampleRate;
     input.setLowPass(sampleRate, 15000.0f, 0.7f);
+    input.clearState();
+    if (pre.isPrepared()) {
+        pre.clearState();
+    }
     const float scale = sampleRate * 0.000022675737f;
     for (int k = 0; k < kCombs; ++k) {
         combLengths[static_cast<size_t>(k)] = kCombTunings[k] * scale;

@@ -3,6 +3,7 @@
 
 #include "dsp/valve/tube.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -68,8 +69,15 @@ void qwxTube::prepare(float sampleRate, const TubeParameters* record, qwxTube& b
 }
 
 void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTube* built) {
+    // The curves are a function of the record and the rate: a stage prepared again from the same keeps them.
+    const bool curvesKept = table_.isBuilt() && !linearFallback_ && sampleRate == sampleRate_ &&
+                            std::memcmp(&params_, record, sizeof params_) == 0;
     params_ = *record;
-    table_.freeTables();
+    if (!curvesKept) {
+        table_.freeTables();
+        xMin_ = xMax_ = 0.0f;
+        operatingPoints_[0] = operatingPoints_[1] = OperatingPoint{};
+    }
     triode_ = isTriode(params_.type);
     pentode_ = !triode_;
     sampleRate_ = sampleRate;
@@ -78,19 +86,19 @@ void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTu
     linear_ = tubeSwitchOn(params_.linearSwitch);
     millerCorner_ = 0.0f;
     cathodeCorner_ = 0.0f;
-    xMin_ = xMax_ = 0.0f;
-    operatingPoints_[0] = operatingPoints_[1] = OperatingPoint{};
 
     const TubeParameters& p = params_;
     const float a = tubeSwitchOn(p.unbypassedSwitch) ? (p.mu + 1.0f) * p.rk : 0.0f;
     const float av = p.mu * p.ra / (p.ra + p.rp + a);
-    linearFallback_ = !(inputsUsable() && finite(av) && ((built && takeCurves(*built)) || buildCurves(a, av)));
-    cathodeFeedback_[0] = cathodeFeedback_[1] = 0.0f;
-    screenSag_[0] = screenSag_[1] = 0.0f;
+    linearFallback_ =
+        !(inputsUsable() && finite(av) && (curvesKept || (built && takeCurves(*built)) || buildCurves(a, av)));
+    restAllStates();
     if (linearFallback_) {
         buildLinearPath();
+        biasShiftLimit_ = xMax_ - xMin_;
         return;
     }
+    biasShiftLimit_ = xMax_ - xMin_;
     setUpFilters(av);
     if (linear_) {
         neutraliseFilters();
@@ -266,7 +274,8 @@ bool qwxTube::buildRow(int row, float av) {
         b = p.rk * quiescentCurrent_ * 1000.0f;
     }
     point.quiescentCurrent = quiescentCurrent_;
-    const float shiftedBias = b + p.biasOffset;
+    // The operating point lies on the curve the table holds: an offset beyond the grid span stops at its end.
+    const float shiftedBias = std::clamp(b + p.biasOffset, xMin_, xMax_);
     if (!finite(quiescentCurrent_) || !finite(shiftedBias)) {
         return false;
     }
@@ -489,6 +498,25 @@ void qwxTube::precharge() noexcept {
     }
 }
 
+void qwxTube::clearState() noexcept {
+    restAllStates();
+    if (table_.isBuilt()) {
+        precharge();
+    }
+}
+
+void qwxTube::restAllStates() noexcept {
+    for (qwxGenfilter* f : {&outputFilter_, &inputFilterA_, &inputFilterB_, &cathodeShelf_, &outputCharacter_,
+                            &cathodeLowPass_, &cathodeLowPass2x_, &millerLowPass_, &millerLowPass2x_,
+                            &millerFeedbackHighPass2x_, &cathodeFeedbackHighPass_, &cathodeFeedbackHighPass2x_,
+                            &biasShiftLowPass_, &biasShiftLowPass2x_, &interpolationLowPass_, &decimationLowPass_}) {
+        f->clearState();
+    }
+    for (int c = 0; c < 2; ++c) {
+        previousInput_[c] = cathodeFeedback_[c] = screenSag_[c] = 0.0f;
+    }
+}
+
 // At rest the grid sees only its bias less the cathode feedback (and the Miller feedback of the oversampled step),
 // and the feedback holds only the bias shift (its high pass passes no steady value); they settle together in a few
 // rounds. Answers the plate signal e at rest.
@@ -501,7 +529,7 @@ float qwxTube::restFeedback(int c, float w, RestPath path) noexcept {
         const float d0 = miller + bias_[0][c] - cathodeFeedback_[c];
         const float d1 = miller + bias_[1][c] - cathodeFeedback_[c];
         e = lookupBlend(d0, d1, w);
-        const float shift = std::max(0.0f, (e - tangentBlend(d0, d1, w)) * inverseStageGain_);
+        const float shift = biasShiftInput(e - tangentBlend(d0, d1, w));
         const float g = path.biasShift.restBiquadAt(c, shift);
         const float cathode = path.cathodeLowPass.restFirstOrderAt(c, e);
         cathodeFeedback_[c] = path.cathodeHighPass.restFirstOrderAt(c, cathode) - g;

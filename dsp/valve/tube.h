@@ -43,12 +43,16 @@ public:
     // The plate current at a grid voltage, at the plate voltage of the row being built.
     float transfer(float gridVoltage) const override;
 
-    // Copies the record and builds the table and every filter setting.
+    // Copies the record and builds the table and every filter setting; the stage starts from rest. A stage prepared
+    // again from the same record at the same rate keeps its table (the same curves, without building them again).
     void prepare(float sampleRate, const TubeParameters* record);
     // As prepare, but takes the table and the values derived with it from a stage that prepare built from the same
     // record at the same rate (outside the engine lock): the tables are exchanged in constant time and built leaves
     // empty. When built does not match, the table is built here. The result equals prepare's either way.
     void prepare(float sampleRate, const TubeParameters* record, qwxTube& built);
+    // Every filter's state and the per-channel memories back to rest, as a preparation leaves them (the output
+    // coupling of a triode at rest on its bias). GUI thread under the engine lock; never allocates.
+    void clearState() noexcept;
     // Sets both character filters' rate, then the preset's responses (presets outside 0-15 only set the rates).
     void applyCharacter(int32_t preset, float sampleRate);
     // Joins two prepared stages as a long-tailed pair: b's partner becomes a.
@@ -147,9 +151,16 @@ private:
     void setUpCathodeFilters();
     void setUpResampling(float rate);
     void precharge() noexcept;
+    // Every filter's state and the per-channel memories at zero.
+    void restAllStates() noexcept;
     void neutraliseFilters();
 
     float tangent(int row, float v) const noexcept;
+    // The bias-shift filter's input for the curve's excess over its tangent: the excess in grid volts, 0 for a
+    // negative or NaN one, at most the table's grid span (beyond it the shift would drive its own growth).
+    float biasShiftInput(float excess) const noexcept {
+        return std::min(std::max(0.0f, excess * inverseStageGain_), biasShiftLimit_);
+    }
     float lookupBlend(float d0, float d1, float w) const noexcept;
     float tangentBlend(float d0, float d1, float w) const noexcept;
     float gridInput(float x, int channel) noexcept;
@@ -211,6 +222,7 @@ private:
     float tangentSlope_[2] = {};              // slope per index step of the tangent at the bias, per row
     float tangentIntercept_[2] = {};          // value of that tangent at index 0, per row
     float stageGain_ = 1.0f;                  // G
+    float biasShiftLimit_ = 0.0f;             // largest bias-shift input: xMax - xMin
     float inverseStageGain_ = 1.0f;           // 1 / G
     OperatingPoint operatingPoints_[2];       // operating point of each row as computed
     float millerCorner_ = 0.0f;               // Miller corner fM, Hz
@@ -240,7 +252,7 @@ inline float qwxTube::processTriode(float x, int c) noexcept {
     const float s = gridInput(x, c);
     const float d = s + bias_[0][c] - cathodeFeedback_[c];
     const float e = table_.lookup(d, 0);
-    const float g = biasShiftLowPass_.processSample(c, std::max(0.0f, (e - tangent(0, d)) * inverseStageGain_));
+    const float g = biasShiftLowPass_.processSample(c, biasShiftInput(e - tangent(0, d)));
     cathodeFeedback_[c] =
         cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e)) - g;
     return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
@@ -251,8 +263,7 @@ inline float qwxTube::processTriodeSag(float x, float w, int c) noexcept {
     const float d0 = s + bias_[0][c] - cathodeFeedback_[c];
     const float d1 = s + bias_[1][c] - cathodeFeedback_[c];
     const float e = lookupBlend(d0, d1, w);
-    const float g =
-        biasShiftLowPass_.processSample(c, std::max(0.0f, (e - tangentBlend(d0, d1, w)) * inverseStageGain_));
+    const float g = biasShiftLowPass_.processSample(c, biasShiftInput(e - tangentBlend(d0, d1, w)));
     cathodeFeedback_[c] =
         cathodeFeedbackHighPass_.processFirstOrder(c, cathodeLowPass_.processFirstOrderUnflushed(c, e)) - g;
     return -outputCharacter_.processSample(c, outputFilter_.processFirstOrder(c, e));
@@ -302,9 +313,10 @@ inline __m128 qwxTube::processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexce
     const __m128 e = stereoLookupBlend(d0, d1, w);
     const __m128 tangents = _mm_add_ps(_mm_mul_ps(w, stereoTangent(0, d0)),
                                        _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoTangent(1, d1)));
-    // max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does.
+    // max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does; then at most the limit, as biasShiftInput.
     const __m128 shift =
-        _mm_max_ps(_mm_mul_ps(_mm_sub_ps(e, tangents), _mm_set1_ps(inverseStageGain_)), _mm_setzero_ps());
+        _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(e, tangents), _mm_set1_ps(inverseStageGain_)), _mm_setzero_ps()),
+                   _mm_set1_ps(biasShiftLimit_));
     const __m128 g = biasShiftLowPass_.processStereoLanes(shift);
     const __m128 newFeedback = _mm_sub_ps(
         cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e)), g);
@@ -385,8 +397,7 @@ inline float qwxTube::oversampledHalf(float x, float w, int c) noexcept {
     const float d0 = m + bias_[0][c] - cathodeFeedback_[c];
     const float d1 = m + bias_[1][c] - cathodeFeedback_[c];
     const float e = lookupBlend(d0, d1, w);
-    const float g =
-        biasShiftLowPass2x_.processSample(c, std::max(0.0f, (e - tangentBlend(d0, d1, w)) * inverseStageGain_));
+    const float g = biasShiftLowPass2x_.processSample(c, biasShiftInput(e - tangentBlend(d0, d1, w)));
     millerFeedbackHighPass2x_.processFirstOrder(c, e);
     cathodeFeedback_[c] =
         cathodeFeedbackHighPass2x_.processFirstOrder(c, cathodeLowPass2x_.processFirstOrderUnflushed(c, e)) - g;

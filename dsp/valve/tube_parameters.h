@@ -55,7 +55,7 @@ struct TubeParameters {
     float supply;                 // word 10: B+ in volts
     int32_t fixedBiasSwitch;      // word 11: pentodes take the bias from word 8
     int32_t linearSwitch;         // word 12: the stage becomes a clean unity path
-    float biasOffset;             // word 13: volts added to the computed bias
+    float biasOffset;             // word 13: volts added to the computed bias, the sum within the grid span
     float biasPoint;              // word 14: push-pull quiescent current = (0.4 + 0.5 x this) x limit
     int32_t configuration;        // word 15: 0 triode, 2 push-pull pentode, 3 single-ended pentode
     float screenSagLeak;          // word 16: per-sample retention at 44100 Hz

@@ -247,4 +247,6 @@ void qwxModuleCore::alignRateChangeChannels() noexcept {
 void qwxModuleCore::resetRateChangeState() noexcept {
     for (tmn::CarriedSample& carried : downsamplerCarried) carried = {0.0f, true};
     for (tmn::CarriedSample& carried : upsamplerCarried) carried = {0.0f, false};
+    upsamplingPair = tmn::HalfbandPair::order4();
+    downsamplingPair = tmn::HalfbandPair::order4();
 }

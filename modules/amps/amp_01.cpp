@@ -67,6 +67,7 @@ float squaredKnob(float value) noexcept {
 
 // A fixed filter of the circuit, set through its changing setters.
 void amp01SetFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, float gainDb, float q) noexcept {
+    filter.clearState();
     filter.setSampleRate(rate);
     filter.setFrequency(hz);
     filter.setType(type);

@@ -67,7 +67,7 @@ constexpr std::array<LayoutField, 18> kAmp03Layout{
     transformerRecord(TMN_FIELD(Amp03Data, transformer), {3}),
     switchField(TMN_FIELD(Amp03Data, clean), kAmp03CleanId, true, kResendsLevel),
     floatField(TMN_FIELD(Amp03Data, outputLevel), kAmp03LevelId, 0.0f),
-    floatField(TMN_FIELD(Amp03Data, feedbackAmount), -1, 1.0f),
+    floatField(TMN_FIELD(Amp03Data, feedbackAmount), -1, 1.0f).limitedTo(PowerSection::kFeedbackCoefficientRange),
 };
 static_assert(fitsBlock(kAmp03Layout, sizeof(Amp03Data)));
 

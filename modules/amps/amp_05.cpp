@@ -125,6 +125,8 @@ void amp_05::prepareBlocks(float rate) {
     outputShelf.setType(qwxGenfilter::kLowShelf);
     outputShelf.setFrequency(kAmp05ShelfHz);
     outputShelf.setGainDb(kShelfBoostDb);
+    outputShelf.clearState();
+    outputStageProbe[0] = outputStageProbe[1] = 0.0f;
     resendStored(kAmp05ResendIds);
     tonestack.prepare(&data.tonestack, rate);
     prepareTube(tubes[kInputStage], data.inputStage, rate);

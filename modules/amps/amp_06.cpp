@@ -78,7 +78,7 @@ constexpr std::array<LayoutField, 21> kAmp06Layout{
     floatView(TMN_SUBFIELD(Amp06Data, tremolo, rate), kAmp06TremoloSpeedId),
     floatView(TMN_SUBFIELD(Amp06Data, tremolo, depth), kAmp06TremoloDepthId),
     transformerRecord(TMN_FIELD(Amp06Data, transformer), {5}),
-    floatField(TMN_FIELD(Amp06Data, feedbackAmount), -1, 1.0f),
+    floatField(TMN_FIELD(Amp06Data, feedbackAmount), -1, 1.0f).limitedTo(PowerSection::kFeedbackCoefficientRange),
 };
 static_assert(fitsBlock(kAmp06Layout, sizeof(Amp06Data)));
 

@@ -80,8 +80,8 @@ constexpr TubeWord kCleanConfigurationWord{31, 2006.0f, TubeWordKind::Int32};
 // The stored fields, one line per member of the preset-data struct. The knobs of the two channels have no id here:
 // the entries without bytes address the active channel's field.
 constexpr std::array<LayoutField, 34> kAmp07Layout{
-    floatField(TMN_FIELD(Amp07Data, redGain), -1, 5.0f),
-    floatField(TMN_FIELD(Amp07Data, orangeGain), -1, 5.0f),
+    floatField(TMN_FIELD(Amp07Data, redGain), -1, 5.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(Amp07Data, orangeGain), -1, 5.0f).limitedTo(kKnobRange),
     tubeRecord(TMN_FIELD(Amp07Data, firstStage), kFourStageInputStage),
     tubeRecord(
         TMN_FIELD(Amp07Data, firstStageClean),
@@ -101,10 +101,10 @@ constexpr std::array<LayoutField, 34> kAmp07Layout{
                                                          TubeWord{28, 15.0f}, kCleanConfigurationWord})),
     tonestackRecord(TMN_FIELD(Amp07Data, orangeTonestack), {5.0f, 5.0f, 5.0f, 0.0f, 5}),
     tonestackRecord(TMN_FIELD(Amp07Data, redTonestack), {5.0f, 5.0f, 5.0f, 0.0f, 6}),
-    floatField(TMN_FIELD(Amp07Data, orangePresence), -1, 0.0f),
-    floatField(TMN_FIELD(Amp07Data, redPresence), -1, 0.0f),
-    floatField(TMN_FIELD(Amp07Data, orangeDrive), -1, 7.0f),
-    floatField(TMN_FIELD(Amp07Data, redDrive), -1, 7.0f),
+    floatField(TMN_FIELD(Amp07Data, orangePresence), -1, 0.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(Amp07Data, redPresence), -1, 0.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(Amp07Data, orangeDrive), -1, 7.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(Amp07Data, redDrive), -1, 7.0f).limitedTo(kKnobRange),
     int32Field(TMN_FIELD(Amp07Data, channelType), -1, amp_07::kTypeA),
     tubeRecord(TMN_FIELD(Amp07Data, positiveInput), amp07PhaseInverterHalf(82.0f)),
     tubeRecord(TMN_FIELD(Amp07Data, negativeInput), amp07PhaseInverterHalf(90.0f)),
@@ -117,7 +117,7 @@ constexpr std::array<LayoutField, 34> kAmp07Layout{
     powerSupplyRecord(TMN_FIELD(Amp07Data, supply), {3, 0, 0.08f, 0.0004f, 5.0f}),
     floatField(TMN_FIELD(Amp07Data, outputLevel), kAmp07LevelId, 0.0f),
     transformerRecord(TMN_FIELD(Amp07Data, transformer), {5}),
-    floatField(TMN_FIELD(Amp07Data, feedbackCoefficient), -1, 1.0f),
+    floatField(TMN_FIELD(Amp07Data, feedbackCoefficient), -1, 1.0f).limitedTo(PowerSection::kFeedbackCoefficientRange),
     unstoredParameter(kAmp07BassId, FieldType::Float),
     unstoredParameter(kAmp07MiddleId, FieldType::Float),
     unstoredParameter(kAmp07TrebleId, FieldType::Float),

@@ -69,8 +69,8 @@ constexpr LayoutField resendingLevel(LayoutField field) {
 // the entries without bytes address the active channel's field.
 constexpr std::array<LayoutField, 23> kAmp08Layout{
     switchField(TMN_FIELD(Amp08Data, clean), kAmp08CleanId, true, kResendsLevel),
-    floatField(TMN_FIELD(Amp08Data, normalGain), -1, 5.0f),
-    floatField(TMN_FIELD(Amp08Data, cleanGain), -1, 5.0f),
+    floatField(TMN_FIELD(Amp08Data, normalGain), -1, 5.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(Amp08Data, cleanGain), -1, 5.0f).limitedTo(kKnobRange),
     tubeRecord(TMN_FIELD(Amp08Data, normalFirstStage), kFirstStage),
     tubeRecord(TMN_FIELD(Amp08Data, normalSecondStage), kAmp08SecondStage),
     tubeRecord(TMN_FIELD(Amp08Data, cleanFirstStage),
@@ -92,7 +92,7 @@ constexpr std::array<LayoutField, 23> kAmp08Layout{
     powerSupplyRecord(TMN_FIELD(Amp08Data, supply), {1, 0, 0.05f, 0.0001f, 15.0f}),
     switchField(TMN_FIELD(Amp08Data, deep), kAmp08DeepId, false),
     switchField(TMN_FIELD(Amp08Data, bright), kAmp08BrightId, true),
-    floatField(TMN_FIELD(Amp08Data, feedbackCoefficient), -1, 1.0f),
+    floatField(TMN_FIELD(Amp08Data, feedbackCoefficient), -1, 1.0f).limitedTo(PowerSection::kFeedbackCoefficientRange),
     unstoredParameter(kAmp08BassId, FieldType::Float),
     unstoredParameter(kAmp08MiddleId, FieldType::Float),
     unstoredParameter(kAmp08TrebleId, FieldType::Float),

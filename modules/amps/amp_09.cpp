@@ -191,6 +191,10 @@ void amp_09::prepareFixedFilters(float rate) noexcept {
     treblePeak.setPeaking(rate, 8500.0f, 3.0f, 0.7f);
     middleCut.setPeaking(rate, 800.0f, -3.0f, 0.5f);
     middlePeak.setPeaking(rate, 9000.0f, 3.0f, 0.5f);
+    for (qwxGenfilter* filter : {&highPass340, &lowShelf300, &lowShelf270, &lowShelf190, &highPass100, &trebleLowPass,
+                                 &treblePeak, &middleCut, &middlePeak, &toneCutPositive, &toneCutNegative}) {
+        filter->clearState();
+    }
 }
 
 float amp_09::channel2(float x, float w, int c) noexcept {

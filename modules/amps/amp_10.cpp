@@ -70,9 +70,9 @@ constexpr std::array<LayoutField, 20> kAmp10Layout{
     floatView(TMN_SUBFIELD(Amp10Data, tonestack, middle), kAmp10MiddleId),
     floatView(TMN_SUBFIELD(Amp10Data, tonestack, treble), kAmp10TrebleId),
     floatView(TMN_SUBFIELD(Amp10Data, tonestack, ownerWord), kAmp10PresenceId),
-    floatField(TMN_FIELD(Amp10Data, feedbackCoefficient), -1, 1.0f),
-    floatField(TMN_FIELD(Amp10Data, headroom), -1, -9.0f),
-    floatField(TMN_FIELD(Amp10Data, clipperReturn), -1, -6.0f),
+    floatField(TMN_FIELD(Amp10Data, feedbackCoefficient), -1, 1.0f).limitedTo(PowerSection::kFeedbackCoefficientRange),
+    floatField(TMN_FIELD(Amp10Data, headroom), -1, -9.0f).limitedTo(kLevelRangeDb),
+    floatField(TMN_FIELD(Amp10Data, clipperReturn), -1, -6.0f).limitedTo(kLevelRangeDb),
 };
 static_assert(fitsBlock(kAmp10Layout, sizeof(Amp10Data)));
 

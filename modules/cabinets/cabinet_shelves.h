@@ -9,8 +9,10 @@ inline constexpr float kCabinetBassHz = 80.0f;
 inline constexpr float kCabinetTrebleHz = 4150.0f;
 inline constexpr float kCabinetShelfQ = 0.25f;
 
-// Sets one shelf up; the filter writes each value only where it differs, and every write recomputes.
+// Sets one shelf up at a preparation; the filter writes each value only where it differs, and every write
+// recomputes. The shelf starts from rest.
 inline void setupCabinetShelf(qwxGenfilter& shelf, float rate, float hz, int type, float gainDb) noexcept {
+    shelf.clearState();
     shelf.setSampleRate(rate);
     shelf.setFrequency(hz);
     shelf.setType(type);

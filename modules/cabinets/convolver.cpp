@@ -85,7 +85,11 @@ void convolver::retireImpulse() noexcept {
     }
 }
 
-void convolver::prepareBlocks(float rate) { setupCabinetShelves(bass, treble, rate, data.bass, data.treble); }
+void convolver::prepareBlocks(float rate) {
+    setupCabinetShelves(bass, treble, rate, data.bass, data.treble);
+    distortion.reset();
+    lastChannelCount = 0;
+}
 
 bool convolver::OnSetStringParameter(int id, const std::string& text) {
     if (id != kImpulseId) {

@@ -2,6 +2,7 @@
 
 #include "engine/files/byte_reader.h"
 #include "engine/files/byte_writer.h"
+#include "modules/family/record_word_ranges.h"
 
 namespace tmn {
 namespace {
@@ -17,7 +18,8 @@ bool readSwitches(ByteReader& reader, std::array<bool, kSpeakerBands>& switches)
     return !reader.failed();
 }
 
-// The first 20 bytes of a filter record; the rest stays zero.
+// The first 20 bytes of a filter record, its words limited to the ranges a filter record is read into; the rest stays
+// zero.
 void readRecordHead(ByteReader& reader, GenfilterSettings& record) {
     record = GenfilterSettings{};
     reader.readF32(record.frequency);
@@ -25,6 +27,7 @@ void readRecordHead(ByteReader& reader, GenfilterSettings& record) {
     reader.readF32(record.q);
     reader.readF32(record.level);
     reader.readI32(record.type);
+    limitGenfilterRecord(record);
 }
 
 // The older layout: the sixteen switches and eight 20-byte records.

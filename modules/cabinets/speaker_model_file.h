@@ -47,7 +47,8 @@ struct ParsedSpeakerModel {
     SpeakerModelLayout layout;
 };
 
-// Reads a whole file: 384 bytes (current) or 228 bytes (old); any other length is no model.
+// Reads a whole file: 384 bytes (current) or 228 bytes (old); any other length is no model. The band records' words
+// are limited to the ranges a filter record is read into (a band level of +400 dB plays at +32 dB).
 std::optional<ParsedSpeakerModel> parseSpeakerModel(std::span<const std::uint8_t> bytes);
 
 // The 384-byte file of the bands: header words 2006 and 2006, switches as 2006 or 0, the records whole, the rest

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "modules/effects/finite_output.h"
 #include "modules/effects/rms_detector_steps.h"
 #include "platform/decibels.h"
 
@@ -34,7 +33,7 @@ compressor2::compressor2(qwxGenericNative* engine)
 
 void compressor2::applyFloat(int id, float value) {
     if (!applyDetectorSetting(detector, id, value) && id == kOutputLevelId) {
-        outputGain = finiteGain(gainFromDb(value));
+        outputGain = gainFromDb(value);
     }
 }
 
@@ -55,7 +54,7 @@ void compressor2::OnProcess(float** channels, int frames, int channelCount) noex
             double x = samples[i];
             double twin = x;
             detector.processPair(x, twin);
-            samples[i] = withinFloatRange(static_cast<float>(x * gain));
+            samples[i] = static_cast<float>(x * gain);
         }
         return;
     }
@@ -65,7 +64,7 @@ void compressor2::OnProcess(float** channels, int frames, int channelCount) noex
         double l = left[i];
         double r = right[i];
         detector.processPair(l, r);
-        left[i] = withinFloatRange(static_cast<float>(l * gain));
-        right[i] = withinFloatRange(static_cast<float>(r * gain));
+        left[i] = static_cast<float>(l * gain);
+        right[i] = static_cast<float>(r * gain);
     }
 }

@@ -1,6 +1,5 @@
 #include "modules/effects/compressor_simple.h"
 
-#include "modules/effects/finite_output.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -19,9 +18,10 @@ constexpr std::array<LayoutField, 6> makeSimpleCompressorLayout(SimpleCompressor
         floatView(TMN_SUBFIELD(CompressorSimpleData, settings, threshold), compressor_simple::kThresholdId),
         floatView(TMN_SUBFIELD(CompressorSimpleData, settings, curveFactor), compressor_simple::kCompressionId)
             .convertingStoredWord()
-            .keepingWordOutsideRow(),
+            .limitedTo(1.0, 100000.0),
         floatView(TMN_SUBFIELD(CompressorSimpleData, settings, smoothing), compressor_simple::kAttackId)
-            .convertingStoredWord(),
+            .convertingStoredWord()
+            .limitedTo(0.0, 1.0),
         floatField(TMN_FIELD(CompressorSimpleData, outputLevel), compressor_simple::kOutputLevelId, 0.0f),
         unstoredParameter(compressor_simple::kGainReductionId, FieldType::Float).answering(false, true),
     };
@@ -97,7 +97,7 @@ void compressor_simple::rebuildCurves() {
 }
 
 void compressor_simple::updateMakeUp() noexcept {
-    makeUp = finiteGain(gainFromDb(data.outputLevel) / compressors[0].table().lookup(kReferenceLevel));
+    makeUp = gainFromDb(data.outputLevel) / compressors[0].table().lookup(kReferenceLevel);
 }
 
 void compressor_simple::prepareBlocks(float rate) {
@@ -112,7 +112,7 @@ void compressor_simple::OnProcess(float** channels, int frames, int channelCount
         qwxSimpleCompressor& compressor = compressors[static_cast<std::size_t>(c)];
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
-            samples[i] = withinFloatRange(compressor.processSample(samples[i]) * makeUp);
+            samples[i] = compressor.processSample(samples[i]) * makeUp;
         }
     }
 }

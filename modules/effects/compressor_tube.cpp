@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/log/trace_log.h"
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "modules/effects/rms_detector_steps.h"
 #include "platform/decibels.h"
@@ -76,11 +75,11 @@ void compressor_tube::applyFloat(int id, float value) {
     }
     switch (id) {
     case kOutputLevelId:
-        outputGain = finiteGain(gainFromDb(value + kOutputLevelOffset));
+        outputGain = gainFromDb(value + kOutputLevelOffset);
         break;
     case kSaturationId:
         drive = value + 0.1f;
-        inverseDrive = finiteGain(1.0f / drive);
+        inverseDrive = 1.0f / drive;
         break;
     default:
         break;
@@ -130,7 +129,7 @@ float compressor_tube::inputStage(float x, int c, float& key) noexcept {
 
 float compressor_tube::outputStage(float gain, float a, int c) noexcept {
     const float y = tubes[kOutputStage].processTriodeSag(drive * gain * a, kCompressorTubeFullSupply, c) * inverseDrive;
-    return withinFloatRange(transformer.processSample(y, c, kTransformerDrive) * outputGain);
+    return transformer.processSample(y, c, kTransformerDrive) * outputGain;
 }
 
 void compressor_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -12,9 +12,11 @@ namespace {
 using namespace tmn;
 using DelayData = DelayPresetData;
 
-// A term's level field: id 191 + term, stored as the set value x 0.1; no id where the module has no such term.
+// A term's level field: id 191 + term, stored as the set value x 0.1 (a knob of 0 to 10 stores 0 to 1); no id where
+// the module has no such term.
 constexpr LayoutField levelField(FieldAt<float> at, int id, float level) {
-    return id < 0 ? floatField(at, -1, level) : floatField(at, id, level).convertingStoredWord();
+    const LayoutField field = id < 0 ? floatField(at, -1, level) : floatField(at, id, level).convertingStoredWord();
+    return field.limitedTo(0.0, 1.0);
 }
 
 constexpr GenfilterDefaults lowPass(float hz) { return {qwxGenfilter::kLowPass, hz, 0.0f, 0.7f, 0.0f}; }

@@ -1,6 +1,5 @@
 #include "modules/effects/flanger.h"
 
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -101,7 +100,7 @@ void flanger::applyFloat(int id, float value) {
     const float msToSamples = getProcessingRate() * 0.001f;
     switch (id) {
     case kOutputLevelId:
-        outputGain = finiteGain(gainFromDb(value - kFlangerLevelOffsetDb));
+        outputGain = gainFromDb(value - kFlangerLevelOffsetDb);
         break;
     case kDelayId:
         data.voiceB.delay = kSecondDelay * value;
@@ -155,7 +154,7 @@ void flanger::OnProcess(float** channels, int frames, int channelCount) noexcept
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
             const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
-            samples[i] = withinFloatRange(y * outputGain);
+            samples[i] = y * outputGain;
         }
     }
     for (int c = 0; c < channelCount; ++c) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cfloat>
 
-#include "modules/effects/finite_output.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -20,13 +19,13 @@ constexpr std::array<LayoutField, 10> kFx02Layout{
     genfilterRecord(TMN_FIELD(Fx02Data, colour3), {qwxGenfilter::kLowPass, 3500.0f, 0.0f, 0.5f, 0.0f}),
     floatField(TMN_FIELD(Fx02Data, echoFeedback), fx_02::kEchoFeedbackId, 7.0f),
     floatField(TMN_FIELD(Fx02Data, echoAmount), fx_02::kEchoAmountId, -18.0f),
-    floatField(TMN_FIELD(Fx02Data, echoTime), fx_02::kEchoTimeId, 370.0f),
+    floatField(TMN_FIELD(Fx02Data, echoTime), fx_02::kEchoTimeId, 370.0f).limitedTo(0.0, 10000.0),
     genfilterRecord(TMN_FIELD(Fx02Data, echoLoop), {qwxGenfilter::kLowPass, 2100.0f, 0.0f, 0.7f, 0.0f}),
 };
 static_assert(fitsBlock(kFx02Layout, sizeof(Fx02Data)));
 
 // The echo gain of an amount in dB; the lowest float means no echo.
-float echoGainOf(float db) noexcept { return db == -FLT_MAX ? 0.0f : finiteGain(gainFromDb(db)); }
+float echoGainOf(float db) noexcept { return db == -FLT_MAX ? 0.0f : gainFromDb(db); }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "dsp/foundation/integer_conversions.h"
-#include "modules/effects/finite_output.h"
 
 namespace {
 
@@ -146,7 +145,7 @@ float fx_auto_swell::processSample(int channel, float x) noexcept {
         s.colourMultiplier = 1.0;
     }
     const float w = static_cast<float>(s.colourShare);
-    return withinFloatRange(a * (1.0f - w) + coloured * w);
+    return a * (1.0f - w) + coloured * w;
 }
 
 void fx_auto_swell::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -6,7 +6,6 @@
 
 #include "dsp/foundation/integer_conversions.h"
 #include "dsp/foundation/tapers.h"
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 
 namespace {
@@ -19,7 +18,7 @@ constexpr int kThreshold3Id = fx_noisegate::kThreshold1Id + 2;
 constexpr int kThreshold4Id = fx_noisegate::kThreshold1Id + 3;
 
 constexpr std::array<LayoutField, 13> kFxNoisegateLayout{
-    floatField(TMN_FIELD(FxNoisegateData, range), fx_noisegate::kRangeId, 10.0f),
+    floatField(TMN_FIELD(FxNoisegateData, range), fx_noisegate::kRangeId, 10.0f).limitedTo(kKnobRange),
     floatField(TMN_FIELD(FxNoisegateData, reservedOne1), -1, 1.0f),
     floatField(TMN_FIELD(FxNoisegateData, reservedOne2), -1, 1.0f),
     floatField(TMN_FIELD(FxNoisegateData, customFrequency), fx_noisegate::kCustomFrequencyId, 3500.0f),
@@ -121,7 +120,7 @@ void fx_noisegate::rebuildAllTables() noexcept {
 void fx_noisegate::setCustomDetectors(float frequency) noexcept {
     rebuildTable(3);
     for (qwxGenfilter& detector : detectors[3]) {
-        setFixedFilter(detector, getProcessingRate(), qwxGenfilter::kBandPass, frequency, 0.0f, kFilterQ);
+        retuneFixedFilter(detector, getProcessingRate(), qwxGenfilter::kBandPass, frequency, 0.0f, kFilterQ);
     }
 }
 
@@ -203,7 +202,7 @@ void fx_noisegate::prepareBlocks(float rate) {
 void fx_noisegate::audition4(float* samples, int channel, int frames) noexcept {
     qwxGenfilter& detector = detectors[3][channel];
     for (int i = 0; i < frames; ++i) {
-        samples[i] = withinFloatRange(detector.processSample(0, samples[i]));
+        samples[i] = detector.processSample(0, samples[i]);
     }
 }
 
@@ -220,7 +219,7 @@ void fx_noisegate::gate(float* samples, int channel, int first, int frames) noex
             const GateCoefficients& g = gateTables[band][tableRow(999.0 * level, kTableEntries)];
             d = gateStates[band][channel].processSampleWith(0, d, g.b0, g.b1, g.b2, g.a1, g.a2);
         }
-        samples[i] = withinFloatRange(d);
+        samples[i] = d;
     }
 }
 

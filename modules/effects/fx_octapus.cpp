@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -14,8 +13,8 @@ using namespace tmn;
 using FxOctapusData = FxOctapusPresetData;
 
 constexpr std::array<LayoutField, 4> kFxOctapusLayout{
-    floatField(TMN_FIELD(FxOctapusData, dryLevel), fx_octapus::kDryLevelId, -3.0f),
-    floatField(TMN_FIELD(FxOctapusData, octaveLevel), fx_octapus::kOctaveLevelId, -3.0f),
+    floatField(TMN_FIELD(FxOctapusData, dryLevel), fx_octapus::kDryLevelId, -3.0f).limitedTo(kLevelRangeDb),
+    floatField(TMN_FIELD(FxOctapusData, octaveLevel), fx_octapus::kOctaveLevelId, -3.0f).limitedTo(kLevelRangeDb),
     floatField(TMN_FIELD(FxOctapusData, lowPassFrequency), fx_octapus::kLowPassFrequencyId, 1000.0f),
     floatField(TMN_FIELD(FxOctapusData, lowPassQ), fx_octapus::kLowPassQId, 1.0f),
 };
@@ -129,16 +128,16 @@ float fx_octapus::processSample(int channel, float x) noexcept {
     t.previousBandPass = h;
     ++t.count;
     const float s = outputLowPasses[channel].processSample(0, t.square);
-    return withinFloatRange(s * octave + x * dry);
+    return s * octave + x * dry;
 }
 
 void fx_octapus::applyFloat(int id, float value) {
     switch (id) {
     case kDryLevelId:
-        dry = finiteGain(gainFromDb(value));
+        dry = gainFromDb(value);
         break;
     case kOctaveLevelId:
-        octave = finiteGain(gainFromDb(value));
+        octave = gainFromDb(value);
         break;
     case kLowPassFrequencyId:
         for (qwxGenfilter& lowPass : outputLowPasses) {

@@ -2,7 +2,6 @@
 
 #include <bit>
 
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -30,7 +29,7 @@ constexpr TubeDefaults lowVoltageTriode(std::int32_t type, float attenuationDb) 
 
 constexpr std::array<LayoutField, 19> kPedBwt01Layout{
     genfilterRecord(TMN_FIELD(PedBwt01Data, filterA), {qwxGenfilter::kHighPass, 723.0f, 0.0f, 0.5f, 0.0f}),
-    floatField(TMN_FIELD(PedBwt01Data, gain), ped_bwt01::kGainId, 3.0f),
+    floatField(TMN_FIELD(PedBwt01Data, gain), ped_bwt01::kGainId, 3.0f).limitedTo(kKnobRange),
     genfilterRecord(TMN_FIELD(PedBwt01Data, filterB), {qwxGenfilter::kEqualizer, 2323.0f, 0.0f, 0.25f, 0.0f}),
     genfilterRecord(TMN_FIELD(PedBwt01Data, filterC), {qwxGenfilter::kHighPass, 5.0f, 0.0f, 0.5f, 0.0f}),
     genfilterRecord(TMN_FIELD(PedBwt01Data, postFilter), {qwxGenfilter::kEqualizer, 2340.0f, 4.0f, 0.25f, 0.0f}),
@@ -41,8 +40,8 @@ constexpr std::array<LayoutField, 19> kPedBwt01Layout{
     floatField(TMN_FIELD(PedBwt01Data, level), ped_bwt01::kLevelId, 0.0f),
     uncheckedSpan(TMN_FIELD(PedBwt01Data, reservedRecord1), {kReservedWords1.data(), 3}),
     uncheckedSpan(TMN_FIELD(PedBwt01Data, reservedRecord2), {kReservedWords2.data(), 3}),
-    floatField(TMN_FIELD(PedBwt01Data, muffler), ped_bwt01::kMufflerId, 2.0f),
-    floatField(TMN_FIELD(PedBwt01Data, cool), ped_bwt01::kCoolId, 0.5f),
+    floatField(TMN_FIELD(PedBwt01Data, muffler), ped_bwt01::kMufflerId, 2.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(PedBwt01Data, cool), ped_bwt01::kCoolId, 0.5f).limitedTo(kKnobRange),
     tubeRecord(TMN_FIELD(PedBwt01Data, inputTube), lowVoltageTriode(kTube12AU7, -6.0f)),
     tubeRecord(TMN_FIELD(PedBwt01Data, firstDistortionTube), lowVoltageTriode(kTube12AU7, -3.0f)),
     tubeRecord(TMN_FIELD(PedBwt01Data, secondDistortionTube), lowVoltageTriode(kTube12AX7Syl, -7.0f)),
@@ -73,7 +72,7 @@ void ped_bwt01::applyFloat(int id, float value) {
         break;
     case kMufflerId:
         transformerDrive = (value + 1.0f) * 0.1f;
-        compensation = finiteGain(1.0f / transformerDrive);
+        compensation = 1.0f / transformerDrive;
         break;
     case kCoolId:
         coolPeak.setGainDb(1.5f * value);
@@ -138,7 +137,7 @@ float ped_bwt01::processSample(float x, int c) noexcept {
     const float t6 = transformer.processSample(t5 * transformerDrive, c, 1.0f) * compensation;
     const float t7 = toneStack.processSample(c, t6);
     const float y = trebleShelf.processFirstOrder(c, t7);
-    return withinFloatRange((0.3f * y * wetGain - 10.0f * x * dryGain) * outputGain);
+    return (0.3f * y * wetGain - 10.0f * x * dryGain) * outputGain;
 }
 
 void ped_bwt01::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
@@ -16,7 +15,7 @@ using PedBwt03Data = PedBwt03PresetData;
 constexpr std::array<LayoutField, 6> kPedBwt03Layout{
     floatField(TMN_FIELD(PedBwt03Data, gain), ped_bwt03::kGainId, 3.0f, kResendsLevel),
     floatField(TMN_FIELD(PedBwt03Data, turbo), ped_bwt03::kTurboId, 0.0f, kResendsLevel),
-    floatField(TMN_FIELD(PedBwt03Data, sag), ped_bwt03::kSagId, 0.0f),
+    floatField(TMN_FIELD(PedBwt03Data, sag), ped_bwt03::kSagId, 0.0f).limitedTo(kKnobRange),
     floatField(TMN_FIELD(PedBwt03Data, tone), ped_bwt03::kToneId, 5.0f),
     floatField(TMN_FIELD(PedBwt03Data, mix), ped_bwt03::kMixId, 100.0f),
     floatField(TMN_FIELD(PedBwt03Data, level), ped_bwt03::kLevelId, 0.0f),
@@ -65,18 +64,18 @@ void ped_bwt03::applyFloat(int id, float value) {
     }
     case kTurboId:
         turboPeak.setGainDb(8.0f - value);
-        turboGain = finiteGain(gainFromDb(2.0f * value));
+        turboGain = gainFromDb(2.0f * value);
         break;
     case kSagId:
         sagDrive = 2.5f * value;
-        sagGain = finiteGain(gainFromDb(0.67f * value));
+        sagGain = gainFromDb(0.67f * value);
         break;
     case kToneId:
         toneShelf.setGainDb((value - 5.0f) * 2.0f);
         toneShelf.setFrequency(2000.0f - 100.0f * value);
         break;
     case kLevelId:
-        outputGain = finiteGain(gainFromDb(value - 28.0f - (0.5f * data.turbo + 0.5f * data.gain)));
+        outputGain = gainFromDb(value - 28.0f - (0.5f * data.turbo + 0.5f * data.gain));
         break;
     case kMixId:
         wetGain = value * 0.01f;
@@ -135,7 +134,7 @@ float ped_bwt03::processSample(float x, int c) noexcept {
     const float u = lowShelf.processFirstOrder(c, q * v);
     drainThenCharge(supply, c, u * sagDrive);
     const float y = toneShelf.processFirstOrder(c, u * sagGain);
-    return withinFloatRange((y * wetGain + 10.0f * x * dryGain) * outputGain);
+    return (y * wetGain + 10.0f * x * dryGain) * outputGain;
 }
 
 void ped_bwt03::OnProcess(float** channels, int frames, int channelCount) noexcept {

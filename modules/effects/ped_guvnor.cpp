@@ -14,7 +14,7 @@ using PedGuvnorData = PedGuvnorPresetData;
 
 constexpr std::array<LayoutField, 12> kPedGuvnorLayout{
     genfilterRecord(TMN_FIELD(PedGuvnorData, preShape), {qwxGenfilter::kHighPass, 723.0f, 0.0f, 0.5f, 0.0f}),
-    floatField(TMN_FIELD(PedGuvnorData, gain), ped_guvnor::kGainId, 3.0f),
+    floatField(TMN_FIELD(PedGuvnorData, gain), ped_guvnor::kGainId, 3.0f).limitedTo(kKnobRange),
     genfilterRecord(TMN_FIELD(PedGuvnorData, gainLowPass), {qwxGenfilter::kLowPass, 1023.0f, 0.0f, 0.5f, 0.0f}),
     genfilterRecord(TMN_FIELD(PedGuvnorData, gainHighPass), {qwxGenfilter::kHighPass, 100.0f, 0.0f, 0.5f, 0.0f}),
     genfilterRecord(TMN_FIELD(PedGuvnorData, postFilter), {qwxGenfilter::kLowShelf, 190.0f, 0.0f, 0.5f, 0.0f}),

@@ -5,7 +5,6 @@
 
 #include "dsp/foundation/interpolate_points.h"
 #include "dsp/foundation/tapers.h"
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -15,9 +14,10 @@ using namespace tmn;
 using PedScreamerData = PedScreamerPresetData;
 
 constexpr std::array<LayoutField, 7> kPedScreamerLayout{
-    floatField(TMN_FIELD(PedScreamerData, drive), ped_screamer::kDriveId, 2.0f, Resend{ped_screamer::kLevelId}),
-    floatField(TMN_FIELD(PedScreamerData, tone), ped_screamer::kToneId, 5.0f),
-    floatField(TMN_FIELD(PedScreamerData, level), ped_screamer::kLevelId, 0.0f),
+    floatField(TMN_FIELD(PedScreamerData, drive), ped_screamer::kDriveId, 2.0f, Resend{ped_screamer::kLevelId})
+        .limitedTo(kKnobRange),
+    floatField(TMN_FIELD(PedScreamerData, tone), ped_screamer::kToneId, 5.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(PedScreamerData, level), ped_screamer::kLevelId, 0.0f).limitedTo(kLevelRangeDb),
     switchField(TMN_FIELD(PedScreamerData, germanium), ped_screamer::kGermaniumId, false),
     floatField(TMN_FIELD(PedScreamerData, mix), ped_screamer::kMixId, 100.0f),
     floatField(TMN_FIELD(PedScreamerData, bass), ped_screamer::kBassId, 0.0f).answering(false, false),
@@ -84,7 +84,7 @@ void ped_screamer::applyFloat(int id, float value) {
         break;
     }
     case kLevelId:
-        outputGain = finiteGain(gainFromDb(value - 0.25f * data.drive - 16.0f));
+        outputGain = gainFromDb(value - 0.25f * data.drive - 16.0f);
         break;
     case kMixId:
         wetGain = value * 0.01f;
@@ -114,6 +114,7 @@ void ped_screamer::prepareBlocks(float rate) {
     setFixedFilter(clipLowPass, rate, qwxGenfilter::kLowPass, 723.431f, 0.0f, 0.5f);
     toneShelf.setSampleRate(rate);
     toneShelf.setType(qwxGenfilter::kHighShelf);
+    toneShelf.clearState();
     setFixedFilter(bassShelf, rate, qwxGenfilter::kLowShelf, 190.0f, 0.0f, 0.5f);
     setFixedFilter(midPeak, rate, qwxGenfilter::kEqualizer, 450.0f, 0.0f, 0.5f);
     resendStored(kLaterResends);
@@ -126,7 +127,7 @@ float ped_screamer::processSample(float x, int c) noexcept {
     const float h = toneShelf.processFirstOrderUnflushed(c, g);
     const float o = bassShelf.processFirstOrderUnflushed(c, h);
     const float y = midPeak.processSample(c, o);
-    return withinFloatRange((10.0f * x * dryGain + y * wetGain) * outputGain);
+    return (10.0f * x * dryGain + y * wetGain) * outputGain;
 }
 
 void ped_screamer::OnProcess(float** channels, int frames, int channelCount) noexcept {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/foundation/integer_conversions.h"
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -14,8 +13,8 @@ using namespace tmn;
 using StereoDelayData = StereoDelayPresetData;
 
 constexpr std::array<LayoutField, 5> kStereoDelayLayout{
-    floatField(TMN_FIELD(StereoDelayData, leftLevel), stereo_delay::kLeftLevelId, 0.0f),
-    floatField(TMN_FIELD(StereoDelayData, rightLevel), stereo_delay::kRightLevelId, 0.0f),
+    floatField(TMN_FIELD(StereoDelayData, leftLevel), stereo_delay::kLeftLevelId, 0.0f).limitedTo(kLevelRangeDb),
+    floatField(TMN_FIELD(StereoDelayData, rightLevel), stereo_delay::kRightLevelId, 0.0f).limitedTo(kLevelRangeDb),
     floatField(TMN_FIELD(StereoDelayData, leftDelay), stereo_delay::kLeftDelayId, 0.0f),
     floatField(TMN_FIELD(StereoDelayData, rightDelay), stereo_delay::kRightDelayId, 0.0f),
     switchField(TMN_FIELD(StereoDelayData, ambience), stereo_delay::kAmbienceId, true),
@@ -45,17 +44,17 @@ void stereo_delay::setChannelDelay(int channel, float milliseconds) noexcept {
     lines[channel].setDelay(integerPart(static_cast<double>(milliseconds) * getProcessingRate() * 0.001));
     // A NaN delay counts as 0 ms, as it does for the line.
     const float ms = std::isnan(milliseconds) ? 0.0f : milliseconds;
-    attenuations[channel] = finiteGain(std::exp(-kAttenuationPerMs * ms));
+    attenuations[channel] = std::exp(-kAttenuationPerMs * ms);
     filters[channel].setFrequency(kOpenCorner * attenuations[channel]);
 }
 
 void stereo_delay::applyFloat(int id, float value) {
     switch (id) {
     case kLeftLevelId:
-        gains[0] = finiteGain(gainFromDb(value));
+        gains[0] = gainFromDb(value);
         break;
     case kRightLevelId:
-        gains[1] = finiteGain(gainFromDb(value));
+        gains[1] = gainFromDb(value);
         break;
     case kLeftDelayId:
         setChannelDelay(0, value);
@@ -91,7 +90,7 @@ void stereo_delay::OnProcess(float** channels, int frames, int channelCount) noe
             if (ambience) {
                 v = filters[c].processFirstOrder(c, v) * attenuations[c];
             }
-            samples[i] = withinFloatRange(v);
+            samples[i] = v;
         }
     }
 }

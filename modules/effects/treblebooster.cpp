@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "modules/effects/finite_output.h"
 #include "modules/effects/fixed_filter.h"
 
 namespace {
@@ -12,8 +11,9 @@ using namespace tmn;
 using TrebleboosterData = TrebleboosterPresetData;
 
 constexpr std::array<LayoutField, 3> kTrebleboosterLayout{
-    floatField(TMN_FIELD(TrebleboosterData, gain), treblebooster::kGainId, 5.0f),
-    floatField(TMN_FIELD(TrebleboosterData, cool), treblebooster::kCoolId, 5.0f, Resend{treblebooster::kGainId}),
+    floatField(TMN_FIELD(TrebleboosterData, gain), treblebooster::kGainId, 5.0f).limitedTo(kKnobRange),
+    floatField(TMN_FIELD(TrebleboosterData, cool), treblebooster::kCoolId, 5.0f, Resend{treblebooster::kGainId})
+        .limitedTo(kKnobRange),
     floatField(TMN_FIELD(TrebleboosterData, noiseControl), treblebooster::kNoiseControlId, 5.0f),
 };
 static_assert(fitsBlock(kTrebleboosterLayout, sizeof(TrebleboosterData)));
@@ -62,7 +62,7 @@ void treblebooster::OnProcess(float** channels, int frames, int channelCount) no
             const float a = boostHighPass.processSampleFlushed(c, samples[i]);
             const float b = trebleShelf1.processSample(c, a);
             const float shelved = trebleShelf2.processSample(c, b);
-            samples[i] = withinFloatRange(noiseLowPass.processSample(c, shelved));
+            samples[i] = noiseLowPass.processSample(c, shelved);
         }
     }
 }

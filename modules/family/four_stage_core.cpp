@@ -28,6 +28,9 @@ void FourStageCore::prepare(float rate, const TonestackSettings& toneRecord, flo
     fixedDivider.setup(1, false, rate, kDividerOhms, kDividerFarads, kDividerPosition, kFourStageCoreNoLoad);
     lowPass.setLowPass(rate, 17000.0f, kFourStageCoreSlope);
     lowShelf.setLowShelf(rate, 147.0f, -3.6f, kFourStageCoreSlope);
+    for (qwxGenfilter* filter : {&lowShelf, &lowPass, &shelf}) {
+        filter->clearState();
+    }
 }
 
 void FourStageCore::flushState() noexcept {

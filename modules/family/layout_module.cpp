@@ -253,6 +253,7 @@ void LayoutModule::resizeLine(qwxDelayline& line, std::int32_t size) {
 
 void LayoutModule::prepareFilter(qwxGenfilter& filter, const GenfilterSettings& settings, float rate) noexcept {
     filter.applySettingsAt(rate, &settings);
+    filter.clearState();
 }
 
 void LayoutModule::prepareTube(qwxTube& tube, const TubeParameters& parameters, float rate) {

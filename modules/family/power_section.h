@@ -9,6 +9,7 @@
 #include "dsp/valve/tube_parameters.h"
 #include "modules/family/output_stage.h"
 #include "modules/family/power_section_config.h"
+#include "modules/family/preset_layout.h"
 #include "modules/family/supply_sag.h"
 
 namespace tmn {
@@ -23,6 +24,8 @@ class PowerSection {
 public:
     // The feedback editor's range of the coefficient's magnitude; a stored coefficient beyond it counts as its end.
     static constexpr float kMaxFeedbackCoefficient = 10.0f;
+    // What a read limits a stored feedback coefficient to: the feedback editor's range.
+    static constexpr WordRange kFeedbackCoefficientRange{-kMaxFeedbackCoefficient, kMaxFeedbackCoefficient};
 
     // The stored records the section's blocks are prepared from, members of the module's block.
     struct Records {

@@ -14,6 +14,7 @@
 #include "dsp/valve/tube_word_limits.h"
 #include "engine/log/trace_log.h"
 #include "engine/state/name_block.h"
+#include "modules/family/record_word_ranges.h"
 
 namespace tmn {
 namespace {
@@ -394,26 +395,131 @@ std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint
     return replaced;
 }
 
-std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
-                                        const ParameterRowLookup& rowOf) {
-    std::vector<int> limited;
+namespace {
+
+// The bytes of a record whose words are values: up to the record's reserved bytes.
+int valueBytes(const LayoutField& field) {
+    switch (field.type) {
+    case FieldType::Tube:
+        return static_cast<int>(offsetof(TubeParameters, reserved));
+    case FieldType::Transformer:
+        return static_cast<int>(sizeof(TransformerSettings));
+    default:
+        return defaultBytes(field);
+    }
+}
+
+// The range of a word that a field declares or an id's continuous row gives, if any.
+bool fieldRange(const LayoutField& field, const ParameterRowLookup& rowOf, WordRange& range) {
+    if (field.limitsWord) {
+        range = field.wordRange;
+        return true;
+    }
+    if (field.type != FieldType::Float || field.parameterId < 0) {
+        return false;
+    }
+    const mappableParameter& row = rowOf(field.parameterId);
+    if (row.kind != kParameterContinuous || !(row.minimum <= row.maximum)) {
+        return false;
+    }
+    range = {row.minimum, row.maximum};
+    return true;
+}
+
+bool insideValveRecord(PresetLayout layout, int offset) {
     for (const LayoutField& field : layout) {
-        if (field.type != FieldType::Float || field.parameterId < 0 || field.offset < 0 || field.keepsWordOutsideRow ||
-            field.offset + 4 > static_cast<int>(block.size())) {
+        if (field.type == FieldType::Tube && field.offset >= 0 && offset >= field.offset &&
+            offset < field.offset + static_cast<int>(sizeof(TubeParameters))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<StoredWord> storedWords(PresetLayout layout, const ParameterRowLookup& rowOf) {
+    const std::vector<int> floats = floatWordOffsets(layout);
+    std::vector<StoredWord> words;
+    for (const LayoutField& field : layout) {
+        if (field.offset == kNoBytes || field.type == FieldType::Name || field.type == FieldType::Span) {
             continue;
         }
-        const mappableParameter& row = rowOf(field.parameterId);
-        if (row.kind != kParameterContinuous || !(row.minimum <= row.maximum)) {
+        if (field.type == FieldType::Float64) {
+            words.push_back({field.offset, WordKind::Float64, false, {}});
             continue;
         }
-        const float value = getFloat(block.data() + field.offset);
-        if (field.acceptsNegativeInfinity && std::isinf(value) && value < 0.0f) {
+        for (int offset = field.offset; offset < field.offset + valueBytes(field); offset += 4) {
+            const bool isFloat = std::binary_search(floats.begin(), floats.end(), offset);
+            words.push_back({offset, isFloat ? WordKind::Float : WordKind::Int32, false, {}});
+        }
+    }
+    std::stable_sort(words.begin(), words.end(),
+                     [](const StoredWord& a, const StoredWord& b) { return a.offset < b.offset; });
+    words.erase(std::unique(words.begin(), words.end(),
+                            [](const StoredWord& a, const StoredWord& b) { return a.offset == b.offset; }),
+                words.end());
+    // A field's own range first, then its record kind's.
+    const auto limit = [&words](int offset, const WordRange& range) {
+        const auto at = std::lower_bound(words.begin(), words.end(), offset,
+                                         [](const StoredWord& word, int value) { return word.offset < value; });
+        if (at != words.end() && at->offset == offset && !at->limited) {
+            at->limited = true;
+            at->range = range;
+        }
+    };
+    WordRange range{};
+    for (const LayoutField& field : layout) {
+        if (field.offset != kNoBytes && fieldRange(field, rowOf, range)) {
+            limit(field.offset, range);
+        }
+    }
+    for (const LayoutField& field : layout) {
+        if (field.offset != kNoBytes && isRecord(field.type)) {
+            for (const RecordWordRange& word : recordWordRanges(field.type)) {
+                limit(field.offset + word.offset, word.range);
+            }
+        }
+    }
+    return words;
+}
+
+std::vector<int> limitStoredWords(PresetLayout layout, std::span<std::uint8_t> block, const ParameterRowLookup& rowOf) {
+    std::vector<int> limited;
+    for (const StoredWord& word : storedWords(layout, rowOf)) {
+        const int bytes = word.kind == WordKind::Float64 ? 8 : 4;
+        if (!word.limited || word.offset + bytes > static_cast<int>(block.size()) ||
+            insideValveRecord(layout, word.offset)) {
             continue;
         }
-        const float inRange = std::clamp(value, row.minimum, row.maximum);
-        if (inRange != value) {
-            putFloat(block.data() + field.offset, inRange);
-            limited.push_back(field.offset);
+        std::uint8_t* at = block.data() + word.offset;
+        const WordRange& range = word.range;
+        bool changed = false;
+        if (word.kind == WordKind::Int32) {
+            int32_t value;
+            std::memcpy(&value, at, sizeof value);
+            const auto inRange = static_cast<int32_t>(
+                std::clamp(static_cast<double>(value), std::ceil(range.minimum), std::floor(range.maximum)));
+            changed = inRange != value;
+            putInt(at, inRange);
+        } else {
+            const double value = word.kind == WordKind::Float64 ? getDouble(at) : getFloat(at);
+            if (std::isinf(value) && value < 0.0) {
+                continue;  // a -infinity the field accepts; any other non-finite value was replaced before
+            }
+            const bool narrow = word.kind == WordKind::Float;
+            const double low = narrow ? static_cast<float>(range.minimum) : range.minimum;
+            const double high = narrow ? static_cast<float>(range.maximum) : range.maximum;
+            const double inRange = std::clamp(value, low, high);
+            changed = inRange != value;
+            if (changed && word.kind == WordKind::Float64) {
+                putDouble(at, inRange);
+            } else if (changed) {
+                putFloat(at, static_cast<float>(inRange));
+            }
+        }
+        if (changed) {
+            limited.push_back(word.offset);
         }
     }
     return limited;
@@ -450,8 +556,7 @@ void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const 
     std::memcpy(block.data(), data, bytes);
     logOffsets(moduleName, "non-finite values", "replaced by their defaults",
                replaceNonFiniteFloats(layout, block, defaultImage));
-    logOffsets(moduleName, "values outside their ranges", "limited to them",
-               limitToParameterRanges(layout, block, rowOf));
+    logOffsets(moduleName, "values outside their ranges", "limited to them", limitStoredWords(layout, block, rowOf));
     logOffsets(moduleName, "valve values outside what the stage runs with", "limited to it",
                limitTubeRecords(layout, block));
 }

@@ -338,6 +338,19 @@ struct Resend {
 // The module's output level (id 28).
 inline constexpr Resend kResendsLevel{28};
 
+// The values a stored word is limited to when a block is read, in the word's own unit (an integer word takes the
+// integer range between them).
+struct WordRange {
+    double minimum;
+    double maximum;
+};
+
+// A stored level in dB: any cut down to the silence level (-3.4028235e38 dB), and at most +32 dB, the end of the level
+// dialog and of the engine's level knobs.
+inline constexpr WordRange kLevelRangeDb{-3.4028234663852886e38, 32.0};
+// A knob turned from 0 to 10.
+inline constexpr WordRange kKnobRange{0.0, 10.0};
+
 struct LayoutField {
     int offset;  // bytes from the start of the block, or kNoBytes
     FieldType type;
@@ -348,8 +361,9 @@ struct LayoutField {
     bool getAnswers = true;                // what a get answers (the output is written either way)
     bool convertsStoredWord = false;       // the stored float is not the value: the module converts both ways
     bool acceptsNegativeInfinity = false;  // a loaded -infinity stays (NaN and +infinity are still replaced)
-    bool keepsWordOutsideRow = false;      // a loaded word beyond the parameter row's range stays
     int spanBytes = 0;                     // bytes of a Span
+    bool limitsWord = false;               // a read limits the stored word to wordRange
+    WordRange wordRange = {};              // the range a read limits the stored word to, when limitsWord
 
     // The same entry with declared answers.
     constexpr LayoutField answering(bool set, bool get) const {
@@ -364,12 +378,16 @@ struct LayoutField {
         field.convertsStoredWord = true;
         return field;
     }
-    // The same entry keeping a loaded word beyond its parameter row's range, for a converted word whose stored range
-    // is not the knob's.
-    constexpr LayoutField keepingWordOutsideRow() const {
+    // The same entry whose stored word a read limits to the range: a plain field without a parameter row, or whose
+    // stored word is not the knob's value; the range the module's circuit runs with.
+    constexpr LayoutField limitedTo(WordRange range) const {
         LayoutField field = *this;
-        field.keepsWordOutsideRow = true;
+        field.limitsWord = true;
+        field.wordRange = range;
         return field;
+    }
+    constexpr LayoutField limitedTo(double minimum, double maximum) const {
+        return limitedTo(WordRange{minimum, maximum});
     }
     // The same entry keeping a loaded -infinity.
     constexpr LayoutField acceptingNegativeInfinity() const {
@@ -544,16 +562,27 @@ std::vector<int> replaceNonFiniteFloats(PresetLayout layout, std::span<std::uint
                                         std::span<const std::uint8_t> defaultImage);
 // The parameter-table row of an id; an empty row when the table has none.
 using ParameterRowLookup = std::function<const mappableParameter&(int id)>;
-// Limits each float field of an id with a continuous row to that row's range and answers the offsets changed. Words
-// of records that no id names, and fields that keep a word outside their row, stay as they are.
-std::vector<int> limitToParameterRanges(PresetLayout layout, std::span<std::uint8_t> block,
-                                        const ParameterRowLookup& rowOf);
+// How a stored value word is read.
+enum class WordKind { Float, Float64, Int32 };
+// A value word of a stored block and what a read limits it to.
+struct StoredWord {
+    int offset;
+    WordKind kind;
+    bool limited;     // a read limits it to range
+    WordRange range;  // the field's declared range, else its id's continuous row, else its record kind's range
+};
+// Every value word of the block: plain fields and the words of records up to their reserved bytes (names, spans and
+// reserved bytes left out), by ascending offset, each with the range a read limits it to.
+std::vector<StoredWord> storedWords(PresetLayout layout, const ParameterRowLookup& rowOf);
+// Limits each stored word outside a valve-stage record to its range (a -infinity that the field accepts stays) and
+// answers the offsets changed.
+std::vector<int> limitStoredWords(PresetLayout layout, std::span<std::uint8_t> block, const ParameterRowLookup& rowOf);
 // Limits the words of each valve-stage record to what the stage runs with (limitTubeWords) and answers the offsets
 // changed.
 std::vector<int> limitTubeRecords(PresetLayout layout, std::span<std::uint8_t> block);
 // Copies a stored block in: min(size, block size) bytes, nothing for a size of 0 or less; then replaces non-finite
-// floats by the default image's, limits the values of ids to their rows' ranges and the valve-stage records' words
-// to what the stage runs with, and logs one line for each that changed something, naming the module and the
+// floats by the default image's, limits every stored word to its range and the valve-stage records' words to what
+// the stage runs with, and logs one line for each that changed something, naming the module and the
 // offsets. GUI thread.
 void applyStoredBlock(const std::string& moduleName, PresetLayout layout, const ParameterRowLookup& rowOf,
                       std::span<std::uint8_t> block, std::span<const std::uint8_t> defaultImage, const void* data,

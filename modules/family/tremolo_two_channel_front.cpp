@@ -21,6 +21,8 @@ void TremoloTwoChannelFront::prepare(float rate, const TonestackSettings& toneRe
                 kTremoloTwoChannelFrontNoLoad);
     inputShelf.setHighShelf(rate, 500.0f, 6.0f, kTremoloTwoChannelFrontSlope);
     channelIShelf.setLowShelf(rate, 1540.0f, -6.0f, kTremoloTwoChannelFrontSlope);
+    inputShelf.clearState();
+    channelIShelf.clearState();
 }
 
 }  // namespace tmn

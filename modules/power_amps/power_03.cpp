@@ -36,7 +36,8 @@ constexpr std::array<LayoutField, 9> kPower03Layout{
     floatField(TMN_FIELD(Power03Data, presence), kPower03PresenceId, 5.0f),
     floatField(TMN_FIELD(Power03Data, outputLevel), kPower03LevelId, 0.0f),
     transformerRecord(TMN_FIELD(Power03Data, transformer), {5}),
-    floatField(TMN_FIELD(Power03Data, feedbackCoefficient), -1, 1.0f),
+    floatField(TMN_FIELD(Power03Data, feedbackCoefficient), -1, 1.0f)
+        .limitedTo(PowerSection::kFeedbackCoefficientRange),
 };
 static_assert(fitsBlock(kPower03Layout, sizeof(Power03Data)));
 

@@ -33,7 +33,8 @@ constexpr std::array<LayoutField, 8> kPower04Layout{
     floatField(TMN_FIELD(Power04Data, outputLevel), kPower04LevelId, 0.0f),
     transformerRecord(TMN_FIELD(Power04Data, transformer), {5}),
     powerSupplyRecord(TMN_FIELD(Power04Data, supply), {2, 0, 0.02f, 0.0001f, 15.0f}),
-    floatField(TMN_FIELD(Power04Data, feedbackCoefficient), -1, 1.0f),
+    floatField(TMN_FIELD(Power04Data, feedbackCoefficient), -1, 1.0f)
+        .limitedTo(PowerSection::kFeedbackCoefficientRange),
 };
 static_assert(fitsBlock(kPower04Layout, sizeof(Power04Data)));
 

@@ -35,7 +35,8 @@ constexpr std::array<LayoutField, 9> kPower05Layout{
     powerSupplyRecord(TMN_FIELD(Power05Data, supply), {5, 0, 0.001f, 0.0004f, 25.0f}),
     transformerRecord(TMN_FIELD(Power05Data, transformer), {3}),
     floatView(TMN_FIELD(Power05Data, presence), kPower05PresenceId),
-    floatField(TMN_FIELD(Power05Data, feedbackCoefficient), -1, 1.0f),
+    floatField(TMN_FIELD(Power05Data, feedbackCoefficient), -1, 1.0f)
+        .limitedTo(PowerSection::kFeedbackCoefficientRange),
 };
 static_assert(fitsBlock(kPower05Layout, sizeof(Power05Data)));
 

@@ -37,7 +37,8 @@ constexpr std::array<LayoutField, 9> kPower06Layout{
     powerSupplyRecord(TMN_FIELD(Power06Data, supply), {3, 0, 0.08f, 0.0004f, 5.0f}),
     floatField(TMN_FIELD(Power06Data, outputLevel), kPower06LevelId, 0.0f),
     transformerRecord(TMN_FIELD(Power06Data, transformer), {5}),
-    floatField(TMN_FIELD(Power06Data, feedbackCoefficient), -1, 1.0f),
+    floatField(TMN_FIELD(Power06Data, feedbackCoefficient), -1, 1.0f)
+        .limitedTo(PowerSection::kFeedbackCoefficientRange),
 };
 static_assert(fitsBlock(kPower06Layout, sizeof(Power06Data)));
 

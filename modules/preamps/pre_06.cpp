@@ -50,8 +50,8 @@ constexpr std::array<LayoutField, 12> kPre06Layout{
     floatView(TMN_SUBFIELD(Pre06Data, tonestack, bass), kPre06BassId),
     floatView(TMN_SUBFIELD(Pre06Data, tonestack, middle), kPre06MiddleId),
     floatView(TMN_SUBFIELD(Pre06Data, tonestack, treble), kPre06TrebleId),
-    floatField(TMN_FIELD(Pre06Data, headroom), -1, -9.0f),
-    floatField(TMN_FIELD(Pre06Data, feedback), -1, -6.0f),
+    floatField(TMN_FIELD(Pre06Data, headroom), -1, -9.0f).limitedTo(kLevelRangeDb),
+    floatField(TMN_FIELD(Pre06Data, feedback), -1, -6.0f).limitedTo(kLevelRangeDb),
 };
 static_assert(fitsBlock(kPre06Layout, sizeof(Pre06Data)));
 

@@ -14,6 +14,9 @@ class NoteTable {
 public:
     static constexpr int kNotes = 96;
     static constexpr int kNameBytes = 16;
+    // The reference pitches of A a stored block may hold: an octave below and above 440 Hz.
+    static constexpr double kLowestReference = 220.0;
+    static constexpr double kHighestReference = 880.0;
 
     // withNoNoteEntry: the 97th entry "-" exists, and indexes outside the table are named "-" instead of "".
     explicit NoteTable(bool withNoNoteEntry) noexcept;

@@ -8,8 +8,10 @@ using namespace tmn;
 using UtlFanalyzerData = UtlFanalyzerPresetData;
 
 constexpr std::array kUtlFanalyzerLayout{
-    floatField(TMN_FIELD(UtlFanalyzerData, axisNonLinearity), utl_fanalyzer::kAxisNonLinearityId, 6.0f),
-    floatField(TMN_FIELD(UtlFanalyzerData, displayOffsetDb), utl_fanalyzer::kDisplayOffsetId, 0.0f),
+    floatField(TMN_FIELD(UtlFanalyzerData, axisNonLinearity), utl_fanalyzer::kAxisNonLinearityId, 6.0f)
+        .limitedTo(-1.0, 20.0),
+    floatField(TMN_FIELD(UtlFanalyzerData, displayOffsetDb), utl_fanalyzer::kDisplayOffsetId, 0.0f)
+        .limitedTo(-96.0, 96.0),
     switchField(TMN_FIELD(UtlFanalyzerData, runningMean), utl_fanalyzer::kRunningMeanId, false),
     switchField(TMN_FIELD(UtlFanalyzerData, slowRefresh), utl_fanalyzer::kSlowRefreshId, true),
 };

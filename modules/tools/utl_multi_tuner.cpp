@@ -23,7 +23,9 @@ constexpr LayoutField stringClarity(int string) {
 }
 
 constexpr std::array kUtlMultiTunerLayout{
-    float64Field(TMN_FIELD(UtlMultiTunerData, referencePitch), Tuner::kReferenceId, 440.0).answering(true, false),
+    float64Field(TMN_FIELD(UtlMultiTunerData, referencePitch), Tuner::kReferenceId, 440.0)
+        .answering(true, false)
+        .limitedTo(NoteTable::kLowestReference, NoteTable::kHighestReference),
     switchField(TMN_FIELD(UtlMultiTunerData, mute), Tuner::kMuteId, false),
     unstoredParameter(Tuner::kUnhandledSwitchId, FieldType::Switch).answering(false, true),
     stringNote(TMN_FIELD(UtlMultiTunerData, string1Note), 0, 19),

@@ -9,7 +9,9 @@ using namespace tmn;
 using UtlTunerData = UtlTunerPresetData;
 
 constexpr std::array kUtlTunerLayout{
-    float64Field(TMN_FIELD(UtlTunerData, referencePitch), utl_tuner::kReferenceId, 440.0).answering(true, false),
+    float64Field(TMN_FIELD(UtlTunerData, referencePitch), utl_tuner::kReferenceId, 440.0)
+        .answering(true, false)
+        .limitedTo(NoteTable::kLowestReference, NoteTable::kHighestReference),
     switchField(TMN_FIELD(UtlTunerData, mute), utl_tuner::kMuteId, false),
     unstoredParameter(utl_tuner::kIgnoredSwitchId, FieldType::Switch),
     unstoredParameter(utl_tuner::kCentsId, FieldType::Float).answering(false, false),

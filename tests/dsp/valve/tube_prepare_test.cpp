@@ -333,17 +333,36 @@ TEST(TubePrepare, LinearSwitchGivesTheIdentityTableAndNeutralFilters) {
     }
 }
 
-TEST(TubePrepare, PrepareKeepsFilterStatesButClearsFeedbackAndScreenSag) {
-    TubeParameters record = defaults(kTubeEL84);
-    qwxTube stage;
-    stage.prepare(44100.0f, &record);
-    for (int i = 0; i < 100; ++i) {
-        stage.processScreenSag(0.5f * std::sin(0.1f * i), 1.0f, 0);
+// One step of the stage in its record's configuration, through the path that runs the most filters.
+float tubePrepareStep(qwxTube& stage, float x) {
+    return stage.isTriodeStage() ? stage.processOversampled(0, x, 1.0f) : stage.processScreenSag(x, 1.0f, 0);
+}
+
+// A preparation starts the stage from rest whatever it ran before, even a non-finite input: it then plays as a fresh
+// stage does, to the bit. So does clearState on a prepared stage.
+TEST(TubePrepare, PrepareAndClearStateStartFromRest) {
+    for (int32_t type : {kTubeEL84, kTube12AX7Syl}) {
+        const TubeParameters record = defaults(type);
+        for (bool prepareAgain : {true, false}) {
+            qwxTube used;
+            qwxTube fresh;
+            used.prepare(44100.0f, &record);
+            fresh.prepare(44100.0f, &record);
+            for (int i = 0; i < 100; ++i) {
+                tubePrepareStep(used, i == 50 ? NAN : 0.5f * std::sin(0.1f * static_cast<float>(i)));
+            }
+            if (prepareAgain) {
+                used.prepare(44100.0f, &record);
+            } else {
+                used.clearState();
+            }
+            for (int i = 0; i < 200; ++i) {
+                const float x = 0.3f * std::sin(0.05f * static_cast<float>(i));
+                ASSERT_EQ(tubePrepareStep(used, x), tubePrepareStep(fresh, x))
+                    << "type " << type << (prepareAgain ? ", prepared" : ", cleared") << ", sample " << i;
+            }
+        }
     }
-    const float inputState = stage.inputFilterA().stateY1(0);
-    ASSERT_NE(inputState, 0.0f);
-    stage.prepare(44100.0f, &record);
-    EXPECT_EQ(stage.inputFilterA().stateY1(0), inputState);
 }
 
 TEST(TubePhaseInverter, LinkSetsThePartnerAndBothCathodeShelves) {

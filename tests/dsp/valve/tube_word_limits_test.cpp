@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -52,9 +53,9 @@ TEST(TubeWordLimits, WordsOutsideTheirRangeTakeTheNearerEnd) {
         float stored;
         float expected;
     } cases[] = {
-        {13, 7.5e31f, 50.0f}, {13, -1e6f, -50.0f}, {1, 0.0f, 0.1f},    {1, 1e30f, 1000.0f},
-        {10, -250.0f, 10.0f}, {29, 62.5f, 40.0f},  {32, 68.0f, 40.0f}, {26, 1.0f, 1e-9f},
-        {14, 7.1e31f, 1.0f},  {9, 0.0f, 0.05f},    {24, 0.0f, 0.25f},  {13, 4.5f, 4.5f},
+        {13, 7.5e31f, 5.0f}, {13, -1e6f, -5.0f}, {1, 0.0f, 5.0f},    {1, 1e30f, 120.0f}, {10, -250.0f, 50.0f},
+        {10, 49.0f, 50.0f},  {29, 62.5f, 6.0f},  {32, 68.0f, 16.0f}, {26, 1.0f, 1e-9f},  {14, 7.1e31f, 1.0f},
+        {9, 0.0f, 0.25f},    {9, 0.2f, 0.25f},   {24, 0.0f, 20.0f},  {13, 4.5f, 4.5f},   {20, 0.1f, 1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "word " << c.word << " = " << c.stored);
@@ -67,6 +68,76 @@ TEST(TubeWordLimits, WordsOutsideTheirRangeTakeTheNearerEnd) {
         } else {
             EXPECT_EQ(changed, std::vector<int>{4 * c.word});
         }
+    }
+}
+
+// The plate load follows the valve class: a triode's from 20 to 500 kilohms, a pentode's from 0.25 to 40.
+TEST(TubeWordLimits, ThePlateLoadTakesItsClassSpan) {
+    const struct {
+        int32_t type;
+        float stored;
+        float expected;
+    } cases[] = {
+        {kTube12AX7Syl, 0.25f, 20.0f}, {kTube12AX7Syl, 19.0f, 20.0f}, {kTube12AX7Syl, 220.0f, 220.0f},
+        {kTube12AX7Syl, 1e6f, 500.0f}, {kTubeEL84, 0.0f, 0.25f},      {kTubeEL84, 4.0f, 4.0f},
+        {kTubeEL84, 500.0f, 40.0f},    {kTubeEL34, 41.0f, 40.0f},
+    };
+    for (const auto& c : cases) {
+        TubeParameters record = tubeDefaults(c.type);
+        record.ra = c.stored;
+        const std::vector<int> changed = limitTubeWords(record);
+        EXPECT_EQ(record.ra, c.expected) << "type " << c.type << ", " << c.stored;
+        EXPECT_EQ(changed.empty(), c.stored == c.expected) << "type " << c.type << ", " << c.stored;
+    }
+}
+
+// A triode with an unbypassed cathode at its smallest plate load keeps its bias-shift loop stable under a driven
+// grid; below the class's span (a plate load of 0.25 kilohms) the loop ran away to infinity within a second.
+TEST(TubeWordLimits, ADrivenTriodeAtItsSmallestPlateLoadStaysBounded) {
+    TubeParameters record = tubeDefaults(kTube12AX7Syl);
+    record.unbypassedSwitch = kSwitchOn;
+    record.rk = 3.6f;
+    record.biasShiftAmount = 3.0f;
+    record.ra = 0.25f;
+    limitTubeWords(record);
+    qwxTube stage;
+    stage.prepare(44100.0f, &record);
+    float peak = 0.0f;
+    for (float x : tubeNoise(44100, 100.0f)) {
+        const float y = stage.processTriodeSag(x, 1.0f, 0);
+        peak = std::isfinite(y) ? std::max(peak, std::fabs(y)) : INFINITY;
+    }
+    EXPECT_LT(peak, 1e3f);
+}
+
+// A bias adjustment at its end on a stage whose supply and sag leave a narrow grid span: the operating point stops at
+// the span's end, where the table holds the curve, and the driven stage stays bounded on both rows.
+TEST(TubeWordLimits, TheOperatingPointStaysInsideTheGridSpan) {
+    for (float offset : {-5.0f, 5.0f}) {
+        TubeParameters record = tubeDefaults(kTube12AX7Syl);
+        record.exponent = 0.5f;
+        record.kp = 1.0f;
+        record.kvb = 1.0f;
+        record.sagFactor = 0.25f;
+        record.supply = 50.0f;
+        record.biasOffset = offset;
+        record.headroom = 1.0f;
+        record.ck = 0.0f;
+        limitTubeWords(record);
+        qwxTube stage;
+        stage.prepare(48000.0f, &record);
+        float peak = 0.0f;
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_GE(stage.bias(row, 0), stage.xMin()) << offset << ", row " << row;
+            EXPECT_LE(stage.bias(row, 0), stage.xMax()) << offset << ", row " << row;
+        }
+        for (float w : {1.0f, 0.0f}) {
+            for (float x : tubeNoise(4800, 10.0f)) {
+                const float y = stage.processOversampled(0, x, w);
+                peak = std::isfinite(y) ? std::max(peak, std::fabs(y)) : INFINITY;
+            }
+        }
+        EXPECT_LT(peak, 1e3f) << offset;
     }
 }
 

@@ -45,7 +45,7 @@ TEST(Amp01ValveRecords, GarbledValveWordsAreLimitedAndTheOutputStaysFinite) {
         amp->prepare();
 
         const TubeParameters& preamp2 = *amp->record<TubeParameters>(kAmp01Preamp2);
-        EXPECT_EQ(preamp2.biasOffset, 50.0f);
+        EXPECT_EQ(preamp2.biasOffset, 5.0f);
         EXPECT_EQ(preamp2.configuration, kTubeConfigTriode);
         EXPECT_EQ(amp->record<TubeParameters>(kAmp01Power)->configuration, kTubeConfigPushPull);
         const std::vector<float> out = renderModuleMono(*amp, sine(110.0f, rate, 8192, 0.9f), 64);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "modules/cabinets/speaker_model_file.h"
@@ -44,6 +46,34 @@ TEST(SpeakerModelFile, BothLayoutsParseToTheSameBands) {
     for (int k = 0; k < kSpeakerBands; ++k) {
         EXPECT_EQ(std::memcmp(&current->bands.records[k], &bands.records[k], sizeof(GenfilterSettings)), 0);
         EXPECT_EQ(std::memcmp(&old->bands.records[k], &bands.records[k], sizeof(GenfilterSettings)), 0);
+    }
+}
+
+// A band word out of its range is read at the range's end, in both layouts; a non-finite word is left to the filter,
+// which takes its default for it.
+TEST(SpeakerModelFile, BandWordsAreReadIntoTheFilterRanges) {
+    const struct {
+        std::size_t word;  // byte offset inside the record
+        float stored;
+        float read;
+    } rows[] = {
+        {offsetof(GenfilterSettings, level), 400.0f, 32.0f},   {offsetof(GenfilterSettings, level), -1e30f, -1e30f},
+        {offsetof(GenfilterSettings, gain), 1e6f, 32.0f},      {offsetof(GenfilterSettings, gain), -1e6f, -32.0f},
+        {offsetof(GenfilterSettings, q), 1.4e-39f, 0.05f},     {offsetof(GenfilterSettings, q), 1e30f, 20.0f},
+        {offsetof(GenfilterSettings, frequency), -5.0f, 0.0f}, {offsetof(GenfilterSettings, frequency), 1e9f, 1e5f},
+        {offsetof(GenfilterSettings, level), -12.5f, -12.5f},  {offsetof(GenfilterSettings, gain), INFINITY, INFINITY},
+    };
+    for (const auto& row : rows) {
+        SpeakerBands bands = SpeakerModelFixture::sampleBands();
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&bands.records[3]) + row.word, &row.stored, sizeof row.stored);
+        for (const auto& parsed :
+             {parseSpeakerModel(encodeSpeakerModel(bands)), parseSpeakerModel(SpeakerModelFixture::oldLayout(bands))}) {
+            ASSERT_TRUE(parsed);
+            float read;
+            std::memcpy(&read, reinterpret_cast<const std::uint8_t*>(&parsed->bands.records[3]) + row.word,
+                        sizeof read);
+            EXPECT_EQ(read, row.read) << "word " << row.word << " stored " << row.stored;
+        }
     }
 }
 

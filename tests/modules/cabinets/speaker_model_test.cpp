@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "tests/modules/cabinets/speaker_model_fixture.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/non_finite.h"
+#include "tests/support/output_bound.h"
 #include "tests/support/param_names.h"
 
 namespace tmn::test {
@@ -77,6 +79,23 @@ bool processFinite(speaker_model& model, int frames, int channels, float level =
     }
     model.flushState();
     return finite;
+}
+
+// A model file whose enabled band holds a level of +400 dB plays it at +32 dB: a loud sine stays below the output
+// bound.
+TEST_F(SpeakerModel, ABandLevelFarOutOfRangeStaysBounded) {
+    SpeakerBands bands = sampleBands();
+    bands.enabled[1] = true;
+    bands.records[1].level = 400.0f;
+    writeFile(7, encodeSpeakerModel(bands));
+    speaker_model model(bridge);
+    model.prepare(44100.0f, speaker(7), cabinet412(), sm57(), stress(0, 0));
+    float peak = 0.0f;
+    for (int i = 0; i < 4410; ++i) {
+        const float y = model.processSample(std::sin(0.05f * float(i)), 0);
+        peak = std::isfinite(y) ? std::max(peak, std::fabs(y)) : INFINITY;
+    }
+    EXPECT_TRUE(withinOutputBound(peak)) << peak;
 }
 
 TEST_F(SpeakerModel, MissingModelPostsTheBoxLogsAndDisablesEveryBand) {

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "modules/family/layout_module.h"
+#include "modules/product/tmn_native.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/output_bound.h"
 
 namespace tmn::test {
 
@@ -21,6 +23,17 @@ Instance::Instance(const ContractRow& row, float rate) {
 PresetLayout Instance::layout() const {
     const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
     return owner ? owner->presetLayout() : PresetLayout{};
+}
+
+ProductRowsEngine::ProductRowsEngine() {
+    const TMNNative product;
+    for (int id = 0; id < kParameterTableSize; ++id) {
+        parameterTable[static_cast<std::size_t>(id)] = product.getParameterRow(id);
+    }
+}
+
+ParameterRowLookup ProductRowsEngine::rowLookup() const {
+    return [this](int id) -> const mappableParameter& { return getParameterRow(id); };
 }
 
 Bytes storedBlockOf(qwxModuleCore& module) {
@@ -42,6 +55,17 @@ bool allFinite(const Channels& block) {
     for (const auto& channel : block) {
         for (float v : channel) {
             if (!std::isfinite(v)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool allWithinOutputBound(const Channels& block) {
+    for (const auto& channel : block) {
+        for (float v : channel) {
+            if (!withinOutputBound(v)) {
                 return false;
             }
         }
@@ -96,7 +120,7 @@ void checkNonFiniteFloatsTakeTheirDefaults(const ContractRow& row) {
         instance.module->prepare();
         Channels block(2, sine(440.0f, 44100.0f, 64, 0.5f));
         processGuarded(*instance.module, block);
-        ASSERT_TRUE(allFinite(block)) << "offset " << offset;
+        ASSERT_TRUE(allWithinOutputBound(block)) << "offset " << offset;
     }
 }
 
@@ -105,6 +129,7 @@ void checkCodedDefaultsWriteOnlyTheirFields(const ContractRow& row) {
     const Bytes defaults = constructedBlock(row);
     const Bytes pattern(defaults.size(), 0x41);
     instance.module->OnSetPreset(pattern.data(), static_cast<int>(pattern.size()));
+    const Bytes loaded = instance.module->OnGetPreset();  // the pattern, its words limited to their ranges
     instance.module->OnSetPreset(nullptr, 0);
     const Bytes after = instance.module->OnGetPreset();
     std::vector<bool> named(defaults.size(), false);
@@ -114,7 +139,7 @@ void checkCodedDefaultsWriteOnlyTheirFields(const ContractRow& row) {
         }
     }
     for (std::size_t i = 0; i < after.size(); ++i) {
-        ASSERT_EQ(after[i], named[i] ? defaults[i] : 0x41) << "byte " << i;
+        ASSERT_EQ(after[i], named[i] ? defaults[i] : loaded[i]) << "byte " << i;
     }
 }
 

@@ -27,12 +27,25 @@ struct Instance {
     qwxModuleCore* module = nullptr;  // owned by the engine
 };
 
+// A test engine carrying the product's parameter table, so that stored values are limited as the product limits them.
+class ProductRowsEngine : public TestEngine {
+public:
+    ProductRowsEngine();
+    // The row lookup a module's stored-block read uses.
+    ParameterRowLookup rowLookup() const;
+};
+
 // The block as the module stores it: for the family the base's copy of the stored bytes, without the refresh a
 // module's OnGetPreset may do first; else the module's OnGetPreset.
 Bytes storedBlockOf(qwxModuleCore& module);
 
 // Processes one block in place under the allocation guard; answers the violations.
 std::size_t processGuarded(qwxModuleCore& module, Channels& block);
+// Every sample finite and below the output bound (tests/support/output_bound.h): what one stored word at any value
+// leaves a module's output at.
+bool allWithinOutputBound(const Channels& block);
+// Every sample finite: what every knob at its end together leaves a module's output at (several level knobs at their
+// ends may pass the bound together: utl_tube's output level after its saturated stage).
 bool allFinite(const Channels& block);
 // The block of a module right after construction (its coded defaults), before any preparation.
 Bytes constructedBlock(const ContractRow& row);
@@ -40,7 +53,7 @@ Bytes constructedBlock(const ContractRow& row);
 // Ids the layout does not declare answer false to a set and a get and change nothing.
 void checkUnknownIdsAreRefused(const ContractRow& row);
 // A loaded non-finite word takes the default image's value, except a -infinity where the field accepts it; the
-// module still processes finite output.
+// module's output stays finite and bounded.
 void checkNonFiniteFloatsTakeTheirDefaults(const ContractRow& row);
 // OnSetPreset without data writes the bytes the layout's coded defaults name and no other.
 void checkCodedDefaultsWriteOnlyTheirFields(const ContractRow& row);

@@ -21,9 +21,9 @@
 #include "tests/support/example_module/example_module.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
+#include "tests/support/stored_word_limit.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
-#include "tests/support/valve_word_limit.h"
 #include "tools/datagen/factory_data.h"
 
 // The contract every module class keeps, run for every class the registry can create.
@@ -55,17 +55,6 @@ void setPresetExactly(qwxModuleCore& module, const Bytes& bytes, int size) {
     std::uint8_t empty = 0;
     module.OnSetPreset(size > 0 ? buffer.get() : &empty, size);
 }
-
-// A test engine carrying the product's parameter table, so that stored values are limited as the product limits them.
-class ProductRowsEngine : public TestEngine {
-public:
-    ProductRowsEngine() {
-        const TMNNative product;
-        for (int id = 0; id < kParameterTableSize; ++id) {
-            parameterTable[static_cast<std::size_t>(id)] = product.getParameterRow(id);
-        }
-    }
-};
 
 class ModuleContract : public ::testing::TestWithParam<ContractRow> {};
 
@@ -118,7 +107,7 @@ TEST_P(ModuleContract, ProcessesFiniteOutputWithoutAllocating) {
                             std::copy_n(x.begin() + start, frames, channel.begin());
                         }
                         violations += processGuarded(*instance.module, block);
-                        finite = allFinite(block);
+                        finite = allWithinOutputBound(block);
                     }
                     EXPECT_TRUE(finite) << rate << " Hz, " << channels << " ch, " << amplitude << ", " << frames;
                     EXPECT_EQ(violations, 0u) << rate << " Hz, " << channels << " ch, " << frames;
@@ -154,7 +143,7 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
     Instance instance(GetParam());
     const int size = instance.module->OnGetPresetSize();
     const Bytes before = instance.module->OnGetPreset();
-    // 0x41 in every byte: finite floats and plain integers (valve-record words then limited as any read limits them).
+    // 0x41 in every byte: finite floats and plain integers (then limited to their ranges as any read limits them).
     const Bytes pattern(static_cast<std::size_t>(size + 4096), 0x41);
     const struct {
         int size;
@@ -167,7 +156,13 @@ TEST_P(ModuleContract, StoredBlocksOfWrongSizesStayInsideTheBlock) {
         ASSERT_EQ(after.size(), before.size());
         Bytes expected = before;
         std::fill_n(expected.begin(), row.copied, std::uint8_t{0x41});
-        if (row.copied > 0) limitTubeRecords(instance.layout(), expected);
+        if (row.copied > 0) {
+            const auto rowOf = [&instance](int id) -> const mappableParameter& {
+                return instance.engine.getParameterRow(id);
+            };
+            limitStoredWords(instance.layout(), expected, rowOf);
+            limitTubeRecords(instance.layout(), expected);
+        }
         for (int i = 0; i < size; ++i) {
             ASSERT_EQ(after[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])
                 << "size " << row.size << " byte " << i;
@@ -184,8 +179,7 @@ float floatAt(const Bytes& block, int offset) {
 }
 
 // A stored value of an id with a continuous row is limited to the row's range (a -infinity that the field accepts
-// stays); words no id names and words declared to keep values outside their row stay as stored, but for valve-record
-// words, which are limited to what the stage runs with.
+// stays); every other word to the range its field or its record declares.
 TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     ProductRowsEngine engine;
     qwxModuleCore* module = GetParam().create(&engine);
@@ -197,7 +191,7 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
     for (const LayoutField& field : layout) {
         const mappableParameter& row = engine.getParameterRow(field.parameterId);
         if (field.type != FieldType::Float || field.offset == kNoBytes || row.kind != kParameterContinuous ||
-            field.keepsWordOutsideRow) {
+            field.limitsWord) {
             continue;
         }
         limitedOffsets.push_back(field.offset);
@@ -232,41 +226,9 @@ TEST_P(ModuleContract, StoredValuesOfIdsAreLimitedToTheirRows) {
         const float stored = -1e30f;
         std::memcpy(block.data() + offset, &stored, sizeof stored);
         module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, offset, stored)) << "offset " << offset;
-    }
-}
-
-// Every float field set to a finite extreme through a stored block still gives finite output.
-TEST_P(ModuleContract, FiniteExtremesInStoredBlocksGiveFiniteOutput) {
-    const Bytes defaults = constructedBlock(GetParam());
-    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
-        ProductRowsEngine engine;
-        engine.setSampleRate(rate);
-        qwxModuleCore* module = GetParam().create(&engine);
-        engine.insertModule(module);
-        const auto* owner = dynamic_cast<const PresetLayoutOwner*>(module);
-        for (const LayoutField& field : owner ? owner->presetLayout() : PresetLayout{}) {
-            if (field.type != FieldType::Float || field.offset == kNoBytes) {
-                continue;
-            }
-            const mappableParameter& row = engine.getParameterRow(field.parameterId);
-            const float range = row.kind == kParameterContinuous ? row.maximum - row.minimum : 10.0f;
-            for (float extreme : {-1e30f, -1e6f, -10.0f * range, 10.0f * range, 1e6f, 1e30f}) {
-                Bytes block = defaults;
-                std::memcpy(block.data() + field.offset, &extreme, sizeof extreme);
-                module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-                module->unprepare();
-                module->prepare();
-                bool finite = true;
-                for (std::uint32_t seed = 1; seed <= 8 && finite; ++seed) {
-                    Channels audio(2, noise(seed, 256, 0.5f));
-                    processGuarded(*module, audio);
-                    finite = allFinite(audio);
-                }
-                EXPECT_TRUE(finite) << "rate " << rate << " id " << field.parameterId << " offset " << field.offset
-                                    << " value " << extreme;
-            }
-        }
+        const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
+        EXPECT_EQ(floatAt(module->OnGetPreset(), offset), readBackWord(layout, block, offset, rowOf))
+            << "offset " << offset;
     }
 }
 

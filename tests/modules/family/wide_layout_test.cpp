@@ -77,9 +77,9 @@ constexpr std::array<LayoutField, 16> kWideLayout{
     tubeRecord(TMN_FIELD(WideBlock, tube),
                {kTube12AX7Syl,
                 {TubeWord{7, 3.0f, TubeWordKind::Int32}, TubeWord{31, 2006.0f, TubeWordKind::Int32},
-                 TubeWord{10, 50.0f, TubeWordKind::AddedToType}, TubeWord{1, 1.0f}, TubeWord{2, 1.0f},
+                 TubeWord{10, 50.0f, TubeWordKind::AddedToType}, TubeWord{1, 10.0f}, TubeWord{2, 1.0f},
                  TubeWord{3, 1.0f}, TubeWord{4, 1.0f}, TubeWord{5, 1.0f}, TubeWord{6, 1.0f}, TubeWord{8, 1.0f},
-                 TubeWord{9, 1.0f}, TubeWord{13, 12.0f}},
+                 TubeWord{9, 1.0f}, TubeWord{13, 4.0f}},
                 12}),
     floatView(TMN_SUBFIELD(WideBlock, tremolo, rate), 90),
 };
@@ -271,7 +271,7 @@ TEST_F(WideLayout, TubeWordsOfEveryKind) {
     EXPECT_EQ(wide.block.tube.unbypassedSwitch, 2006);
     EXPECT_EQ(wide.block.tube.supply, type.supply + 50.0f);
     EXPECT_EQ(wide.block.tube.sagFactor, 1.0f);
-    EXPECT_EQ(wide.block.tube.biasOffset, 12.0f) << "the twelfth word";
+    EXPECT_EQ(wide.block.tube.biasOffset, 4.0f) << "the twelfth word";
 }
 
 // Every float word of each record kind is checked and takes its default.

@@ -9,11 +9,11 @@
 #include "modules/family/preset_layout.h"
 #include "modules/product/module_catalogue.h"
 #include "tests/support/render_measure.h"
+#include "tests/support/stored_word_limit.h"
 #include "tests/support/test_engine.h"
-#include "tests/support/valve_word_limit.h"
 
 // Stored blocks with hostile values in every float word of the tool modules. NaN and infinities take their defaults
-// and the output stays finite; finite values out of any range stay as stored, because modules clamp nothing.
+// and the output stays finite; finite values are limited to the ranges a read limits them to.
 namespace tmn::test {
 namespace {
 
@@ -56,7 +56,7 @@ std::string describe(const char* name, int offset, float value) {
 
 // Each case in a fresh module: the valve stage keeps its filter state across preparations, so a case that drives it
 // to infinity would carry over. A finite word of a valve record is limited to what the stage runs with.
-TEST(ToolHostileValues, NonFiniteTakeTheDefaultAndFiniteStaysUnclamped) {
+TEST(ToolHostileValues, NonFiniteTakeTheDefaultAndFiniteIsLimitedToItsRange) {
     for (const char* name : kTools) {
         const ModuleCreator create = moduleCreatorFor(name);
         ASSERT_NE(create, nullptr) << name;
@@ -73,7 +73,8 @@ TEST(ToolHostileValues, NonFiniteTakeTheDefaultAndFiniteStaysUnclamped) {
                 Bytes block = defaults;
                 std::memcpy(block.data() + word.offset, &hostile.value, sizeof hostile.value);
                 module->OnSetPreset(block.data(), static_cast<int>(block.size()));
-                const float expected = hostile.finite ? readBackWord(owner.presetLayout(), word.offset, hostile.value)
+                const auto rowOf = [&engine](int id) -> const mappableParameter& { return engine.getParameterRow(id); };
+                const float expected = hostile.finite ? readBackWord(owner.presetLayout(), block, word.offset, rowOf)
                                                       : floatAt(defaults, word.offset);
                 EXPECT_EQ(floatAt(module->OnGetPreset(), word.offset), expected) << what;
                 engine.insertModule(module);

@@ -164,7 +164,8 @@ TEST(UtlMultiTuner, ChangedTargetTakesEffectAtTheNextAnalysis) {
 }
 
 // Targets outside the notes and bands past the last bin read nothing outside the table or the spectrum: cents and
-// clarity 0 when not measured, finite otherwise; names "-" outside the notes.
+// clarity 0 when not measured, finite otherwise; names "-" outside the notes. A stored reference is limited to an
+// octave around 440 Hz (a non-finite one takes 440), so string 2's low A is measured whatever the block holds.
 TEST(UtlMultiTuner, HostileTargetsAndReferencesStayInBounds) {
     constexpr float kRate = 44100.0f;
     const struct {
@@ -173,8 +174,8 @@ TEST(UtlMultiTuner, HostileTargetsAndReferencesStayInBounds) {
         bool measured;
     } rows[] = {
         {-1, 440.0, false}, {96, 440.0, false}, {97, 440.0, false}, {2147483647, 440.0, false},
-        {95, 440.0, false}, {80, 440.0, true},  {24, 0.0, false},   {24, -440.0, false},
-        {24, 1e30, false},  {24, 1.0, true},    {24, NAN, true},    {-2147483647 - 1, 440.0, false},
+        {95, 440.0, false}, {80, 440.0, true},  {24, 0.0, true},    {24, -440.0, true},
+        {24, 1e30, true},   {24, 1.0, true},    {24, NAN, true},    {-2147483647 - 1, 440.0, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "note " << row.note << ", reference " << row.reference);

@@ -160,12 +160,14 @@ TEST(UtlTuner, MuteNeedsThePanel) {
 }
 
 // Bad references, set directly or through a stored block: no read outside the table, finite cents (0 without a
-// note), names that exist. A non-finite stored reference takes the default 440.
+// note), names that exist. A stored reference is limited to 220..880 Hz (a 440 Hz tone reads note 60 or 36), a
+// non-finite one takes the default 440.
 TEST(UtlTuner, HostileReferencesStayInsideTheTable) {
     const struct {
         double reference;
-        int note;  // expected for a 440 Hz tone
-    } rows[] = {{1.0, -1}, {0.0, -1}, {-440.0, -1}, {1e30, 0}, {NAN, 48}, {INFINITY, 48}};
+        int note;        // expected for a 440 Hz tone, set directly
+        int storedNote;  // expected for a 440 Hz tone, stored
+    } rows[] = {{1.0, -1, 60}, {0.0, -1, 60}, {-440.0, -1, 60}, {1e30, 0, 36}, {NAN, 48, 48}, {INFINITY, 48, 48}};
     for (const auto& row : rows) {
         for (bool throughPreset : {false, true}) {
             SCOPED_TRACE(testing::Message() << row.reference << (throughPreset ? " stored" : " set"));
@@ -184,7 +186,7 @@ TEST(UtlTuner, HostileReferencesStayInsideTheTable) {
             }
             t.run(sine(440.0f, 44100.0f, seconds(44100.0f, 2.0), 0.5f));
             const Reading r = t.reading();
-            EXPECT_EQ(r.note, row.note);
+            EXPECT_EQ(r.note, throughPreset ? row.storedNote : row.note);
             EXPECT_TRUE(std::isfinite(r.cents));
             if (r.note < 0) {
                 EXPECT_EQ(r.cents, 0.0f);
