@@ -22,6 +22,9 @@ void registerModulePanels() {
     registerAmp04Gui();
     registerAmp05Gui();
     registerAmp06Gui();
+    registerSpeaker01Gui();
+    registerConvolverGui();
+    registerFxNoisegateGui();
 }
 
 }  // namespace tmn::panels

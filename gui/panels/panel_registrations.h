@@ -19,6 +19,9 @@ void registerAmp03Gui();
 void registerAmp04Gui();
 void registerAmp05Gui();
 void registerAmp06Gui();
+void registerSpeaker01Gui();
+void registerConvolverGui();
+void registerFxNoisegateGui();
 
 // Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
 // panel exists; GUI thread.

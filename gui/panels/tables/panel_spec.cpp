@@ -16,8 +16,9 @@ std::string defaultResourceName(const char* moduleName) {
 std::string defaultBackgroundName(const char* moduleName) { return std::string(moduleName) + "_background.jpg"; }
 
 std::span<const PanelSpec* const> allPanelSpecs() {
-    static const std::array<const PanelSpec*, 5> specs{&amp01GuiSpec(), &amp03GuiSpec(), &amp04GuiSpec(),
-                                                       &amp05GuiSpec(), &amp06GuiSpec()};
+    static const std::array<const PanelSpec*, 8> specs{&amp01GuiSpec(),     &amp03GuiSpec(),      &amp04GuiSpec(),
+                                                       &amp05GuiSpec(),     &amp06GuiSpec(),      &convolverGuiSpec(),
+                                                       &speaker01GuiSpec(), &fxNoisegateGuiSpec()};
     return specs;
 }
 

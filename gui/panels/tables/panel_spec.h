@@ -47,6 +47,7 @@ struct ControlRow {
     const char* bitmapFile = "";    // a static bitmap's skin file
     int width = 0;                  // drop-downs, texts, bitmaps, graphs, text displays: the size; 0 for the kind's
     int height = 0;                 // as width
+    bool drawn = true;              // false: the skin leaves the control out (the row stays bound)
 };
 
 // The kinds of tweak-dialog components.

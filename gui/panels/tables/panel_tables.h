@@ -11,4 +11,8 @@ const PanelSpec& amp04GuiSpec();
 const PanelSpec& amp05GuiSpec();
 const PanelSpec& amp06GuiSpec();
 
+const PanelSpec& speaker01GuiSpec();
+const PanelSpec& convolverGuiSpec();
+const PanelSpec& fxNoisegateGuiSpec();
+
 }  // namespace tmn::panels

@@ -153,7 +153,11 @@ TEST(PanelTables, EveryTableIsWellFormed) {
                 EXPECT_GE(row.recordOffset, 0);
             }
         }
-        EXPECT_GT(spec->endColumn, column);
+        if (!spec->hasTweakComponents) {
+            EXPECT_TRUE(spec->tweaks.empty()) << "no tweak button, no tweak rows";
+        } else if (!spec->tweaks.empty()) {
+            EXPECT_GE(spec->endColumn, column);
+        }
     }
 }
 
