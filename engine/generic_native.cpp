@@ -169,5 +169,6 @@ void qwxGenericNative::serviceGuiRequests() {
         if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
     midi.replayQueuedWhenRunning();
     drainDeferredLog();
+    guiBridge->runPostedTasks();
     if (guiBridge->showsPostedMessagesOnService()) guiBridge->showPostedMessages();
 }

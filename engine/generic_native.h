@@ -219,8 +219,8 @@ public:
     // bridge for which of its calls each thread may make.
     EngineGuiBridge& getGuiBridge() const noexcept { return *guiBridge; }
     // Runs on the GUI thread, without the engine lock, what other threads queued for it: the program change (held
-    // while a modal loop is open), the audio thread's deferred log rows and the posted message boxes (unless the
-    // bridge shows those from its own timer).
+    // while a modal loop is open), the audio thread's deferred log rows, the bridge's posted tasks and the posted
+    // message boxes (unless the bridge shows those from its own timer).
     void serviceGuiRequests();
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for

@@ -6,6 +6,7 @@
 #include "engine/chain/module_registry_table.h"
 #include "engine/module/module_core.h"
 #include "gui/chain/module_panel.h"
+#include "gui/hosting/wx_vst_host_ui.h"
 #include "gui/panels/panel_registrations.h"
 #include "modules/product/extra_module_rows.h"
 
@@ -29,6 +30,7 @@ void startGuiLayer() {
     static const bool started = [] {
         registerBarePanels();
         panels::registerModulePanels();
+        installWxVstHostUi();
         return true;
     }();
     (void)started;

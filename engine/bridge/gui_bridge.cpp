@@ -87,3 +87,21 @@ void EngineGuiBridge::showPostedMessages() {
         qwxMessageText(next.style, next.text);
     }
 }
+
+void EngineGuiBridge::postGuiTask(std::function<void()> task) {
+    if (!task) return;
+    {
+        std::lock_guard guard(postedLock);
+        tasks.push_back(std::move(task));
+    }
+    requestGuiService();
+}
+
+void EngineGuiBridge::runPostedTasks() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard guard(postedLock);
+        due.swap(tasks);
+    }
+    for (std::function<void()>& task : due) task();
+}

@@ -121,6 +121,13 @@ public:
     // Whether serviceGuiRequests shows the posted boxes. A bridge whose service may run inside a host's call answers
     // false and shows them from its own GUI timer. Any thread. [true]
     virtual bool showsPostedMessagesOnService() { return true; }
+    // Queues work that only the GUI thread may do (closing a window, freeing what a window still uses) and asks for
+    // GUI service; runPostedTasks runs it there. Any thread but the audio thread (it allocates); never waits for the
+    // GUI thread.
+    void postGuiTask(std::function<void()> task);
+    // Runs the queued tasks in order, the oldest first. GUI thread, without the engine lock (the engine's
+    // serviceGuiRequests and the GUI's own service call it).
+    void runPostedTasks();
 
     // The most boxes that wait to be shown at once.
     static constexpr std::size_t kPostedMessageLimit = 16;
@@ -137,9 +144,10 @@ private:
         int style;         // message-box style
         std::string text;  // the finished text
     };
-    std::mutex postedLock;              // guards posted
-    std::vector<PostedMessage> posted;  // boxes not yet shown, oldest first
-    bool showingPosted = false;         // a posted box is shown now; GUI thread
+    std::mutex postedLock;                     // guards posted and tasks
+    std::vector<PostedMessage> posted;         // boxes not yet shown, oldest first
+    bool showingPosted = false;                // a posted box is shown now; GUI thread
+    std::vector<std::function<void()>> tasks;  // GUI-thread work not yet run, oldest first
 };
 
 // The headless bridge: every call answers the neutral value in brackets above.

@@ -49,7 +49,10 @@ public:
         if (bridge.columnHandler) bridge.columnHandler->reflectChainHeader();
     }
     void serviceGui() override {
-        if (bridge.servedEngine) bridge.servedEngine->serviceGuiRequests();
+        if (bridge.servedEngine)
+            bridge.servedEngine->serviceGuiRequests();
+        else
+            bridge.runPostedTasks();
     }
     void showPostedMessages() override {
         if (!bridge.closing) bridge.showPostedMessages();
@@ -78,6 +81,7 @@ WxGuiBridge::~WxGuiBridge() {
     servedEngine = nullptr;
     columnHandler = nullptr;
     drainPendingWork();
+    if (wxIsMainThread()) runPostedTasks();
 }
 
 bool WxGuiBridge::isShiftKeyDown() { return wxGetKeyState(WXK_SHIFT); }
@@ -119,6 +123,10 @@ void WxGuiBridge::showTweakDialog(ModulePanel* panel, const std::string& title, 
 }
 
 bool WxGuiBridge::isInModalLoop() { return ModalGuard::instance().isInModalLoop(); }
+
+void WxGuiBridge::beginBusyCursor() { wxBeginBusyCursor(); }
+
+void WxGuiBridge::endBusyCursor() { wxEndBusyCursor(); }
 
 std::string WxGuiBridge::toolkitVersionText() { return std::string(wxGetLibraryVersionInfo().ToString().utf8_str()); }
 

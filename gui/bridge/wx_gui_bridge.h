@@ -33,6 +33,9 @@ public:
     // The process's modal guard (gui/bridge/modal_guard.h); its return to 0 requests GUI service. Any thread.
     bool isInModalLoop() override;
     std::string toolkitVersionText() override;
+    // The toolkit's busy cursor; pairs nest. GUI thread (ScopedBusyCursor skips other threads).
+    void beginBusyCursor() override;
+    void endBusyCursor() override;
 
     // The main panel, built in a wxWindow parent for the served engine; null without one. GUI thread.
     MainPanel* createMainPanel(GuiParent parent) override;

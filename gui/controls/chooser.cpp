@@ -2,6 +2,7 @@
 
 #include <wx/choicdlg.h>
 #include <wx/colordlg.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 
@@ -27,6 +28,12 @@ wxListBox* entryList(wxDialog& dialog) {
 std::optional<std::string> WxChooser::chooseFile(const FileRequest& request) {
     wxFileDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.folder), fromUtf8(request.fileName),
                         fromUtf8(request.wildcard), request.style);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    return std::string(dialog.GetPath().utf8_str());
+}
+
+std::optional<std::string> WxChooser::chooseFolder(const FolderRequest& request) {
+    wxDirDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.folder), wxDD_DEFAULT_STYLE);
     if (dialog.ShowModal() != wxID_OK) return {};
     return std::string(dialog.GetPath().utf8_str());
 }

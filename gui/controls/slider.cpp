@@ -101,7 +101,13 @@ void qwxSlider::setLabel(const wxString& label) {
     markChanged();
 }
 
+void qwxSlider::setLiteralValueText(const wxString& text) {
+    literalValueText_ = text;
+    markChanged();
+}
+
 wxString qwxSlider::valueText() const {
+    if (!literalValueText_.empty()) return literalValueText_;
     return wxString::FromUTF8(
         tmn::formatValueText(std::string(valueFormat_.utf8_str()), value_.storedValue(), std::string()));
 }

@@ -42,7 +42,11 @@ public:
     void setLabel(const wxString& label);
     const wxString& label() const { return label_; }
     void setValueFormat(const wxString& format) { valueFormat_ = format; }
-    // The value format applied to the stored value; the one %s a value text may hold gets an empty unit.
+    // A value text shown as it is, in place of the value format's (another program's own text for the value, "%"
+    // signs included); an empty text returns to the format.
+    void setLiteralValueText(const wxString& text);
+    // The literal value text when one is set; else the value format applied to the stored value, the one %s a value
+    // text may hold getting an empty unit.
     wxString valueText() const;
 
     // Skin: images already loaded are kept; a new folder or type only fills images still missing.
@@ -98,6 +102,7 @@ private:
     int thumbHeight_ = 0;
     wxString label_;                     // Label; empty for no texts
     wxString valueFormat_ = "%.02f %s";  // ValuePrintf
+    wxString literalValueText_;          // shown in place of the formatted value when not empty
     int grabOffset_ = 0;                 // pointer minus thumb centre at the press
     bool vertical_ = false;              // IsVertical
     int skinType_ = -1;                  // Type; -1 while none

@@ -100,6 +100,9 @@ inline constexpr int kTweakShadowMargin = 2;
 inline constexpr int kSliderType = 1;
 inline constexpr Size kSliderHorizontalThumb{10, 14};
 inline constexpr Size kSliderVerticalThumb{14, 10};
+// Slider type 2, the rack look: slider_2_h_top/_bottom only, for the generic editor of a hosted plug-in.
+inline constexpr int kRackSliderType = 2;
+inline constexpr Size kRackSliderThumb{10, 16};
 
 // Meter images progress_min_N and progress_max_N. Vertical meters fill from the bottom with the min image, so the
 // lit look of type 3 is its min image; the others show their max image when full.

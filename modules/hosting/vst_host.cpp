@@ -69,12 +69,15 @@ const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 
 }  // namespace
 
-qwxVSThost::qwxVSThost(EngineGuiBridge* owner) : bridge(owner) {
+qwxVSThost::qwxVSThost(EngineGuiBridge* owner) : bridge(owner), link(std::make_shared<tmn::VstEditorLink>(*this)) {
     events.numEvents = 1;
     events.events[0] = reinterpret_cast<VstEvent*>(&midiEvent);
 }
 
-qwxVSThost::~qwxVSThost() { unloadPlugin(); }
+qwxVSThost::~qwxVSThost() {
+    unloadPlugin();
+    link->cut();
+}
 
 intptr_t qwxVSThost::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float option) noexcept {
     return effect ? effect->dispatcher(effect, opcode, index, value, ptr, option) : 0;
@@ -199,6 +202,10 @@ bool qwxVSThost::queryFile(std::string& name, const std::string& path, std::int3
 }
 
 void qwxVSThost::unloadPlugin() {
+    if (effect && isEditorOpen() && !onGuiThread()) {
+        handOverToGuiThread();
+        return;
+    }
     closeGUI();
     suspend();
     if (effect) {
@@ -207,6 +214,31 @@ void qwxVSThost::unloadPlugin() {
         dispatch(effClose);
     }
     library.close();
+    clearPluginState();
+}
+
+void qwxVSThost::handOverToGuiThread() {
+    pbLog(tmn::LogLevel::Info, "%s is closed on the GUI thread: its editor is open", pluginName.c_str());
+    link->cut();
+    link = std::make_shared<tmn::VstEditorLink>(*this);
+    suspend();
+    loaded.store(false, std::memory_order_relaxed);
+    midiAccepted.store(false, std::memory_order_relaxed);
+    editorOpen.store(false);
+    struct Closing {
+        tmn::SharedLibrary library;  // the plug-in's file, freed last
+        AEffect* effect;             // the open effect
+    };
+    auto closing = std::make_shared<Closing>(Closing{std::move(library), effect});
+    bridge->postGuiTask([closing] {
+        tmn::vstHostUi().closeEditor(closing->effect);
+        closing->effect->dispatcher(closing->effect, effClose, 0, 0, nullptr, 0.0f);
+        closing->library.close();
+    });
+    clearPluginState();
+}
+
+void qwxVSThost::clearPluginState() {
     entry = nullptr;
     effect = nullptr;
     resumed = false;
@@ -355,10 +387,17 @@ bool qwxVSThost::openGUI(GuiParent parent) {
 
 bool qwxVSThost::closeGUI() {
     if (effect && isEditorOpen()) {
-        tmn::vstHostUi().closeEditor(*this);
+        tmn::vstHostUi().closeEditor(effect);
         editorOpen.store(false);
     }
     return true;
+}
+
+std::string qwxVSThost::parameterText(AEffect* effect, ParameterText kind, int index) {
+    if (!effect || !effect->dispatcher || index < 0 || index >= effect->numParams) return {};
+    NameBuffer text;
+    effect->dispatcher(effect, static_cast<int32_t>(kind), index, 0, text.data(), 0.0f);
+    return text.text();
 }
 
 const float* qwxVSThost::scratchChannel(int index) const noexcept {

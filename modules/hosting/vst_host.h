@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/bridge/gui_bridge.h"
 #include "engine/midi/midi_fifo.h"
+#include "modules/hosting/vst_editor_link.h"
 #include "platform/shared_library.h"
 #include "platform/vst2_interface.h"
 
@@ -18,7 +20,9 @@
 // Threads: processReplacing (and the MIDI drain inside it) runs on the audio thread under engineLock, without
 // allocating, locking or logging directly. enqueueMidi runs on whichever thread delivers MIDI. Everything else runs
 // on the GUI thread (under engineLock when it comes from the module). isLoaded and isEditorOpen may be read from any
-// thread.
+// thread. Unloaded off the GUI thread while its editor is open (a chunk restore on a host's thread deletes the
+// module), the host hands the effect and its library to the GUI thread through the bridge: the editor window is
+// closed there, then the effect, then the library.
 class qwxVSThost {
 public:
     static constexpr int32_t kMaxChannels = 256;              // inputs or outputs accepted per direction
@@ -44,7 +48,8 @@ public:
     // Quick: the file name without folder and ".so", true. Deep: loads the library apart from any plug-in held
     // here, checks it as a load does, reads its name and unique id, closes it.
     static bool queryFile(std::string& name, const std::string& path, std::int32_t& uniqueId, bool quick);
-    // Closes the editor, suspends, closes the effect and frees the library.
+    // Closes the editor, suspends, closes the effect and frees the library. Off the GUI thread with the editor open,
+    // the editor, the effect and the library are closed on the GUI thread later, in that order.
     void unloadPlugin();
 
     // Runs the plug-in in place on the block; a change of frames, channels or rate suspends, re-announces and
@@ -74,6 +79,20 @@ public:
     // The editor through the installed VstHostUi; both answer true.
     bool openGUI(GuiParent parent);
     bool closeGUI();
+    // The user closed the editor window: the next openGUI opens it again. GUI thread (the window, through its link).
+    void editorClosed() noexcept { editorOpen.store(false); }
+    // The link an editor window keeps to this host; cut when the host goes. GUI thread.
+    std::shared_ptr<tmn::VstEditorLink> editorLink() const { return link; }
+
+    // The parameter texts an editor shows.
+    enum class ParameterText : std::int32_t {
+        Label = effGetParamLabel,
+        Display = effGetParamDisplay,
+        Name = effGetParamName,
+    };
+    // The effect's text of the kind for the parameter, read as names are (a zeroed kNameBufferBytes buffer, at most
+    // kNameBytesUsed bytes used); empty without an effect and for an index outside its parameters. GUI thread.
+    static std::string parameterText(AEffect* effect, ParameterText kind, int index);
 
     bool isLoaded() const noexcept { return loaded.load(std::memory_order_relaxed); }
     bool isEditorOpen() const noexcept { return editorOpen.load(std::memory_order_relaxed); }
@@ -99,28 +118,34 @@ private:
                       float option = 0.0f) noexcept;
     void askName(const std::string& path);
     bool onGuiThread() const;
+    // Gives the effect and the library to the GUI thread, which closes the editor window, then the effect, then the
+    // library; leaves this object empty. Off the GUI thread, with the editor open.
+    void handOverToGuiThread();
+    // Forgets everything of the plug-in once its effect is closed or handed over.
+    void clearPluginState();
     VstTimeInfo* timeInformation() noexcept;
 
-    EngineGuiBridge* bridge;                  // the owner engine's bridge, or null
-    tmn::SharedLibrary library;               // the plug-in's file, open while loaded
-    VstPluginMainProc entry = nullptr;        // its entry, null while nothing is loaded
-    AEffect* effect = nullptr;                // the checked effect record, null while nothing is loaded
-    std::string pluginName;                   // empty while nothing is loaded
-    tmn::MidiFifo midiQueue;                  // messages for the next block
-    std::atomic<bool> loaded{false};          // an effect is loaded
-    std::atomic<bool> editorOpen{false};      // the seam opened the editor
-    std::atomic<bool> midiAccepted{false};    // the effect answered canDo "receiveVstMidiEvent" with 1
-    bool monoCapable = false;                 // effect flag bit 3, logged only
-    bool monoToStereo = false;                // a mono block gives the plug-in a copy of channel 0 as input 1
-    std::vector<std::vector<float>> scratch;  // max(inputs, outputs, 2) channels of kMaxBlockFrames, made at load
-    std::vector<float*> pointers;             // the channel pointers handed over, one more than scratch (null)
-    int extraChannels = 0;                    // max(inputs, outputs) of the effect
-    double position = 0.0;                    // frames processed since the load
-    int blockSize = 0;                        // frames of the current block
-    int channels = 0;                         // channels of the current block
-    float sampleRate = 0.0f;                  // rate of the current block
-    bool resumed = false;                     // effMainsChanged(1) was sent
-    VstTimeInfo timeInfo{};                   // filled for audioMasterGetTime
-    VstMidiEvent midiEvent{};                 // the one event sent per message
-    VstEvents events{};                       // lists midiEvent
+    EngineGuiBridge* bridge;                   // the owner engine's bridge, or null
+    tmn::SharedLibrary library;                // the plug-in's file, open while loaded
+    VstPluginMainProc entry = nullptr;         // its entry, null while nothing is loaded
+    AEffect* effect = nullptr;                 // the checked effect record, null while nothing is loaded
+    std::string pluginName;                    // empty while nothing is loaded
+    tmn::MidiFifo midiQueue;                   // messages for the next block
+    std::atomic<bool> loaded{false};           // an effect is loaded
+    std::atomic<bool> editorOpen{false};       // the seam opened the editor
+    std::atomic<bool> midiAccepted{false};     // the effect answered canDo "receiveVstMidiEvent" with 1
+    bool monoCapable = false;                  // effect flag bit 3, logged only
+    bool monoToStereo = false;                 // a mono block gives the plug-in a copy of channel 0 as input 1
+    std::vector<std::vector<float>> scratch;   // max(inputs, outputs, 2) channels of kMaxBlockFrames, made at load
+    std::vector<float*> pointers;              // the channel pointers handed over, one more than scratch (null)
+    int extraChannels = 0;                     // max(inputs, outputs) of the effect
+    double position = 0.0;                     // frames processed since the load
+    int blockSize = 0;                         // frames of the current block
+    int channels = 0;                          // channels of the current block
+    float sampleRate = 0.0f;                   // rate of the current block
+    bool resumed = false;                      // effMainsChanged(1) was sent
+    VstTimeInfo timeInfo{};                    // filled for audioMasterGetTime
+    VstMidiEvent midiEvent{};                  // the one event sent per message
+    VstEvents events{};                        // lists midiEvent
+    std::shared_ptr<tmn::VstEditorLink> link;  // kept by editor windows; cut when this object goes
 };

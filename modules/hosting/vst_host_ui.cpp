@@ -7,7 +7,7 @@ class NullVstHostUi : public VstHostUi {
 public:
     std::string runPluginList(GuiParent, const std::string&, int, int) override { return {}; }
     bool openEditor(GuiParent, qwxVSThost&) override { return false; }
-    void closeEditor(qwxVSThost&) override {}
+    void closeEditor(AEffect*) override {}
 };
 
 NullVstHostUi nullUi;

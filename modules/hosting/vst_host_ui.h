@@ -5,11 +5,13 @@
 #include "engine/bridge/gui_bridge.h"
 
 class qwxVSThost;
+struct AEffect;
 
 namespace tmn {
 
 // The windows of plug-in hosting: the plug-in list dialog and the hosted plug-in's editor. The GUI installs one
-// process-wide; until then the null version chooses nothing and opens nothing. Every call: GUI thread.
+// process-wide; until then the null version chooses nothing and opens nothing. Every call: GUI thread. A parent is
+// the ModulePanel* of the module's panel, or null.
 class VstHostUi {
 public:
     virtual ~VstHostUi() = default;
@@ -17,8 +19,8 @@ public:
     virtual std::string runPluginList(GuiParent parent, const std::string& title, int width, int height) = 0;
     // Opens the host's editor window in the parent; true when a window opened.
     virtual bool openEditor(GuiParent parent, qwxVSThost& host) = 0;
-    // Closes the host's editor window.
-    virtual void closeEditor(qwxVSThost& host) = 0;
+    // Closes the editor window of the effect (effEditClose for its own editor); nothing when it has none.
+    virtual void closeEditor(AEffect* effect) = 0;
 };
 
 // The installed seam (the null one when none is). GUI thread.

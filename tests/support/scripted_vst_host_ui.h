@@ -32,13 +32,17 @@ public:
         ++editorOpens;
         return openEditorAnswer;
     }
-    void closeEditor(qwxVSThost&) override { ++editorCloses; }
+    void closeEditor(AEffect* effect) override {
+        ++editorCloses;
+        closedEffects.push_back(effect);
+    }
 
     std::deque<std::string> chosenPaths;  // answers of runPluginList, front first
     std::vector<ListRun> listRuns;        // every runPluginList call
     bool openEditorAnswer = true;         // what openEditor answers
     int editorOpens = 0;                  // openEditor calls
     int editorCloses = 0;                 // closeEditor calls
+    std::vector<AEffect*> closedEffects;  // the effect of each closeEditor call
 
 private:
     ScopedVstHostUi scope;

@@ -9,14 +9,19 @@
 namespace tmn::skingen {
 namespace {
 
-// Slider thumbs: the top image is the cap, the bottom image its groove-side shadow.
-qwxBitmap sliderThumb(skin::Size size, bool top) {
+// Slider thumbs: the top image is the cap, the bottom image its groove-side shadow. The tool look is a light cap with
+// the tool accent; the rack look a dark cap with the rack accent.
+qwxBitmap sliderThumb(skin::Size size, bool top, FamilyId look = FamilyId::Tool) {
     Canvas canvas(size.width, size.height);
     cairo_t* cr = canvas.cr();
-    const Family& look = family(FamilyId::Tool);
+    const Family& colours = family(look);
     if (top) {
-        litPlate(cr, 0.5, 0.5, size.width - 1, size.height - 1, 2, {0.78, 0.79, 0.81}, {0.45, 0.46, 0.48});
-        setColour(cr, look.accent);
+        if (look == FamilyId::Rack)
+            litPlate(cr, 0.5, 0.5, size.width - 1, size.height - 1, 2, mix(colours.face, {1, 1, 1}, 0.25),
+                     colours.faceDark);
+        else
+            litPlate(cr, 0.5, 0.5, size.width - 1, size.height - 1, 2, {0.78, 0.79, 0.81}, {0.45, 0.46, 0.48});
+        setColour(cr, colours.accent);
         const bool wide = size.width > size.height;
         if (wide)
             cairo_rectangle(cr, 2, size.height / 2.0 - 0.75, size.width - 4, 1.5);
@@ -176,6 +181,11 @@ void writeSlidersMetersAndDisplays(SkinOutput& out) {
               SheetKind::Alpha);
     out.write("slider_" + s + "_bottom.png", sliderThumb(skin::kSliderVerticalThumb, false), FamilyId::Tool,
               SheetKind::Alpha);
+    const std::string rack = std::to_string(skin::kRackSliderType);
+    out.write("slider_" + rack + "_h_top.png", sliderThumb(skin::kRackSliderThumb, true, FamilyId::Rack),
+              FamilyId::Rack, SheetKind::Alpha);
+    out.write("slider_" + rack + "_h_bottom.png", sliderThumb(skin::kRackSliderThumb, false, FamilyId::Rack),
+              FamilyId::Rack, SheetKind::Alpha);
     for (const skin::MeterKind& kind : skin::kMeterKinds) {
         const std::string n = std::to_string(kind.type);
         out.write("progress_min_" + n + ".png", meter(kind, kind.vertical), FamilyId::Tool, SheetKind::Alpha);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include <wx/choicdlg.h>
 #include <wx/colordlg.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 
@@ -29,6 +33,22 @@ TEST(Chooser, FileDialogGetsTheRequestAndAnswers) {
             return result;
         });
         const auto chosen = chooser().chooseFile(request);
+        EXPECT_EQ(chosen.has_value(), result == wxID_OK);
+        EXPECT_EQ(expect.count(), 1);
+    }
+}
+
+TEST(Chooser, FolderDialogStartsAtTheFolderAndAnswers) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const int result : {wxID_OK, wxID_CANCEL}) {
+        ExpectModal expect([&](wxDialog& dialog) {
+            if (auto* folders = as<wxDirDialog>(dialog)) {
+                EXPECT_EQ(folders->GetMessage(), "Choose VST path");
+                EXPECT_FALSE(folders->HasFlag(wxDD_DIR_MUST_EXIST)) << "a new folder may be made";
+            }
+            return result;
+        });
+        const auto chosen = chooser().chooseFolder({"Choose VST path", folder});
         EXPECT_EQ(chosen.has_value(), result == wxID_OK);
         EXPECT_EQ(expect.count(), 1);
     }
@@ -100,6 +120,11 @@ TEST(Chooser, ScriptedChooserReplacesTheDialogs) {
     EXPECT_FALSE(chooser().chooseColour({1, 2, 3}));
     ASSERT_EQ(scripted.fileRequests.size(), 1u);
     EXPECT_EQ(scripted.fileRequests[0].style, wxFD_SAVE);
+    scripted.folders = {std::string("/usr/lib/vst"), std::nullopt};
+    EXPECT_EQ(chooser().chooseFolder({"Choose VST path", "/opt"}), std::string("/usr/lib/vst"));
+    EXPECT_FALSE(chooser().chooseFolder({"Choose VST path", ""}));
+    ASSERT_EQ(scripted.folderRequests.size(), 2u);
+    EXPECT_EQ(scripted.folderRequests[0].folder, "/opt");
 }
 
 }  // namespace

@@ -235,6 +235,11 @@ std::optional<std::string> ScriptedChooser::chooseFile(const FileRequest& reques
     return nextAnswer(files);
 }
 
+std::optional<std::string> ScriptedChooser::chooseFolder(const FolderRequest& request) {
+    folderRequests.push_back(request);
+    return nextAnswer(folders);
+}
+
 std::optional<Rgb> ScriptedChooser::chooseColour(Rgb initial) {
     colourRequests.push_back(initial);
     return nextAnswer(colours);

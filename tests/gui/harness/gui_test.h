@@ -103,13 +103,16 @@ public:
     ScriptedChooser();
     ~ScriptedChooser() override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
+    std::optional<std::string> chooseFolder(const FolderRequest& request) override;
     std::optional<Rgb> chooseColour(Rgb initial) override;
     std::optional<int> chooseOne(const ChoiceRequest& request) override;
 
     std::deque<std::optional<std::string>> files;
+    std::deque<std::optional<std::string>> folders;
     std::deque<std::optional<Rgb>> colours;
     std::deque<std::optional<int>> choices;
     std::vector<FileRequest> fileRequests;
+    std::vector<FolderRequest> folderRequests;
     std::vector<Rgb> colourRequests;
     std::vector<ChoiceRequest> choiceRequests;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/log/trace_log.h"
-#include "tests/modules/hosting/hosted_fixture_access.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/hosted_fixture_access.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_vst_host_ui.h"

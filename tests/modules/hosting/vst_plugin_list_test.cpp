@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "modules/hosting/vst_host.h"
-#include "tests/modules/hosting/hosted_fixture_access.h"
+#include "tests/support/hosted_fixture_access.h"
 #include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/scripted_vst_host_ui.h"

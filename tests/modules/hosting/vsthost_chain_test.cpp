@@ -6,7 +6,7 @@
 
 #include "modules/hosting/vst_plugin_list.h"
 #include "modules/hosting/vsthost.h"
-#include "tests/modules/hosting/hosted_fixture_access.h"
+#include "tests/support/hosted_fixture_access.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/scripted_vst_host_ui.h"
 #include "tests/support/temp_installation.h"

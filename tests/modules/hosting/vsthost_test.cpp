@@ -9,7 +9,7 @@
 
 #include "engine/bridge/message.h"
 #include "platform/decibels.h"
-#include "tests/modules/hosting/hosted_fixture_access.h"
+#include "tests/support/hosted_fixture_access.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/scripted_vst_host_ui.h"
 #include "tests/support/temp_installation.h"

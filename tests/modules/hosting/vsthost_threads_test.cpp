@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "modules/hosting/vsthost.h"
-#include "tests/modules/hosting/hosted_fixture_access.h"
+#include "tests/support/hosted_fixture_access.h"
 #include "tests/support/temp_installation.h"
 #include "tests/support/test_engine.h"
 

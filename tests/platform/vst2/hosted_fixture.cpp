@@ -14,9 +14,22 @@
 //   TMN_HOSTED_MIDI            answers canDo "receiveVstMidiEvent" with 1
 //   TMN_HOSTED_ASK             comma list of host questions: "time-entry", "time-open", "time-process",
 //                              "cando-null", "cando-plural", "cando-singular", "cando-process", "vendor", "product"
+//   TMN_HOSTED_PROGRAMS        program names by index, comma-separated ("Init,Lead,,Pad"); an index past the list
+//                              answers 0 without a name; "count:N" names N programs "Program 1" to "Program N".
+//                              Unset: every index answers TMN_HOSTED_PROGRAM ("Program" otherwise).
+//   TMN_HOSTED_EDITOR          "<width>x<height>": an own editor of that size; effEditGetRect, effEditOpen and
+//                              effEditClose are logged, effEditIdle calls are counted (hostedFixtureIdleCount)
+//   TMN_HOSTED_PARAM_LABEL / TMN_HOSTED_PARAM_DISPLAY / TMN_HOSTED_PARAM_NAME  the parameter texts ("fill" writes 300
+//                              bytes without a zero); by default "%", the value in per cent ("25 %") and
+//                              "Param <index>"
+//   TMN_HOSTED_THREADS         every log line ends in " @<thread id>"
 // Every call and event it receives is appended to a log that tests read through hostedFixtureLog.
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -37,13 +50,16 @@ extern "C" __attribute__((visibility("default"))) AEffect* hostedEntry(audioMast
 
 namespace {
 
-char callLog[1 << 20];               // every call, one line each, zero-terminated
-std::size_t logLength = 0;           // bytes used in callLog
-std::vector<std::uint8_t> chunk;     // the chunk it answers with
-std::vector<float> parameters;       // parameter values
-audioMasterCallback host = nullptr;  // the host that made it
-AEffect effect{};                    // the one effect
-int markFrom = 2;                    // first output that carries the marker
+char callLog[1 << 20];                  // every call, one line each, zero-terminated
+std::size_t logLength = 0;              // bytes used in callLog
+std::vector<std::uint8_t> chunk;        // the chunk it answers with
+std::vector<float> parameters;          // parameter values
+audioMasterCallback host = nullptr;     // the host that made it
+AEffect effect{};                       // the one effect
+int markFrom = 2;                       // first output that carries the marker
+ERect editorRect{};                     // what effEditGetRect answers
+std::atomic<long> idleCalls{0};         // effEditIdle calls since the entry
+std::atomic<intptr_t> editorWindow{0};  // the window effEditOpen got, 0 while closed
 
 const char* setting(const char* name) { return std::getenv(name); }
 bool asks(const char* question) {
@@ -62,6 +78,11 @@ __attribute__((format(printf, 1, 2))) void note(const char* format, ...) {
     const int written = std::vsnprintf(callLog + logLength, room > 1 ? room - 1 : 0, format, arguments);
     va_end(arguments);
     if (written > 0) logLength = std::min(logLength + static_cast<std::size_t>(written), sizeof callLog - 2);
+    if (setting("TMN_HOSTED_THREADS")) {
+        const std::size_t left = sizeof callLog - logLength;
+        const int tagged = std::snprintf(callLog + logLength, left > 1 ? left - 1 : 0, " @%ld", syscall(SYS_gettid));
+        if (tagged > 0) logLength = std::min(logLength + static_cast<std::size_t>(tagged), sizeof callLog - 2);
+    }
     callLog[logLength++] = '\n';
     callLog[logLength] = '\0';
 }
@@ -73,6 +94,55 @@ void writeName(void* ptr, const char* variable, const char* fallback) {
         std::memset(ptr, 'x', 300);
     } else {
         std::strcpy(static_cast<char*>(ptr), text);
+    }
+}
+
+// The program's name by TMN_HOSTED_PROGRAMS; false for a program without one.
+bool programName(int index, char* out) {
+    const char* list = setting("TMN_HOSTED_PROGRAMS");
+    if (!list) {
+        writeName(out, "TMN_HOSTED_PROGRAM", "Program");
+        return true;
+    }
+    if (std::strncmp(list, "count:", 6) == 0) {
+        if (index < 0 || index >= std::atoi(list + 6)) return false;
+        std::snprintf(out, 64, "Program %d", index + 1);
+        return true;
+    }
+    const char* start = list;
+    for (int at = 0; at < index && start; ++at) {
+        start = std::strchr(start, ',');
+        if (start) ++start;
+    }
+    if (index < 0 || !start) return false;
+    const char* end = std::strchr(start, ',');
+    const std::size_t length = end ? static_cast<std::size_t>(end - start) : std::strlen(start);
+    std::memcpy(out, start, std::min<std::size_t>(length, 63));
+    return true;
+}
+
+// The program count TMN_HOSTED_PROGRAMS describes (1 without it).
+int programCount() {
+    const char* list = setting("TMN_HOSTED_PROGRAMS");
+    if (!list) return 1;
+    if (std::strncmp(list, "count:", 6) == 0) return std::atoi(list + 6);
+    return 1 + static_cast<int>(std::count(list, list + std::strlen(list), ','));
+}
+
+// A parameter text by its variable, or the default.
+void parameterText(void* ptr, const char* variable, int index) {
+    if (setting(variable)) {
+        writeName(ptr, variable, "");
+        return;
+    }
+    char* out = static_cast<char*>(ptr);
+    if (std::strcmp(variable, "TMN_HOSTED_PARAM_LABEL") == 0) {
+        std::strcpy(out, "%");
+    } else if (std::strcmp(variable, "TMN_HOSTED_PARAM_NAME") == 0) {
+        std::snprintf(out, 24, "Param %d", index);
+    } else {
+        const float value = index >= 0 && static_cast<std::size_t>(index) < parameters.size() ? parameters[index] : 0;
+        std::snprintf(out, 24, "%.0f %%", static_cast<double>(value) * 100.0);
     }
 }
 
@@ -177,8 +247,32 @@ intptr_t dispatch(AEffect* self, int32_t opcode, int32_t index, intptr_t value, 
         return 1;
     }
     case effGetProgramNameIndexed:
-        writeName(ptr, "TMN_HOSTED_PROGRAM", "Program");
+        return programName(index, static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetParamLabel:
+        parameterText(ptr, "TMN_HOSTED_PARAM_LABEL", index);
+        return 0;
+    case effGetParamDisplay:
+        parameterText(ptr, "TMN_HOSTED_PARAM_DISPLAY", index);
+        return 0;
+    case effGetParamName:
+        parameterText(ptr, "TMN_HOSTED_PARAM_NAME", index);
+        return 0;
+    case effEditGetRect:
+        note("edit rect");
+        if (!(effect.flags & effFlagsHasEditor)) return 0;
+        *static_cast<ERect**>(ptr) = &editorRect;
         return 1;
+    case effEditOpen:
+        note("edit open %d", ptr ? 1 : 0);
+        editorWindow = reinterpret_cast<intptr_t>(ptr);
+        return 1;
+    case effEditIdle:
+        ++idleCalls;
+        return 0;
+    case effEditClose:
+        note("edit close");
+        editorWindow = 0;
+        return 0;
     case effGetEffectName:
         writeName(ptr, "TMN_HOSTED_EFFECT_NAME", "Fixture effect");
         return 1;
@@ -230,6 +324,8 @@ extern "C" __attribute__((visibility("default"))) void hostedFixtureClearLog() {
     logLength = 0;
     callLog[0] = '\0';
 }
+extern "C" __attribute__((visibility("default"))) long hostedFixtureIdleCount() { return idleCalls.load(); }
+extern "C" __attribute__((visibility("default"))) intptr_t hostedFixtureEditorWindow() { return editorWindow.load(); }
 
 extern "C" __attribute__((visibility("default"))) AEffect* TMN_HOSTED_ENTRY(audioMasterCallback callback) {
     host = callback;
@@ -247,6 +343,16 @@ extern "C" __attribute__((visibility("default"))) AEffect* TMN_HOSTED_ENTRY(audi
     effect.uniqueID = number("TMN_HOSTED_UID", 0x466b7831);
     effect.processReplacing = setting("TMN_HOSTED_NO_REPLACING") ? nullptr : process;
     markFrom = number("TMN_HOSTED_MARK_FROM", 2);
+    effect.numPrograms = programCount();
+    idleCalls = 0;
+    editorWindow = 0;
+    if (const char* size = setting("TMN_HOSTED_EDITOR")) {
+        int width = 0;
+        int height = 0;
+        std::sscanf(size, "%dx%d", &width, &height);
+        editorRect = ERect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+        effect.flags |= effFlagsHasEditor;
+    }
     const int count = effect.numParams;
     parameters.assign(count > 0 && count <= 4096 ? static_cast<std::size_t>(count) : 0, 0.25f);
     note("entry");

@@ -68,6 +68,8 @@ std::set<std::string> expectedFiles() {
     const std::string s = std::to_string(skin::kSliderType);
     files.insert({"slider_" + s + "_h_top.png", "slider_" + s + "_h_bottom.png", "slider_" + s + "_top.png",
                   "slider_" + s + "_bottom.png"});
+    const std::string rack = std::to_string(skin::kRackSliderType);
+    files.insert({"slider_" + rack + "_h_top.png", "slider_" + rack + "_h_bottom.png"});
     const std::string d = std::to_string(skin::kDropDownType);
     files.insert({"graph_icon_" + d + ".png", "graph_icon_" + d + "b.png", "graph_icon_" + d + "c.png",
                   "graph_overlay_" + d + ".png", "graph_highlight_0.jpg", "graph_circle_0.jpg",
@@ -199,6 +201,8 @@ TEST_F(SkinManifest, ButtonSliderAndMeterPairsMatch) {
     expectSameSize("slider_1_h_top.png", "slider_1_h_bottom.png");
     expectSameSize("slider_1_top.png", "slider_1_bottom.png");
     EXPECT_LE(sizeOf("slider_1_h_top.png").height, 16);
+    expectSameSize("slider_2_h_top.png", "slider_2_h_bottom.png");
+    expectSize("slider_2_h_top.png", {skin::kRackSliderThumb.width, skin::kRackSliderThumb.height});
     for (const auto& meter : skin::kMeterKinds) {
         const std::string n = std::to_string(meter.type);
         expectSameSize("progress_min_" + n + ".png", "progress_max_" + n + ".png");

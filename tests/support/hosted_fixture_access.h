@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -9,8 +10,9 @@
 
 namespace tmn::test {
 
-inline const std::string kHostedFixturePath = TMN_HOSTED_FIXTURE;
-inline const std::string kHostedMainFixturePath = TMN_HOSTED_MAIN_FIXTURE;
+// The test plug-ins' files in the build tree: one exporting VSTPluginMain, one exporting only main.
+extern const std::string kHostedFixturePath;
+extern const std::string kHostedMainFixturePath;
 
 // Shapes the hosted test plug-in through its TMN_HOSTED_* variables for the life of the object; the variables it
 // set are removed afterwards. Test thread.
@@ -35,6 +37,10 @@ public:
     // How many lines begin with the prefix.
     int count(const std::string& prefix);
     void clear();
+    // effEditIdle calls since the plug-in's entry last ran.
+    long idleCount();
+    // The window its editor was opened in, 0 while closed.
+    std::intptr_t editorWindow();
 
 private:
     SharedLibrary library;  // the plug-in's library, held open

@@ -1,9 +1,12 @@
-#include "tests/modules/hosting/hosted_fixture_access.h"
+#include "tests/support/hosted_fixture_access.h"
 
 #include <cstdlib>
 #include <sstream>
 
 namespace tmn::test {
+
+const std::string kHostedFixturePath = TMN_HOSTED_FIXTURE;
+const std::string kHostedMainFixturePath = TMN_HOSTED_MAIN_FIXTURE;
 
 HostedFixtureSettings::HostedFixtureSettings(std::initializer_list<std::pair<const char*, std::string>> settings) {
     for (const auto& [name, value] : settings) {
@@ -40,6 +43,18 @@ int HostedFixtureLog::count(const std::string& prefix) {
 void HostedFixtureLog::clear() {
     using Clear = void (*)();
     if (auto clearLog = reinterpret_cast<Clear>(library.symbol("hostedFixtureClearLog"))) clearLog();
+}
+
+long HostedFixtureLog::idleCount() {
+    using Count = long (*)();
+    auto count = reinterpret_cast<Count>(library.symbol("hostedFixtureIdleCount"));
+    return count ? count() : -1;
+}
+
+std::intptr_t HostedFixtureLog::editorWindow() {
+    using Window = std::intptr_t (*)();
+    auto window = reinterpret_cast<Window>(library.symbol("hostedFixtureEditorWindow"));
+    return window ? window() : 0;
 }
 
 }  // namespace tmn::test
