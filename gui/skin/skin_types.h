@@ -60,6 +60,7 @@ inline constexpr ButtonKind kButtonKinds[] = {
     {31, {52, 52}, false, "speakers: one"},
     {32, {52, 52}, false, "speakers: two"},
     {33, {52, 52}, false, "speakers: four"},
+    {34, {52, 52}, false, "cabinet box"},
     {40, {52, 52}, false, "microphone: none"},
     {41, {52, 52}, false, "microphone: model 0"},
     {42, {52, 52}, false, "microphone: model 1"},
@@ -87,9 +88,11 @@ inline constexpr ButtonKind kButtonKinds[] = {
     {202, {44, 44}, false, "live host: user guide"},
     {203, {44, 44}, false, "live host: web site"},
 };
-// The cabinet panel's picture buttons: speakers 31 to 33 (one, two, four), microphone 40 (none) and 41 + model.
+// The cabinet panel's picture buttons: speakers 31 to 33 (one, two, four), the cabinet box 34, microphone 40 (none)
+// and 41 + model.
 inline constexpr int kFirstSpeakersButton = 31;
 inline constexpr int kLastSpeakersButton = 33;
+inline constexpr int kCabinetBoxButton = 34;
 inline constexpr int kNoMicrophoneButton = 40;
 inline constexpr int kLastMicrophoneButton = 60;
 

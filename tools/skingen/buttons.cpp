@@ -279,8 +279,8 @@ void speakerCone(cairo_t* cr, double cx, double cy, double radius, const Family&
     cairo_fill(cr);
 }
 
-// The cabinet panel's picture buttons: a speaker chip showing one, two or four loudspeakers, or a microphone chip
-// (crossed out for none, else with the model number); lit edges when on.
+// The cabinet panel's picture buttons: a speaker chip showing one, two or four loudspeakers, the cabinet box, or a
+// microphone chip (crossed out for none, else with the model number); lit edges when on.
 qwxBitmap pictureButton(const skin::ButtonKind& kind, bool on) {
     const skin::Size size = kind.size;
     Canvas canvas(size.width, size.height);
@@ -302,6 +302,20 @@ qwxBitmap pictureButton(const skin::ButtonKind& kind, bool on) {
         return canvas.toBitmap();
     }
     setColour(cr, look.caption);
+    if (kind.type == skin::kCabinetBoxButton) {
+        cairo_set_line_width(cr, 1.6);
+        cairo_rectangle(cr, 13, 15, 22, 24);
+        cairo_move_to(cr, 13, 15);
+        cairo_line_to(cr, 20, 9);
+        cairo_line_to(cr, 42, 9);
+        cairo_line_to(cr, 35, 15);
+        cairo_move_to(cr, 42, 9);
+        cairo_line_to(cr, 42, 33);
+        cairo_line_to(cr, 35, 39);
+        cairo_stroke(cr);
+        speakerCone(cr, 24, 27, 8, look);
+        return canvas.toBitmap();
+    }
     roundedRectangle(cr, w / 2 - 6, 8, 12, 20, 6);
     cairo_fill(cr);
     cairo_set_line_width(cr, 2.0);

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kGateKnobType = 3;
 constexpr int kGateButtonType = 24;
-constexpr int kBandMeterType = 1;
+constexpr int kBandMeterType = 3;
 
 constexpr ControlRow gateKnob(const char* resource, int id, const char* caption, const char* tip) {
     return {.resource = resource,
@@ -48,15 +48,16 @@ constexpr ControlRow kNoiseGateControls[] = {
      .parameterId = fx_noisegate::kLearnId,
      .caption = "Learn",
      .pictureType = kGateButtonType},
-    bandMeter("IDS_LEVEL1", "Band 1 closed"),
-    bandMeter("IDS_LEVEL2", "Band 2 closed"),
-    bandMeter("IDS_LEVEL3", "Band 3 closed"),
-    bandMeter("IDS_LEVEL4", "Band 4 closed"),
+    bandMeter("IDS_LEVEL1", "Gate 1"),
+    bandMeter("IDS_LEVEL2", "Gate 2"),
+    bandMeter("IDS_LEVEL3", "Gate 3"),
+    bandMeter("IDS_LEVEL4", "Gate 4"),
+    // After the meters, so that the thresholds and the gains share the face's second row.
+    gateKnob("IDS_FREQ", fx_noisegate::kCustomFrequencyId, "Frequency", "%.0f Hz"),
     gateKnob("IDS_THRESHOLD1", fx_noisegate::kThreshold1Id, "Threshold 1", "%.1f"),
     gateKnob("IDS_THRESHOLD2", fx_noisegate::kThreshold1Id + 1, "Threshold 2", "%.1f"),
     gateKnob("IDS_THRESHOLD3", fx_noisegate::kThreshold1Id + 2, "Threshold 3", "%.1f"),
     gateKnob("IDS_THRESHOLD4", fx_noisegate::kThreshold1Id + 3, "Threshold 4", "%.1f"),
-    gateKnob("IDS_FREQ", fx_noisegate::kCustomFrequencyId, "Frequency", "%.0f Hz"),
     gateKnob("IDS_DB2", fx_noisegate::kCut2Id, "Band 2 dB", "%+.1f dB"),
     gateKnob("IDS_DB3", fx_noisegate::kCut3Id, "Band 3 dB", "%+.1f dB"),
     gateKnob("IDS_DB4", fx_noisegate::kCut4Id, "Band 4 dB", "%+.1f dB"),

@@ -1,12 +1,12 @@
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/panels/tables/speaker_pictures.h"
+#include "gui/skin/skin_types.h"
 #include "modules/cabinets/speaker_01.h"
 
 namespace tmn::panels {
 namespace {
 
 constexpr int kSpeakerKnobType = 1;
-constexpr int kCabinetButtonType = 26;
 
 constexpr ControlRow speakerKnob(const char* resource, int id, Binding binding, const char* caption, const char* tip) {
     return {.resource = resource,
@@ -33,7 +33,7 @@ constexpr ControlRow kSpeaker01Controls[] = {
      .binding = Binding::Special,
      .lookedUp = false,
      .drawn = false},
-    dialogButton("IDS_CABINET", "Cabinet", kCabinetButtonType),
+    dialogButton("IDS_CABINET", "Cabinet", skin::kCabinetBoxButton),
     dialogButton("IDS_SPEAKERS", "Speakers", kOneSpeakerPicture),
     dialogButton("IDS_MICROPHONE", "Microphone", kNoMicrophonePicture),
     speakerKnob("IDS_BASS", speaker_01::kBassId, Binding::Value, "Bass", "%+.1f dB"),

@@ -194,7 +194,7 @@ TEST_F(SkinManifest, ButtonSliderAndMeterPairsMatch) {
         if (button.type >= 8 && button.type <= 14) expectSize("pushbutton_off_" + n + ".png", {64, 64});
     }
     for (int type = skin::kFirstSpeakersButton; type <= skin::kLastMicrophoneButton; ++type) {
-        if (type > skin::kLastSpeakersButton && type < skin::kNoMicrophoneButton) continue;
+        if (type > skin::kCabinetBoxButton && type < skin::kNoMicrophoneButton) continue;
         expectSameSize("pushbutton_on_" + std::to_string(type) + ".png",
                        "pushbutton_off_" + std::to_string(type) + ".png");
     }
