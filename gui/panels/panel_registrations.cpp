@@ -25,6 +25,8 @@ void registerModulePanels() {
     registerSpeaker01Gui();
     registerConvolverGui();
     registerFxNoisegateGui();
+    // Plug-in host.
+    registerVsthostGui();
 }
 
 }  // namespace tmn::panels

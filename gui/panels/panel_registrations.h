@@ -23,6 +23,9 @@ void registerSpeaker01Gui();
 void registerConvolverGui();
 void registerFxNoisegateGui();
 
+// Plug-in host.
+void registerVsthostGui();
+
 // Resolves every table's resource ids, then registers every panel class. Once, at the GUI layer's start, before any
 // panel exists; GUI thread.
 void registerModulePanels();

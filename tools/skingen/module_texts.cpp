@@ -7,7 +7,8 @@ namespace {
 
 const ModuleText kTexts[] = {
     {"vsthost", "Plug-in Host",
-     "Hosts another maker's VST 2 effect inside the chain. Its editor opens from the panel."},
+     "Runs another maker's VST 2 effect between an input and an output level. Choose it from the plug-in list, "
+     "pick its programs and open its own editor; presets keep it and its state."},
     {"fx_volume", "Volume", "A clean volume stage for the chain. Sets the level in dB."},
     {"fx_01", "Stereo Chorus", "A rack chorus that widens the signal with modulated delays."},
     {"eq8", "Eight-Band EQ", "A parametric equaliser with eight bands. Each band sets frequency, gain and Q."},

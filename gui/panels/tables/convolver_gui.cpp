@@ -57,7 +57,7 @@ const PanelSpec& convolverGuiSpec() {
                                 .background = defaultBackgroundName("convolver"),
                                 .controls = kConvolverControls,
                                 .tweaks = {},
-                                .endColumn = 0};
+                                .endColumn = 1};
     return spec;
 }
 

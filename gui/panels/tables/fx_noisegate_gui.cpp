@@ -72,7 +72,7 @@ const PanelSpec& fxNoisegateGuiSpec() {
                                 .background = defaultBackgroundName("fx_noisegate"),
                                 .controls = kNoiseGateControls,
                                 .tweaks = {},
-                                .endColumn = 0};
+                                .endColumn = 1};
     return spec;
 }
 

@@ -16,9 +16,18 @@ std::string defaultResourceName(const char* moduleName) {
 std::string defaultBackgroundName(const char* moduleName) { return std::string(moduleName) + "_background.jpg"; }
 
 std::span<const PanelSpec* const> allPanelSpecs() {
-    static const std::array<const PanelSpec*, 8> specs{&amp01GuiSpec(),     &amp03GuiSpec(),      &amp04GuiSpec(),
-                                                       &amp05GuiSpec(),     &amp06GuiSpec(),      &convolverGuiSpec(),
-                                                       &speaker01GuiSpec(), &fxNoisegateGuiSpec()};
+    static const std::array specs{
+        &amp01GuiSpec(),
+        &amp03GuiSpec(),
+        &amp04GuiSpec(),
+        &amp05GuiSpec(),
+        &amp06GuiSpec(),
+        &convolverGuiSpec(),
+        &speaker01GuiSpec(),
+        &fxNoisegateGuiSpec(),
+        // Plug-in host.
+        &vsthostGuiSpec(),
+    };
     return specs;
 }
 

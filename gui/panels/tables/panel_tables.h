@@ -14,5 +14,7 @@ const PanelSpec& amp06GuiSpec();
 const PanelSpec& speaker01GuiSpec();
 const PanelSpec& convolverGuiSpec();
 const PanelSpec& fxNoisegateGuiSpec();
+// Plug-in host.
+const PanelSpec& vsthostGuiSpec();
 
 }  // namespace tmn::panels

@@ -51,7 +51,7 @@ const PanelSpec& speaker01GuiSpec() {
                                 .background = defaultBackgroundName("speaker_01"),
                                 .controls = kSpeaker01Controls,
                                 .tweaks = {},
-                                .endColumn = 0};
+                                .endColumn = 1};
     return spec;
 }
 

@@ -51,7 +51,6 @@ void addRow(const TweakRow& row, LayoutModule* owner, TweakRegistrar& registrar)
 }  // namespace
 
 void registerTweakRows(const PanelSpec& spec, qwxModuleCore* module, TweakRegistrar& registrar, int* columnCounter) {
-    if (spec.tweaks.empty()) return;
     auto* owner = dynamic_cast<LayoutModule*>(module);
     for (const TweakRow& row : spec.tweaks) {
         if (row.column == kTopRow) continue;

@@ -102,7 +102,7 @@ TEST(PanelTables, DefaultNamesFollowTheModuleName) {
 
 // Checks every table: a module of the registry, unique resource names, ids the mappable table names with the kind
 // the binding needs, tweak rows with columns that never go back, top rows after the columns, an end column past
-// the last one, and pictures with a file but no record.
+// the last one (the first column without rows), and pictures with a file but no record.
 TEST(PanelTables, EveryTableIsWellFormed) {
     std::set<std::string> modules;
     for (const PanelSpec* spec : panels::allPanelSpecs()) {
@@ -154,11 +154,10 @@ TEST(PanelTables, EveryTableIsWellFormed) {
                 EXPECT_GE(row.recordOffset, 0);
             }
         }
-        if (!spec->hasTweakComponents) {
-            EXPECT_TRUE(spec->tweaks.empty()) << "no tweak button, no tweak rows";
-        } else if (!spec->tweaks.empty()) {
-            EXPECT_GE(spec->endColumn, column);
-        }
+        if (spec->tweaks.empty())
+            EXPECT_EQ(spec->endColumn, 1) << "no rows leave the counter where it starts";
+        else
+            EXPECT_GT(spec->endColumn, column);
     }
 }
 

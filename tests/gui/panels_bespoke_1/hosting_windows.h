@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <wx/listbox.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include "engine/setup/process_folders.h"
 #include "gui/hosting/vst_editor_proxy.h"
@@ -84,6 +86,31 @@ inline qwxVSTEditorProxy* openEditorOf(const AEffect* effect) {
         if (editor && effect && editor->effect() == effect) return editor;
     }
     return nullptr;
+}
+
+// How many colours the image shows; a blank window shows one or two.
+inline std::size_t colourCountOf(const qwxBitmap& image) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Pixel& p = image.at(x, y);
+            colours.insert(static_cast<std::uint32_t>(p.red) << 16 | static_cast<std::uint32_t>(p.green) << 8 | p.blue);
+            if (colours.size() > 64) return colours.size();
+        }
+    return colours.size();
+}
+
+// Grabs the window once it has painted and the plug-in has had some idle calls, writes it under the name, and
+// checks that it is not blank.
+inline void expectShownWindow(const std::string& name, wxWindow& window) {
+    ASSERT_TRUE(waitForPaint(window));
+    pumpUntilIdle();
+    wxMilliSleep(500);
+    pumpUntilIdle();
+    const qwxBitmap image = grabFromServer(window);
+    ASSERT_TRUE(image.hasPixelData()) << name;
+    writeScreenshot(name, image);
+    EXPECT_GT(colourCountOf(image), 8u) << name << " is blank";
 }
 
 }  // namespace tmn::test

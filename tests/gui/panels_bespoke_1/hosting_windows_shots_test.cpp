@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,31 +19,6 @@
 
 namespace tmn::test {
 namespace {
-
-// How many colours the image shows; a blank window shows one or two.
-std::size_t colourCountOf(const qwxBitmap& image) {
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const Pixel& p = image.at(x, y);
-            colours.insert(static_cast<std::uint32_t>(p.red) << 16 | static_cast<std::uint32_t>(p.green) << 8 | p.blue);
-            if (colours.size() > 64) return colours.size();
-        }
-    return colours.size();
-}
-
-// Grabs the window once it has painted and the plug-in has had some idle calls, writes it under the name, and
-// checks that it is not blank.
-void expectShownWindow(const std::string& name, wxWindow& window) {
-    ASSERT_TRUE(waitForPaint(window));
-    pumpUntilIdle();
-    wxMilliSleep(500);
-    pumpUntilIdle();
-    const qwxBitmap image = grabFromServer(window);
-    ASSERT_TRUE(image.hasPixelData()) << name;
-    writeScreenshot(name, image);
-    EXPECT_GT(colourCountOf(image), 8u) << name << " is blank";
-}
 
 class HostingWindowShotsTest : public ::testing::Test {
 protected:

@@ -231,13 +231,23 @@ TEST_F(VstPluginsDialogTest, AFolderWithALinkLoopIsScannedOnceAndTheBusyCursorSh
     std::filesystem::remove_all(folder);
 }
 
-// Debian's LSP plug-ins: a quick scan lists every library with id 0; a deep scan loads each and drops the core
-// library, which is no plug-in.
+// Debian's LSP plug-ins, a few of them beside their core library, linked into a folder of their own so that a deep
+// scan stays short: a quick scan lists every library with id 0; a deep scan loads each and drops the core library,
+// which is no plug-in.
 TEST_F(VstPluginsDialogTest, ScansOfDebiansLspFolder) {
     if (!std::filesystem::is_directory(kLspFolder)) GTEST_SKIP() << "lsp-plugins-vst is not installed";
     ScratchHome home;
-    writePluginListFiles({kLspFolder}, {{"0", "Listed", "/listed.so"}});
-    const int libraries = libraryCount(kLspFolder);
+    const std::string folder = installationFolder() + "/lsp";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(kLspFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("lsp-plugins-vst2-") || name == "compressor-stereo.so" || name == "gate-mono.so" ||
+            name == "para-equalizer-x16-stereo.so")
+            std::filesystem::create_symlink(entry.path(), folder + "/" + name);
+    }
+    writePluginListFiles({folder}, {{"0", "Listed", "/listed.so"}});
+    const int libraries = libraryCount(folder);
+    ASSERT_EQ(libraries, 4);
     runListDialog([&](VSTpluginsgui& list) {
         pressListButton(list, VSTpluginsgui::kQuickRescanId);
         ASSERT_EQ(list.pluginList().entryCount(), libraries);
@@ -251,6 +261,7 @@ TEST_F(VstPluginsDialogTest, ScansOfDebiansLspFolder) {
         }
         list.Close();
     });
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
