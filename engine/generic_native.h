@@ -228,6 +228,9 @@ public:
     void doSkipProcessing() { audio.doSkipProcessing(); }
     void dontSkipProcessing() { audio.dontSkipProcessing(); }
     int getSkipCount() const noexcept { return audio.getSkipCount(); }
+    // Fades the input in again over 1000 values and the output over 10000, as after a skipped block; an output still
+    // silent after a chain change keeps its longer silence. Any thread (a panel's handler); takes no lock.
+    void restartFades() noexcept { audio.restartFades(); }
     // Blocks the host entries skipped because engineLock stayed busy beyond their bound, and the longest time an
     // entry spent taking it, in nanoseconds. Any thread; take no lock.
     long getLockSkipCount() const noexcept { return audio.getLockSkipCount(); }

@@ -61,6 +61,9 @@ public:
     void doSkipProcessing();
     void dontSkipProcessing();
     int getSkipCount() const noexcept { return skipCounter.load(std::memory_order_relaxed); }
+    // Fades the input in again over 1000 values and the output over 10000; an output still silent after a chain
+    // change keeps its longer silence. Any thread; takes no lock.
+    void restartFades() noexcept { restartFades(false); }
 
     // Blocks the host entries skipped because engineLock stayed busy beyond the bound, and the longest time a host
     // entry spent taking the lock (or giving up), in nanoseconds. Any thread, no lock.

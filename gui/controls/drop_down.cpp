@@ -63,6 +63,7 @@ wxString qwxDropDown::itemText(int index) const { return wxStringOf(model_.item(
 wxString qwxDropDown::getSelectedText() const { return wxStringOf(model_.selectedText()); }
 
 void qwxDropDown::select(int index, bool clearTip) {
+    unselectedText_.clear();
     if (!model_.select(index))
         pbLog(tmn::LogLevel::Warning, "qwxDropDown: there is no item %d of %d; nothing is selected", index,
               model_.count());
@@ -85,11 +86,18 @@ bool qwxDropDown::selectByValue(int value) {
 }
 
 bool qwxDropDown::selectByText(const wxString& text) {
+    unselectedText_.clear();
     model_.select(-1);
     const int index = model_.findText(codePoints(text));
     if (index >= 0) select(index, false);
     markDirty(true);
     return model_.hasItemSelected();
+}
+
+void qwxDropDown::showUnselectedText(const wxString& text) {
+    model_.select(-1);
+    unselectedText_ = codePoints(text);
+    markDirty(true);
 }
 
 void qwxDropDown::postSelection() { postToParent(wxCommandEvent(wxEVT_COMBOBOX, GetId())); }
@@ -171,7 +179,7 @@ void qwxDropDown::drawTexts(qwxBitmap& buffer) {
         model_.hasItemSelected() ? foreground
                                  : qwxBitmap::mixColours(foreground, dropDownRgbOf(GetBackgroundColour()), 0.5f)));
     const int y = height_ / 2 - model_.charHeight() / 2;
-    const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : U"-";
+    const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : unselectedText();
     if (!model_.editable()) {
         dc.DrawText(elidedText(dc), model_.textX(), y);
     } else {
@@ -192,7 +200,7 @@ void qwxDropDown::drawTexts(qwxBitmap& buffer) {
 }
 
 wxString qwxDropDown::elidedText(wxDC& dc) const {
-    const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : U"-";
+    const std::u32string text = model_.hasItemSelected() ? model_.selectedText() : unselectedText();
     const auto measure = [&dc](const std::u32string& candidate) { return dc.GetTextExtent(wxStringOf(candidate)).x; };
     return wxStringOf(tmn::DropDownModel::elide(text, model_.textWidth(), measure));
 }

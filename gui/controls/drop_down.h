@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <wx/timer.h>
 
@@ -36,6 +37,8 @@ public:
     // Selects the first item with the value (or exactly the text), then redraws; answers whether one is selected.
     bool selectByValue(int value);
     bool selectByText(const wxString& text);
+    // What the field shows while no item is selected ("-" for an empty text); the next selection forgets it. Redraws.
+    void showUnselectedText(const wxString& text);
     // The selected item's text as edited, or empty.
     wxString getSelectedText() const;
     int selectedIndex() const { return model_.selected(); }
@@ -78,6 +81,7 @@ private:
     void setTip(const wxString& text);
     void drawTexts(qwxBitmap& buffer);
     wxString elidedText(wxDC& dc) const;
+    std::u32string unselectedText() const { return unselectedText_.empty() ? U"-" : unselectedText_; }
     // Opens the list dialog and selects what the user chose there.
     void showList();
     // Stops the caret; then, for an editable control with an item and no button pressed, starts it at the cursor.
@@ -90,6 +94,7 @@ private:
     tmn::DropDownPresses presses_;         // buttons shown pressed
     bool imagesLoaded_ = false;            // the skin files were read
     bool extra_ = false;                   // the list dialog shows the values
+    std::u32string unselectedText_;        // the field's text while no item is selected; "-" when empty
     bool selecting_ = false;               // a press in the text area is being dragged
     bool tipsEnabled_ = true;              // false while the list dialog is open
     bool caretShown_ = false;              // render draws the caret

@@ -57,21 +57,47 @@ inline constexpr ButtonKind kButtonKinds[] = {
     {26, {36, 20}, false, "tool button"},
     {27, {32, 32}, false, "selector"},
     {28, {12, 12}, false, "status lamp"},
-    {31, {24, 20}, false, "step down"},
-    {32, {24, 20}, false, "step up"},
-    {40, {26, 16}, false, "band switch"},
+    {31, {52, 52}, false, "speakers: one"},
+    {32, {52, 52}, false, "speakers: two"},
+    {33, {52, 52}, false, "speakers: four"},
+    {34, {52, 52}, false, "cabinet box"},
+    {35, {26, 16}, false, "band switch"},
+    {36, {24, 20}, false, "step down"},
+    {37, {24, 20}, false, "step up"},
+    {40, {52, 52}, false, "microphone: none"},
+    {41, {52, 52}, false, "microphone: model 0"},
+    {42, {52, 52}, false, "microphone: model 1"},
+    {43, {52, 52}, false, "microphone: model 2"},
+    {44, {52, 52}, false, "microphone: model 3"},
+    {45, {52, 52}, false, "microphone: model 4"},
+    {46, {52, 52}, false, "microphone: model 5"},
+    {47, {52, 52}, false, "microphone: model 6"},
+    {48, {52, 52}, false, "microphone: model 7"},
+    {49, {52, 52}, false, "microphone: model 8"},
+    {50, {52, 52}, false, "microphone: model 9"},
+    {51, {52, 52}, false, "microphone: model 10"},
+    {52, {52, 52}, false, "microphone: model 11"},
+    {53, {52, 52}, false, "microphone: model 12"},
+    {54, {52, 52}, false, "microphone: model 13"},
+    {55, {52, 52}, false, "microphone: model 14"},
+    {56, {52, 52}, false, "microphone: model 15"},
+    {57, {52, 52}, false, "microphone: model 16"},
+    {58, {52, 52}, false, "microphone: model 17"},
+    {59, {52, 52}, false, "microphone: model 18"},
+    {60, {52, 52}, false, "microphone: model 19"},
     {192, {200, 32}, false, "insert last"},
     {200, {44, 44}, false, "live host: audio devices"},
     {201, {44, 44}, false, "live host: MIDI devices"},
     {202, {44, 44}, false, "live host: user guide"},
     {203, {44, 44}, false, "live host: web site"},
 };
-// Numbers kept free for images of later panels.
-struct TypeRange {
-    int first;
-    int last;
-};
-inline constexpr TypeRange kReservedButtonTypes[] = {{33, 33}, {41, 60}};
+// The cabinet panel's picture buttons: speakers 31 to 33 (one, two, four), the cabinet box 34, microphone 40 (none)
+// and 41 + model.
+inline constexpr int kFirstSpeakersButton = 31;
+inline constexpr int kLastSpeakersButton = 33;
+inline constexpr int kCabinetBoxButton = 34;
+inline constexpr int kNoMicrophoneButton = 40;
+inline constexpr int kLastMicrophoneButton = 60;
 
 // The tweak button's image keeps this transparent margin for the shadow the button derives from it.
 inline constexpr int kTweakShadowMargin = 2;

@@ -243,19 +243,19 @@ qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
         break;
     }
     case 25:    // rack button with its LED
-    case 40: {  // a band's small switch with its LED
+    case 35: {  // a band's small switch with its LED
         const Family& look = family(FamilyId::Rack);
         litPlate(cr, 0.5, 0.5, w - 1, h - 1, 2, mix(look.face, {1, 1, 1}, on ? 0.2 : 0.1), look.faceDark);
-        lamp(cr, kind.type == 40 ? 6 : 7, h / 2, kind.type == 40 ? 2.2 : 2.5, look.accent, on);
+        lamp(cr, kind.type == 35 ? 6 : 7, h / 2, kind.type == 35 ? 2.2 : 2.5, look.accent, on);
         break;
     }
     case 26:  // tool button
         toolPlate(cr, w, h, on);
         break;
-    case 31:    // step down: a tool button with an arrow down
-    case 32: {  // step up
+    case 36:    // step down: a tool button with an arrow down
+    case 37: {  // step up
         toolPlate(cr, w, h, on);
-        const double d = kind.type == 31 ? 1 : -1;
+        const double d = kind.type == 36 ? 1 : -1;
         cairo_move_to(cr, w / 2 - 5, h / 2 - 3 * d);
         cairo_line_to(cr, w / 2 + 5, h / 2 - 3 * d);
         cairo_line_to(cr, w / 2, h / 2 + 3 * d);
@@ -285,6 +285,78 @@ qwxBitmap panelSwitch(const skin::ButtonKind& kind, bool on) {
     return canvas.toBitmap();
 }
 
+// A loudspeaker seen from the front: basket, cone and dust cap.
+void speakerCone(cairo_t* cr, double cx, double cy, double radius, const Family& look) {
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    setColour(cr, mix(look.faceDark, {0, 0, 0}, 0.4));
+    cairo_fill(cr);
+    cairo_pattern_t* cone =
+        cairo_pattern_create_radial(cx - radius * 0.2, cy - radius * 0.2, radius * 0.1, cx, cy, radius * 0.9);
+    addStop(cone, 0.0, {0.32, 0.30, 0.28});
+    addStop(cone, 1.0, {0.08, 0.07, 0.07});
+    cairo_arc(cr, cx, cy, radius * 0.85, 0, 2 * M_PI);
+    fillWith(cr, cone);
+    cairo_arc(cr, cx, cy, radius * 0.3, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.20, 0.19, 0.18);
+    cairo_fill(cr);
+}
+
+// The cabinet panel's picture buttons: a speaker chip showing one, two or four loudspeakers, the cabinet box, or a
+// microphone chip (crossed out for none, else with the model number); lit edges when on.
+qwxBitmap pictureButton(const skin::ButtonKind& kind, bool on) {
+    const skin::Size size = kind.size;
+    Canvas canvas(size.width, size.height);
+    cairo_t* cr = canvas.cr();
+    const Family& look = family(FamilyId::Speaker);
+    const double w = size.width;
+    const double h = size.height;
+    litPlate(cr, 1, 1, w - 2, h - 2, 6, mix(look.face, {1, 1, 1}, on ? 0.18 : 0.08), look.faceDark);
+    roundedRectangle(cr, 1.5, 1.5, w - 3, h - 3, 6);
+    setColour(cr, on ? look.accent : look.trim);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    if (kind.type <= skin::kLastSpeakersButton) {
+        const int count = kind.type == skin::kFirstSpeakersButton ? 1 : kind.type == 32 ? 2 : 4;
+        if (count == 1) speakerCone(cr, w / 2, h / 2, w * 0.34, look);
+        for (int i = 0; count == 2 && i < 2; ++i) speakerCone(cr, w / 2, h * (0.29 + 0.42 * i), w * 0.19, look);
+        for (int i = 0; count == 4 && i < 4; ++i)
+            speakerCone(cr, w * (0.29 + 0.42 * (i % 2)), h * (0.29 + 0.42 * (i / 2)), w * 0.18, look);
+        return canvas.toBitmap();
+    }
+    setColour(cr, look.caption);
+    if (kind.type == skin::kCabinetBoxButton) {
+        cairo_set_line_width(cr, 1.6);
+        cairo_rectangle(cr, 13, 15, 22, 24);
+        cairo_move_to(cr, 13, 15);
+        cairo_line_to(cr, 20, 9);
+        cairo_line_to(cr, 42, 9);
+        cairo_line_to(cr, 35, 15);
+        cairo_move_to(cr, 42, 9);
+        cairo_line_to(cr, 42, 33);
+        cairo_line_to(cr, 35, 39);
+        cairo_stroke(cr);
+        speakerCone(cr, 24, 27, 8, look);
+        return canvas.toBitmap();
+    }
+    roundedRectangle(cr, w / 2 - 6, 8, 12, 20, 6);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2.0);
+    cairo_move_to(cr, w / 2, 28);
+    cairo_line_to(cr, w / 2, 36);
+    cairo_stroke(cr);
+    if (kind.type == skin::kNoMicrophoneButton) {
+        cairo_set_source_rgb(cr, 0.85, 0.20, 0.15);
+        cairo_set_line_width(cr, 3.0);
+        cairo_move_to(cr, 10, 10);
+        cairo_line_to(cr, w - 10, h - 10);
+        cairo_stroke(cr);
+        return canvas.toBitmap();
+    }
+    useFace(cr, Face::Bold, 10);
+    drawCentredText(cr, std::to_string(kind.type - skin::kNoMicrophoneButton - 1), w / 2, h - 9);
+    return canvas.toBitmap();
+}
+
 qwxBitmap insertButton(skin::Size size, bool on) {
     Canvas canvas(size.width, size.height);
     cairo_t* cr = canvas.cr();
@@ -309,25 +381,29 @@ qwxBitmap button(const skin::ButtonKind& kind, bool on) {
     if (kind.type == 22) return lampButton(kind.size, family(FamilyId::Header).accent, on);
     if (kind.type == skin::kInsertLastButton) return insertButton(kind.size, on);
     if (kind.type >= 200 && kind.type <= 203) return liveToolButton(kind, on);
+    if (kind.type >= skin::kFirstSpeakersButton && kind.type <= skin::kLastMicrophoneButton)
+        return pictureButton(kind, on);
     return panelSwitch(kind, on);
 }
 
 FamilyId familyOfButton(int type) {
     if (type >= 8 && type <= 14) return kCategories[type - 8].family;
+    if (type >= skin::kFirstSpeakersButton && type <= skin::kLastMicrophoneButton) return FamilyId::Speaker;
     switch (type) {
     case 24:
         return FamilyId::Stomp;
     case 25:
-    case 40:
+    case 35:
         return FamilyId::Rack;
     case 26:
     case 28:
-    case 31:
-    case 32:
+    case 36:
+    case 37:
         return FamilyId::Tool;
     case 23:
     case 27:
         return FamilyId::Amp;
+
     default:
         return FamilyId::Header;
     }

@@ -14,7 +14,7 @@ namespace tmn::panels {
 enum class EqualiserRole { Frequency, Q, Gain, Type, Enable, Order };
 inline constexpr std::size_t kEqualiserRowsPerBand = 6;
 // The small rack switch of a band's on and second-order buttons.
-inline constexpr int kBandSwitchType = 40;
+inline constexpr int kBandSwitchType = 35;
 
 // The band (0-based) and role of the table row at index.
 struct EqualiserRowPlace {

@@ -9,8 +9,8 @@ namespace tmn::panels {
 inline constexpr int kToolKnobType = 5;
 inline constexpr int kToolButtonType = 26;
 // The multi tuner's step buttons: a tool button with an arrow down or up.
-inline constexpr int kStepDownButtonType = 31;
-inline constexpr int kStepUpButtonType = 32;
+inline constexpr int kStepDownButtonType = 36;
+inline constexpr int kStepUpButtonType = 37;
 
 // The tuner's drawn pictures.
 inline constexpr const char* kTunerScaleResource = "IDS_GRAPH_BITMAP";

@@ -84,6 +84,7 @@ struct FaceRow {
 std::vector<FaceRow> packRows(const PanelSpec& spec, int usableWidth, size_t perRow) {
     std::vector<FaceRow> rows;
     for (size_t i = 0; i < spec.controls.size(); ++i) {
+        if (!spec.controls[i].drawn) continue;
         const skin::Size size = sizeOf(spec.controls[i]);
         const int cell = size.width + 2 * kCellPadding;
         if (rows.empty() || rows.back().cellsWidth + cell > usableWidth || rows.back().members.size() >= perRow)
@@ -100,10 +101,12 @@ std::vector<FaceRow> packRows(const PanelSpec& spec, int usableWidth, size_t per
 // As many rows as filling them to the full width needs, with the controls shared out evenly among them; or rows of
 // the table's own count where it gives one.
 std::vector<FaceRow> balancedRows(const PanelSpec& spec, int usableWidth) {
+    const size_t drawn = static_cast<size_t>(
+        std::count_if(spec.controls.begin(), spec.controls.end(), [](const ControlRow& row) { return row.drawn; }));
     if (spec.controlsPerRow > 0) return packRows(spec, usableWidth, static_cast<size_t>(spec.controlsPerRow));
-    const size_t rowCount = packRows(spec, usableWidth, spec.controls.size()).size();
-    if (rowCount < 2) return packRows(spec, usableWidth, spec.controls.size());
-    return packRows(spec, usableWidth, (spec.controls.size() + rowCount - 1) / rowCount);
+    const size_t rowCount = packRows(spec, usableWidth, drawn).size();
+    if (rowCount < 2) return packRows(spec, usableWidth, drawn);
+    return packRows(spec, usableWidth, (drawn + rowCount - 1) / rowCount);
 }
 
 }  // namespace

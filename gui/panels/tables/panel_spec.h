@@ -50,6 +50,7 @@ struct ControlRow {
     const char* captionResource = "";  // the caption as a text control of this name, which the panel may remove;
                                        // "" bakes it into the background
     float taper = -1.0f;               // a knob's logarithmic taper curve (the skin's "fLog"); below 0 linear
+    bool drawn = true;                 // false: the skin leaves the control out (the row stays bound)
 };
 
 // The kinds of tweak-dialog components.

@@ -104,6 +104,33 @@ TEST(PluginEntry, InputRampOfA64FrameBlockAfterASkipRisesFrom0To0064) {
     for (int j = 0; j < 64; ++j) EXPECT_EQ(host.out[0][j], 0.0f);
 }
 
+// A panel's restart of the fades on a settled engine: the input rises again from 0 over 1000 values and the output
+// over 10000, with no silent stretch; right after a skip the output keeps its 10000 silent frames.
+TEST(PluginEntry, RestartedFadesRampAgainAndKeepASkipsLongerSilence) {
+    TestEngine settled;
+    auto* module = new StereoPassThrough(&settled);
+    settled.insertModule(module);
+    runConstant(settled, 30000, 256, 1.0f);
+    settled.restartFades();
+    HostBuffers host(64, 1.0f);
+    settled.processPlugin(host.inputs, host.outputs, 64);
+    const std::vector<float> seen = module->lastInput(0);
+    for (int j = 0; j < 64; ++j) {
+        ASSERT_NEAR(seen[j], 0.001f * j, 1e-6f) << "input frame " << j;
+        ASSERT_NEAR(host.out[0][j], 0.001f * j * 0.0001f * j, 1e-7f) << "output frame " << j;
+    }
+    const std::vector<float> rest = runConstant(settled, kOutputRampFrames, 256, 1.0f);
+    EXPECT_LT(rest[kOutputRampFrames - 300], 1.0f);
+    EXPECT_NEAR(rest.back(), 1.0f, 1e-6f);
+
+    TestEngine skipped;
+    skipped.doSkipProcessing();
+    skipped.dontSkipProcessing();
+    skipped.restartFades();
+    const std::vector<float> out = runConstant(skipped, kOutputSilentFrames + 64, 64, 1.0f);
+    for (int n = 0; n < kOutputSilentFrames; ++n) ASSERT_EQ(out[n], 0.0f) << "frame " << n;
+}
+
 TEST(PluginEntry, HostInputsStayUntouchedAndInPlaceHostsGetTheSameResult) {
     TestEngine separate;
     TestEngine inPlace;

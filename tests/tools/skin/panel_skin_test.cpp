@@ -64,7 +64,8 @@ bool isConstantRow(const ControlRow& row) {
 
 // Every table's resource exists with each row's control of the class its binding needs, the buttons sticky or
 // momentary as they must be, constant groups grouped, every control on the face, clear of the enable and tweak
-// buttons and of every other control; every background is a JPEG 750 wide and as high as the panel.
+// buttons and of every other control, but for the rows the skin leaves out; every background is a JPEG 750 wide and as
+// high as the panel.
 TEST(PanelSkin, EveryTableHasItsResourceAndBackground) {
     const std::string xml = resourceFileText();
     for (const PanelSpec* spec : panels::allPanelSpecs()) {
@@ -93,6 +94,10 @@ TEST(PanelSkin, EveryTableHasItsResourceAndBackground) {
         for (const ControlRow& row : spec->controls) {
             SCOPED_TRACE(row.resource);
             const auto found = controls.find(row.resource);
+            if (!row.drawn) {
+                EXPECT_EQ(found, controls.end()) << "a row the skin leaves out";
+                continue;
+            }
             ASSERT_NE(found, controls.end());
             EXPECT_EQ(found->second.className, panels::controlClassName(row.kind));
             const std::string& body = found->second.body;

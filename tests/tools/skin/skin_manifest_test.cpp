@@ -191,8 +191,11 @@ TEST_F(SkinManifest, ButtonSliderAndMeterPairsMatch) {
         EXPECT_EQ(off.width, button.size.width) << button.role;
         EXPECT_EQ(off.height, button.size.height) << button.role;
         if (button.type >= 8 && button.type <= 14) expectSize("pushbutton_off_" + n + ".png", {64, 64});
-        for (const auto& range : skin::kReservedButtonTypes)
-            EXPECT_FALSE(button.type >= range.first && button.type <= range.last) << button.type << " is reserved";
+    }
+    for (int type = skin::kFirstSpeakersButton; type <= skin::kLastMicrophoneButton; ++type) {
+        if (type > skin::kCabinetBoxButton && type < skin::kNoMicrophoneButton) continue;
+        expectSameSize("pushbutton_on_" + std::to_string(type) + ".png",
+                       "pushbutton_off_" + std::to_string(type) + ".png");
     }
     expectSameSize("slider_1_h_top.png", "slider_1_h_bottom.png");
     expectSameSize("slider_1_top.png", "slider_1_bottom.png");
