@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/panels/tables/button_rows.h"
 #include "gui/panels/tables/panel_spec.h"
 
 // Rows shared by the instrument faces of the tools (tuners, analyser, level meters): the tool knob with a range of
@@ -7,7 +8,6 @@
 namespace tmn::panels {
 
 inline constexpr int kToolKnobType = 5;
-inline constexpr int kToolButtonType = 26;
 // The multi tuner's step buttons: a tool button with an arrow down or up.
 inline constexpr int kStepDownButtonType = 36;
 inline constexpr int kStepUpButtonType = 37;
