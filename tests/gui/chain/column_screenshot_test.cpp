@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
+#include "engine/bridge/panel_factory.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
 #include "gui/bridge/wx_gui_bridge.h"
@@ -141,7 +142,13 @@ TEST_F(ColumnScreenshotTest, BarePanelFallback) {
     int bareRow = -1;
     for (std::size_t row = 0; row < moduleCatalogue().size() && bareRow < 0; ++row)
         if (!moduleCatalogue()[row].hasFace) bareRow = static_cast<int>(row);
-    ASSERT_GE(bareRow, 0);
+    if (bareRow < 0) {  // every catalogue module has its face: a test module gets the bare panel
+        bareRow = TestProductEngine::kWideRow;
+        PanelFactory::instance().registerCreator(
+            "test_wide", [](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
+                return new qwxModulePanel(owner, module, module ? module->getEngine() : nullptr, position);
+            });
+    }
     engine->insertModuleLast(bareRow);
     TMNGUI* column = showColumn();
     ASSERT_NE(column, nullptr);

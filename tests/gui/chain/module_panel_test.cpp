@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 #include <wx/xrc/xmlres.h>
 
+#include "engine/bridge/panel_factory.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
 #include "gui/controls/compose.h"
@@ -284,7 +285,13 @@ TEST_F(ModulePanelTest, GuiStartGivesEveryRegistryNameABarePanel) {
         EXPECT_TRUE(PanelFactory::instance().hasCreator(row.name));
         if (!bareName && !row.hasFace) bareName = row.name;
     }
-    ASSERT_NE(bareName, nullptr);
+    if (!bareName) {  // every catalogue module has its face: a test module gets the bare panel
+        bareName = "test_wide";
+        PanelFactory::instance().registerCreator(
+            bareName, [](qwxModuleCore* module, MainPanel* owner, PanelPosition position) -> ModulePanel* {
+                return new qwxModulePanel(owner, module, module ? module->getEngine() : nullptr, position);
+            });
+    }
     MessageAnswers answers;
     qwxModuleCore* module = makeModule(bareName);
     ASSERT_NE(module, nullptr);
