@@ -301,6 +301,12 @@ void speakerCone(cairo_t* cr, double cx, double cy, double radius, const Family&
     cairo_fill(cr);
 }
 
+// The cabinet panel's picture buttons: speakers and the cabinet box (31-34), microphones (40-60).
+bool isCabinetPicture(int type) {
+    return (type >= skin::kFirstSpeakersButton && type <= skin::kCabinetBoxButton) ||
+           (type >= skin::kNoMicrophoneButton && type <= skin::kLastMicrophoneButton);
+}
+
 // The cabinet panel's picture buttons: a speaker chip showing one, two or four loudspeakers, the cabinet box, or a
 // microphone chip (crossed out for none, else with the model number); lit edges when on.
 qwxBitmap pictureButton(const skin::ButtonKind& kind, bool on) {
@@ -381,14 +387,13 @@ qwxBitmap button(const skin::ButtonKind& kind, bool on) {
     if (kind.type == 22) return lampButton(kind.size, family(FamilyId::Header).accent, on);
     if (kind.type == skin::kInsertLastButton) return insertButton(kind.size, on);
     if (kind.type >= 200 && kind.type <= 203) return liveToolButton(kind, on);
-    if (kind.type >= skin::kFirstSpeakersButton && kind.type <= skin::kLastMicrophoneButton)
-        return pictureButton(kind, on);
+    if (isCabinetPicture(kind.type)) return pictureButton(kind, on);
     return panelSwitch(kind, on);
 }
 
 FamilyId familyOfButton(int type) {
     if (type >= 8 && type <= 14) return kCategories[type - 8].family;
-    if (type >= skin::kFirstSpeakersButton && type <= skin::kLastMicrophoneButton) return FamilyId::Speaker;
+    if (isCabinetPicture(type)) return FamilyId::Speaker;
     switch (type) {
     case 24:
         return FamilyId::Stomp;
