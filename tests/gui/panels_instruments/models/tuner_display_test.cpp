@@ -165,7 +165,7 @@ TEST(TunerStrobeTest, BarsAreClippedToTheMargin) {
     EXPECT_EQ(strobeBars(0.0f, kTunerStrobe, 340, 40).count, 0) << "rows 50-59 lie below a 40-pixel image";
 }
 
-// The wrap of the specification: one step each way.
+// The reference wrap: one step each way, as a single-step strobe would take it.
 float singleStepWrap(float phase, const StrobeGeometry& geometry) {
     if (phase < geometry.lowest) phase += geometry.wrapStep;
     if (phase > 0.0f) phase -= geometry.wrapStep;
