@@ -2,10 +2,12 @@
 
 #include <csignal>
 
+#include "gui/log/logged_toolkit_assertions.h"
 #include "live/live_audio_controller.h"
 #include "live/main_frame.h"
 
 bool LiveApplication::OnInit() {
+    tmn::logToolkitAssertions();
     const LiveSession::MidiControllerFactory makeMidi = midiControllerFactory();
     if (!makeMidi) return false;
     closeRequest.Register();

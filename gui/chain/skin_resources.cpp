@@ -1,5 +1,6 @@
 #include "gui/chain/skin_resources.h"
 
+#include <wx/filename.h>
 #include <wx/xrc/xh_menu.h>
 #include <wx/xrc/xmlres.h>
 
@@ -12,6 +13,15 @@
 
 namespace tmn {
 
+bool loadSkinResourceFile(const std::string& path) {
+    const wxFileName file(wxString::FromUTF8(path));
+    if (!file.FileExists()) {
+        pbLog(LogLevel::Error, "The skin resource file %s is missing", path.c_str());
+        return false;
+    }
+    return wxXmlResource::Get()->LoadFile(file);
+}
+
 bool loadSkinResourcesOnce() {
     pbLog(LogLevel::Verbose, "Adding xml handlers...");
     registerStockXmlHandlers();
@@ -21,7 +31,7 @@ bool loadSkinResourcesOnce() {
         registerControlHandlers();
         wxXmlResource::Get()->AddHandler(new wxPanelXmlHandler2);
         wxXmlResource::Get()->AddHandler(new wxMenuXmlHandler);
-        return wxXmlResource::Get()->Load(wxString::FromUTF8(dataFolder() + "/skins/" + skin::kResourceFile));
+        return loadSkinResourceFile(dataFolder() + "/skins/" + skin::kResourceFile);
     }();
     pbLog(LogLevel::Verbose, "XRC file load = %s", loaded ? "Ok" : "Failed!");
     return loaded;

@@ -11,6 +11,7 @@
 
 #include "engine/log/trace_log.h"
 #include "gui/controls/message_box.h"
+#include "gui/log/logged_toolkit_assertions.h"
 #include "gui/start_gui_layer.h"
 #include "plugin/gtk2_probe.h"
 #include "plugin/wx/display_probe.h"
@@ -52,7 +53,10 @@ bool setUpGuiLayer() {
         pbLog(LogLevel::Warning, "wxWidgets runs on another thread: the plug-in runs without an editor");
         return false;
     }
-    if (theDllApp) wxTheApp->SetExitOnFrameDelete(false);
+    if (theDllApp) {
+        wxTheApp->SetExitOnFrameDelete(false);
+        logToolkitAssertions();
+    }
     addImageHandlersWhereMissing();
     startGuiLayer();
     installWxMessagePresenter();

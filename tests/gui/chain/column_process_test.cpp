@@ -106,6 +106,14 @@ TEST(ColumnProcessTest, TwoEnginesShowTwoColumnsFromOneResourceLoad) {
     EXPECT_NE(secondFactor, 7.0f);
 }
 
+// A missing resource file (its folder too) is an error line, not a toolkit assertion: the file is never read as a
+// wildcard mask over a folder that cannot be opened.
+TEST(ColumnProcessTest, AMissingSkinFileIsALogLineAndLoadsNothing) {
+    const LogCapture log;
+    EXPECT_FALSE(loadSkinResourceFile("/nonexistent-tmn-folder/skins/resource.xrc"));
+    EXPECT_TRUE(log.containsText("The skin resource file /nonexistent-tmn-folder/skins/resource.xrc is missing"));
+}
+
 // The toolkit's stock handlers are registered with the skinned ones, but not every handler: a resource of stock
 // controls loads, a notebook (whose handler is not among them) does not.
 TEST(ColumnProcessTest, StockHandlersWithoutTheRest) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +17,8 @@
 #include "gui/controls/wx_bitmap.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/support/scratch_home.h"
+#include "tests/support/shell_command.h"
 
 namespace tmn::test {
 namespace {
@@ -271,6 +274,20 @@ TEST(PluginEditorProbe, BadCallsAnswerZeroAndTheHostSurvives) {
     ASSERT_EQ(headless.at("exit"), "0");
     EXPECT_EQ(headless.at("headless.open.answer"), "0");
     EXPECT_EQ(headless.at("instance.0.flags"), "0x30") << "no editor is announced without a display";
+}
+
+// An installation folder without its skin (a broken or partial install): the editor still opens, the missing file is
+// a log line and no toolkit assertion box waits for a person inside the host's call.
+TEST(PluginEditorProbe, AnInstallationWithoutItsSkinOpensWithoutAnAssertionBox) {
+    const ScratchHome home;
+    const std::string emptyInstallation = home.path() + "/installation";
+    std::filesystem::create_directories(emptyInstallation);
+    const ProbeAnswers answers = runEditorProbe(
+        "open;wait:200;close", "",
+        "TORMALINII_INSTALLATION_DIR=" + shellQuote(emptyInstallation) + " HOME=" + shellQuote(home.path()));
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.at("done"), "1");
+    EXPECT_EQ(answers.at("step.0.open.answer"), "1");
 }
 
 }  // namespace
