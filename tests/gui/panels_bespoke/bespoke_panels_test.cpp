@@ -14,9 +14,9 @@
 #include <wx/xrc/xmlres.h>
 
 #include "engine/setup/process_folders.h"
-#include "gui/bridge/modal_guard.h"
 #include "gui/controls/drop_down.h"
 #include "gui/controls/knob.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/push_button.h"
 #include "gui/panels/tables/panel_tables.h"
 #include "gui/tweak/tweak_module_cabinet_box.h"

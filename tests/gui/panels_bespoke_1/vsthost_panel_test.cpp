@@ -11,8 +11,8 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "gui/bridge/modal_guard.h"
 #include "gui/controls/drop_down.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/static_text.h"
 #include "gui/panels/tables/panel_tables.h"
