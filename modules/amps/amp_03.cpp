@@ -193,16 +193,9 @@ __m128 amp_03::processStereoFrame(__m128 x) noexcept {
 }
 
 void amp_03::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    if (channelCount == 2) {
-        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
-    } else {
-        // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-        for (int i = 0; i < frames; ++i) {
-            for (int c = 0; c < channelCount; ++c) {
-                channels[c][i] = processSample(channels[c][i], c);
-            }
-        }
-    }
+    runChannels(
+        channels, frames, channelCount, [this](float x, int c) { return processSample(x, c); },
+        [this](__m128 x) { return processStereoFrame(x); });
     normalToneShelf.flushState();
     cleanOutputShelf.flushState();
 }

@@ -184,15 +184,8 @@ __m128 amp_06::processStereoFrame(__m128 x) noexcept {
 
 void amp_06::OnProcess(float** channels, int frames, int channelCount) noexcept {
     path.beginBlock(channelCount);
-    if (channelCount == 2) {
-        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
-    } else {
-        // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-        for (int i = 0; i < frames; ++i) {
-            for (int c = 0; c < channelCount; ++c) {
-                channels[c][i] = processSample(channels[c][i], c);
-            }
-        }
-    }
+    runChannels(
+        channels, frames, channelCount, [this](float x, int c) { return processSample(x, c); },
+        [this](__m128 x) { return processStereoFrame(x); });
     path.flushState();
 }

@@ -17,6 +17,23 @@ void runStereoFrames(float* left, float* right, int frames, FrameStep step) noex
     }
 }
 
+// Runs a block in place: a stereo block through the frame step, both channels in lanes; any other block frame by
+// frame, the frame's channels side by side through the channel step (their chains are independent, so their steps
+// overlap). Audio thread.
+template <class ChannelStep, class FrameStep>
+void runChannels(float** channels, int frames, int channelCount, ChannelStep channelStep,
+                 FrameStep frameStep) noexcept {
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, frameStep);
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channelCount; ++c) {
+            channels[c][i] = channelStep(channels[c][i], c);
+        }
+    }
+}
+
 // The sign of both lanes flipped, as unary minus does it.
 inline __m128 negateLanes(__m128 v) noexcept { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
 
