@@ -31,6 +31,12 @@ public:
         return diffint.differentiate(channel, v > 0.0f ? magnitude : -magnitude);
     }
 
+    // processSample for channels 0 and 1 at once, on lanes 0 and 1 of x and drive (the same results to the bit).
+    __m128 processStereoLanes(__m128 x, __m128 drive) noexcept {
+        const float first = processSample(_mm_cvtss_f32(x), 0, _mm_cvtss_f32(drive));
+        return _mm_setr_ps(first, processSample(laneOne(x), 1, laneOne(drive)), 0.0f, 0.0f);
+    }
+
     float k() const noexcept { return size; }
     float reciprocal() const noexcept { return sizeReciprocal; }
     bool isBypassed() const noexcept { return bypass; }
@@ -39,6 +45,8 @@ public:
     const qwxGenfilter& bypassHighPass() const noexcept { return bypassFilter; }
 
 private:
+    static float laneOne(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
+
     qwxAutoLut<2048> core;        // core curve over [0, 8 k]
     qwxDiffint diffint;           // flux integrator and differentiator; its band-limiting filters are not run
     qwxGenfilter bypassFilter;    // 20 Hz high pass used without a transformer

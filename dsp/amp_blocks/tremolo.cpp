@@ -100,3 +100,15 @@ float qwxTremolo::processSample(float x, int channel) noexcept {
     }
     return nextGain(channel) * x;
 }
+
+__m128 qwxTremolo::processStereoLanes(__m128 x) noexcept {
+    using tube_lanes::pair;
+    if (valveModeOn && valve.table().isBuilt()) {
+        const float g0 = plainGain(0);
+        const __m128 g = pair(g0, plainGain(1));
+        const __m128 shift = _mm_mul_ps(_mm_sub_ps(g, _mm_set1_ps(1.0f)), _mm_set1_ps(kValveShift));
+        return valve.processStereoTriode(_mm_add_ps(x, shift));
+    }
+    const float g0 = nextGain(0);
+    return _mm_mul_ps(pair(g0, nextGain(1)), x);
+}

@@ -30,6 +30,9 @@ public:
     // Multiply mode: nextGain x x. Valve mode: the plain gain step shifts the valve stage's input down by up to
     // 4 x depth x 0.1.
     float processSample(float x, int channel) noexcept;
+    // processSample for channels 0 and 1 at once, on lanes 0 and 1 of x: each lane does exactly the arithmetic of its
+    // channel's step, so the results are the same to the bit.
+    __m128 processStereoLanes(__m128 x) noexcept;
 
     float sampleRate() const noexcept { return rate; }
     const TremoloSettings& settings() const noexcept { return stored; }

@@ -2,6 +2,7 @@
 
 #include "dsp/foundation/denormals.h"
 #include "modules/effects/fixed_filter.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -162,13 +163,39 @@ float amp_03::processSample(float x, int c) noexcept {
     return flushDenormal(r * outputGain);
 }
 
-void amp_03::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channelCount; ++c) {
-            channels[c][i] = processSample(channels[c][i], c);
-        }
+__m128 amp_03::processStereoFrame(__m128 x) noexcept {
+    const __m128 s0 = stereoSupply(rectifier);
+    const StereoSupplyNodes nodes = section.advanceStereoSupply(s0);
+
+    const __m128 u1 = tubes[kInputStage].processStereoTriodeSag(x, nodes.w2);
+    const __m128 p = clean ? cleanPot.stereoHighPassMix(u1) : normalPot.stereoHighPassMix(u1);
+    const __m128 y = clean ? cleanCoupling.processStereoFirstOrder(_mm_mul_ps(p, _mm_set1_ps(0.125f)))
+                           : normalCoupling.processStereoFirstOrder(_mm_mul_ps(p, _mm_set1_ps(0.5f)));
+    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(y, nodes.w2);
+    const __m128 u3 = tubes[kThirdTriode].processStereoOversampled(u2, nodes.w1);
+    __m128 t = tonestack.processStereoLanes(u3);
+    if (!clean) {
+        t = normalToneShelf.processStereoFirstOrderUnflushed(t);
     }
+    const __m128 d = _mm_mul_ps(_mm_mul_ps(t, _mm_set1_ps(driveGain)), _mm_set1_ps(0.33f));
+
+    section.runFeedbackNetworkStereo();
+    const PowerSection::StereoPhases phases = section.invertPhaseStereo(d, nodes.w1);
+    const __m128 o = section.driveOutputStageStereo(phases, s0);
+    __m128 out = _mm_mul_ps(_mm_set1_ps(0.25f), o);
+    if (clean) {
+        out = cleanOutputShelf.processStereoFirstOrderUnflushed(out);
+    }
+    section.sagStereo(out);
+    const __m128 r = section.transformStereo(out, s0);
+    section.closeLoopStereo(r);
+    return flushDenormalLanes(_mm_mul_ps(r, _mm_set1_ps(outputGain)));
+}
+
+void amp_03::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    runChannels(
+        channels, frames, channelCount, [this](float x, int c) { return processSample(x, c); },
+        [this](__m128 x) { return processStereoFrame(x); });
     normalToneShelf.flushState();
     cleanOutputShelf.flushState();
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/foundation/denormals.h"
 #include "modules/effects/fixed_filter.h"
+#include "modules/family/stereo_frames.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
@@ -124,12 +125,29 @@ float amp_04::processSample(float x, int c) noexcept {
     return flushDenormal(r * outputGain * 8.0f);
 }
 
-void amp_04::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channelCount; ++c) {
-            channels[c][i] = processSample(channels[c][i], c);
-        }
+__m128 amp_04::processStereoFrame(__m128 x) noexcept {
+    const __m128 s0 = stereoSupply(rectifier);
+    const StereoSupplyNodes nodes = advanceTwoStereoSupplyNodes(rectifier, s0);
+
+    const __m128 u1 = tubes[kInputStage].processStereoTriodeSag(x, nodes.w2);
+    const __m128 y = clean ? _mm_mul_ps(pot.stereoHighPassMix(u1), _mm_set1_ps(0.125f))
+                           : normalCoupling.processStereoFirstOrder(pot.stereoPlainDivider(u1));
+    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(y, nodes.w2);
+    const __m128 u3 = tubes[kThirdTriode].processStereoTriodeSag(u2, nodes.w1);
+    const __m128 t = _mm_mul_ps(tonestack.processStereoLanes(u3), _mm_set1_ps(driveGain));
+    __m128 o = outputStage.processStereo(t, negateLanes(t), s0);
+    if (clean) {
+        o = cleanOutputShelf.processStereoFirstOrderUnflushed(o);
     }
+    const __m128 out = _mm_mul_ps(_mm_set1_ps(0.25f), o);
+    drainThenChargeStereo(rectifier, out);
+    const __m128 r = transformer.processStereoLanes(out, s0);
+    return flushDenormalLanes(_mm_mul_ps(_mm_mul_ps(r, _mm_set1_ps(outputGain)), _mm_set1_ps(8.0f)));
+}
+
+void amp_04::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    runChannels(
+        channels, frames, channelCount, [this](float x, int c) { return processSample(x, c); },
+        [this](__m128 x) { return processStereoFrame(x); });
     cleanOutputShelf.flushState();
 }

@@ -80,6 +80,8 @@ protected:
 private:
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
+    // processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
+    __m128 processStereoFrame(__m128 x) noexcept;
 
     Amp04PresetData data{};         // the preset-data block
     std::array<qwxTube, 4> tubes;   // from the four TubeParameters records, in record order

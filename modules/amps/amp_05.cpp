@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dsp/foundation/denormals.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -157,12 +158,29 @@ float amp_05::processSample(float x, int c) noexcept {
     return flushDenormal(kOutputScale * r) * outputGain;
 }
 
+__m128 amp_05::processStereoFrame(__m128 x) noexcept {
+    const __m128 s0 = stereoSupply(rectifier);
+    const StereoSupplyNodes nodes = section.advanceStereoSupply(s0);
+    const __m128 u1 = tubes[kInputStage].processStereoTriodeSag(x, nodes.w2);
+    const __m128 p = gainPot.stereoHighPassMix(u1);
+    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(p, nodes.w2);
+    const __m128 u3 =
+        tubes[kThirdStage].processStereoScreenSag(_mm_mul_ps(u2, _mm_set1_ps(kScreenStageInputScale)), nodes.w1);
+    const __m128 u4 = tubes[kFourthStage].processStereoScreenSag(u3, nodes.w1);
+    const __m128 d = _mm_mul_ps(tonestack.processStereoLanes(u4), _mm_set1_ps(driveGain));
+
+    const __m128 o = section.driveOutputStageStereo(section.invertPhaseStereo(d, nodes.w1), s0);
+    outputStageProbe[0] = _mm_cvtss_f32(o);
+    outputStageProbe[1] = tube_lanes::lane1(o);
+    const __m128 z = outputShelf.processStereoFirstOrderUnflushed(negateLanes(o));
+    section.sagStereo(z);
+    const __m128 r = section.transformStereo(z, s0);
+    return _mm_mul_ps(flushDenormalLanes(_mm_mul_ps(_mm_set1_ps(kOutputScale), r)), _mm_set1_ps(outputGain));
+}
+
 void amp_05::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channelCount; ++c) {
-            channels[c][i] = processSample(channels[c][i], c);
-        }
-    }
+    runChannels(
+        channels, frames, channelCount, [this](float x, int c) { return processSample(x, c); },
+        [this](__m128 x) { return processStereoFrame(x); });
     outputShelf.flushState();
 }

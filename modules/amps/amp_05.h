@@ -85,6 +85,8 @@ protected:
 private:
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
+    // processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
+    __m128 processStereoFrame(__m128 x) noexcept;
 
     Amp05PresetData data{};        // the preset-data block
     std::array<qwxTube, 7> tubes;  // from the TubeParameters records, in record order

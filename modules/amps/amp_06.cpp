@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dsp/foundation/denormals.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -162,13 +163,29 @@ float amp_06::processSample(float x, int c) noexcept {
     return flushDenormal(r) * outputGain;
 }
 
+__m128 amp_06::processStereoFrame(__m128 x) noexcept {
+    const __m128 s0 = stereoSupply(rectifier);
+    const StereoSupplyNodes nodes = section.advanceStereoSupply(s0);
+    // The input stages run on supply node 2, the third triode on node 1.
+    qwxTube& thirdTriode = tubes[kThirdTriode];
+    const auto sagStep = [&nodes, &thirdTriode](qwxTube& stage, __m128 in) noexcept {
+        return stage.processStereoTriodeSag(in, &stage == &thirdTriode ? nodes.w1 : nodes.w2);
+    };
+    const __m128 t = path.processStereo(tubes[kChannelIIInput], tubes[kChannelIInput], thirdTriode, x, sagStep);
+    const __m128 d = _mm_mul_ps(_mm_mul_ps(t, _mm_set1_ps(kAmp06ToneStackScale)), _mm_set1_ps(driveGain));
+
+    section.runFeedbackNetworkStereo();
+    const __m128 o = section.driveOutputStageStereo(section.invertPhaseStereo(d, nodes.w1), s0);
+    section.sagStereo(o);
+    const __m128 r = section.transformStereo(o, s0);
+    section.closeLoopStereo(r);
+    return _mm_mul_ps(flushDenormalLanes(r), _mm_set1_ps(outputGain));
+}
+
 void amp_06::OnProcess(float** channels, int frames, int channelCount) noexcept {
     path.beginBlock(channelCount);
-    // The channels run side by side, sample by sample: their chains are independent, so their steps overlap.
-    for (int i = 0; i < frames; ++i) {
-        for (int c = 0; c < channelCount; ++c) {
-            channels[c][i] = processSample(channels[c][i], c);
-        }
-    }
+    runChannels(
+        channels, frames, channelCount, [this](float x, int c) { return processSample(x, c); },
+        [this](__m128 x) { return processStereoFrame(x); });
     path.flushState();
 }

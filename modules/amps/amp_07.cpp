@@ -3,6 +3,7 @@
 #include "dsp/foundation/denormals.h"
 #include "modules/amps/channel_knobs.h"
 #include "modules/amps/copied_valve_record.h"
+#include "modules/family/stereo_frames.h"
 #include "modules/family/supply_sag.h"
 #include "modules/preamps/four_stage_valves.h"
 #include "platform/decibels.h"
@@ -266,37 +267,67 @@ void amp_07::OnProcess(float** channels, int frames, int channelCount) noexcept 
     qwxGenfilter& lastFilter = route == kTypeC ? modernHighShelf : (orange ? path.lastShelf() : redPresence);
     const float multiplier = feedbackMultiplier();
 
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float s0 = rectifier.supply(c);
-            const SupplyNodes nodes = section.advanceSupply(s0, c);
-            const auto triodeAt = [](float node) {
-                return [node](qwxTube& stage, float x, int ch) { return stage.processTriodeSag(x, node, ch); };
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [&](__m128 input) {
+            const __m128 s0 = stereoSupply(rectifier);
+            const StereoSupplyNodes nodes = section.advanceStereoSupply(s0);
+            const auto triodeAt = [](__m128 node) {
+                return [node](qwxTube& stage, __m128 x) { return stage.processStereoTriodeSag(x, node); };
             };
-            // V3 runs on node 2, the fourth stage on node 1.
-            const auto oversampled = [&third, &nodes](qwxTube& stage, float x, int ch) {
-                return stage.processOversampled(ch, x, &stage == &third ? nodes.w2 : nodes.w1);
+            const auto oversampled = [&third, &nodes](qwxTube& stage, __m128 x) {
+                return stage.processStereoOversampled(x, &stage == &third ? nodes.w2 : nodes.w1);
             };
-            const float a = FourStageCore::frontStep(first, firstShelf, gainPot, path.highCut(),
-                                                     kAmp07InputScale * samples[i], c, triodeAt(nodes.w3));
-            const float d =
-                FourStageCore::middleStep(second, third, path.divider(), fourth, a, c, triodeAt(nodes.w2), oversampled);
-            float e = FourStageCore::backStep(toneStack, lastFilter, d, c);
-            if (clean) {
-                e = orangeBrightDrive.highPassMix(c, e);
-            } else {
-                e = (orange ? orangeDrive : redDrive).plainDivider(e);
-            }
+            const __m128 a =
+                FourStageCore::frontStepStereo(first, firstShelf, gainPot, path.highCut(),
+                                               _mm_mul_ps(_mm_set1_ps(kAmp07InputScale), input), triodeAt(nodes.w3));
+            const __m128 d = FourStageCore::middleStepStereo(second, third, path.divider(), fourth, a,
+                                                             triodeAt(nodes.w2), oversampled);
+            __m128 e = FourStageCore::backStepStereo(toneStack, lastFilter, d);
+            e = clean ? orangeBrightDrive.stereoHighPassMix(e)
+                      : (orange ? orangeDrive : redDrive).stereoPlainDivider(e);
             if (orange) {
-                section.runFeedbackNetwork(c);
+                section.runFeedbackNetworkStereo();
             }
-            const PowerSection::PhaseInverterOutput phases = section.invertPhase(e, nodes.w1, c);
-            const float y = section.driveOutputStage(phases, s0, c);
-            section.sag(y, c);
-            const float t = section.transform(y, s0, c);
-            section.closeLoop(t, c, multiplier);
-            samples[i] = flushDenormal(t) * outputGain;
+            const PowerSection::StereoPhases phases = section.invertPhaseStereo(e, nodes.w1);
+            const __m128 y = section.driveOutputStageStereo(phases, s0);
+            section.sagStereo(y);
+            const __m128 t = section.transformStereo(y, s0);
+            section.closeLoopStereo(t, multiplier);
+            return _mm_mul_ps(flushDenormalLanes(t), _mm_set1_ps(outputGain));
+        });
+    } else {
+        for (int c = 0; c < channelCount; ++c) {
+            float* samples = channels[c];
+            for (int i = 0; i < frames; ++i) {
+                const float s0 = rectifier.supply(c);
+                const SupplyNodes nodes = section.advanceSupply(s0, c);
+                const auto triodeAt = [](float node) {
+                    return [node](qwxTube& stage, float x, int ch) { return stage.processTriodeSag(x, node, ch); };
+                };
+                // V3 runs on node 2, the fourth stage on node 1.
+                const auto oversampled = [&third, &nodes](qwxTube& stage, float x, int ch) {
+                    return stage.processOversampled(ch, x, &stage == &third ? nodes.w2 : nodes.w1);
+                };
+                const float a = FourStageCore::frontStep(first, firstShelf, gainPot, path.highCut(),
+                                                         kAmp07InputScale * samples[i], c, triodeAt(nodes.w3));
+                const float d = FourStageCore::middleStep(second, third, path.divider(), fourth, a, c,
+                                                          triodeAt(nodes.w2), oversampled);
+                float e = FourStageCore::backStep(toneStack, lastFilter, d, c);
+                if (clean) {
+                    e = orangeBrightDrive.highPassMix(c, e);
+                } else {
+                    e = (orange ? orangeDrive : redDrive).plainDivider(e);
+                }
+                if (orange) {
+                    section.runFeedbackNetwork(c);
+                }
+                const PowerSection::PhaseInverterOutput phases = section.invertPhase(e, nodes.w1, c);
+                const float y = section.driveOutputStage(phases, s0, c);
+                section.sag(y, c);
+                const float t = section.transform(y, s0, c);
+                section.closeLoop(t, c, multiplier);
+                samples[i] = flushDenormal(t) * outputGain;
+            }
         }
     }
     path.flushState();

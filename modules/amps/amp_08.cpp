@@ -6,6 +6,7 @@
 #include "engine/generic_native.h"
 #include "modules/amps/channel_knobs.h"
 #include "modules/amps/copied_valve_record.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -201,6 +202,22 @@ void amp_08::OnProcess(float** channels, int frames, int channelCount) noexcept 
     // The Clean-off pot always runs with its bright capacitor.
     const bool withBrightCapacitor = !clean || bright;
 
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [&](__m128 x) {
+            const __m128 s0 = stereoSupply(rectifier);
+            const StereoSupplyNodes nodes = section.advanceStereoSupply(s0);
+            const auto stage = [&nodes](qwxTube& tube, __m128 v) { return tube.processStereoTriodeSag(v, nodes.w2); };
+            const __m128 b =
+                _mm_mul_ps(_mm_set1_ps(drive), channel.processStereo(first, second, x, withBrightCapacitor, stage));
+            const PowerSection::StereoPhases phases = section.invertPhaseStereo(b, nodes.w1);
+            const __m128 y = section.driveOutputStageStereo(phases, s0);
+            section.sagStereo(y);
+            const __m128 t = section.transformStereo(y, s0);
+            section.closeLoopStereo(t);
+            return _mm_mul_ps(flushDenormalLanes(t), _mm_set1_ps(outputGain));
+        });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

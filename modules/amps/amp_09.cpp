@@ -4,6 +4,7 @@
 
 #include "dsp/amp_blocks/tremolo_settings.h"
 #include "dsp/foundation/denormals.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -233,8 +234,49 @@ float amp_09::processSample(float input, int c) noexcept {
     return flushDenormal(t) * outputGain;
 }
 
+__m128 amp_09::channel2Stereo(__m128 x, __m128 w) noexcept {
+    const __m128 r = tubes[kChannel2Out].processStereoTriodeSag(tubes[kChannel2In].processStereoTriodeSag(x, w), w);
+    const __m128 u = treblePeak.processStereoLanes(trebleLowPass.processStereoFirstOrder(r));
+    const __m128 q = tubes[kTrebleStage].processStereoTriodeSag(u, w);
+    const __m128 v = middlePeak.processStereoLanes(middleCut.processStereoLanes(r));
+    const __m128 s = tubes[kMiddleStage].processStereoTriodeSag(v, w);
+    __m128 m =
+        _mm_mul_ps(tremolo.processStereoLanes(_mm_mul_ps(_mm_add_ps(q, s), _mm_set1_ps(0.05f))), _mm_set1_ps(20.0f));
+    for (qwxGenfilter* filter : {&highPass340, &lowShelf300, &lowShelf270, &lowShelf190, &highPass100}) {
+        m = filter->processStereoFirstOrder(m);
+    }
+    return gain2Pot.stereoPlainDivider(m);
+}
+
+__m128 amp_09::processStereoFrame(__m128 input) noexcept {
+    const __m128 x = _mm_mul_ps(_mm_set1_ps(kAmp09InputScale), input);
+    const __m128 s0 = stereoSupply(rectifier);
+    const StereoSupplyNodes nodes = section.advanceStereoSupply(s0);
+    const __m128 l = gain2Pot.isMuted() ? _mm_setzero_ps() : channel2Stereo(x, nodes.w2);
+    const __m128 k =
+        gain1Pot.isMuted()
+            ? _mm_setzero_ps()
+            : negateLanes(gain1Pot.stereoPlainDivider(tubes[kChannel1].processStereoTriodeSag(x, nodes.w2)));
+    __m128 o = _mm_setzero_ps();
+    if (!gain3Pot.isMuted()) {
+        const __m128 a = gain3Pot.stereoPlainDivider(tubes[kChannel3In].processStereoTriodeSag(x, nodes.w2));
+        o = tonestack.processStereoLanes(tubes[kChannel3Out].processStereoTriodeSag(a, nodes.w2));
+    }
+    PowerSection::StereoPhases phases = section.invertPhaseStereo(_mm_sub_ps(_mm_add_ps(o, k), l), nodes.w1);
+    phases.a = toneCutPositive.processStereoLanes(phases.a);
+    phases.b = toneCutNegative.processStereoLanes(phases.b);
+    const __m128 y = section.driveOutputStageStereo(phases, nodes.w1);
+    section.sagStereo(y);
+    const __m128 t = section.transformStereo(y, s0);
+    return _mm_mul_ps(flushDenormalLanes(t), _mm_set1_ps(outputGain));
+}
+
 void amp_09::OnProcess(float** channels, int frames, int channelCount) noexcept {
     tremolo.syncChannels(channelCount);
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

@@ -106,6 +106,9 @@ private:
     float channel2(float x, float w, int c) noexcept;
     // One sample of channel c.
     float processSample(float input, int c) noexcept;
+    // channel2 and processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
+    __m128 channel2Stereo(__m128 x, __m128 w) noexcept;
+    __m128 processStereoFrame(__m128 input) noexcept;
     void prepareFixedFilters(float rate) noexcept;
 
     Amp09PresetData data{};         // the preset-data block

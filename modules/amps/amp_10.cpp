@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dsp/foundation/denormals.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -165,8 +166,30 @@ float amp_10::processSample(float input, int c, const ClipperLevels& levels) noe
     return flushDenormal(t) * outputGain;
 }
 
+__m128 amp_10::processStereoFrame(__m128 input, const ClipperLevels& levels) noexcept {
+    const __m128 s0 = stereoSupply(rectifier);
+    const __m128 w1 = section.advanceStereoSupply(s0).w1;
+    const auto stage = [w1](qwxTube& tube, __m128 x) { return tube.processStereoTriodeSag(x, w1); };
+    const auto oversampled = [w1](qwxTube& tube, __m128 x) { return tube.processStereoOversampled(x, w1); };
+    const __m128 e = front.processStereo(tubes[kStage1], tubes[kStage2], tubes[kStage3],
+                                         _mm_mul_ps(_mm_set1_ps(kAmp10InputScale), input), levels, stage, oversampled);
+    const __m128 m = _mm_mul_ps(_mm_mul_ps(e, _mm_set1_ps(kDriveScale)), _mm_set1_ps(drive));
+    section.runFeedbackNetworkStereo();
+    const PowerSection::StereoPhases phases = section.invertPhaseStereo(m, w1);
+    const __m128 y = section.driveOutputStageStereo(phases, w1);
+    section.sagStereo(y);
+    const __m128 t = section.transformStereo(y, s0);
+    section.closeLoopStereo(t);
+    return _mm_mul_ps(flushDenormalLanes(t), _mm_set1_ps(outputGain));
+}
+
 void amp_10::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const ClipperLevels levels = clipperLevels();
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames,
+                        [this, &levels](__m128 x) { return processStereoFrame(x, levels); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

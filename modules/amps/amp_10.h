@@ -94,6 +94,8 @@ protected:
 private:
     // One sample of channel c at the block's clipper levels.
     float processSample(float input, int c, const tmn::ClipperLevels& levels) noexcept;
+    // processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
+    __m128 processStereoFrame(__m128 input, const tmn::ClipperLevels& levels) noexcept;
 
     Amp10PresetData data{};        // the preset-data block
     std::array<qwxTube, 6> tubes;  // from the six TubeParameters records, in record order

@@ -30,6 +30,15 @@ public:
         return stage(second, b, c);
     }
 
+    // process for channels 0 and 1 at once, on lanes 0 and 1, with a stage step that takes and answers lanes: each
+    // lane does exactly the arithmetic of its channel's step, so the results are the same to the bit.
+    template <class StageStep>
+    __m128 processStereo(qwxTube& first, qwxTube& second, __m128 x, bool bright, StageStep stage) noexcept {
+        const __m128 a = _mm_mul_ps(_mm_set1_ps(kToneStackScale), tonestack.processStereoLanes(stage(first, x)));
+        const __m128 b = bright ? gainControl.stereoHighPassMix(a) : gainControl.stereoPlainDivider(a);
+        return stage(second, b);
+    }
+
     qwxTonestack& toneStack() noexcept { return tonestack; }
     qwxSignalSplit& gainPot() noexcept { return gainControl; }
     const qwxTonestack& toneStack() const noexcept { return tonestack; }

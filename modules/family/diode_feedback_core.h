@@ -55,6 +55,22 @@ public:
         return tonestack.processSample(c, oversampled(stage3, y, c));
     }
 
+    // process for channels 0 and 1 at once, on lanes 0 and 1, with stage steps that take and answer lanes: each lane
+    // does exactly the arithmetic of its channel's step, so the results are the same to the bit.
+    template <class StageStep, class OversampledStep>
+    __m128 processStereo(qwxTube& stage1, qwxTube& stage2, qwxTube& stage3, __m128 x, const ClipperLevels& levels,
+                         StageStep stage, OversampledStep oversampled) noexcept {
+        using tube_lanes::lane1;
+        using tube_lanes::pair;
+        const __m128 fedBack = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(kFeedbackScale), _mm_set1_ps(levels.feedback)),
+                                          pair(previous[0], previous[1]));
+        const __m128 b = _mm_add_ps(gainI.stereoPlainDivider(stage(stage1, x)), fedBack);
+        const __m128 w = gainII.stereoHighPassMix(stage(stage2, b));
+        previous[0] = clip(_mm_cvtss_f32(w), levels);
+        previous[1] = clip(lane1(w), levels);
+        return tonestack.processStereoLanes(oversampled(stage3, pair(previous[0], previous[1])));
+    }
+
     qwxTonestack& toneStack() noexcept { return tonestack; }
     qwxSignalSplit& gainPotI() noexcept { return gainI; }
     qwxSignalSplit& gainPotII() noexcept { return gainII; }

@@ -59,6 +59,32 @@ public:
         return backStep(tonestack, shelf, n, c);
     }
 
+    // The steps and the path for channels 0 and 1 at once, on lanes 0 and 1, with stage steps that take and answer
+    // lanes: each lane does exactly the arithmetic of its channel's step, so the results are the same to the bit.
+    template <class StageStep>
+    static __m128 frontStepStereo(qwxTube& stage1, qwxGenfilter& lowShelf, qwxSignalSplit& gainPot,
+                                  qwxGenfilter& lowPass, __m128 x, StageStep stage) noexcept {
+        const __m128 b = lowShelf.processStereoFirstOrderUnflushed(stage(stage1, x));
+        return lowPass.processStereoFirstOrderUnflushed(gainPot.stereoHighPassMix(b));
+    }
+    template <class StageStep, class OversampledStep>
+    static __m128 middleStepStereo(qwxTube& stage2, qwxTube& stage3, qwxSignalSplit& divider, qwxTube& stage4, __m128 e,
+                                   StageStep stage, OversampledStep oversampled) noexcept {
+        const __m128 w = oversampled(stage3, stage(stage2, e));
+        return oversampled(stage4, divider.stereoLowPassDividerMix(w));
+    }
+    static __m128 backStepStereo(qwxTonestack& toneStack, qwxGenfilter& lastShelf, __m128 n) noexcept {
+        return lastShelf.processStereoFirstOrderUnflushed(
+            _mm_mul_ps(_mm_set1_ps(kToneStackScale), toneStack.processStereoLanes(n)));
+    }
+    template <class StageStep, class OversampledStep>
+    __m128 processStereo(std::span<qwxTube, 4> stages, __m128 x, StageStep stage,
+                         OversampledStep oversampled) noexcept {
+        const __m128 e = frontStepStereo(stages[0], lowShelf, gainControl, lowPass, x, stage);
+        const __m128 n = middleStepStereo(stages[1], stages[2], fixedDivider, stages[3], e, stage, oversampled);
+        return backStepStereo(tonestack, shelf, n);
+    }
+
     // Flushes the unflushed filters' states; once at the end of every block.
     void flushState() noexcept;
 

@@ -89,6 +89,42 @@ public:
     // fb = multiplier x k x t for the next sample.
     void closeLoop(float t, int c, float multiplier = 1.0f) noexcept { fb[c] = multiplier * loopGain * t; }
 
+    // The steps for channels 0 and 1 at once, on lanes 0 and 1: each lane does exactly the arithmetic of its
+    // channel's step, so the results are the same to the bit.
+    struct StereoPhases {
+        __m128 a;  // 6.35 x the positive-input half
+        __m128 b;  // the negative-input half
+    };
+    StereoSupplyNodes advanceStereoSupply(__m128 s) noexcept {
+        return advanceStereoSupplyNodes(supply, s, config.supplyNodes);
+    }
+    void runFeedbackNetworkStereo() noexcept {
+        if (presence != nullptr) {
+            const __m128 mixed = presence->stereoWeightedMix(tube_lanes::pair(fb[0], fb[1]));
+            fb[0] = _mm_cvtss_f32(mixed);
+            fb[1] = tube_lanes::lane1(mixed);
+        }
+    }
+    StereoPhases invertPhaseStereo(__m128 u, __m128 w1) noexcept {
+        const __m128 feedback = tube_lanes::pair(fb[0], fb[1]);
+        const __m128 g1 =
+            positiveInput.processStereoOversampled(_mm_mul_ps(_mm_set1_ps(0.157f), _mm_sub_ps(u, feedback)), w1);
+        const __m128 g2 = negativeInput.processStereoOversampled(_mm_sub_ps(feedback, u), w1);
+        return {_mm_mul_ps(_mm_set1_ps(6.35f), g1), g2};
+    }
+    __m128 driveOutputStageStereo(const StereoPhases& phases, __m128 w) noexcept {
+        return outputStage.processStereo(phases.a, phases.b, w);
+    }
+    void sagStereo(__m128 o) noexcept { drainThenChargeStereo(supply, o); }
+    __m128 transformStereo(__m128 o, __m128 s0) noexcept {
+        return transformer.processStereoLanes(_mm_mul_ps(_mm_set1_ps(config.transformerInputScale), o), s0);
+    }
+    void closeLoopStereo(__m128 t, float multiplier = 1.0f) noexcept {
+        const __m128 next = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(multiplier), _mm_set1_ps(loopGain)), t);
+        fb[0] = _mm_cvtss_f32(next);
+        fb[1] = tube_lanes::lane1(next);
+    }
+
     // Read-only, for tests and panels.
     float feedbackGain() const noexcept { return loopGain; }
     float feedback(int c) const noexcept { return fb[c]; }

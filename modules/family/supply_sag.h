@@ -103,19 +103,41 @@ inline void chargeThenDrainStereo(qwxRectifier& supply, __m128 outputSamples) no
     storePair(supply.supply(0), capAtOne(floorAtZero(drained)));
 }
 
-// Nodes 1 and 2 of both channels (advanceSupplyNodes with a count of 2).
+// drainThenCharge for both channels.
+inline void drainThenChargeStereo(qwxRectifier& supply, __m128 outputSamples) noexcept {
+    using namespace supply_lanes;
+    const __m128 s = stereoSupply(supply);
+    const __m128 drawn = supply.mainFilter().processStereoLanes(_mm_andnot_ps(_mm_set1_ps(-0.0f), outputSamples));
+    const __m128 drained =
+        capAtOne(floorAtZero(_mm_sub_ps(s, _mm_mul_ps(drawn, _mm_mul_ps(s, _mm_set1_ps(supply.drainRate()))))));
+    const __m128 charged =
+        _mm_add_ps(drained, _mm_mul_ps(_mm_set1_ps(supply.chargeRate()), _mm_sub_ps(_mm_set1_ps(1.0f), drained)));
+    storePair(supply.supply(0), floorAtZero(capAtOne(charged)));
+}
+
+// Nodes of both channels, as advanceSupplyNodes answers them per channel.
 struct StereoSupplyNodes {
     __m128 w1;  // node 1
     __m128 w2;  // node 2
+    __m128 w3;  // node 3
 };
 
-inline StereoSupplyNodes advanceTwoStereoSupplyNodes(qwxRectifier& supply, __m128 s0) noexcept {
+// advanceSupplyNodes for both channels: nodes 1 to count (1 to 3).
+inline StereoSupplyNodes advanceStereoSupplyNodes(qwxRectifier& supply, __m128 s0, int count) noexcept {
     using namespace supply_lanes;
-    const __m128 w1 = supply.smoothingFilter(1).processStereoFirstOrderUnflushed(s0);
-    storePair(supply.node(0, 0), w1);
-    const __m128 w2 = supply.smoothingFilter(2).processStereoFirstOrderUnflushed(w1);
-    storePair(supply.node(0, 1), w2);
-    return {w1, w2};
+    __m128 nodes[qwxRectifier::kNodeCount] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    __m128 previous = s0;
+    for (int k = 1; k <= count; ++k) {
+        previous = supply.smoothingFilter(k).processStereoFirstOrderUnflushed(previous);
+        storePair(supply.node(0, k - 1), previous);
+        nodes[k - 1] = previous;
+    }
+    return {nodes[0], nodes[1], nodes[2]};
+}
+
+// Nodes 1 and 2 of both channels (advanceSupplyNodes with a count of 2).
+inline StereoSupplyNodes advanceTwoStereoSupplyNodes(qwxRectifier& supply, __m128 s0) noexcept {
+    return advanceStereoSupplyNodes(supply, s0, 2);
 }
 
 }  // namespace tmn

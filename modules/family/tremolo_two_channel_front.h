@@ -36,6 +36,20 @@ public:
         return tonestack.processSample(c, stage(sumStage, channelI + channelII, c));
     }
 
+    // process for channels 0 and 1 at once, on lanes 0 and 1, with a stage step that takes and answers lanes: each
+    // lane does exactly the arithmetic of its channel's step, so the results are the same to the bit.
+    template <class StageStep>
+    __m128 processStereo(qwxTube& channelIIStage, qwxTube& channelIStage, qwxTube& sumStage, __m128 x,
+                         StageStep stage) noexcept {
+        const __m128 a = inputShelf.processStereoLanes(x);
+        const float gain0 = tremolo.plainGain(0);
+        const __m128 gains = tube_lanes::pair(gain0, tremolo.plainGain(1));
+        const __m128 channelII = _mm_mul_ps(gains, potII.stereoHighPassMix(stage(channelIIStage, a)));
+        const __m128 shelved = channelIShelf.processStereoFirstOrderUnflushed(stage(channelIStage, a));
+        const __m128 channelI = potI.stereoHighPassMix(shelved);
+        return tonestack.processStereoLanes(stage(sumStage, _mm_add_ps(channelI, channelII)));
+    }
+
     // Flushes Channel I's unflushed shelf; once at the end of every block.
     void flushState() noexcept { channelIShelf.flushState(); }
 
