@@ -1,5 +1,6 @@
 // Chain editing of the engine: creating modules from the registry, inserting, removing, replacing and moving them,
-// with splitter groups kept whole and the MIDI map renumbered in step.
+// with splitter groups kept whole and the MIDI map renumbered in step. The trace texts name the engine operation
+// that reached the edit.
 #include <algorithm>
 
 #include "engine/chain/chain_editor.h"
@@ -112,14 +113,14 @@ void ChainEditor::insertModuleBefore(qwxModuleCore* target, int index) {
 }
 
 void ChainEditor::insertModuleAfter(qwxModuleCore* target, int index) {
-    TRACE_SCOPE("TMNNative::insertModuleAfter");
+    TRACE_SCOPE("qwxGenericNative::insertModuleAfter");
     LockGuard lock(engineLock());
     const int position = target ? indexOfModule(target) : -1;
     if (position >= 0) insertModuleAt(createNewModule(index), position + 1);
 }
 
 void ChainEditor::insertModuleLast(int index) {
-    TRACE_SCOPE("TMNNative::insertModuleLast");
+    TRACE_SCOPE("qwxGenericNative::insertModuleLast");
     LockGuard lock(engineLock());
     insertModuleAt(createNewModule(index), static_cast<int>(chain.size()));
 }
@@ -157,7 +158,7 @@ void ChainEditor::removeModuleAt(int& position) {
 }
 
 void ChainEditor::deleteModule(qwxModuleCore* module) {
-    TRACE_SCOPE("TMNNative::deleteModule");
+    TRACE_SCOPE("qwxGenericNative::deleteModule");
     LockGuard lock(engineLock());
     int position = module ? indexOfModule(module) : -1;
     if (position < 0) return;
@@ -166,7 +167,7 @@ void ChainEditor::deleteModule(qwxModuleCore* module) {
 }
 
 void ChainEditor::replaceModule(qwxModuleCore* target, int index) {
-    TRACE_SCOPE("TMNNative::replaceModule");
+    TRACE_SCOPE("qwxGenericNative::replaceModule");
     LockGuard lock(engineLock());
     int position = target ? indexOfModule(target) : -1;
     if (position < 0) return;
@@ -177,7 +178,7 @@ void ChainEditor::replaceModule(qwxModuleCore* target, int index) {
 }
 
 bool ChainEditor::moveModule(int from, int to) {
-    TRACE_SCOPE("TMNNative::moveModule");
+    TRACE_SCOPE("qwxGenericNative::moveModule");
     LockGuard lock(engineLock());
     if (from == to) return true;
     const int length = static_cast<int>(chain.size());

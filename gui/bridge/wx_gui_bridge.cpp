@@ -9,13 +9,13 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
-#include "gui/bridge/modal_guard.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
 #include "gui/chain/midi_map_dialog.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
 #include "gui/controls/message_box.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/shift_key_query.h"
 #include "gui/tweak/tweak_module_dialog.h"
 

@@ -30,7 +30,7 @@ public:
                                                        int height) override;
     // The tweak dialog of a module panel (a qwxModulePanel with a module), shown modally and destroyed. GUI thread.
     void showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) override;
-    // The process's modal guard (gui/bridge/modal_guard.h); its return to 0 requests GUI service. Any thread.
+    // The process's modal guard (gui/controls/modal_guard.h); its return to 0 requests GUI service. Any thread.
     bool isInModalLoop() override;
     std::string toolkitVersionText() override;
     // The toolkit's busy cursor; pairs nest. GUI thread (ScopedBusyCursor skips other threads).

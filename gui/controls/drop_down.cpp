@@ -299,7 +299,9 @@ void qwxDropDown::showList() {
     TRACE_SCOPE("Expanding qwxDropDown with dialog + listctrl");
     hideValueTip();
     if (HasCapture()) ReleaseMouse();
-    qwxDropDownExpanded dialog(*this);
+    std::vector<qwxDropDownExpanded::Item> items;
+    for (int i = 0; i < itemCount(); ++i) items.push_back({itemText(i), itemValue(i)});
+    qwxDropDownExpanded dialog(this, items, extra(), selectedIndex());
     tipsEnabled_ = false;
     const int result = dialog.ShowModal();
     tipsEnabled_ = true;

@@ -5,7 +5,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include "engine/log/trace_log.h"
-#include "gui/controls/drop_down.h"
 
 wxIMPLEMENT_CLASS(qwxDropDownExpanded, wxDialog);
 
@@ -16,32 +15,32 @@ constexpr int kListHeight = 300;
 
 }  // namespace
 
-qwxDropDownExpanded::qwxDropDownExpanded(qwxDropDown& dropDown)
-    : wxDialog(&dropDown, wxID_ANY, "Items", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+qwxDropDownExpanded::qwxDropDownExpanded(wxWindow* parent, const std::vector<Item>& items, bool showValues,
+                                         int selected)
+    : wxDialog(parent, wxID_ANY, "Items", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
     TRACE_SCOPE("qwxDropDownExpanded ctor");
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
-    const int count = dropDown.itemCount();
+    const int count = static_cast<int>(items.size());
     pbLog(tmn::LogLevel::Verbose, "qwxDropDown has %d items in the list", count);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, XRCID("IDS_SELECT_ITEM"), wxDefaultPosition, wxSize(kListWidth, kListHeight),
                            wxLC_REPORT | wxLC_SINGLE_SEL);
     sizer->Add(list_, 1, wxEXPAND | wxALL, 5);
-    const bool extra = dropDown.extra();
-    if (extra) {
+    if (showValues) {
         list_->AppendColumn(wxGetTranslation("#"), wxLIST_FORMAT_LEFT, 32);
         list_->AppendColumn(wxGetTranslation("Item"), wxLIST_FORMAT_LEFT, 400);
     } else {
         list_->AppendColumn(wxGetTranslation("Item"), wxLIST_FORMAT_LEFT, 432);
     }
     for (int i = 0; i < count; ++i) {
-        if (extra) {
-            list_->InsertItem(i, wxString::Format("%d", dropDown.itemValue(i)));
-            list_->SetItem(i, 1, dropDown.itemText(i));
+        const Item& item = items[static_cast<size_t>(i)];
+        if (showValues) {
+            list_->InsertItem(i, wxString::Format("%d", item.value));
+            list_->SetItem(i, 1, item.text);
         } else {
-            list_->InsertItem(i, dropDown.itemText(i));
+            list_->InsertItem(i, item.text);
         }
     }
-    const int selected = dropDown.selectedIndex();
     if (selected >= 0 && selected < count) {
         list_->SetItemState(selected, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);

@@ -1,6 +1,6 @@
 #include "gui/controls/popup_menus.h"
 
-#include "gui/bridge/modal_guard.h"
+#include "gui/controls/modal_guard.h"
 
 namespace tmn {
 namespace {

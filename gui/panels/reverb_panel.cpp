@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gui/bridge/modal_guard.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/tweak/tweak_module_genfilter.h"
 #include "modules/family/layout_module.h"
 

@@ -5,7 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "engine/generic_native.h"
-#include "gui/bridge/modal_guard.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/push_button.h"
 #include "gui/panels/panel_registrations.h"
 #include "gui/panels/stress_knob.h"

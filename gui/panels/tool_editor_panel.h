@@ -5,7 +5,7 @@
 #include <wx/string.h>
 
 #include "engine/module/module_core.h"
-#include "gui/bridge/modal_guard.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/panels/table_panel.h"
 #include "modules/family/layout_module.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/audio/scoped_skip_processing.h"
 #include "engine/log/trace_log.h"
-#include "gui/bridge/modal_guard.h"
 #include "gui/controls/drop_down.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/static_text.h"
 #include "gui/hosting/hosted_text.h"
 #include "gui/panels/panel_registrations.h"

@@ -23,8 +23,6 @@
 namespace tmn::probe {
 namespace {
 
-using Options = std::map<std::string, std::string>;
-
 constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
 constexpr int kDragSteps = 10;
 constexpr int32_t kProcessBlock = 256;
@@ -350,14 +348,10 @@ int runHeadless(const std::string& path) {
 }  // namespace
 
 int runEditorSession(const std::string& pluginPath, const Options& options) {
-    const auto option = [&](const char* key, const char* fallback) {
-        const auto found = options.find(key);
-        return found == options.end() ? std::string(fallback) : found->second;
-    };
     signal(SIGALRM, onDeadline);
-    alarm(static_cast<unsigned>(std::max(1, std::atoi(option("deadline", "60000").c_str()) / 1000)));
+    alarm(static_cast<unsigned>(std::max(1, std::atoi(option(options, "deadline", "60000").c_str()) / 1000)));
     Display* display = XOpenDisplay(nullptr);
-    if (!display && option("headless", "0") == "1") return runHeadless(pluginPath);
+    if (!display && option(options, "headless", "0") == "1") return runHeadless(pluginPath);
     if (!display) {
         std::printf("error=no display\n");
         return 1;
@@ -367,13 +361,13 @@ int runEditorSession(const std::string& pluginPath, const Options& options) {
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) std::printf("xtest=0\n");
 
     std::vector<std::unique_ptr<EditorHost>> hosts;
-    const int count = std::clamp(std::atoi(option("instances", "1").c_str()), 1, 2);
+    const int count = std::clamp(std::atoi(option(options, "instances", "1").c_str()), 1, 2);
     for (int k = 0; k < count; ++k) {
         hosts.push_back(std::make_unique<EditorHost>());
         if (!startHost(display, *hosts.back(), pluginPath, k)) return 1;
     }
     EditorSession session(display, hosts);
-    const std::vector<Step> steps = parseScript(option("script", "open;wait:200"));
+    const std::vector<Step> steps = parseScript(option(options, "script", "open;wait:200"));
     int number = 0;
     for (const Step& step : steps)
         if (!session.run(step, number++)) return 1;

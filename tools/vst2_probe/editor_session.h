@@ -1,7 +1,8 @@
 #pragma once
 
-#include <map>
 #include <string>
+
+#include "tools/vst2_probe/probe_options.h"
 
 namespace tmn::probe {
 
@@ -27,6 +28,6 @@ namespace tmn::probe {
 //   tree                      the parent's children with their geometry
 //   destroy-parent            the host destroys its window (and the editor's frame in it) with the editor open
 // Output: key=value lines on the standard output; the exit status is 0 when the script ran to its end.
-int runEditorSession(const std::string& pluginPath, const std::map<std::string, std::string>& options);
+int runEditorSession(const std::string& pluginPath, const Options& options);
 
 }  // namespace tmn::probe

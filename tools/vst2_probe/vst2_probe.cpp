@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "tools/vst2_probe/editor_session.h"
 #include "tools/vst2_probe/probe_host.h"
+#include "tools/vst2_probe/probe_options.h"
 
 namespace {
 
@@ -29,19 +29,13 @@ using tmn::Vst2EffectFault;
 using tmn::vst2EffectFaultText;
 using tmn::probe::kProbeMaxChannels;
 using tmn::probe::LoadedEffect;
-using Options = std::map<std::string, std::string>;
+using tmn::probe::numberOption;
+using tmn::probe::option;
+using tmn::probe::Options;
+using tmn::probe::parseOptions;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kNameBufferBytes = 256;
-
-std::string option(const Options& options, const std::string& key, const std::string& fallback) {
-    auto found = options.find(key);
-    return found == options.end() ? fallback : found->second;
-}
-
-double numberOption(const Options& options, const std::string& key, double fallback) {
-    return std::atof(option(options, key, std::to_string(fallback)).c_str());
-}
 
 std::vector<int32_t> blockSizes(const Options& options) {
     std::vector<int32_t> sizes;
@@ -279,22 +273,14 @@ int runMidi(LoadedEffect& plugin, const Options& options) {
     return 0;
 }
 
-Options parseOptions(int argc, char** argv, int first) {
-    Options options;
-    for (int i = first; i < argc; ++i) {
-        const std::string text = argv[i];
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) options[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    return options;
-}
-
 bool isCommand(const std::string& word) {
     return word == "info" || word == "process" || word == "chunk" || word == "midi" || word == "editor";
 }
 
 // A name without a folder is a file in the current folder; dlopen would search the library path for it instead.
-std::string pluginPath(const std::string& given) { return given.find('/') == std::string::npos ? "./" + given : given; }
+std::string loadablePath(const std::string& given) {
+    return given.find('/') == std::string::npos ? "./" + given : given;
+}
 
 }  // namespace
 
@@ -305,7 +291,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = pathAlone ? "info" : argv[1];
-    const std::string path = pluginPath(pathAlone ? argv[1] : argv[2]);
+    const std::string path = loadablePath(pathAlone ? argv[1] : argv[2]);
     const Options options = parseOptions(argc, argv, pathAlone ? 2 : 3);
     if (command == "chunk") return runChunk(path, options);
     if (command == "editor") return tmn::probe::runEditorSession(path, options);

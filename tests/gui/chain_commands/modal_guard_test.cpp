@@ -1,8 +1,8 @@
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
-#include "gui/bridge/modal_guard.h"
 #include "gui/chain/choose_module_dialog.h"
+#include "gui/controls/modal_guard.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/gui/chain_commands/commands_fixture.h"
 

@@ -13,11 +13,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include "engine/setup/process_folders.h"
-#include "gui/bridge/modal_guard.h"
 #include "gui/chain/choose_module_dialog.h"
 #include "gui/chain/midi_map_dialog.h"
 #include "gui/chain/panel_commands.h"
 #include "gui/controls/knob.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/static_bitmap.h"
 #include "gui/controls/static_text.h"
 #include "gui/models/module_preset_file.h"

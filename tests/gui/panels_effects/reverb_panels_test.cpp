@@ -7,8 +7,8 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "gui/bridge/modal_guard.h"
 #include "gui/controls/knob.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/push_button.h"
 #include "gui/tweak/tweak_module_genfilter.h"
 #include "modules/effects/fx_02.h"

@@ -6,8 +6,8 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "gui/bridge/modal_guard.h"
 #include "gui/controls/knob.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/push_button.h"
 #include "gui/panels/utl_tube_gui.h"
 #include "gui/tweak/tweak_module_tonestack.h"

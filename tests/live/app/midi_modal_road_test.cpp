@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 
-#include "gui/bridge/modal_guard.h"
 #include "gui/chain/choose_module_dialog.h"
 #include "gui/chain/midi_map_dialog.h"
+#include "gui/controls/modal_guard.h"
 #include "live/core/live_midi.h"
 #include "live/core/preferences.h"
 #include "live/core/scripted_midi_system.h"

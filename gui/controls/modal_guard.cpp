@@ -1,4 +1,4 @@
-#include "gui/bridge/modal_guard.h"
+#include "gui/controls/modal_guard.h"
 
 #include <algorithm>
 
