@@ -149,20 +149,10 @@ float ModulatedDelayStage::process(float x, int ch, bool vibrato) noexcept {
 
     line[write] = tmn::flushDenormal(input.processSample(ch, x));
     phases[ch] += vibrato ? step * speeds[ch] : step;
-    const float w = wave.lookup(phases[ch]);
-    const float maxOffset = static_cast<float>(lineLength - 1);
-    float m = (w + 1.0f) * term * static_cast<float>(lineLength) * 0.45f;
-    m = m > 0.0f ? (m < maxOffset ? m : maxOffset) : 0.0f;
+    const Tap tap = tapAt(wave.lookup(phases[ch]), term, lineLength, write);
+    const float u = line[tap.j] * tap.f + line[tap.i] * (1.0f - tap.f);
 
-    float r = static_cast<float>(write) - m;
-    if (r < 0.0f) r += static_cast<float>(lineLength);
-    if (r >= static_cast<float>(lineLength)) r -= static_cast<float>(lineLength);
-    const int32_t i = std::min(static_cast<int32_t>(std::floor(r)), lineLength - 1);
-    const float f = r - static_cast<float>(i);
-    const int32_t j = i + 1 == lineLength ? 0 : i + 1;
-    const float u = line[j] * f + line[i] * (1.0f - f);
-
-    const float dm = diffint.differentiate(ch, m);
+    const float dm = diffint.differentiate(ch, tap.m);
     float b = 1.0f;
     if (tape) {
         b = 1.0f - std::fabs(dm * 5.0f);

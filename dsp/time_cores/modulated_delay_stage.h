@@ -7,6 +7,7 @@
 #include "dsp/time_cores/modulation_settings.h"
 #include "dsp/valve/tube.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,27 @@ public:
     // Flushes the subnormal state of the filters that run unflushed per sample.
     void flushState() noexcept;
 
+    // Where the oscillator value w puts the read point behind the write position of a line of the given length:
+    // the offset m in samples, the two samples i and j = i + 1 (wrapped) and the fraction f of j.
+    struct Tap {
+        float m;
+        int32_t i;
+        int32_t j;
+        float f;
+    };
+    static Tap tapAt(float w, float term, int32_t length, int32_t write) noexcept {
+        const float maxOffset = static_cast<float>(length - 1);
+        float m = (w + 1.0f) * term * static_cast<float>(length) * 0.45f;
+        m = m > 0.0f ? (m < maxOffset ? m : maxOffset) : 0.0f;
+        float r = static_cast<float>(write) - m;
+        if (r < 0.0f) r += static_cast<float>(length);
+        if (r >= static_cast<float>(length)) r -= static_cast<float>(length);
+        // r lies in [0, length) here, so the conversion is its floor.
+        const int32_t i = std::min(static_cast<int32_t>(r), length - 1);
+        const float f = r - static_cast<float>(i);
+        return {m, i, i + 1 == length ? 0 : i + 1, f};
+    }
+
     float processSample(float x, int channel) noexcept { return process(x, channel, false); }
     float processSampleVibrato(float x, int channel) noexcept { return process(x, channel, true); }
 
@@ -62,6 +84,8 @@ public:
     const AttackDetector& attackDetector() const noexcept { return detector; }
 
 private:
+    friend class ModulatedDelayLanes;
+
     float process(float x, int channel, bool vibrato) noexcept;
     void updateDepthTerm() noexcept;
 

@@ -1,7 +1,9 @@
 #include "modules/effects/delay.h"
 
+#include "dsp/foundation/biquad_lanes.h"
 #include "dsp/foundation/denormals.h"
 #include "dsp/foundation/integer_conversions.h"
+#include "dsp/time_cores/modulated_delay_lanes.h"
 #include "dsp/time_cores/modulation_settings.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/generic_native.h"
@@ -225,13 +227,109 @@ float delay::processSample(float x, int channel) noexcept {
     return sum * wetGain + x * dryGain;
 }
 
+// Lanes 0..3 carry the stages and the terms 0..3; a fifth term runs alone. Count is the line count.
+template <int Count>
+inline __attribute__((always_inline)) void delay::processLanes(float* samples, int frames, int channel) noexcept {
+    constexpr int kLanes = ModulatedDelayLanes::kLanes;
+    constexpr int kTermLanes = std::min(Count + 1, kLanes);
+    ModulatedDelayStage* stagePointers[Count] = {};
+    qwxGenfilter* lows[kTermLanes] = {};
+    qwxGenfilter* highs[kTermLanes] = {};
+    tmn::FloatLanes levelLanes{};
+    for (int k = 0; k < Count; ++k) {
+        stagePointers[k] = &stages[static_cast<std::size_t>(k)];
+    }
+    for (int j = 0; j < kTermLanes; ++j) {
+        lows[j] = &lowPasses[static_cast<std::size_t>(j)];
+        highs[j] = &highPasses[static_cast<std::size_t>(j)];
+        levelLanes[j] = levels[static_cast<std::size_t>(j)];
+    }
+    ModulatedDelayLanes staged;
+    tmn::BiquadLanes<kLanes> low;
+    tmn::BiquadLanes<kLanes> high;
+    staged.load(stagePointers, Count, channel);
+    low.load(lows, kTermLanes, channel);
+    high.load(highs, kTermLanes, channel);
+    float back = fedBack[channel];
+    for (int i = 0; i < frames; ++i) {
+        const float x = samples[i];
+        // t[0] is the cascade's input, t[k] the output of line k and then of its stage.
+        float t[Count + 1];
+        t[0] = x + back;
+#pragma GCC unroll 5
+        for (int k = 1; k <= Count; ++k) {
+            t[k] = delayLines[static_cast<std::size_t>(k - 1)][channel].process(t[k - 1]);
+        }
+        tmn::FloatLanes delayed{};
+#pragma GCC unroll 5
+        for (int k = 0; k < Count; ++k) {
+            delayed[k] = t[k + 1];
+        }
+        const tmn::FloatLanes out = staged.process<Count>(delayed);
+#pragma GCC unroll 5
+        for (int k = 1; k <= Count; ++k) {
+            t[k] = out[k - 1];
+        }
+        t[Count] *= g;
+        back = tmn::flushDenormal(t[Count]);
+        tmn::FloatLanes termInputs{};
+#pragma GCC unroll 5
+        for (int j = 0; j < kTermLanes; ++j) {
+            termInputs[j] = t[j];
+        }
+        const tmn::FloatLanes terms = high.process(low.process(levelLanes * termInputs));
+        float sum = 0.0f;
+#pragma GCC unroll 5
+        for (int j = 0; j < kTermLanes; ++j) {
+            sum += terms[j];
+        }
+#pragma GCC unroll 5
+        for (int j = kTermLanes; j <= Count; ++j) {
+            const auto term = static_cast<std::size_t>(j);
+            sum += highPasses[term].processSample(channel, lowPasses[term].processSample(channel, levels[term] * t[j]));
+        }
+        samples[i] = sum * wetGain + x * dryGain;
+    }
+    fedBack[channel] = back;
+    staged.store();
+    low.store(lows, kTermLanes, channel);
+    high.store(highs, kTermLanes, channel);
+}
+
+void delay::processLanesBaseline(float* samples, int frames, int channel) noexcept {
+    if (lines == kMaxLines) {
+        processLanes<kMaxLines>(samples, frames, channel);
+    } else {
+        processLanes<2>(samples, frames, channel);
+    }
+}
+
+__attribute__((target("avx2"))) void delay::processLanesWide(float* samples, int frames, int channel) noexcept {
+    if (lines == kMaxLines) {
+        processLanes<kMaxLines>(samples, frames, channel);
+    } else {
+        processLanes<2>(samples, frames, channel);
+    }
+}
+
 void delay::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const auto count = static_cast<std::size_t>(lines);
+    ModulatedDelayStage* stagePointers[kMaxLines] = {};
     for (std::size_t k = 0; k < count; ++k) {
         stages[k].reset(channelCount, depthKnob * 0.5f);
+        stagePointers[k] = &stages[k];
     }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
+        if (form != tmn::LaneForm::Plain && (lines == 2 || lines == kMaxLines) &&
+            ModulatedDelayLanes::fits(stagePointers, lines, c)) {
+            if (form == tmn::LaneForm::WideLanes) {
+                processLanesWide(samples, frames, c);
+            } else {
+                processLanesBaseline(samples, frames, c);
+            }
+            continue;
+        }
         for (int i = 0; i < frames; ++i) {
             samples[i] = processSample(samples[i], c);
         }

@@ -7,6 +7,7 @@
 
 #include "dsp/foundation/genfilter.h"
 #include "dsp/foundation/genfilter_settings.h"
+#include "dsp/foundation/lane_form.h"
 #include "dsp/time_cores/delayline.h"
 #include "dsp/time_cores/modulated_delay_stage.h"
 #include "modules/family/layout_module.h"
@@ -90,6 +91,10 @@ public:
     const qwxGenfilter& highPass(int term) const noexcept { return highPasses[static_cast<std::size_t>(term)]; }
     float fedBackSample(int channel) const noexcept { return fedBack[channel]; }
 
+    // How OnProcess runs (the fastest the processor has unless set); every form gives the same bits. Test thread,
+    // before processing.
+    void setLaneForm(tmn::LaneForm wanted) noexcept { form = tmn::supportedLaneForm(wanted); }
+
 protected:
     // For delay2: its own table (the same block, fewer ids) and registry name.
     delay(qwxGenericNative* engine, const char* registryName, tmn::PresetLayout layout);
@@ -112,6 +117,12 @@ private:
     // The delay of every line from a delay time in ms.
     void setLineDelays(float milliseconds) noexcept;
     float processSample(float x, int channel) noexcept;
+    // A block of one channel with the stages, and the term filters 0..3, in lanes; the kernel for two or four lines
+    // and its baseline and AVX2 compilations.
+    template <int Count>
+    void processLanes(float* samples, int frames, int channel) noexcept;
+    void processLanesBaseline(float* samples, int frames, int channel) noexcept;
+    void processLanesWide(float* samples, int frames, int channel) noexcept;
 
     DelayPresetData data{};                                         // the preset-data block
     std::array<std::array<qwxDelayline, 2>, kMaxLines> delayLines;  // per line, per channel; one second each
@@ -127,4 +138,5 @@ private:
     float fedBack[2] = {0.0f, 0.0f};                                // last term of the previous sample per channel
     bool tapPressed = false;                                        // a press since preparation
     std::int64_t lastTapMs = 0;                                     // engine clock of that press
+    tmn::LaneForm form = tmn::fastestLaneForm();                    // how OnProcess runs
 };
