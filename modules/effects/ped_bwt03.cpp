@@ -44,8 +44,8 @@ float clipStage(const qwxDiode& clipper, float x) noexcept { return clipper.clip
 
 }  // namespace
 
-ped_bwt03::ped_bwt03(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_bwt03", kPedBwt03Layout, {}, blockBytes(data), {}) {
+ped_bwt03::ped_bwt03(tmn::ModuleHost* host)
+    : LayoutModule(host, "ped_bwt03", kPedBwt03Layout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
