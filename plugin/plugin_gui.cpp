@@ -33,26 +33,38 @@ std::vector<std::string> guiLibraryCandidates(const std::string& pluginPath) {
     return candidates;
 }
 
-// Opens the first candidate that exists and answers its table; null, with one log line, when none can be used.
-const TmnGuiLibrary* openGuiLibrary(const std::string& pluginPath) {
+// The first candidate that exists, empty when there is none.
+std::string findGuiLibrary(const std::string& pluginPath) {
     for (const std::string& path : guiLibraryCandidates(pluginPath)) {
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) continue;
-        // Never closed: the toolkit and its windows live until the process ends.
-        auto* library = new SharedLibrary;
-        if (!library->open(path)) {
-            pbLog(LogLevel::Error, "The editor's library %s cannot be loaded: %s", path.c_str(),
-                  library->errorText().c_str());
-            return nullptr;
-        }
-        const auto entry = reinterpret_cast<TmnGuiLibraryEntry>(library->symbol(TMN_GUI_LIBRARY_ENTRY));
-        const TmnGuiLibrary* table = entry ? entry(TMN_GUI_INTERFACE_VERSION) : nullptr;
-        if (!table) pbLog(LogLevel::Error, "The editor's library %s belongs to another version", path.c_str());
-        return table;
+        if (std::filesystem::exists(path, error)) return path;
     }
-    pbLog(LogLevel::Error, "The editor's library %s is not next to the plug-in %s: the plug-in runs without an editor",
-          guiLibraryFileName(), pluginPath.c_str());
-    return nullptr;
+    return {};
+}
+
+// Why no editor can open in this process, as far as is known before the library loads; empty when one may.
+std::string refusalBeforeLoading(const std::string& pluginPath) {
+    if (processHoldsGtk2()) return "The host holds GTK 2: the plug-in runs without an editor";
+    if (!environmentNamesDisplay()) return "No display: the plug-in runs without an editor";
+    if (findGuiLibrary(pluginPath).empty())
+        return std::string("The editor's library ") + guiLibraryFileName() + " is not next to the plug-in " +
+               pluginPath + ": the plug-in runs without an editor";
+    return {};
+}
+
+// Opens the library and answers its table; null, with one log line, when it cannot be used.
+const TmnGuiLibrary* openGuiLibrary(const std::string& path) {
+    // Never closed: the toolkit and its windows live until the process ends.
+    auto* library = new SharedLibrary;
+    if (!library->open(path)) {
+        pbLog(LogLevel::Error, "The editor's library %s cannot be loaded: %s", path.c_str(),
+              library->errorText().c_str());
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<TmnGuiLibraryEntry>(library->symbol(TMN_GUI_LIBRARY_ENTRY));
+    const TmnGuiLibrary* table = entry ? entry(TMN_GUI_INTERFACE_VERSION) : nullptr;
+    if (!table) pbLog(LogLevel::Error, "The editor's library %s belongs to another version", path.c_str());
+    return table;
 }
 
 }  // namespace
@@ -71,7 +83,10 @@ const TmnGuiLibrary* PluginGui::start() {
     const TmnGuiLibrary* table = openAndStart();
     if (table) running.store(table, std::memory_order_release);
     tried.store(true, std::memory_order_release);
-    if (!table) return nullptr;
+    if (!table) {
+        for (qwxVSTWrapper* effect : effects) effect->withdrawEditor();
+        return nullptr;
+    }
     for (qwxVSTWrapper* effect : effects) effect->makeGuiSession();
     return table;
 }
@@ -80,16 +95,26 @@ const TmnGuiLibrary* PluginGui::openAndStart() {
     const std::string pluginPath = programFilePath();
     const auto identity = reinterpret_cast<const void*>(&createPluginEffect);
     if (linked) return linked->start(pluginPath.c_str(), identity) ? linked : nullptr;
-    if (processHoldsGtk2()) {
-        pbLog(LogLevel::Warning, "The host holds GTK 2: the plug-in runs without an editor");
+    if (const std::string reason = refusalBeforeLoading(pluginPath); !reason.empty()) {
+        logRefusal(reason);
         return nullptr;
     }
-    if (!environmentNamesDisplay()) {
-        pbLog(LogLevel::Warning, "No display: the plug-in runs without an editor");
-        return nullptr;
-    }
-    const TmnGuiLibrary* table = openGuiLibrary(pluginPath);
+    const TmnGuiLibrary* table = openGuiLibrary(findGuiLibrary(pluginPath));
     return table && table->start(pluginPath.c_str(), identity) ? table : nullptr;
+}
+
+bool PluginGui::editorMayOpen() {
+    std::lock_guard guard(lock);
+    if (attempted) return library() != nullptr;
+    if (linked) return true;
+    const std::string reason = refusalBeforeLoading(programFilePath());
+    if (reason.empty()) return true;
+    logRefusal(reason);
+    return false;
+}
+
+void PluginGui::logRefusal(const std::string& reason) {
+    if (loggedRefusals.insert(reason).second) pbLog(LogLevel::Warning, "%s", reason.c_str());
 }
 
 void PluginGui::addEffect(qwxVSTWrapper& effect) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "plugin/gui_library_interface.h"
@@ -26,6 +28,10 @@ public:
     const TmnGuiLibrary* library() const noexcept { return running.load(std::memory_order_acquire); }
     // Whether no start was tried yet, so that the GUI may still come. Any thread.
     bool mayStartLater() const noexcept { return !tried.load(std::memory_order_acquire); }
+    // Whether an editor may open in this process, as far as is known without loading the library: not after a failed
+    // start, in a process that holds GTK 2, without a display, or without the library next to the plug-in. Each
+    // reason is logged once per process. Any thread (an effect's construction).
+    bool editorMayOpen();
 
     // The live effects, which get their GUI sessions when the library starts. Any thread; an effect leaves before its
     // engine dies.
@@ -39,11 +45,14 @@ public:
 private:
     PluginGui() = default;
     const TmnGuiLibrary* openAndStart();
+    // Logs the reason against an editor unless it was logged before. With the lock held.
+    void logRefusal(const std::string& reason);
 
     std::recursive_mutex lock;                           // guards the members below but running
     bool attempted = false;                              // the first start has begun
     const TmnGuiLibrary* linked = nullptr;               // the linked table, if any
     std::vector<qwxVSTWrapper*> effects;                 // live effects, in order of creation
+    std::set<std::string> loggedRefusals;                // the reasons against an editor logged so far
     std::atomic<bool> tried{false};                      // attempted, for readers without the lock
     std::atomic<const TmnGuiLibrary*> running{nullptr};  // the started library's table
 };

@@ -10,6 +10,7 @@
 #include "modules/product/create_native.h"
 #include "platform/bounded_text.h"
 #include "plugin/gui_service_flag.h"
+#include "plugin/plugin_editor.h"
 #include "plugin/plugin_gui.h"
 #include "plugin/plugin_gui_bridge.h"
 #include "plugin/plugin_hooks.h"
@@ -64,6 +65,7 @@ qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
     tmn::PluginGui& gui = tmn::PluginGui::instance();
     gui.addEffect(*this);
     if (const TmnGuiLibrary* library = gui.library(); library && library->isGuiThread()) makeGuiSession();
+    if (!gui.editorMayOpen()) withdrawEditor();
 }
 
 qwxVSTWrapper::~qwxVSTWrapper() {
@@ -75,6 +77,11 @@ qwxVSTWrapper::~qwxVSTWrapper() {
 
 TmnGuiEffect qwxVSTWrapper::guiEffect() {
     return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge};
+}
+
+// Only the plug-in's own editor depends on the GUI library; another editor keeps its flag.
+void qwxVSTWrapper::withdrawEditor() {
+    if (dynamic_cast<PluginEditor*>(editor)) setFlag(effFlagsHasEditor, false);
 }
 
 bool qwxVSTWrapper::makeGuiSession() {

@@ -47,6 +47,8 @@ public:
     // Makes this effect's session in the running GUI library unless it has one; false when it cannot (no library,
     // or off the GUI thread). GUI thread.
     bool makeGuiSession();
+    // Clears the editor flag: no editor can open in this process. Host's main thread.
+    void withdrawEditor();
     // The session in the GUI library, null until made. GUI thread.
     void* guiSession() const { return session; }
 

@@ -147,8 +147,6 @@ bool qwxVSThost::loadPlugin(GuiParent parent, std::int32_t uniqueId, const std::
             bridge->postMessage(tmn::msg::kOk | tmn::msg::kIconInformation, text);
         else
             pbLog(tmn::LogLevel::Warning, "%s", text.c_str());
-        tmn::vstHostUi().runPluginList(parent, kListTitle, kListWidth, kListHeight);
-        list.openPluginList();
     }
     const std::string path = list.findPathById(uniqueId);
     if (path.empty() && bridge) {

@@ -41,7 +41,9 @@ public:
     // Loads the library at the absolute path and opens its effect; false (and nothing loaded) on any failure.
     bool loadPlugin(const std::string& path);
     // Loads the plug-in with the unique id from the plug-in list of the installation folder; with an empty list and
-    // a parent, lets the user scan first. A missing plug-in posts a message. False when nothing was loaded.
+    // a parent (the module's panel, where the user scans through LOAD), posts the request to scan. A missing plug-in
+    // posts a message. Runs inside a host's calls and under engineLock, so it never opens a window. False when
+    // nothing was loaded.
     bool loadPlugin(GuiParent parent, std::int32_t uniqueId, const std::string& name);
     // Shows the plug-in list modally and loads the path chosen there.
     void managePlugins(GuiParent parent);

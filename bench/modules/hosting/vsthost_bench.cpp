@@ -1,6 +1,8 @@
 // The engine running vsthost with an installed plug-in through its block entry at 48 kHz in stereo, beside amp_01 as
 // a reference, and the host's cost per block against calling the plug-in's own processReplacing. The counter
 // rt_factor is processing time over audio time; hosted_ns, direct_ns and overhead_ns are nanoseconds per block.
+// Also the plug-in list's quick and deep scans of the system's VST 2 folders, in seconds per scan, with the entries
+// found.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,9 +13,11 @@
 
 #include "bench/modules/module_bench_engine.h"
 #include "modules/hosting/vst_host.h"
+#include "modules/hosting/vst_plugin_list.h"
 #include "modules/hosting/vsthost.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/shell_command.h"
+#include "tests/support/temp_installation.h"
 
 namespace {
 
@@ -119,6 +123,23 @@ void vsthostOverhead(benchmark::State& state, BenchPlugIn plugIn) {
     state.SetLabel("vsthost " + path.substr(path.rfind('/') + 1));
 }
 
+// The folders the system's packages install VST 2 plug-ins into.
+const std::vector<std::string> kSystemVstFolders{"/usr/lib/vst", "/usr/lib/lxvst"};
+
+// One scan of the system's folders into the list of a temporary installation; a deep scan loads every library in
+// this process, so the plug-ins write their settings under a scratch HOME.
+void scanSystemFolders(benchmark::State& state, bool quick) {
+    tmn::test::ScratchHome home;
+    tmn::test::TempInstallation installation;
+    tmn::VstPluginList list(installation.path());
+    list.searchPaths = kSystemVstFolders;
+    for (auto _ : state) list.scanPaths(quick);
+    if (list.entryCount() == 0) state.SkipWithError("no VST 2 plug-in is installed");
+    state.counters["entries"] = list.entryCount();
+}
+
+BENCHMARK_CAPTURE(scanSystemFolders, quick, true)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK_CAPTURE(scanSystemFolders, deep, false)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(engineWithAmp01)->ArgsProduct({{64, 256}, {1, 2}})->ArgNames({"frames", "channels"});
 BENCHMARK_CAPTURE(engineWithVsthost, lsp_stereo, kBenchLspStereo)
     ->ArgsProduct({{64, 256}, {2}})

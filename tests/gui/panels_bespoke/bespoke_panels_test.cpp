@@ -19,6 +19,7 @@
 #include "gui/controls/modal_guard.h"
 #include "gui/controls/push_button.h"
 #include "gui/panels/tables/panel_tables.h"
+#include "gui/panels/tables/speaker_pictures.h"
 #include "gui/tweak/tweak_module_cabinet_box.h"
 #include "gui/tweak/tweak_module_miking.h"
 #include "gui/tweak/tweak_module_speakers.h"
@@ -27,6 +28,7 @@
 #include "modules/effects/fx_noisegate.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/harness/table_panel_cases.h"
+#include "tests/support/log_capture.h"
 
 namespace tmn::test {
 namespace {
@@ -61,6 +63,12 @@ const std::vector<const PanelSpec*>& bespokeSpecs() {
 template <class Control>
 Control* controlOf(wxWindow& panel, const char* resource) {
     return dynamic_cast<Control*>(panel.FindWindow(wxXmlResource::GetXRCID(resource)));
+}
+
+// How often the log shows the traced scope entered.
+int scopeEntries(const LogCapture& log, const std::string& scope) {
+    const std::vector<std::string> texts = log.texts();
+    return static_cast<int>(std::count(texts.begin(), texts.end(), "-> Entering scope \"" + scope + "\""));
 }
 
 // Sends a button's click as the user's press does.
@@ -100,8 +108,9 @@ TEST(BespokePanels, TheFactoryMakesEachPanelClass) {
     expectTweakListsFollowTheirTables(bespokeSpecs());
 }
 
-// The three editors open on the module's records with their titles, id 10014 and 400 x 300; what they change shows
-// on the buttons, the module prepares again each time, and an editor closed unchanged still refreshes.
+// The three editors open on the module's records with their titles, id 10014 and 400 x 300; after each the module is
+// unprepared and prepared exactly once and the buttons are refreshed from its records, also when the editor closed
+// unchanged.
 TEST(SpeakerPanel, EditorsChangeTheRecordsAndTheButtonsFollow) {
     ShownModule shown("speaker_01");
     auto* module = dynamic_cast<speaker_01*>(shown.module);
@@ -133,16 +142,30 @@ TEST(SpeakerPanel, EditorsChangeTheRecordsAndTheButtonsFollow) {
     };
     for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.title);
+        speakers->setType(31);
+        microphone->setType(40);
+        cabinet->setToolTipFormat("stale", false);
+        const LogCapture log;
         ExpectModal modal([&](wxDialog& dialog) {
             EXPECT_TRUE(c.isEditor(dialog));
             EXPECT_EQ(dialog.GetTitle(), c.title);
             EXPECT_EQ(dialog.GetId(), 10014);
             EXPECT_TRUE(isInModalLoop());
+            EXPECT_EQ(scopeEntries(log, "qwxModuleCore::prepare"), 0) << "not before the editor closes";
             c.edit();
             return static_cast<int>(wxID_OK);
         });
         press(*c.button);
         EXPECT_EQ(modal.count(), 1);
+        EXPECT_EQ(scopeEntries(log, "qwxModuleCore::unprepare"), 1);
+        EXPECT_EQ(scopeEntries(log, "qwxModuleCore::prepare"), 1);
+        EXPECT_TRUE(module->isPrepared());
+        EXPECT_EQ(speakers->skinType(), panels::speakersPictureType(module->cabinetSettings().speakerCount))
+            << "refreshed";
+        EXPECT_EQ(microphone->skinType(),
+                  panels::microphonePictureType(module->mikingSettings().inUse, module->mikingSettings().model))
+            << "refreshed";
+        EXPECT_EQ(cabinet->tipText(), wxString::FromUTF8(panels::cabinetTip(module->cabinetSettings()))) << "refreshed";
     }
     EXPECT_EQ(speakers->skinType(), 33);
     EXPECT_EQ(microphone->skinType(), 46);

@@ -2,6 +2,7 @@
 // and its load button runs the plug-in list with the audio skipped.
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/support/hosted_fixture_access.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/scratch_home.h"
+#include "tests/support/scripted_vst_host_ui.h"
 #include "tests/support/shell_command.h"
 
 namespace tmn::test {
@@ -256,6 +258,34 @@ TEST_F(VsthostPanelTest, AProgramChangeWaitsForThePlugInListAndItsHandler) {
     EXPECT_TRUE(pumpUntil([&] { return shown.engine->getCurrentProgram() != program; }));
 }
 
+// Preparation runs inside a host's calls (a chunk restore, a program change) with the engine lock held: a stored
+// plug-in that the empty list cannot name opens no window there. The request to scan and the failed look-up are
+// shown after the call, on the GUI thread, and the panel's LOAD is where the user scans.
+TEST_F(VsthostPanelTest, PreparingAStoredPlugInWithAnEmptyListOpensNoWindowAndShowsTheRequestAfterTheCall) {
+    ScriptedVstHostUi ui({kHostedFixturePath});
+    MessageAnswers boxes;
+    VsthostPresetData stored{};
+    stored.uniqueId = 0x466b7831;
+    std::memcpy(stored.name, "Fixture", 7);
+    {
+        LockGuard lock(engineLock());
+        module().unprepare();
+        module().OnSetPreset(reinterpret_cast<const std::uint8_t*>(&stored), static_cast<int>(sizeof stored));
+        module().prepare();
+        EXPECT_TRUE(ui.listRuns.empty()) << "no plug-in list inside the preparation";
+        EXPECT_TRUE(boxes.calls.empty()) << "nothing is shown inside the call";
+    }
+    EXPECT_FALSE(plugIn().isLoaded());
+    ASSERT_TRUE(pumpUntil([&] { return boxes.calls.size() >= 2; }));
+    EXPECT_EQ(boxes.calls[0].text,
+              "The VST plug-in Fixture could not be found on this system.\nPlease continue to scan for the plugin.");
+    EXPECT_EQ(boxes.calls[1].text,
+              "Could not find VST plug-in Fixture\nEither it is not installed, or the correct search path has not "
+              "specified.");
+    pumpUntilIdle();
+    EXPECT_TRUE(ui.listRuns.empty()) << "nor afterwards";
+}
+
 // A Debian plug-in end to end: LOAD, a deep scan of Dragonfly's folder and its row chosen; the panel shows its name
 // and programs, a sine comes out of the chain finite, audible and changed by the reverb, and its own editor opens.
 TEST_F(VsthostPanelTest, DragonflyIsChosenScannedPlayedAndEdited) {
@@ -281,7 +311,7 @@ TEST_F(VsthostPanelTest, DragonflyIsChosenScannedPlayedAndEdited) {
     if (texts.size() < kMostProgramRowsShown) {
         EXPECT_EQ(plugIn().getProgramName(static_cast<int>(texts.size())), "") << "up to the first empty name";
     }
-    EXPECT_TRUE(expectScreenshot("panels_bespoke_1_vsthost", panel()));
+    EXPECT_TRUE(expectScreenshot("panels_bespoke_1_vsthost_dragonfly_panel", panel()));
 
     const float rate = 48000.0f;
     shown.engine->setSampleRate(rate);

@@ -227,8 +227,9 @@ TEST(VstPluginListChoice, AQuickEntryIsVerifiedAndAFailedOneIsDisabledWithAMessa
     EXPECT_TRUE(fs::exists(list.pathsFile()));
 }
 
-// The request to scan is posted (the load may run under the engine lock), never shown inside the call.
-TEST(VstPluginListHostLookUp, AnEmptyListWithAParentAsksTheUserToScanThenLooksUpTheId) {
+// The request to scan is posted (the load runs inside a host's call and may hold the engine lock): nothing is shown
+// and no window opens inside the call.
+TEST(VstPluginListHostLookUp, AnEmptyListWithAParentPostsTheRequestToScanAndOpensNoWindow) {
     TempInstallation installation;
     installation.useAsProcessFolders();
     ScriptedMessagePresenter presenter;
@@ -248,14 +249,13 @@ TEST(VstPluginListHostLookUp, AnEmptyListWithAParentAsksTheUserToScanThenLooksUp
     EXPECT_EQ(posted[1].text,
               "Could not find VST plug-in Echo %n\nEither it is not installed, or the correct search "
               "path has not specified.");
-    ASSERT_EQ(ui.listRuns.size(), 1u);
-    EXPECT_EQ(ui.listRuns[0].parent, &parent);
+    EXPECT_TRUE(ui.listRuns.empty()) << "the user scans through the panel's LOAD";
     EXPECT_TRUE(fs::exists(installation.file("vst_plugins.ini")));
 
     writeText(installation.file("vst_plugins.ini"),
               "0_id = 1234\r\n0_name = F\r\n0_path = " + kHostedFixturePath + "\r\n");
     EXPECT_TRUE(host.loadPlugin(&parent, 1234, "Echo"));
-    EXPECT_EQ(ui.listRuns.size(), 1u);
+    EXPECT_TRUE(ui.listRuns.empty());
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST(PluginEditorProbe, BadCallsAnswerZeroAndTheHostSurvives) {
     const ProbeAnswers headless = runEditorProbe("open", "headless=1", "env -u DISPLAY");
     ASSERT_EQ(headless.at("exit"), "0");
     EXPECT_EQ(headless.at("headless.open.answer"), "0");
-    EXPECT_EQ(headless.at("instance.0.flags"), "0x31");
+    EXPECT_EQ(headless.at("instance.0.flags"), "0x30") << "no editor is announced without a display";
 }
 
 }  // namespace

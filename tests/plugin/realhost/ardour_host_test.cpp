@@ -43,9 +43,10 @@ protected:
         plugin = fs::canonical(TMN_PLUGIN_FILE).string();
     }
 
-    // The scanner's command for the plug-in with the given environment in front.
-    std::string scanCommand(const Scratch& scratch, const std::string& environment) const {
-        return "env -u DISPLAY -u TORMALINII_INSTALLATION_DIR HOME=" + shellQuote(scratch.home()) + " " + environment +
+    // The scanner's command for the plug-in with the given environment in front, without a display unless asked.
+    std::string scanCommand(const Scratch& scratch, const std::string& environment, bool display = false) const {
+        return std::string(display ? "env" : "env -u DISPLAY") +
+               " -u TORMALINII_INSTALLATION_DIR HOME=" + shellQuote(scratch.home()) + " " + environment +
                " LD_LIBRARY_PATH=" + shellQuote(fs::path(scanner).parent_path().string()) + " " + shellQuote(scanner) +
                " -v -f " + shellQuote(plugin);
     }
@@ -68,26 +69,30 @@ protected:
     std::string plugin;   // the built TormalinII.so
 };
 
+// The scanner runs without GTK 2, so an editor is announced exactly where a display is.
 TEST_F(ArdourHost, ScannerReadsTheEffectWithAndWithoutADisplay) {
     struct Case {
         const char* name;
         bool display;
         bool installation;
+        const char* editor;  // the cached editor field
     };
-    const Case cases[] = {{"no display", false, true}, {"Xvfb", true, true}, {"no installation folder", false, false}};
+    const Case cases[] = {{"no display", false, true, "has_editor=\"0\""},
+                          {"Xvfb", true, true, "has_editor=\"1\""},
+                          {"no installation folder", false, false, "has_editor=\"0\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scratch scratch;
         std::string environment =
             c.installation ? "TORMALINII_INSTALLATION_DIR=" + shellQuote(scratch.installation()) : std::string();
-        std::string command = scanCommand(scratch, environment);
+        std::string command = scanCommand(scratch, environment, c.display);
         if (c.display) command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + command;
         const CommandRun run = runCommand("timeout 120 " + command);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::string record = cacheRecord(scratch);
         for (const char* field :
              {"name=\"Tormalin Mk II\"", "creator=\"Brightwater Sound\"", "id=\"1987131243\"", "n_inputs=\"2\"",
-              "n_outputs=\"2\"", "n_midi_inputs=\"1\"", "can_process_replace=\"1\"", "has_editor=\"1\""})
+              "n_outputs=\"2\"", "n_midi_inputs=\"1\"", "can_process_replace=\"1\"", c.editor})
             EXPECT_NE(record.find(field), std::string::npos) << field << " missing in\n" << record << run.output;
     }
 }

@@ -1,7 +1,8 @@
 // qtractor, a host we did not write, loads our plug-in from a session on a private jackd and is asked for its editor
 // under Xvfb. Debian's qtractor links GTK 2 into its process (for LV2 GTK UIs), so our GTK 3 toolkit must not start in
-// it: the plug-in stays headless, the editor answers 0, and the host keeps responding, quits cleanly and sees no X
-// error. In a host without GTK 2 the editor's frame shows inside qtractor's plug-in window.
+// it: the plug-in stays headless and announces no editor, so qtractor shows its own plug-in form, keeps responding,
+// quits cleanly and sees no X error. In a host without GTK 2 the editor's frame shows inside qtractor's plug-in
+// window.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ TEST(QtractorHost, EditorRequestInQtractorLeavesTheHostRunning) {
     if (answers["gtk2_in_host"] == "1") {
         EXPECT_EQ(answers["plugin_started"], "0") << "the toolkit does not start beside GTK 2";
         EXPECT_EQ(answers["editor_frames"], "0") << "no editor in a process that holds GTK 2";
+        EXPECT_EQ(answers["host_editor_windows"], "0") << "qtractor saw no editor flag and opened its own form";
         std::printf("qtractor holds GTK 2: the plug-in stayed headless and the host ran on\n");
     } else {
         EXPECT_NE(answers["plugin_started"], "0") << "the plug-in's toolkit started inside qtractor";

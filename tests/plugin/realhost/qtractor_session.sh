@@ -63,6 +63,9 @@ echo "host_windows_opened=$(($(topWindows) - before))"
 xwininfo -root -tree >"$scratch/tree.txt" 2>&1
 # Our editor's frame: a window of the plug-in's toolkit (class TormalinII.so) with the editor's height.
 echo "editor_frames=$(grep -cE '"TormalinII.* [0-9]+x512\+' "$scratch/tree.txt")"
+# qtractor's editor window takes the editor's height; its own plug-in form, shown for effects without an editor, does
+# not.
+echo "host_editor_windows=$(grep -cE '\("qtractor" "Qtractor"\) +[0-9]+x512\+' "$scratch/tree.txt")"
 import -window root "$grab" 2>/dev/null
 echo "host_alive=$(kill -0 "$host" 2>/dev/null && echo 1 || echo 0)"
 

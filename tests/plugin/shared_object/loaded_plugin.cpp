@@ -37,8 +37,8 @@ std::string effectText(AEffect* effect, int32_t opcode) {
     return buffer;
 }
 
-void expectEffectValuesAndNames(AEffect* effect) {
-    expectEffectRecordValues(effect);
+void expectEffectValuesAndNames(AEffect* effect, bool editor) {
+    expectEffectRecordValues(effect, editor);
     if (!effect) return;
     EXPECT_EQ(effectText(effect, effGetEffectName), "Tormalin Mk II");
     EXPECT_EQ(effectText(effect, effGetVendorString), "Brightwater Sound");

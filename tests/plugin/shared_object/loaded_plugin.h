@@ -22,7 +22,8 @@ OpenedPlugin openPlugin();
 // An effect's text answer for a name opcode.
 std::string effectText(AEffect* effect, int32_t opcode);
 
-// Checks the record's values and the three names the effect gives after construction.
-void expectEffectValuesAndNames(AEffect* effect);
+// Checks the record's values and the three names the effect gives after construction; the editor flag only when an
+// editor can open.
+void expectEffectValuesAndNames(AEffect* effect, bool editor);
 
 }  // namespace tmn::test

@@ -98,7 +98,7 @@ TEST_F(HeadlessLoad, EffectGivesNamesAndProcessesWithoutADisplay) {
     EXPECT_EQ(entry(nullptr), nullptr);
     AEffect* effect = entry(minimalHost);
     ASSERT_NE(effect, nullptr);
-    expectEffectValuesAndNames(effect);
+    expectEffectValuesAndNames(effect, false);
     EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0.0f), 0);
 
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);

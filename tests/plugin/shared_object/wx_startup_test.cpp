@@ -20,7 +20,7 @@ TEST(PluginWxStartup, StartsOnceAtTheFirstOpenWithTheLibraryPathAsFirstArgument)
     ASSERT_NE(first.entry, nullptr);
     AEffect* one = first.entry(minimalHost);
     ASSERT_NE(one, nullptr);
-    expectEffectValuesAndNames(one);
+    expectEffectValuesAndNames(one, true);
     EXPECT_EQ(wxTheApp, nullptr) << "wxWidgets started at the load";
     EXPECT_EQ(dlopen(TMN_GUI_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the GUI library opened at the load";
 

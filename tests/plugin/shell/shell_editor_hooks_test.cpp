@@ -80,14 +80,14 @@ private:
 class PluginEditorHooks : public PluginFixtureBase, public ::testing::Test {};
 
 // Without installed makers an effect has the plug-in's bridge and editor: the editor's size from the engine, and no
-// open without a GUI library. Installing null restores these defaults.
+// open without a GUI library, which the flags say from the start. Installing null restores these defaults.
 TEST_F(PluginEditorHooks, DefaultsAreThePluginBridgeAndEditor) {
     EXPECT_NE(setPluginBridgeMaker(nullptr), nullptr);
     EXPECT_NE(setPluginEditorMaker(nullptr), nullptr);
     HostedEffect plugin;
     EXPECT_NE(dynamic_cast<PluginGuiBridge*>(&plugin.engine().getGuiBridge()), nullptr);
     EXPECT_NE(dynamic_cast<PluginEditor*>(plugin.wrapper().getEditor()), nullptr);
-    EXPECT_EQ(plugin.record()->flags, 0x31);
+    EXPECT_EQ(plugin.record()->flags, 0x30) << "no GUI library beside the test program";
     ERect* rect = nullptr;
     ASSERT_EQ(plugin.dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);

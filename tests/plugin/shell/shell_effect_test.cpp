@@ -33,7 +33,7 @@ protected:
 
 TEST_F(PluginShell, RecordCarriesTheEffectsValues) {
     const AEffect* effect = plugin.record();
-    expectEffectRecordValues(effect);
+    expectEffectRecordValues(effect, false);  // no GUI library beside the test program
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->processDoubleReplacing, nullptr);
 }

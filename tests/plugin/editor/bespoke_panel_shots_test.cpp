@@ -1,0 +1,107 @@
+// The cabinet, impulse, noise gate and plug-in host panels in the built plug-in's editor: each column grabbed from
+// the probe equals the one composed in this process from the same chunk, outside the live meters.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/generic_native.h"
+#include "engine/setup/process_folders.h"
+#include "modules/cabinets/speaker_01.h"
+#include "modules/hosting/vsthost.h"
+#include "tests/plugin/editor/editor_host.h"
+#include "tests/support/scratch_home.h"
+#include "tests/support/shell_command.h"
+
+namespace tmn::test {
+namespace {
+
+// The build's speaker models and factory impulses linked into the process's installation while the object lives; the
+// probe's plug-in shares the installation through the inherited TORMALINII_INSTALLATION_DIR.
+class FactoryDataLinks {
+public:
+    FactoryDataLinks() {
+        for (const char* folder : kFolders) {
+            const std::filesystem::path link = std::filesystem::path(installationFolder()) / folder;
+            std::error_code ignored;
+            std::filesystem::remove(link, ignored);
+            std::filesystem::create_directory_symlink(std::filesystem::path(TMN_BUILD_DATA_DIR) / folder, link);
+        }
+    }
+    ~FactoryDataLinks() {
+        for (const char* folder : kFolders) {
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::path(installationFolder()) / folder, ignored);
+        }
+    }
+    FactoryDataLinks(const FactoryDataLinks&) = delete;
+    FactoryDataLinks& operator=(const FactoryDataLinks&) = delete;
+
+private:
+    static constexpr const char* kFolders[] = {"speakers", "impulses"};
+};
+
+// Four speakers and microphone model 5.
+void fourSpeakersMicrophone5(qwxGenericNative& engine) {
+    auto* cabinet = dynamic_cast<speaker_01*>(engine.getModuleAt(0));
+    ASSERT_NE(cabinet, nullptr);
+    cabinet->cabinetSettings().speakerCount = 4;
+    cabinet->mikingSettings().inUse = 1;
+    cabinet->mikingSettings().model = 5;
+}
+
+void factoryImpulseChosen(qwxGenericNative& engine) {
+    ASSERT_TRUE(engine.getModuleAt(0)->setStringParameter("Jensen 2x12.ewav"));
+}
+
+// A plug-in list of the installation holding the one plug-in, as the list dialog writes it.
+void writePluginList(std::int32_t uniqueId, const std::string& name, const std::string& path) {
+    std::ofstream list(installationFolder() + "/vst_plugins.ini", std::ios::binary);
+    list << "0_id = " << uniqueId << "\r\n0_name = " << name << "\r\n0_path = " << path << "\r\n";
+}
+
+const std::vector<std::string> kGateMeters{"IDS_LEVEL1", "IDS_LEVEL2", "IDS_LEVEL3", "IDS_LEVEL4"};
+
+TEST(BespokePanelsInTheEditor, CabinetImpulseAndGateColumnsEqualTheComposedOnes) {
+    const FactoryDataLinks data;
+    const std::vector<EditorShotResult> results =
+        expectEditorPanelShots("panels_bespoke_1_", {{.name = "speaker_01", .adjust = fourSpeakersMicrophone5},
+                                                     {.name = "convolver", .adjust = factoryImpulseChosen},
+                                                     {.name = "fx_noisegate", .liveControls = kGateMeters}});
+    ASSERT_EQ(results.size(), 3u);
+    for (const EditorShotResult& result : results) EXPECT_TRUE(result.column.hasPixelData());
+}
+
+// A chunk hosting a Debian reverb: the probe's plug-in finds it by its id in the installation's list, shows its name
+// and programs, and plays it.
+TEST(BespokePanelsInTheEditor, AHostedReverbShowsItsPanelAndIsHeard) {
+    const std::string room = installedFile("dragonfly-reverb-vst", "DragonflyRoomReverb-vst.so");
+    if (room.empty()) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
+    const ScratchHome home;
+    std::int32_t uniqueId = 0;
+    std::string name;
+    const ChainAdjust hostRoom = [&](qwxGenericNative& engine) {
+        auto* module = dynamic_cast<vsthost*>(engine.getModuleAt(0));
+        ASSERT_NE(module, nullptr);
+        ASSERT_TRUE(module->host().loadPlugin(room));
+        uniqueId = module->host().getUniqueID();
+        name = module->host().getName();
+        writePluginList(uniqueId, name, room);
+    };
+    const std::string env =
+        "TORMALINII_INSTALLATION_DIR=" + shellQuote(installationFolder()) + " HOME=" + shellQuote(home.path());
+    const std::vector<EditorShotResult> results = expectEditorPanelShots(
+        "panels_bespoke_1_", {{.name = "vsthost", .adjust = hostRoom, .processFrames = 48000}}, env);
+    std::filesystem::remove(installationFolder() + "/vst_plugins.ini");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(uniqueId, 0);
+    EXPECT_EQ(name, "Dragonfly Room Reverb");
+    ASSERT_FALSE(results[0].peak.empty());
+    EXPECT_GT(std::stof(results[0].peak), 0.0f) << "the hosted plug-in is heard";
+}
+
+}  // namespace
+}  // namespace tmn::test
