@@ -67,13 +67,27 @@ public:
     float processOversampled(int channel, float x, float w) noexcept;
     // The steps of channels 0 and 1 at once, on lanes 0 and 1 of the inputs and of w: each lane does exactly the
     // arithmetic of its channel's step, so the results are the same to the bit.
+    __m128 processStereoTriode(__m128 x) noexcept;
     __m128 processStereoTriodeSag(__m128 x, __m128 w) noexcept;
     __m128 processStereoSingleEnded(__m128 x, __m128 w) noexcept;
+    __m128 processStereoScreenSag(__m128 x, __m128 w) noexcept;
     __m128 processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept;
+    __m128 processStereoOversampled(__m128 x, __m128 w) noexcept;
     // processStereoTriodeSag in two parts, for owners that run the grid input (which does not depend on w) over a
     // block first: processStereoTriodeSagFromGrid(stereoGridInput(x), w) is processStereoTriodeSag(x, w).
     __m128 stereoGridInput(__m128 x) noexcept;
     __m128 processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept;
+    // processStereoOversampled in three parts, for owners that run the parts that do not depend on w over a block:
+    // the input filters and the upsampling (the two half-sample inputs), the two halves at twice the rate, and the
+    // downsampling with the output filters. processStereoOversampledOutput(processStereoOversampledHalves(
+    // stereoOversampledInput(x), w)) is processStereoOversampled(x, w).
+    struct StereoHalves {
+        __m128 first;   // the half between the previous input and this one
+        __m128 second;  // the half at this input
+    };
+    StereoHalves stereoOversampledInput(__m128 x) noexcept;
+    StereoHalves processStereoOversampledHalves(StereoHalves u, __m128 w) noexcept;
+    __m128 stereoOversampledOutput(StereoHalves r) noexcept;
 
     // Set every state of the triode step with sag or of the oversampled step, both channels, to the rest that silence
     // holds it at with the row blend w, so that the step's first output after a preparation is its output at rest.
@@ -174,7 +188,11 @@ private:
     float restFeedback(int channel, float w, RestPath path) noexcept;
     float oversampledHalf(float x, float w, int channel) noexcept;
     __m128 stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
+    __m128 stereoLookup(__m128 d, int row) const noexcept;
     __m128 stereoTangent(int row, __m128 v) const noexcept;
+    __m128 stereoTangentBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
+    __m128 stereoBiasShiftInput(__m128 excess) const noexcept;
+    __m128 stereoOversampledHalf(__m128 x, __m128 w) noexcept;
     __m128 stereoOutput(__m128 e) noexcept;
 
     Table table_;                             // plate-current table, row 0 full supply, row 1 sagged
@@ -282,12 +300,13 @@ inline __m128 qwxTube::stereoGridInput(__m128 x) noexcept {
         millerLowPass_.processStereoFirstOrderUnflushed(inputFilterA_.processStereoLanes(x)));
 }
 
+inline __m128 qwxTube::stereoLookup(__m128 d, int row) const noexcept {
+    return tube_lanes::pair(table_.lookup(_mm_cvtss_f32(d), row), table_.lookup(tube_lanes::lane1(d), row));
+}
+
 inline __m128 qwxTube::stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
-    const __m128 full = pair(table_.lookup(_mm_cvtss_f32(d0), 0), table_.lookup(lane1(d0), 0));
-    const __m128 sagged = pair(table_.lookup(_mm_cvtss_f32(d1), 1), table_.lookup(lane1(d1), 1));
-    return _mm_add_ps(_mm_mul_ps(w, full), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), sagged));
+    return _mm_add_ps(_mm_mul_ps(w, stereoLookup(d0, 0)),
+                      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoLookup(d1, 1)));
 }
 
 inline __m128 qwxTube::stereoTangent(int row, __m128 v) const noexcept {
@@ -295,9 +314,35 @@ inline __m128 qwxTube::stereoTangent(int row, __m128 v) const noexcept {
     return _mm_add_ps(_mm_mul_ps(index, _mm_set1_ps(tangentSlope_[row])), _mm_set1_ps(tangentIntercept_[row]));
 }
 
+inline __m128 qwxTube::stereoTangentBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {
+    return _mm_add_ps(_mm_mul_ps(w, stereoTangent(0, d0)),
+                      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoTangent(1, d1)));
+}
+
+// max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does; then at most the limit, as biasShiftInput.
+inline __m128 qwxTube::stereoBiasShiftInput(__m128 excess) const noexcept {
+    return _mm_min_ps(_mm_max_ps(_mm_mul_ps(excess, _mm_set1_ps(inverseStageGain_)), _mm_setzero_ps()),
+                      _mm_set1_ps(biasShiftLimit_));
+}
+
 inline __m128 qwxTube::stereoOutput(__m128 e) noexcept {
     const __m128 y = outputCharacter_.processStereoLanes(outputFilter_.processStereoFirstOrder(e));
     return _mm_xor_ps(y, _mm_set1_ps(-0.0f));
+}
+
+inline __m128 qwxTube::processStereoTriode(__m128 x) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s = stereoGridInput(x);
+    const __m128 d =
+        _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), pair(cathodeFeedback_[0], cathodeFeedback_[1]));
+    const __m128 e = stereoLookup(d, 0);
+    const __m128 g = biasShiftLowPass_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangent(0, d))));
+    const __m128 newFeedback = _mm_sub_ps(
+        cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e)), g);
+    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
+    cathodeFeedback_[1] = lane1(newFeedback);
+    return stereoOutput(e);
 }
 
 inline __m128 qwxTube::processStereoTriodeSag(__m128 x, __m128 w) noexcept {
@@ -311,13 +356,8 @@ inline __m128 qwxTube::processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexce
     const __m128 d0 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), feedback);
     const __m128 d1 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[1][0], bias_[1][1])), feedback);
     const __m128 e = stereoLookupBlend(d0, d1, w);
-    const __m128 tangents = _mm_add_ps(_mm_mul_ps(w, stereoTangent(0, d0)),
-                                       _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoTangent(1, d1)));
-    // max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does; then at most the limit, as biasShiftInput.
-    const __m128 shift =
-        _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(e, tangents), _mm_set1_ps(inverseStageGain_)), _mm_setzero_ps()),
-                   _mm_set1_ps(biasShiftLimit_));
-    const __m128 g = biasShiftLowPass_.processStereoLanes(shift);
+    const __m128 g =
+        biasShiftLowPass_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangentBlend(d0, d1, w))));
     const __m128 newFeedback = _mm_sub_ps(
         cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e)), g);
     cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
@@ -340,23 +380,85 @@ inline __m128 qwxTube::processStereoSingleEnded(__m128 x, __m128 w) noexcept {
     return stereoOutput(e);
 }
 
-inline __m128 qwxTube::processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept {
+inline __m128 qwxTube::processStereoScreenSag(__m128 x, __m128 w) noexcept {
     using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s = stereoGridInput(x);
+    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
+    const __m128 bias0 = pair(bias_[0][0], bias_[0][1]);
+    const __m128 v = _mm_sub_ps(_mm_add_ps(s, bias0), feedback);
+    const __m128 sag = pair(screenSag_[0], screenSag_[1]);
+    const __m128 u = _mm_add_ps(v, sag);
+    // The bias is added and the feedback subtracted a second time on top of v, as the channel step does.
+    const __m128 e = stereoLookupBlend(_mm_sub_ps(_mm_add_ps(u, bias0), feedback),
+                                       _mm_sub_ps(_mm_add_ps(u, pair(bias_[1][0], bias_[1][1])), feedback), w);
+    const __m128 excess = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-mu_), v), e);
+    const __m128 charge = _mm_mul_ps(_mm_max_ps(excess, _mm_setzero_ps()), _mm_set1_ps(screenSagRate_));
+    const __m128 newSag = tmn::flushDenormalLanes(_mm_mul_ps(_mm_add_ps(sag, charge), _mm_set1_ps(screenSagLeak_)));
+    screenSag_[0] = _mm_cvtss_f32(newSag);
+    screenSag_[1] = lane1(newSag);
+    const __m128 newFeedback =
+        cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e));
+    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
+    cathodeFeedback_[1] = lane1(newFeedback);
+    return stereoOutput(e);
+}
+
+inline __m128 qwxTube::processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept {
     using tube_lanes::pair;
     const __m128 pa = inputFilterA_.processStereoLanes(a);
     const __m128 pb = inputFilterB_.processStereoLanes(b);
     const __m128 bias0 = pair(bias_[0][0], bias_[0][1]);
     const __m128 bias1 = pair(bias_[1][0], bias_[1][1]);
-    const __m128 a0 = _mm_add_ps(pa, bias0);
-    const __m128 b0 = _mm_add_ps(pb, bias0);
-    const __m128 a1 = _mm_add_ps(pa, bias1);
-    const __m128 b1 = _mm_add_ps(pb, bias1);
-    const __m128 full = _mm_sub_ps(pair(table_.lookup(_mm_cvtss_f32(a0), 0), table_.lookup(lane1(a0), 0)),
-                                   pair(table_.lookup(_mm_cvtss_f32(b0), 0), table_.lookup(lane1(b0), 0)));
-    const __m128 sagged = _mm_sub_ps(pair(table_.lookup(_mm_cvtss_f32(a1), 1), table_.lookup(lane1(a1), 1)),
-                                     pair(table_.lookup(_mm_cvtss_f32(b1), 1), table_.lookup(lane1(b1), 1)));
+    const __m128 full = _mm_sub_ps(stereoLookup(_mm_add_ps(pa, bias0), 0), stereoLookup(_mm_add_ps(pb, bias0), 0));
+    const __m128 sagged = _mm_sub_ps(stereoLookup(_mm_add_ps(pa, bias1), 1), stereoLookup(_mm_add_ps(pb, bias1), 1));
     const __m128 e = _mm_add_ps(_mm_mul_ps(w, full), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), sagged));
     return stereoOutput(e);
+}
+
+inline __m128 qwxTube::stereoOversampledHalf(__m128 x, __m128 w) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 millerFeedback = pair(millerFeedbackHighPass2x_.stateY1(0), millerFeedbackHighPass2x_.stateY1(1));
+    const __m128 m = _mm_sub_ps(millerLowPass2x_.processStereoFirstOrderUnflushed(x), millerFeedback);
+    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
+    const __m128 d0 = _mm_sub_ps(_mm_add_ps(m, pair(bias_[0][0], bias_[0][1])), feedback);
+    const __m128 d1 = _mm_sub_ps(_mm_add_ps(m, pair(bias_[1][0], bias_[1][1])), feedback);
+    const __m128 e = stereoLookupBlend(d0, d1, w);
+    const __m128 g =
+        biasShiftLowPass2x_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangentBlend(d0, d1, w))));
+    millerFeedbackHighPass2x_.processStereoFirstOrder(e);
+    const __m128 newFeedback = _mm_sub_ps(
+        cathodeFeedbackHighPass2x_.processStereoFirstOrder(cathodeLowPass2x_.processStereoFirstOrderUnflushed(e)), g);
+    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
+    cathodeFeedback_[1] = lane1(newFeedback);
+    return _mm_xor_ps(e, _mm_set1_ps(-0.0f));
+}
+
+inline qwxTube::StereoHalves qwxTube::stereoOversampledInput(__m128 x) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s = cathodeShelf_.processStereoLanes(inputFilterA_.processStereoLanes(x));
+    const __m128 h = _mm_mul_ps(_mm_add_ps(s, pair(previousInput_[0], previousInput_[1])), _mm_set1_ps(0.5f));
+    previousInput_[0] = _mm_cvtss_f32(s);
+    previousInput_[1] = lane1(s);
+    const __m128 u0 = interpolationLowPass_.processStereoLanes(h);
+    return {u0, interpolationLowPass_.processStereoLanes(s)};
+}
+
+inline qwxTube::StereoHalves qwxTube::processStereoOversampledHalves(StereoHalves u, __m128 w) noexcept {
+    const __m128 r0 = stereoOversampledHalf(u.first, w);
+    return {r0, stereoOversampledHalf(u.second, w)};
+}
+
+inline __m128 qwxTube::stereoOversampledOutput(StereoHalves r) noexcept {
+    const __m128 first = decimationLowPass_.processStereoLanes(r.first);
+    const __m128 q = _mm_mul_ps(_mm_add_ps(first, decimationLowPass_.processStereoLanes(r.second)), _mm_set1_ps(0.5f));
+    return outputFilter_.processStereoFirstOrder(outputCharacter_.processStereoLanes(q));
+}
+
+inline __m128 qwxTube::processStereoOversampled(__m128 x, __m128 w) noexcept {
+    return stereoOversampledOutput(processStereoOversampledHalves(stereoOversampledInput(x), w));
 }
 
 inline float qwxTube::processSingleEnded(float x, float w, int c) noexcept {

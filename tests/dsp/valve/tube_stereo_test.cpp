@@ -20,19 +20,25 @@ bool sameTubeLaneValue(float a, float b) {
 
 __m128 runStereoTubeStep(qwxTube& stage, TubeStep step, __m128 x, __m128 w) {
     switch (step) {
+    case TubeStep::Triode:
+        return stage.processStereoTriode(x);
     case TubeStep::TriodeSag:
         return stage.processStereoTriodeSag(x, w);
     case TubeStep::SingleEnded:
         return stage.processStereoSingleEnded(x, w);
+    case TubeStep::ScreenSag:
+        return stage.processStereoScreenSag(x, w);
     case TubeStep::PushPull:
         return stage.processStereoPushPull(x, _mm_xor_ps(x, _mm_set1_ps(-0.0f)), w);
-    default:
-        return _mm_setzero_ps();
+    case TubeStep::Oversampled:
+        return stage.processStereoOversampled(x, w);
     }
+    return _mm_setzero_ps();
 }
 
 // Each stereo step equals its channel steps to the bit in both lanes, with a different signal and supply blend per
-// channel, for stages driven into the table's ends and beyond (huge values, infinities, NaN at the end).
+// channel, for stages driven into the table's ends and beyond (huge values, infinities, NaN at the end) and for
+// linear stages fed subnormal noise.
 TEST(TubeStereo, LanesEqualTheChannelStepsToTheBit) {
     struct StereoTubeCase {
         TubeStep step;
@@ -42,6 +48,19 @@ TEST(TubeStereo, LanesEqualTheChannelStepsToTheBit) {
         float amplitude;
     };
     const StereoTubeCase cases[] = {
+        {TubeStep::Triode, kTube12AX7Syl, false, 44100.0f, 0.5f},
+        {TubeStep::Triode, kTube12AX7Syl, false, 96000.0f, 60.0f},
+        {TubeStep::Triode, kTube12AT7, true, 48000.0f, 2.0f},
+        {TubeStep::ScreenSag, kTube12AX7Syl, false, 48000.0f, 10.0f},
+        {TubeStep::ScreenSag, kTubeEL84, false, 44100.0f, 40.0f},
+        {TubeStep::Oversampled, kTube12AX7Syl, false, 44100.0f, 0.5f},
+        {TubeStep::Oversampled, kTube12AX7Syl, false, 96000.0f, 40.0f},
+        {TubeStep::Oversampled, kTube12AU7, false, 48000.0f, 8.0f},
+        {TubeStep::Oversampled, kTube12AT7, true, 44100.0f, 2.0f},
+        {TubeStep::Oversampled, kTubeEL34, false, 48000.0f, 20.0f},
+        {TubeStep::Triode, kTube12AX7Syl, true, 44100.0f, 1e-39f},
+        {TubeStep::ScreenSag, kTube12AX7Syl, true, 48000.0f, 1e-39f},
+        {TubeStep::Oversampled, kTube12AX7Syl, true, 96000.0f, 1e-39f},
         {TubeStep::TriodeSag, kTube12AX7Syl, false, 48000.0f, 0.5f},
         {TubeStep::TriodeSag, kTube12AX7Syl, false, 96000.0f, 40.0f},
         {TubeStep::TriodeSag, kTube12AU7, false, 44100.0f, 8.0f},
@@ -52,7 +71,11 @@ TEST(TubeStereo, LanesEqualTheChannelStepsToTheBit) {
         {TubeStep::PushPull, kTubeEL34, false, 96000.0f, 1.0f},
     };
     constexpr int kFrames = 3000;
-    const float edges[] = {1e-40f, -3e38f, 3e38f, std::numeric_limits<float>::infinity(),
+    const float edges[] = {1e-40f,
+                           -1e-42f,
+                           -3e38f,
+                           3e38f,
+                           std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
     for (const StereoTubeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << tubeStepName(c.step) << " " << c.type << " " << c.rate << " "
