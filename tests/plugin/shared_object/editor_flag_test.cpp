@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "platform/shared_library.h"
+#include "platform/vst2_entry.h"
 
 #include "tests/plugin/shared_object/loaded_plugin.h"
 #include "tests/support/shell_command.h"
@@ -51,6 +56,41 @@ TEST(PluginEditorFlag, AnnouncedOnlyWhereAnEditorCanOpen) {
     }
     std::error_code ignored;
     fs::remove_all(alone.parent_path(), ignored);
+}
+
+// A GUI library that is there but cannot be loaded is found only at the first open: from then on no live or new effect
+// announces an editor.
+TEST(PluginEditorFlag, WithdrawnFromEveryEffectWhenTheLibraryFailsToStart) {
+    std::string pattern = (fs::temp_directory_path() / "tmn-flag-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    const fs::path plugin = folder / "TormalinII.so";
+    fs::copy_file(pluginFile(), plugin);
+    std::ofstream(folder / fs::path(TMN_GUI_LIBRARY_FILE).filename()) << "not a library\n";
+    const char* display = std::getenv("DISPLAY");
+    const std::string previousDisplay = display ? display : "";
+    setenv("DISPLAY", ":0", 1);  // named only: the failing load comes before any connection
+
+    SharedLibrary library;
+    ASSERT_TRUE(library.open(plugin.string())) << library.errorText();
+    VstPluginMainProc entry = findVst2Entry(library);
+    ASSERT_NE(entry, nullptr);
+    AEffect* live = entry(minimalHost);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->flags & effFlagsHasEditor, effFlagsHasEditor) << "the library's file is there";
+    EXPECT_EQ(live->dispatcher(live, effEditOpen, 0, 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(live->flags & effFlagsHasEditor, 0) << "the live effect after the failed start";
+    AEffect* later = entry(minimalHost);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->flags & effFlagsHasEditor, 0) << "an effect made after the failed start";
+    later->dispatcher(later, effClose, 0, 0, nullptr, 0.0f);
+    live->dispatcher(live, effClose, 0, 0, nullptr, 0.0f);
+
+    if (display)
+        setenv("DISPLAY", previousDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 }  // namespace
