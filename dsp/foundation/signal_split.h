@@ -41,6 +41,16 @@ public:
     // High-pass form without a bright capacitor: x x ratio; the filter is not run.
     float plainDivider(float x) const noexcept { return x * dividerRatio; }
 
+    // The steps above for channels 0 and 1 at once, on lanes 0 and 1 of x: each lane does exactly the arithmetic of
+    // its channel's step, so the results are the same to the bit.
+    __m128 stereoHighPassMix(__m128 x) noexcept { return stereoDividerMix(x); }
+    __m128 stereoWeightedMix(__m128 x) noexcept {
+        const __m128 f = filter.processStereoFirstOrder(x);
+        return _mm_add_ps(_mm_mul_ps(f, _mm_set1_ps(lowPassWeight)), _mm_mul_ps(x, _mm_set1_ps(directWeight)));
+    }
+    __m128 stereoLowPassDividerMix(__m128 x) noexcept { return stereoDividerMix(x); }
+    __m128 stereoPlainDivider(__m128 x) const noexcept { return _mm_mul_ps(x, _mm_set1_ps(dividerRatio)); }
+
     // Read-only accessors.
     const qwxGenfilter& networkFilter() const noexcept { return filter; }
     float ratio() const noexcept { return dividerRatio; }
@@ -55,6 +65,11 @@ private:
     float dividerMix(int channel, float x) noexcept {
         const float f = filter.processFirstOrder(channel, x);
         return f + (x - f) * dividerRatio;
+    }
+
+    __m128 stereoDividerMix(__m128 x) noexcept {
+        const __m128 f = filter.processStereoFirstOrder(x);
+        return _mm_add_ps(f, _mm_mul_ps(_mm_sub_ps(x, f), _mm_set1_ps(dividerRatio)));
     }
 
     void computeHighPassForm(float rLow, float rUp) noexcept;

@@ -1,5 +1,6 @@
 #include "modules/effects/compressor_tube.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/trace_log.h"
@@ -132,26 +133,54 @@ float compressor_tube::outputStage(float gain, float a, int c) noexcept {
     return transformer.processSample(y, c, kTransformerDrive) * outputGain;
 }
 
-void compressor_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    if (channelCount < 2) {
-        float* samples = channels[0];
-        for (int i = 0; i < frames; ++i) {
-            float key = 0.0f;
-            const float a = inputStage(samples[i], 0, key);
-            const float g = static_cast<float>(detector.pairGain(key, key));
-            samples[i] = outputStage(g, a, 0);
-        }
-        return;
+void compressor_tube::runDetector(int count, bool stereo) noexcept {
+    for (int i = 0; i < count; ++i) {
+        const float left = _mm_cvtss_f32(keys[i]);
+        const float right = stereo ? tube_lanes::lane1(keys[i]) : left;
+        gains[i] = static_cast<float>(detector.pairGain(left, right));
     }
-    float* left = channels[0];
-    float* right = channels[1];
-    for (int i = 0; i < frames; ++i) {
-        float keyLeft = 0.0f;
-        float keyRight = 0.0f;
-        const float aLeft = inputStage(left[i], 0, keyLeft);
-        const float aRight = inputStage(right[i], 1, keyRight);
-        const float g = static_cast<float>(detector.pairGain(keyLeft, keyRight));
-        left[i] = outputStage(g, aLeft, 0);
-        right[i] = outputStage(g, aRight, 1);
+}
+
+void compressor_tube::processMonoChunk(float* samples, int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        float key = 0.0f;
+        stageOutput[i] = _mm_set_ss(inputStage(samples[i], 0, key));
+        keys[i] = _mm_set_ss(key);
+    }
+    runDetector(count, false);
+    for (int i = 0; i < count; ++i) {
+        samples[i] = outputStage(gains[i], _mm_cvtss_f32(stageOutput[i]), 0);
+    }
+}
+
+void compressor_tube::processStereoChunk(float* left, float* right, int count) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 fullSupply = _mm_set1_ps(kCompressorTubeFullSupply);
+    const __m128 driveLanes = _mm_set1_ps(drive);
+    const __m128 inverseDriveLanes = _mm_set1_ps(inverseDrive);
+    for (int i = 0; i < count; ++i) {
+        const __m128 x = _mm_mul_ps(driveLanes, pair(left[i], right[i]));
+        const __m128 a = _mm_mul_ps(tubes[kInputStage].processStereoTriodeSag(x, fullSupply), inverseDriveLanes);
+        stageOutput[i] = a;
+        keys[i] = bassCutHighPass.processStereoFirstOrder(a);
+    }
+    runDetector(count, true);
+    for (int i = 0; i < count; ++i) {
+        const __m128 driven = _mm_mul_ps(_mm_mul_ps(driveLanes, _mm_set1_ps(gains[i])), stageOutput[i]);
+        const __m128 y = _mm_mul_ps(tubes[kOutputStage].processStereoTriodeSag(driven, fullSupply), inverseDriveLanes);
+        left[i] = transformer.processSample(_mm_cvtss_f32(y), 0, kTransformerDrive) * outputGain;
+        right[i] = transformer.processSample(lane1(y), 1, kTransformerDrive) * outputGain;
+    }
+}
+
+void compressor_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    for (int start = 0; start < frames; start += kChunk) {
+        const int count = std::min(kChunk, frames - start);
+        if (channelCount < 2) {
+            processMonoChunk(channels[0] + start, count);
+        } else {
+            processStereoChunk(channels[0] + start, channels[1] + start, count);
+        }
     }
 }

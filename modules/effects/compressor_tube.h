@@ -79,6 +79,8 @@ private:
     static constexpr std::size_t kInputStage = 0;
     static constexpr std::size_t kOutputStage = 1;
 
+    static constexpr int kChunk = 64;  // frames per pass
+
     // Prepares a valve stage from a copy of its record whose output level is set from its amplification factor.
     void prepareStage(std::size_t stage, const TubeParameters& record, float rate);
     // The input stage and the bass cut of channel c: the input stage's output and the detector's key.
@@ -86,6 +88,15 @@ private:
     // The output stage, the transformer and the output gain of channel c, driven by the detector's gain times the
     // input stage's output a.
     float outputStage(float gain, float a, int c) noexcept;
+
+    // Up to kChunk frames in place, in three passes over the chunk so that the steps of neighbouring frames overlap:
+    // the input stage, the detector (each frame needs the last one's state), the output stage. Mono runs channel 0
+    // with the key of both detector inputs; stereo runs both channels in the lanes of one register, each lane the
+    // arithmetic of its channel's steps.
+    void processMonoChunk(float* samples, int count) noexcept;
+    void processStereoChunk(float* left, float* right, int count) noexcept;
+    // The detector's gain of each frame of the chunk from the keys (lanes 0 and 1; mono passes lane 0 twice).
+    void runDetector(int count, bool stereo) noexcept;
 
     CompressorTubePresetData data{};  // the preset-data block
     std::array<qwxTube, 2> tubes;     // from data.inputStage and data.outputStage
@@ -95,4 +106,9 @@ private:
     float drive = 0.1f;               // saturation + 0.1
     float inverseDrive = 10.0f;       // 1 / drive
     float outputGain = 1.0f;          // gainFromDb(output level + 12)
+
+    // The chunk's frames between the passes, channel c on lane c.
+    __m128 stageOutput[kChunk] = {};  // the input stage's output
+    __m128 keys[kChunk] = {};         // the detector's keys
+    float gains[kChunk] = {};         // the detector's gain of each frame
 };

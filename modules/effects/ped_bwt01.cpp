@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "modules/effects/fixed_filter.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -140,7 +141,33 @@ float ped_bwt01::processSample(float x, int c) noexcept {
     return (0.3f * y * wetGain - 10.0f * x * dryGain) * outputGain;
 }
 
+__m128 ped_bwt01::processStereoFrame(__m128 x) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 a = inputLowPass.processStereoLanes(x);
+    const __m128 b = coolShelf.processStereoFirstOrder(a);
+    const __m128 cooled = coolPeak.processStereoLanes(b);
+    const __m128 t1 = tubes[kInputStage].processStereoTriode(cooled);
+    const __m128 driven = _mm_mul_ps(_mm_mul_ps(t1, _mm_set1_ps(driveGain)), _mm_set1_ps(0.3f));
+    const __m128 t2 = tubes[kFirstDistortion].processStereoTriode(driven);
+    const __m128 t3 = interStage.processStereoLanes(t2);
+    const __m128 t4 = tubes[kSecondDistortion].processStereoTriode(t3);
+    const __m128 t5 = _mm_mul_ps(outputLowPass.processStereoLanes(t4), _mm_set1_ps(transformerDrive));
+    const __m128 transformed =
+        pair(transformer.processSample(_mm_cvtss_f32(t5), 0, 1.0f), transformer.processSample(lane1(t5), 1, 1.0f));
+    const __m128 t6 = _mm_mul_ps(transformed, _mm_set1_ps(compensation));
+    const __m128 t7 = toneStack.processStereoLanes(t6);
+    const __m128 y = trebleShelf.processStereoFirstOrder(t7);
+    const __m128 wet = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.3f), y), _mm_set1_ps(wetGain));
+    const __m128 dry = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(10.0f), x), _mm_set1_ps(dryGain));
+    return _mm_mul_ps(_mm_sub_ps(wet, dry), _mm_set1_ps(outputGain));
+}
+
 void ped_bwt01::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

@@ -94,6 +94,8 @@ protected:
 
 private:
     float processSample(float x, int c) noexcept;
+    // One frame of both channels, channel c on lane c: each lane the arithmetic of processSample.
+    __m128 processStereoFrame(__m128 x) noexcept;
 
     PedBwt01PresetData data{};     // the preset-data block
     qwxTonestack toneStack;        // from data.toneStack

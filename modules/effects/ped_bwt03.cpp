@@ -4,6 +4,7 @@
 #include <array>
 
 #include "modules/effects/fixed_filter.h"
+#include "modules/family/stereo_frames.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 
@@ -41,6 +42,11 @@ void prepareBwt03Clipper(qwxDiode& clipper, float k, std::int32_t type) {
 
 // y = sgn(x) x D(|x|), the sign +1 at 0.
 float clipStage(const qwxDiode& clipper, float x) noexcept { return clipper.clipPositiveAtZero(x); }
+
+// clipStage on both lanes.
+__m128 clipLanes(const qwxDiode& clipper, __m128 x) noexcept {
+    return tube_lanes::pair(clipStage(clipper, _mm_cvtss_f32(x)), clipStage(clipper, tube_lanes::lane1(x)));
+}
 
 }  // namespace
 
@@ -137,7 +143,43 @@ float ped_bwt03::processSample(float x, int c) noexcept {
     return (y * wetGain + 10.0f * x * dryGain) * outputGain;
 }
 
+__m128 ped_bwt03::processStereoFrame(__m128 x) noexcept {
+    const __m128 v = stereoSupply(supply);
+    const StereoSupplyNodes nodes = advanceTwoStereoSupplyNodes(supply, v);
+    const __m128 bias = _mm_set1_ps(kPedBwt03Bias);
+
+    const __m128 b = inputHighPass.processStereoFirstOrder(x);
+    const __m128 peaked = turboPeak.processStereoLanes(b);
+    const __m128 e = dividerA.stereoHighPassMix(_mm_mul_ps(_mm_set1_ps(7.0f), peaked));
+
+    const __m128 f = clipLanes(clippers[0], e);
+    const __m128 h1 = lowPasses[0].processStereoFirstOrder(f);
+    const __m128 i = biasHighPasses[0].processStereoFirstOrder(_mm_add_ps(h1, bias));
+
+    const __m128 j = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(7.0f), i), nodes.w2);
+    const __m128 k = clipLanes(clippers[1], j);
+    const __m128 l = lowPasses[1].processStereoFirstOrder(k);
+    const __m128 m = biasHighPasses[1].processStereoFirstOrder(_mm_add_ps(l, bias));
+
+    const __m128 m10 = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(10.0f), m), nodes.w1);
+    const __m128 n = _mm_mul_ps(_mm_mul_ps(m10, _mm_set1_ps(turboGain)), _mm_set1_ps(dividerB.ratio()));
+    const __m128 o = clipLanes(clippers[2], n);
+    const __m128 p = lowPasses[2].processStereoFirstOrder(o);
+    const __m128 q = biasHighPasses[2].processStereoFirstOrder(p);
+
+    const __m128 u = lowShelf.processStereoFirstOrder(_mm_mul_ps(q, v));
+    drainThenChargeStereo(supply, _mm_mul_ps(u, _mm_set1_ps(sagDrive)));
+    const __m128 y = toneShelf.processStereoFirstOrder(_mm_mul_ps(u, _mm_set1_ps(sagGain)));
+    const __m128 wet = _mm_mul_ps(y, _mm_set1_ps(wetGain));
+    const __m128 dry = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(10.0f), x), _mm_set1_ps(dryGain));
+    return _mm_mul_ps(_mm_add_ps(wet, dry), _mm_set1_ps(outputGain));
+}
+
 void ped_bwt03::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

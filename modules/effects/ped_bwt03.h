@@ -68,6 +68,8 @@ protected:
 
 private:
     float processSample(float x, int c) noexcept;
+    // One frame of both channels, channel c on lane c: each lane the arithmetic of processSample.
+    __m128 processStereoFrame(__m128 x) noexcept;
 
     PedBwt03PresetData data{};                   // the preset-data block
     qwxSignalSplit dividerA;                     // filters and divides before stage 1

@@ -103,6 +103,18 @@ inline void chargeThenDrainStereo(qwxRectifier& supply, __m128 outputSamples) no
     storePair(supply.supply(0), capAtOne(floorAtZero(drained)));
 }
 
+// drainThenCharge for both channels.
+inline void drainThenChargeStereo(qwxRectifier& supply, __m128 outputSamples) noexcept {
+    using namespace supply_lanes;
+    const __m128 s = stereoSupply(supply);
+    const __m128 drawn = supply.mainFilter().processStereoLanes(_mm_andnot_ps(_mm_set1_ps(-0.0f), outputSamples));
+    const __m128 drained =
+        capAtOne(floorAtZero(_mm_sub_ps(s, _mm_mul_ps(drawn, _mm_mul_ps(s, _mm_set1_ps(supply.drainRate()))))));
+    const __m128 charged =
+        _mm_add_ps(drained, _mm_mul_ps(_mm_set1_ps(supply.chargeRate()), _mm_sub_ps(_mm_set1_ps(1.0f), drained)));
+    storePair(supply.supply(0), floorAtZero(capAtOne(charged)));
+}
+
 // Nodes 1 and 2 of both channels (advanceSupplyNodes with a count of 2).
 struct StereoSupplyNodes {
     __m128 w1;  // node 1

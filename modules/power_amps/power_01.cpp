@@ -1,6 +1,7 @@
 #include "modules/power_amps/power_01.h"
 
 #include "dsp/foundation/tapers.h"
+#include "modules/family/stereo_frames.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 
@@ -97,7 +98,29 @@ float power_01::processSample(float x, int c) noexcept {
     return z * outputGain;
 }
 
+__m128 power_01::processStereoFrame(__m128 x) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s0 = stereoSupply(rectifier);
+    const __m128 b = _mm_mul_ps(s0, s0);
+    const __m128 compressed =
+        pair(compressors[0].processSample(_mm_cvtss_f32(x)), compressors[1].processSample(lane1(x)));
+    const __m128 u1 = tubes[kInputStage].processStereoTriodeSag(compressed, b);
+    const __m128 driven = _mm_mul_ps(_mm_mul_ps(u1, _mm_set1_ps(driveTaper)), _mm_set1_ps(0.33f));
+    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(driven, b);
+    const __m128 o = outputStage.processStereo(u2, negateLanes(u2), b);
+    drainThenChargeStereo(rectifier, _mm_mul_ps(_mm_set1_ps(0.25f), o));
+    const __m128 e2 = beforeTransformer.processStereoLanes(o);
+    const __m128 r = pair(transformer.processSample(_mm_cvtss_f32(e2), 0, _mm_cvtss_f32(b)),
+                          transformer.processSample(lane1(e2), 1, lane1(b)));
+    return _mm_mul_ps(afterTransformer.processStereoLanes(r), _mm_set1_ps(outputGain));
+}
+
 void power_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

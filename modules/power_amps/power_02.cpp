@@ -1,6 +1,7 @@
 #include "modules/power_amps/power_02.h"
 
 #include "dsp/foundation/tapers.h"
+#include "modules/family/stereo_frames.h"
 #include "modules/family/supply_sag.h"
 #include "platform/decibels.h"
 
@@ -111,7 +112,33 @@ float power_02::processSample(float x, int c) noexcept {
     return z * outputGain;
 }
 
+__m128 power_02::processStereoFrame(__m128 x) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 s0 = stereoSupply(rectifier);
+    const __m128 b = _mm_mul_ps(s0, s0);
+    const __m128 u1 = tubes[kInputTriode].processStereoTriodeSag(x, b);
+    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(_mm_mul_ps(u1, _mm_set1_ps(driveTaper)), b);
+    const __m128 y = pair(compressors[0].processSample(_mm_cvtss_f32(u2)), compressors[1].processSample(lane1(u2)));
+    __m128 o;
+    if (clean) {
+        const __m128 a = _mm_mul_ps(_mm_set1_ps(0.125f), cleanFilter.processStereoLanes(y));
+        o = _mm_mul_ps(_mm_set1_ps(32.0f), outputStage.processStereo(a, negateLanes(a), b));
+    } else {
+        const __m128 f = normalFilter.processStereoLanes(y);
+        o = outputStage.processStereo(f, negateLanes(f), b);
+    }
+    drainThenChargeStereo(rectifier, o);
+    const __m128 r = pair(transformer.processSample(_mm_cvtss_f32(o), 0, _mm_cvtss_f32(b)),
+                          transformer.processSample(lane1(o), 1, lane1(b)));
+    return _mm_mul_ps(shapeFilter.processStereoLanes(r), _mm_set1_ps(outputGain));
+}
+
 void power_02::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

@@ -79,6 +79,8 @@ protected:
 private:
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
+    // One frame of both channels, channel c on lane c: each lane the arithmetic of processSample.
+    __m128 processStereoFrame(__m128 x) noexcept;
 
     Power02PresetData data{};                        // the preset-data block
     std::array<qwxTube, 3> tubes;                    // from data.inputTriode, data.secondTriode, data.outputStage

@@ -1,5 +1,6 @@
 #include "modules/preamps/pre_01.h"
 
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -108,7 +109,19 @@ float pre_01::processSample(float x, int c) noexcept {
     return outputEqualiser.processSample(c, t) * moduleGain;
 }
 
+__m128 pre_01::processStereoFrame(__m128 x) noexcept {
+    const __m128 y = inputEqualiser.processStereoLanes(_mm_mul_ps(x, _mm_set1_ps(kPre01InputScale)));
+    const __m128 a = gainControl.stereoHighPassMix(tubes[kStage1].processStereoTriode(y));
+    const __m128 b = tubes[kStage3].processStereoTriode(tubes[kStage2].processStereoTriode(a));
+    const __m128 t = tonestack.processStereoLanes(b);
+    return _mm_mul_ps(outputEqualiser.processStereoLanes(t), _mm_set1_ps(moduleGain));
+}
+
 void pre_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

@@ -4,6 +4,7 @@
 
 #include "dsp/amp_blocks/diode_settings.h"
 #include "dsp/foundation/tapers.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -145,11 +146,34 @@ float pre_02::processSample(float x, int c) noexcept {
     return tonestack.processSample(c, k + p) * outputGain;
 }
 
+__m128 pre_02::processStereoFrame(__m128 x) noexcept {
+    using tube_lanes::lane1;
+    using tube_lanes::pair;
+    const __m128 a = tubes[kInputStage].processStereoTriode(_mm_mul_ps(x, _mm_set1_ps(kPre02InputScale)));
+
+    const __m128 cleanShare = _mm_mul_ps(_mm_mul_ps(a, _mm_set1_ps(cleanLevel)), _mm_set1_ps(kCleanScale));
+    const __m128 v = cleanHighPass.processStereoFirstOrderUnflushed(cleanShare);
+    const __m128 w = tubes[kCleanStage2].processStereoTriode(tubes[kCleanStage1].processStereoTriode(v));
+    const __m128 p = _mm_mul_ps(cleanLowPass.processStereoLanes(w), _mm_set1_ps(kCleanScale));
+
+    const __m128 distortionShare =
+        _mm_mul_ps(_mm_mul_ps(a, _mm_set1_ps(distortionLevel)), _mm_set1_ps(kDistortionScale));
+    const __m128 u = distortionHighPass.processStereoLanes(distortionShare);
+    const __m128 clipped = pair(clipDistortion(_mm_cvtss_f32(u)), clipDistortion(lane1(u)));
+    const __m128 k = distortionLowPass.processStereoLanes(distortionShelf.processStereoLanes(clipped));
+
+    return _mm_mul_ps(tonestack.processStereoLanes(_mm_add_ps(k, p)), _mm_set1_ps(outputGain));
+}
+
 void pre_02::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            samples[i] = processSample(samples[i], c);
+    if (channelCount == 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+    } else {
+        for (int c = 0; c < channelCount; ++c) {
+            float* samples = channels[c];
+            for (int i = 0; i < frames; ++i) {
+                samples[i] = processSample(samples[i], c);
+            }
         }
     }
     cleanHighPass.flushState();

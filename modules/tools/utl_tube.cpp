@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -49,7 +50,17 @@ void utl_tube::prepareBlocks(float rate) {
     resendStored(kLevelIds);
 }
 
+__m128 utl_tube::processStereoFrame(__m128 x) noexcept {
+    const __m128 input = _mm_mul_ps(x, _mm_set1_ps(inputGain));
+    const __m128 a = stage.processStereoOversampled(input, _mm_set1_ps(kUtlTubeFullSupply));
+    return _mm_mul_ps(highPass.processStereoFirstOrder(a), _mm_set1_ps(outputGain));
+}
+
 void utl_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (channelCount >= 2) {
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        return;
+    }
     for (int c = 0; c < std::min(channelCount, 2); ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {

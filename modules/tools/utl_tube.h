@@ -40,6 +40,9 @@ protected:
     void prepareBlocks(float rate) override;
 
 private:
+    // One frame of both channels, channel c on lane c: each lane the arithmetic of the channel loop.
+    __m128 processStereoFrame(__m128 x) noexcept;
+
     UtlTubePresetData data{};
     qwxTube stage;            // the valve stage the record configures
     qwxGenfilter highPass;    // 25 Hz high pass after the stage: its first-order section, one history per channel

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -502,6 +503,50 @@ TEST_P(ChannelIndependence, ChannelZeroIgnoresChannelOne) {
     }
 }
 
+// The first frame where two renders differ in any bit, or -1.
+int firstDifferentFrame(const Channels& a, const Channels& b) {
+    for (std::size_t c = 0; c < a.size(); ++c) {
+        for (std::size_t i = 0; i < a[c].size(); ++i) {
+            if (std::memcmp(&a[c][i], &b[c][i], sizeof(float)) != 0) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// A stereo block gives each channel what the channel gives alone, bit for bit, at every block size and rate, however
+// the module runs its two channels (one after the other or side by side in the lanes of one register). For the
+// modules whose two channels run the same circuit.
+class StereoLanes : public ModuleContract {};
+
+TEST_P(StereoLanes, StereoEqualsEachChannelAloneAtEveryBlockSize) {
+    struct Setting {
+        float rate;
+        bool moved;
+    };
+    constexpr Setting kSettings[] = {{44100.0f, false}, {48000.0f, false}, {96000.0f, false}, {44100.0f, true}};
+    constexpr int kFrames = 4500;
+    for (const Setting& setting : kSettings) {
+        std::vector<float> left = sine(330.0f, setting.rate, kFrames, 0.4f);
+        const std::vector<float> hiss = noise(7, kFrames, 0.2f);
+        for (int i = 0; i < kFrames; ++i) left[i] += hiss[i];
+        const Channels input{left, noise(11, kFrames, 0.9f)};
+        Channels alone;
+        for (const std::vector<float>& channel : input) {
+            Instance mono(GetParam(), setting.rate);
+            if (setting.moved) moveStoredFieldsAwayFromTheirDefaults(mono);
+            alone.push_back(renderModule(*mono.module, {channel}, 256)[0]);
+        }
+        for (int frames : {1, 7, 64, 256, 4096}) {
+            Instance stereo(GetParam(), setting.rate);
+            if (setting.moved) moveStoredFieldsAwayFromTheirDefaults(stereo);
+            const Channels both = renderModule(*stereo.module, input, frames);
+            ASSERT_EQ(both.size(), 2u);
+            EXPECT_EQ(firstDifferentFrame(both, alone), -1)
+                << setting.rate << " Hz, blocks of " << frames << (setting.moved ? ", moved fields" : ", defaults");
+        }
+    }
+}
+
 TEST_P(ChannelIndependence, MonoBlocksLeaveChannelOneAlone) {
     for (bool moved : {false, true}) {
         Instance used(GetParam());
@@ -563,6 +608,24 @@ ContractRow exampleContractRow() {
     return {row.name, row.category, 2, 0, row.creator, sizeof(FxWidthPresetData), false};
 }
 
+// The valve modules: each runs the same circuit on both channels.
+constexpr std::string_view kSameCircuitModules[] = {
+    "amp_01",   "amp_03",   "amp_04",   "amp_05",   "amp_06",   "amp_07",   "amp_08",    "amp_09",    "amp_10",
+    "pre_01",   "pre_02",   "pre_03",   "pre_04",   "pre_05",   "pre_06",   "pre_07",    "pre_08",    "power_01",
+    "power_02", "power_03", "power_04", "power_05", "power_06", "utl_tube", "ped_bwt01", "ped_bwt03",
+};
+
+std::vector<ContractRow> sameCircuitRows() {
+    std::vector<ContractRow> rows;
+    for (const ContractRow& row : contractRows()) {
+        if (std::find(std::begin(kSameCircuitModules), std::end(kSameCircuitModules), row.name) !=
+            std::end(kSameCircuitModules)) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
 std::vector<ContractRow> independentRows() {
     std::vector<ContractRow> rows;
     for (const ContractRow& row : contractRows()) {
@@ -576,6 +639,7 @@ std::vector<ContractRow> independentRows() {
 INSTANTIATE_TEST_SUITE_P(Registry, ModuleContract, ::testing::ValuesIn(contractRows()), rowName);
 INSTANTIATE_TEST_SUITE_P(Registry, AmpFamily, ::testing::ValuesIn(familyRows()), rowName);
 INSTANTIATE_TEST_SUITE_P(Registry, ChannelIndependence, ::testing::ValuesIn(independentRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Registry, StereoLanes, ::testing::ValuesIn(sameCircuitRows()), rowName);
 // A test module that uses every declaration of the family table.
 INSTANTIATE_TEST_SUITE_P(DeclaredEntries, ModuleContract, ::testing::Values(declaredEntriesRow()), rowName);
 INSTANTIATE_TEST_SUITE_P(DeclaredEntries, AmpFamily, ::testing::Values(declaredEntriesRow()), rowName);

@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "modules/amps/amp_01.h"
 #include "modules/product/module_catalogue.h"
 #include "tests/support/fnv1a.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
 // Bit-exact records of what the modules store and render. A change of layout or preparation that moves a single
-// byte of a default preset block or a single bit of an amp_01 sample fails here.
+// byte of a default preset block or a single bit of a recorded render fails here.
 namespace tmn::test {
 namespace {
 
@@ -49,22 +48,46 @@ struct RenderCase {
     std::uint64_t checksum;
 };
 
-constexpr RenderCase kRenders[] = {
-    {44100.0f, 1, 0x7fd39b6684085047ull}, {44100.0f, 2, 0xdfac82c717ca208cull}, {48000.0f, 1, 0xcd8af4975d569988ull},
-    {48000.0f, 2, 0x859089804d50b6a6ull}, {96000.0f, 1, 0x7b2d18a1a34b4148ull}, {96000.0f, 2, 0x58e9033b35847e1dull},
+// A module's recorded renders at its defaults, mono and stereo at each rate.
+struct ModuleRenders {
+    const char* name;
+    RenderCase renders[6];
 };
 
-TEST(ModuleChecksums, Amp01RendersTheRecordedSamples) {
-    for (const RenderCase& c : kRenders) {
-        TestEngine engine;
-        auto* amp = new amp_01(&engine);
-        engine.insertModule(amp);
-        prepareAt(engine, *amp, c.rate);
-        const Channels output = renderModule(*amp, testInput(c.rate, c.channels), 64);
-        for (const std::vector<float>& samples : output) {
-            EXPECT_GT(rms(samples), 1e-3) << "a silent render would hide any change";
+constexpr ModuleRenders kModuleRenders[] = {
+    {"amp_01",
+     {{44100.0f, 1, 0x7fd39b6684085047ull},
+      {44100.0f, 2, 0xdfac82c717ca208cull},
+      {48000.0f, 1, 0xcd8af4975d569988ull},
+      {48000.0f, 2, 0x859089804d50b6a6ull},
+      {96000.0f, 1, 0x7b2d18a1a34b4148ull},
+      {96000.0f, 2, 0x58e9033b35847e1dull}}},
+    // Its detector keys on both channels, so its stereo render is not two mono ones.
+    {"compressor_tube",
+     {{44100.0f, 1, 0x4566ba121971da18ull},
+      {44100.0f, 2, 0x8bd1b7ecaa276d47ull},
+      {48000.0f, 1, 0x9919ce4f7e7dd7f5ull},
+      {48000.0f, 2, 0x14fbe17d5ba3d41dull},
+      {96000.0f, 1, 0x03e1dd5ebbaa8ee2ull},
+      {96000.0f, 2, 0x318d77331491c934ull}}},
+};
+
+TEST(ModuleChecksums, ModulesRenderTheRecordedSamples) {
+    for (const ModuleRenders& module : kModuleRenders) {
+        const ModuleCatalogueRow* row = findCatalogueRow(module.name);
+        ASSERT_NE(row, nullptr) << module.name;
+        for (const RenderCase& c : module.renders) {
+            TestEngine engine;
+            qwxModuleCore* instance = row->creator(&engine);
+            engine.insertModule(instance);
+            prepareAt(engine, *instance, c.rate);
+            const Channels output = renderModule(*instance, testInput(c.rate, c.channels), 64);
+            for (const std::vector<float>& samples : output) {
+                EXPECT_GT(rms(samples), 1e-3) << "a silent render would hide any change";
+            }
+            EXPECT_EQ(hex(fnv1a(output)), hex(c.checksum))
+                << module.name << ", " << c.rate << " Hz, " << c.channels << " channel(s)";
         }
-        EXPECT_EQ(hex(fnv1a(output)), hex(c.checksum)) << c.rate << " Hz, " << c.channels << " channel(s)";
     }
 }
 
