@@ -14,6 +14,7 @@
 #include "engine/chain/module_registry.h"
 #include "engine/midi/midi_input.h"
 #include "engine/midi/midi_map_entry.h"
+#include "engine/module/module_host.h"
 #include "engine/state/bank_scan.h"
 #include "engine/state/chunk_read_status.h"
 #include "engine/state/program_bank.h"
@@ -32,7 +33,8 @@ struct ChunkReadNotice;
 // A facade over four owned parts, each with its own state and thread notes: the audio path, the chain editor, the
 // program store and MIDI input (docs/engine_structure.md). It keeps the GUI bridge, the main panel, the parameter
 // table, the preset chunk, the host configuration and the virtual hooks the product overrides.
-class qwxGenericNative : private tmn::AudioPathHost,
+class qwxGenericNative : public tmn::ModuleHost,
+                         private tmn::AudioPathHost,
                          private tmn::ChainEditorHost,
                          private tmn::ProgramStoreHost,
                          private tmn::MidiInputHost {
@@ -307,8 +309,16 @@ private:
     bool processHostBlock(float** channels, int frames, int channelCount) noexcept override;
     int hostChannelLimit() override;
     void levelsChanged() noexcept override;
+    // The modules' way to the engine: the GUI bridge, the processing rate, the skip counter and the parameter table.
+    EngineGuiBridge& moduleGuiBridge() const noexcept override { return *guiBridge; }
+    float moduleProcessingRate() const noexcept override {
+        return getSampleRate() * static_cast<float>(oversamplingFactor);
+    }
+    void raiseSkipCount() override { doSkipProcessing(); }
+    void lowerSkipCount() override { dontSkipProcessing(); }
+    qwxGenericNative* owningEngine() noexcept override { return this; }
     // The chain editor's way back to the engine: module creation, MIDI map upkeep and the module column.
-    qwxGenericNative* moduleEngine() noexcept override { return this; }
+    tmn::ModuleHost& moduleHost() noexcept override { return *this; }
     void mappingsInserted(int position) override { shiftMappingsForInsert(position); }
     void mappingsRemoved(int position) override { clearParamMap(position); }
     void mappingsMoved(int from, int to) override { moveMappings(from, to); }
@@ -334,6 +344,7 @@ private:
     void loadRequestedProgram(int id) override { loadProgram(id); }
     void requestProgramChange(int id) noexcept override { programs.requestProgramChange(id); }
     bool mappable(int module, int id) const override { return isMappable(module, id); }
+    // Also the modules' way to the parameter table.
     const mappableParameter& parameterRow(int id) const noexcept override { return getParameterRow(id); }
     void setEngineParameter(int id, float value) override { setParameter(id, value); }
     void reflectModulePanel(qwxModuleCore& module, bool isSwitch) override;

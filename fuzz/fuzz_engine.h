@@ -21,7 +21,7 @@ public:
 class FuzzBlockModule : public qwxModuleCore {
 public:
     static constexpr int kPresetBytes = 24;
-    explicit FuzzBlockModule(qwxGenericNative* engine) : qwxModuleCore(engine) {}
+    explicit FuzzBlockModule(tmn::ModuleHost* engine) : qwxModuleCore(engine) {}
     ModulePanel* OnCreateGUI(MainPanel*, PanelPosition) override { return nullptr; }
     void OnProcess(float**, int, int) noexcept override {}
     void OnSetPreset(const void* data, int size) override {

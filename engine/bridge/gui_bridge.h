@@ -81,6 +81,12 @@ public:
     virtual MainPanel* createMainPanel(GuiParent parent) = 0;
     virtual void destroyMainPanel() = 0;
     virtual void refreshMainPanel() = 0;
+    // Told by a main panel as it dies: the bridge forgets it when it is the one it built, and answers whether it was
+    // (the bridge then did not destroy it itself). GUI thread. [false]
+    virtual bool forgetMainPanel(MainPanel*) noexcept { return false; }
+    // Told by a module panel as it dies, queued work or not: nothing the bridge posted reaches it afterwards. GUI
+    // thread, with the engine lock held, which orders it with destroyPanel. [nothing]
+    virtual void forgetPanel(ModulePanel*) noexcept {}
     // Width of a vertical scroll bar in pixels. GUI thread. [16]
     virtual int verticalScrollbarWidth() = 0;
     // Refills the chain header's program and bank lists. GUI thread. [nothing]

@@ -35,7 +35,7 @@ qwxModuleCore* ChainEditor::createUnplacedModule(int index) {
     }
     const moduleCoreEntry& row = registry[index];
     pbLog(LogLevel::Verbose, "createNewModule: Index = %d, Name = %s", index, row.name.c_str());
-    qwxModuleCore* module = row.creator ? row.creator(host.moduleEngine()) : nullptr;
+    qwxModuleCore* module = row.creator ? row.creator(&host.moduleHost()) : nullptr;
     if (module) module->resetChannelMode();
     return module;
 }
@@ -72,7 +72,7 @@ void ChainEditor::refreshModuleColumn() {
 
 qwxModuleCore* ChainEditor::createFromRegistryName(const char* name) {
     for (const moduleCoreEntry& row : registry)
-        if (row.name == name) return row.creator ? row.creator(host.moduleEngine()) : nullptr;
+        if (row.name == name) return row.creator ? row.creator(&host.moduleHost()) : nullptr;
     return nullptr;
 }
 

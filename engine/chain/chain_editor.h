@@ -7,16 +7,17 @@
 
 #include "engine/chain/module_registry.h"
 
-class qwxGenericNative;
 class qwxModuleCore;
 
 namespace tmn {
+
+class ModuleHost;
 
 // What chain edits ask of the engine that owns the chain. GUI thread, under engineLock.
 class ChainEditorHost {
 public:
     // The engine the registry's creators make modules for.
-    virtual qwxGenericNative* moduleEngine() noexcept = 0;
+    virtual ModuleHost& moduleHost() noexcept = 0;
     // Keep the MIDI map in step with the chain: a module inserted at a position, the module at a position removed
     // (negative: every module), a module moved, and the map checked against the chain after an edit.
     virtual void mappingsInserted(int position) = 0;

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
-class qwxGenericNative;
 class qwxModuleCore;
+namespace tmn {
+class ModuleHost;
+}
 
 // Allocates and constructs one module class for an engine; null when that fails or the class is not built in.
-using ModuleCreator = qwxModuleCore* (*)(qwxGenericNative* engine);
+using ModuleCreator = qwxModuleCore* (*)(tmn::ModuleHost* host);
 
 // One row of the module registry; a module's registry index is its row.
 struct moduleCoreEntry {

@@ -2,7 +2,6 @@
 
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
-#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "platform/locks.h"
 
@@ -20,8 +19,8 @@ std::uint64_t nextModuleSerial() noexcept {
 
 }  // namespace
 
-qwxModuleCore::qwxModuleCore(qwxGenericNative* owner)
-    : engine(owner),
+qwxModuleCore::qwxModuleCore(tmn::ModuleHost* owner)
+    : host(owner),
       serial(nextModuleSerial()),
       upsamplingPair(tmn::HalfbandPair::order4()),
       downsamplingPair(tmn::HalfbandPair::order4()) {}
@@ -114,12 +113,12 @@ void qwxModuleCore::prepare() {
     }
     OnBeforeLockedPrepare();
     resetRateChangeState();
-    engine->doSkipProcessing();
+    host->raiseSkipCount();
     LockGuard lock(engineLock());
     OnPrepare();
-    engine->dontSkipProcessing();
+    host->lowerSkipCount();
     prepared = true;
-    if (panel) engine->getGuiBridge().postReflect(panel, false);
+    if (panel) host->moduleGuiBridge().postReflect(panel, false);
 }
 
 void qwxModuleCore::prepareUnplaced() {
@@ -144,10 +143,10 @@ void qwxModuleCore::unprepare() {
         pbLog(tmn::LogLevel::Status, "Already unprepared... Returning...");
         return;
     }
-    engine->doSkipProcessing();
+    host->raiseSkipCount();
     LockGuard lock(engineLock());
     OnUnprepare();
-    engine->dontSkipProcessing();
+    host->lowerSkipCount();
     prepared = false;
 }
 
@@ -164,15 +163,15 @@ void qwxModuleCore::destroyGUI() {
     if (!panel) return;
     ModulePanel* dying = panel;
     panel = nullptr;
-    engine->getGuiBridge().destroyPanel(dying);
+    host->moduleGuiBridge().destroyPanel(dying);
 }
 
 void qwxModuleCore::refreshPanelEnabledState() {
-    if (panel) engine->getGuiBridge().postReflect(panel, true);
+    if (panel) host->moduleGuiBridge().postReflect(panel, true);
 }
 
 void qwxModuleCore::savePanelScreenshot() {
-    if (panel) engine->getGuiBridge().saveScreenshot(panel);
+    if (panel) host->moduleGuiBridge().saveScreenshot(panel);
 }
 
 void qwxModuleCore::setChannelMode(int mode) {
@@ -180,9 +179,7 @@ void qwxModuleCore::setChannelMode(int mode) {
     channelMode.store(mode, std::memory_order_relaxed);
 }
 
-float qwxModuleCore::getProcessingRate() const {
-    return engine->getSampleRate() * static_cast<float>(engine->getOversamplingFactor());
-}
+float qwxModuleCore::getProcessingRate() const { return host->moduleProcessingRate(); }
 
 void qwxModuleCore::scaleSamples(float* samples, int count, float gain) noexcept {
     for (int i = 0; i < count; ++i) samples[i] *= gain;

@@ -9,15 +9,14 @@
 #include "engine/audio/halfband_pair.h"
 #include "engine/audio/sample_repetition.h"
 #include "engine/bridge/panel_factory.h"
-
-class qwxGenericNative;
+#include "engine/module/module_host.h"
 
 // The base of every module of the chain. The engine runs OnProcess and OnMerge on the audio thread with engineLock
 // held; every other operation runs on the GUI thread (or a host thread), and the public operations below take
 // engineLock themselves.
 class qwxModuleCore {
 public:
-    explicit qwxModuleCore(qwxGenericNative* engine);
+    explicit qwxModuleCore(tmn::ModuleHost* host);
     virtual ~qwxModuleCore();
     qwxModuleCore(const qwxModuleCore&) = delete;
     qwxModuleCore& operator=(const qwxModuleCore&) = delete;
@@ -103,7 +102,10 @@ public:
 
     int getPresetBlockSize() { return OnGetPresetSize() + 8; }
     float getProcessingRate() const;
-    qwxGenericNative* getEngine() const noexcept { return engine; }
+    // The engine that owns the module, as the module sees it.
+    tmn::ModuleHost& getHost() const noexcept { return *host; }
+    // The engine as a whole, for panels and tools; null for a module made without an engine.
+    qwxGenericNative* getEngine() const noexcept { return host ? host->owningEngine() : nullptr; }
     // 1 mono, 2 stereo. Any thread; read by the audio thread under engineLock.
     int getChannelMode() const noexcept { return channelMode.load(std::memory_order_relaxed); }
     // Sets the channel mode under engineLock (re-entrant, so a module's own parameter set may call it). Any thread
@@ -130,7 +132,7 @@ protected:
     float moduleValue = 0.0f;  // a value for the module's own use
 
 private:
-    qwxGenericNative* engine;                                // the owning engine; never null
+    tmn::ModuleHost* host;                                   // the owning engine; never null
     std::uint64_t serial;                                    // unique in the process, from a shared counter
     bool prepared = false;                                   // OnPrepare ran and OnUnprepare has not since
     ModulePanel* panel = nullptr;                            // the module's panel, if one exists

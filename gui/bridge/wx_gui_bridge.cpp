@@ -145,7 +145,7 @@ void WxGuiBridge::postMessage(int style, const std::string& text) {
 MainPanel* WxGuiBridge::createMainPanel(GuiParent parent) {
     if (builtPanel) return builtPanel;
     if (!servedEngine || !parent) return nullptr;
-    builtPanel = new TMNGUI(static_cast<wxWindow*>(parent), servedEngine);
+    builtPanel = new TMNGUI(static_cast<wxWindow*>(parent), servedEngine, *this);
     columnHandler = builtPanel;
     return builtPanel;
 }
@@ -156,10 +156,10 @@ void WxGuiBridge::destroyMainPanel() {
     delete dying;
 }
 
-bool WxGuiBridge::forgetMainPanel(TMNGUI* panel) noexcept {
+bool WxGuiBridge::forgetMainPanel(MainPanel* panel) noexcept {
     if (!panel || panel != builtPanel) return false;
+    if (columnHandler == builtPanel) columnHandler = nullptr;
     builtPanel = nullptr;
-    if (columnHandler == panel) columnHandler = nullptr;
     return true;
 }
 

@@ -47,9 +47,7 @@ public:
     // The chain header's program and bank lists: refilled from the engine, or the ids selected. GUI thread.
     void refreshProgramLists() override;
     void selectProgramAndBank(int program, int bank) override;
-    // Forgets the main panel; true when it was this bridge's current one (then the bridge did not destroy it itself).
-    // GUI thread.
-    bool forgetMainPanel(TMNGUI* panel) noexcept;
+    bool forgetMainPanel(MainPanel* panel) noexcept override;
     TMNGUI* mainPanel() const noexcept { return builtPanel; }
 
     // Any thread: set a pending flag for the timer.
@@ -74,9 +72,8 @@ public:
     void setColumnHandler(GuiPendingWorkHandler* handler) noexcept { columnHandler = handler; }
     // Drains the posted work now, as the timer does. GUI thread.
     void drainPendingWork();
-    // Forgets a panel that dies on the GUI thread, queued or not (a panel dies with its column): the drain never
-    // reaches it afterwards. GUI thread, with the engine lock held, which orders it with destroyPanel.
-    void forgetPanel(ModulePanel* panel) noexcept { pending.forget(panel); }
+    // A panel dies with its column: the drain never reaches it afterwards.
+    void forgetPanel(ModulePanel* panel) noexcept override { pending.forget(panel); }
 
 private:
     class Drainer;

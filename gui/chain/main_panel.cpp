@@ -12,7 +12,6 @@
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
-#include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/file_drop_target.h"
 #include "gui/chain/module_panel.h"
@@ -42,10 +41,10 @@ private:
 
 }  // namespace
 
-TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
+TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine, EngineGuiBridge& builder)
     : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
       engine(owningEngine),
-      ownerBridge(dynamic_cast<tmn::WxGuiBridge*>(&owningEngine->getGuiBridge())) {
+      ownerBridge(&builder == &owningEngine->getGuiBridge() ? &builder : nullptr) {
     TRACE_SCOPE("ctor TMNGUI");
     if (wxTheApp) wxTheApp->SetTopWindow(wxGetTopLevelParent(parent));
     if (!tmn::loadSkinResourcesOnce())
@@ -71,7 +70,7 @@ TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine)
          wxXmlResource::GetXRCID("IDS_INSERT_MODULE_AFTER_BY_MODULECORE_WITH_ID"));
     Bind(wxEVT_MENU, &TMNGUI::onReplace, this, wxXmlResource::GetXRCID("IDS_REPLACE_MODULE_BY_MODULECORE_WITH_ID"));
     Bind(wxEVT_MENU, &TMNGUI::onDelete, this, wxXmlResource::GetXRCID("IDS_DELETE_MODULE_BY_MODULECORE"));
-    SetDropTarget(new qwxFileDropTarget(*this));
+    SetDropTarget(new qwxFileDropTarget([this](const std::string& file) { onFileDrop(file); }));
     header = new chainHeaderPanel(this, engine);
     header->setUpPanel();
 }

@@ -19,16 +19,15 @@ class qwxModulePanel;
 class chainHeaderPanel;
 class wxScrollBar;
 class wxScrollEvent;
-namespace tmn {
-class WxGuiBridge;
-}
 
 // The main panel: the chain header, one panel per module in chain order and the empty panels below them, in a column
 // 750 pixels wide with a vertical scroll bar beside it. It receives the work other threads post through the GUI bridge
 // (rebuilds, freezes, reflects). GUI thread.
 class TMNGUI : public wxPanel, public MainPanel, public tmn::GuiPendingWorkHandler {
 public:
-    TMNGUI(wxWindow* parent, qwxGenericNative* engine);
+    // Built by a bridge (builder) for the engine; when the builder is the engine's own bridge, the panel tells it
+    // as it dies.
+    TMNGUI(wxWindow* parent, qwxGenericNative* engine, EngineGuiBridge& builder);
     ~TMNGUI() override;
 
     // Rebuilds the column now (synchronous) or through the posted "IDS_ASYNC_REFRESH_MODULES" command. A rebuild
@@ -87,9 +86,9 @@ private:
     qwxModuleCore* moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const;
     void onScroll(wxScrollEvent& event);
 
-    qwxGenericNative* engine;                           // not owned
-    tmn::WxGuiBridge* ownerBridge;                      // the engine's bridge, told when this panel dies; may be null
-    chainHeaderPanel* header = nullptr;                 // child window
+    qwxGenericNative* engine;            // not owned
+    EngineGuiBridge* ownerBridge;        // the engine's bridge when it built this panel, told when it dies; else null
+    chainHeaderPanel* header = nullptr;  // child window
     std::vector<qwxModulePanel*> modulePanels;          // in chain order at the last rebuild; owned by their modules
     std::vector<qwxModulePanel*> emptyPanels;           // child windows below the modules
     wxScrollBar* bar = nullptr;                         // child window beside the column

@@ -11,7 +11,6 @@
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "engine/setup/process_folders.h"
-#include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "gui/chain/panel_commands.h"
 #include "gui/controls/compose.h"
@@ -54,8 +53,7 @@ qwxModulePanel::~qwxModulePanel() {
     shownBackground = nullptr;
     if (auto* column = dynamic_cast<TMNGUI*>(owningPanel)) column->forgetPanel(this);
     LockGuard lock(engineLock());
-    if (auto* bridge = owningEngine ? dynamic_cast<tmn::WxGuiBridge*>(&owningEngine->getGuiBridge()) : nullptr)
-        bridge->forgetPanel(this);
+    if (owningEngine) owningEngine->getGuiBridge().forgetPanel(this);
     qwxModuleCore* shown = module();
     if (shown && shown->getPanel() == this) shown->clearPanel();
 }

@@ -77,8 +77,8 @@ void amp01SetFixedFilter(qwxGenfilter& filter, float rate, float hz, int type, f
 
 }  // namespace
 
-amp_01::amp_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_01", kAmp01Layout, kAmp01ResendIds, blockBytes(data), tubes) {
+amp_01::amp_01(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_01", kAmp01Layout, kAmp01ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -78,7 +78,7 @@ public:
     static constexpr int kPreamp2 = 1;
     static constexpr int kPower = 2;
 
-    explicit amp_01(qwxGenericNative* engine);
+    explicit amp_01(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     // Builds the valve and diode tables for the coming preparation with the lock free (most of the preparation's

@@ -79,8 +79,8 @@ constexpr PowerSectionConfig kAmp03Section{
 
 }  // namespace
 
-amp_03::amp_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_03", kAmp03Layout, kAmp03ResendIds, blockBytes(data), tubes),
+amp_03::amp_03(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_03", kAmp03Layout, kAmp03ResendIds, blockBytes(data), tubes),
       section(kAmp03Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();

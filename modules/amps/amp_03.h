@@ -67,7 +67,7 @@ public:
     static constexpr int kNegativeInput = 4;
     static constexpr int kOutputStage = 5;
 
-    explicit amp_03(qwxGenericNative* engine);
+    explicit amp_03(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

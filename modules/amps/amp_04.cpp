@@ -58,8 +58,8 @@ static_assert(fitsBlock(kAmp04Layout, sizeof(Amp04Data)));
 
 }  // namespace
 
-amp_04::amp_04(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_04", kAmp04Layout, kAmp04ResendIds, blockBytes(data), tubes) {
+amp_04::amp_04(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_04", kAmp04Layout, kAmp04ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

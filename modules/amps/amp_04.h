@@ -59,7 +59,7 @@ public:
     static constexpr int kThirdTriode = 2;
     static constexpr int kOutputStage = 3;
 
-    explicit amp_04(qwxGenericNative* engine);
+    explicit amp_04(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

@@ -87,8 +87,8 @@ constexpr PowerSectionConfig kAmp05Section{
 
 }  // namespace
 
-amp_05::amp_05(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_05", kAmp05Layout, {}, blockBytes(data), tubes),
+amp_05::amp_05(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_05", kAmp05Layout, {}, blockBytes(data), tubes),
       section(kAmp05Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               nullptr) {
     finishConstruction();

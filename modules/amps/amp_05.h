@@ -64,7 +64,7 @@ public:
     static constexpr int kPositiveInput = 5;
     static constexpr int kOutputStage = 6;
 
-    explicit amp_05(qwxGenericNative* engine);
+    explicit amp_05(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

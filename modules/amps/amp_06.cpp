@@ -89,8 +89,8 @@ constexpr PowerSectionConfig kAmp06Section{
 
 }  // namespace
 
-amp_06::amp_06(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_06", kAmp06Layout, kAmp06ResendIds, blockBytes(data), tubes),
+amp_06::amp_06(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_06", kAmp06Layout, kAmp06ResendIds, blockBytes(data), tubes),
       section(kAmp06Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();

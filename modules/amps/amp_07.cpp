@@ -139,8 +139,8 @@ constexpr PowerSectionConfig kAmp07Section{
 
 }  // namespace
 
-amp_07::amp_07(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_07", kAmp07Layout, kAmp07ResendIds, blockBytes(data), tubes),
+amp_07::amp_07(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_07", kAmp07Layout, kAmp07ResendIds, blockBytes(data), tubes),
       section(kAmp07Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutput], rectifier, transformer,
               &presence) {
     finishConstruction();

@@ -95,7 +95,7 @@ public:
         kStageCount
     };
 
-    explicit amp_07(qwxGenericNative* engine);
+    explicit amp_07(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

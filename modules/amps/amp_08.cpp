@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dsp/foundation/denormals.h"
-#include "engine/generic_native.h"
+#include "engine/chain/mappable_parameter.h"
 #include "modules/amps/channel_knobs.h"
 #include "modules/amps/copied_valve_record.h"
 #include "modules/family/stereo_frames.h"
@@ -107,8 +107,8 @@ constexpr PowerSectionConfig kAmp08Section{false, {}, FeedbackGainForm::Positive
 
 }  // namespace
 
-amp_08::amp_08(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_08", kAmp08Layout, kAmp08ResendIds, blockBytes(data), tubes),
+amp_08::amp_08(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_08", kAmp08Layout, kAmp08ResendIds, blockBytes(data), tubes),
       section(kAmp08Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutput], rectifier, transformer,
               nullptr) {
     finishConstruction();
@@ -121,7 +121,7 @@ int amp_08::activeFieldOffset(int id) const noexcept { return channelKnobOffset(
 float amp_08::compensatedGain() {
     float gain = 0.0f;
     getParameter(kAmp08GainId, &gain);
-    const mappableParameter& row = getEngine()->getParameterRow(kAmp08GainId);
+    const mappableParameter& row = getHost().parameterRow(kAmp08GainId);
     return row.kind == kParameterContinuous ? std::clamp(gain, row.minimum, row.maximum) : gain;
 }
 

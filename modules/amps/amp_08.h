@@ -78,7 +78,7 @@ public:
         kStageCount
     };
 
-    explicit amp_08(qwxGenericNative* engine);
+    explicit amp_08(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

@@ -108,8 +108,8 @@ float toneCutDb(float presence) noexcept { return presence * -0.6f; }
 
 }  // namespace
 
-amp_09::amp_09(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_09", kAmp09Layout, {}, blockBytes(data), tubes),
+amp_09::amp_09(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_09", kAmp09Layout, {}, blockBytes(data), tubes),
       section(kAmp09Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               nullptr) {
     finishConstruction();

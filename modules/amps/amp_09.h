@@ -83,7 +83,7 @@ public:
     static constexpr int kNegativeInput = 8;
     static constexpr int kOutputStage = 9;
 
-    explicit amp_09(qwxGenericNative* engine);
+    explicit amp_09(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

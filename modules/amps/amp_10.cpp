@@ -85,8 +85,8 @@ constexpr PowerSectionConfig kAmp10Section{
 
 }  // namespace
 
-amp_10::amp_10(qwxGenericNative* engine)
-    : LayoutModule(engine, "amp_10", kAmp10Layout, {}, blockBytes(data), tubes),
+amp_10::amp_10(tmn::ModuleHost* host)
+    : LayoutModule(host, "amp_10", kAmp10Layout, {}, blockBytes(data), tubes),
       section(kAmp10Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier, transformer,
               &presence) {
     finishConstruction();

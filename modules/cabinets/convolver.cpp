@@ -7,7 +7,6 @@
 #include "dsp/foundation/denormals.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
-#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
 #include "engine/state/name_block.h"
@@ -54,8 +53,8 @@ bool leavesImpulseFolder(const std::string& name) {
 
 }  // namespace
 
-convolver::convolver(qwxGenericNative* engine)
-    : LayoutModule(engine, "convolver", kConvolverLayout, {}, blockBytes(data), {}) {
+convolver::convolver(tmn::ModuleHost* host)
+    : LayoutModule(host, "convolver", kConvolverLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -158,7 +157,7 @@ void convolver::stageImpulse(ImpulseRequest request) {
     if (!request.whyNot.empty()) {
         return;
     }
-    EngineGuiBridge& bridge = getEngine()->getGuiBridge();
+    EngineGuiBridge& bridge = getHost().moduleGuiBridge();
     auto built = std::make_unique<qwxConvolver>(request.path, request.rate, request.trimDb, bridge);
     LockGuard lock(engineLock());
     staged = std::move(built);
@@ -217,7 +216,7 @@ void convolver::loadImpulse() {
     const ImpulseRequest request = requestFor(data, halfRate, nameCut, getProcessingRate());
     std::unique_ptr<qwxConvolver> ready = std::move(staged);
     const bool readyFits = ready && stagedRequest == request;
-    EngineGuiBridge& bridge = getEngine()->getGuiBridge();
+    EngineGuiBridge& bridge = getHost().moduleGuiBridge();
     if (!request.whyNot.empty()) {
         pbLog(LogLevel::Error, "convolver: no impulse loaded, %s: %s", request.whyNot.c_str(), request.path.c_str());
         bridge.postMessage(msg::kOk, "Could not load file " + request.path);

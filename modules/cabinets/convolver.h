@@ -47,7 +47,7 @@ public:
     static constexpr int kStressAId = 173;
     static constexpr int kStressBId = 174;
 
-    explicit convolver(qwxGenericNative* engine);
+    explicit convolver(tmn::ModuleHost* host);
     ~convolver() override;
 
     void OnPrepare() override;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/generic_native.h"
 #include "modules/cabinets/cabinet_shelves.h"
 
 namespace {
@@ -35,9 +34,9 @@ static_assert(fitsBlock(kSpeaker01Layout, sizeof(Speaker01Data)));
 
 }  // namespace
 
-speaker_01::speaker_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "speaker_01", kSpeaker01Layout, {}, blockBytes(data), {}),
-      cabinetModel(engine->getGuiBridge()) {
+speaker_01::speaker_01(tmn::ModuleHost* host)
+    : LayoutModule(host, "speaker_01", kSpeaker01Layout, {}, blockBytes(data), {}),
+      cabinetModel(host->moduleGuiBridge()) {
     finishConstruction();
 }
 

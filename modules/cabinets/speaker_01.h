@@ -41,7 +41,7 @@ public:
     static constexpr int kStressAId = 173;
     static constexpr int kStressBId = 174;
 
-    explicit speaker_01(qwxGenericNative* engine);
+    explicit speaker_01(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     int OnGetDefaultChannels() override;

@@ -45,7 +45,7 @@ static_assert(fitsBlock(kChorusLayout, sizeof(ChorusData)));
 
 }  // namespace
 
-chorus::chorus(qwxGenericNative* engine) : LayoutModule(engine, "chorus", kChorusLayout, {}, blockBytes(data), {}) {
+chorus::chorus(tmn::ModuleHost* host) : LayoutModule(host, "chorus", kChorusLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

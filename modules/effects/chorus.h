@@ -31,7 +31,7 @@ public:
     static constexpr int kWidthId = 145;
     static constexpr int kColourId = 146;
 
-    explicit chorus(qwxGenericNative* engine);
+    explicit chorus(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     // The first voice's colouring filter of each of the three colouring records. GUI thread.

@@ -26,8 +26,8 @@ constexpr std::array<int, 1> kCompressor2LevelResend{compressor2::kOutputLevelId
 
 }  // namespace
 
-compressor2::compressor2(qwxGenericNative* engine)
-    : LayoutModule(engine, "compressor2", kCompressor2Layout, {}, blockBytes(data), {}) {
+compressor2::compressor2(tmn::ModuleHost* host)
+    : LayoutModule(host, "compressor2", kCompressor2Layout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -37,7 +37,7 @@ public:
     static constexpr int kAttackId = 206;
     static constexpr int kReleaseId = 207;
 
-    explicit compressor2(qwxGenericNative* engine);
+    explicit compressor2(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

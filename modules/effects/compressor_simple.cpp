@@ -46,11 +46,11 @@ float knobOfSmoothing(float smoothing) noexcept {
 
 }  // namespace
 
-compressor_simple::compressor_simple(qwxGenericNative* engine)
-    : compressor_simple(engine, "compressor_simple", kCompressorLayout) {}
+compressor_simple::compressor_simple(tmn::ModuleHost* host)
+    : compressor_simple(host, "compressor_simple", kCompressorLayout) {}
 
-compressor_simple::compressor_simple(qwxGenericNative* engine, const char* registryName, PresetLayout layout)
-    : LayoutModule(engine, registryName, layout, {}, blockBytes(data), {}) {
+compressor_simple::compressor_simple(tmn::ModuleHost* host, const char* registryName, PresetLayout layout)
+    : LayoutModule(host, registryName, layout, {}, blockBytes(data), {}) {
     finishConstruction();
     for (qwxSimpleCompressor& compressor : compressors) {
         compressor.prepare(&data.settings, compressor.sampleRate(), true);
@@ -58,7 +58,7 @@ compressor_simple::compressor_simple(qwxGenericNative* engine, const char* regis
     updateMakeUp();
 }
 
-limiter::limiter(qwxGenericNative* engine) : compressor_simple(engine, "limiter", kLimiterLayout) {}
+limiter::limiter(tmn::ModuleHost* host) : compressor_simple(host, "limiter", kLimiterLayout) {}
 
 void compressor_simple::applyFloat(int id, float) {
     switch (id) {

@@ -32,7 +32,7 @@ public:
     static constexpr int kOutputLevelId = 113;
     static constexpr int kGainReductionId = 120;
 
-    explicit compressor_simple(qwxGenericNative* engine);
+    explicit compressor_simple(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 
@@ -44,7 +44,7 @@ public:
 
 protected:
     // The default set of the registry name: the pedal compressor's or the limiter's.
-    compressor_simple(qwxGenericNative* engine, const char* registryName, tmn::PresetLayout layout);
+    compressor_simple(tmn::ModuleHost* host, const char* registryName, tmn::PresetLayout layout);
 
     void applyFloat(int id, float value) override;
     float readFloat(int id) override;
@@ -66,5 +66,5 @@ private:
 // compression control, so its curve factor stays as stored.
 class limiter : public compressor_simple {
 public:
-    explicit limiter(qwxGenericNative* engine);
+    explicit limiter(tmn::ModuleHost* host);
 };

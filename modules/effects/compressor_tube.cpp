@@ -65,8 +65,8 @@ constexpr float kOutputLevelOffset = 12.0f;
 
 }  // namespace
 
-compressor_tube::compressor_tube(qwxGenericNative* engine)
-    : LayoutModule(engine, "compressor_tube", kCompressorTubeLayout, {}, blockBytes(data), tubes) {
+compressor_tube::compressor_tube(tmn::ModuleHost* host)
+    : LayoutModule(host, "compressor_tube", kCompressorTubeLayout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -56,7 +56,7 @@ public:
     static constexpr int kReleaseId = 207;
     static constexpr int kSaturationId = 208;
 
-    explicit compressor_tube(qwxGenericNative* engine);
+    explicit compressor_tube(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

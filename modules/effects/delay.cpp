@@ -6,7 +6,6 @@
 #include "dsp/time_cores/modulated_delay_lanes.h"
 #include "dsp/time_cores/modulation_settings.h"
 #include "engine/bridge/gui_bridge.h"
-#include "engine/generic_native.h"
 #include "engine/state/engine_clock.h"
 
 namespace {
@@ -84,14 +83,14 @@ constexpr float kStoredToLevel = 10.0f;
 
 }  // namespace
 
-delay::delay(qwxGenericNative* engine) : delay(engine, "delay", layoutWithLines(kMaxLines)) {}
+delay::delay(tmn::ModuleHost* host) : delay(host, "delay", layoutWithLines(kMaxLines)) {}
 
 PresetLayout delay::layoutWithLines(int lineCount) noexcept {
     return lineCount < kMaxLines ? PresetLayout(kTwoLineLayout) : PresetLayout(kFourLineLayout);
 }
 
-delay::delay(qwxGenericNative* engine, const char* registryName, PresetLayout layout)
-    : LayoutModule(engine, registryName, layout, kDelayResends, blockBytes(data), {}) {
+delay::delay(tmn::ModuleHost* host, const char* registryName, PresetLayout layout)
+    : LayoutModule(host, registryName, layout, kDelayResends, blockBytes(data), {}) {
     finishConstruction();
 }
 
@@ -154,7 +153,7 @@ void delay::reflectPanel() {
     if (!panel) {
         return;
     }
-    EngineGuiBridge& bridge = getEngine()->getGuiBridge();
+    EngineGuiBridge& bridge = getHost().moduleGuiBridge();
     if (bridge.isGuiThread()) {
         bridge.reflect(panel, false);
     } else {

@@ -68,7 +68,7 @@ public:
     // Presses further apart than this only record their time.
     static constexpr std::int64_t kTapWindowMs = 1000;
 
-    explicit delay(qwxGenericNative* engine);
+    explicit delay(tmn::ModuleHost* host);
 
     // The number of delay lines T.
     virtual int tapCount() const noexcept;
@@ -97,7 +97,7 @@ public:
 
 protected:
     // For delay2: its own table (the same block, fewer ids) and registry name.
-    delay(qwxGenericNative* engine, const char* registryName, tmn::PresetLayout layout);
+    delay(tmn::ModuleHost* host, const char* registryName, tmn::PresetLayout layout);
     // The table of a module with the given number of lines.
     static tmn::PresetLayout layoutWithLines(int lineCount) noexcept;
 

@@ -8,7 +8,7 @@ class delay2 : public delay {
 public:
     static constexpr int kLines = 2;
 
-    explicit delay2(qwxGenericNative* engine);
+    explicit delay2(tmn::ModuleHost* host);
 
     int tapCount() const noexcept override;
 };

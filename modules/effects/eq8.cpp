@@ -12,4 +12,4 @@ static_assert(fitsBlock(kEq8Layout, sizeof(Eq8PresetData)));
 
 }  // namespace
 
-eq8::eq8(qwxGenericNative* engine) : ParametricEqualiser(engine, "eq8", kEq8Layout) { finishConstruction(); }
+eq8::eq8(tmn::ModuleHost* host) : ParametricEqualiser(host, "eq8", kEq8Layout) { finishConstruction(); }

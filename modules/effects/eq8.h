@@ -7,5 +7,5 @@
 // content of a speaker model file. Stereo by default.
 class eq8 : public tmn::ParametricEqualiser<tmn::Eq8PresetData, tmn::kSpeakerBands, 2> {
 public:
-    explicit eq8(qwxGenericNative* engine);
+    explicit eq8(tmn::ModuleHost* host);
 };

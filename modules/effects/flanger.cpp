@@ -72,8 +72,8 @@ constexpr float kFlangerLevelOffsetDb = 3.0f;
 
 }  // namespace
 
-flanger::flanger(qwxGenericNative* engine)
-    : LayoutModule(engine, "flanger", kFlangerLayout, kFlangerResends, blockBytes(data), {}) {
+flanger::flanger(tmn::ModuleHost* host)
+    : LayoutModule(host, "flanger", kFlangerLayout, kFlangerResends, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -39,7 +39,7 @@ public:
     static constexpr int kColourId = 146;
     static constexpr int kSecondMixId = 203;
 
-    explicit flanger(qwxGenericNative* engine);
+    explicit flanger(tmn::ModuleHost* host);
 
     bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;

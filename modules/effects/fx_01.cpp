@@ -13,4 +13,4 @@ static_assert(fitsBlock(kFx01Layout, sizeof(Fx01PresetData)));
 
 }  // namespace
 
-fx_01::fx_01(qwxGenericNative* engine) : ParametricEqualiser(engine, "fx_01", kFx01Layout) { finishConstruction(); }
+fx_01::fx_01(tmn::ModuleHost* host) : ParametricEqualiser(host, "fx_01", kFx01Layout) { finishConstruction(); }

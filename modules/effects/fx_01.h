@@ -26,5 +26,5 @@ static_assert(offsetof(Fx01PresetData, reserved) == 132);
 // The three-band parametric equaliser, one filter per band with a state per channel. Stereo by default.
 class fx_01 : public tmn::ParametricEqualiser<Fx01PresetData, kFx01Bands, 1> {
 public:
-    explicit fx_01(qwxGenericNative* engine);
+    explicit fx_01(tmn::ModuleHost* host);
 };

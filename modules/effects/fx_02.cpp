@@ -29,8 +29,8 @@ float echoGainOf(float db) noexcept { return db == -FLT_MAX ? 0.0f : gainFromDb(
 
 }  // namespace
 
-fx_02::fx_02(qwxGenericNative* engine)
-    : StudioReverb(engine, "fx_02", kFx02Layout, blockBytes(data),
+fx_02::fx_02(tmn::ModuleHost* host)
+    : StudioReverb(host, "fx_02", kFx02Layout, blockBytes(data),
                    {offsetof(Fx02Data, colour1), offsetof(Fx02Data, colour2), offsetof(Fx02Data, colour3)}) {
     finishConstruction();
 }

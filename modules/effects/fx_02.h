@@ -45,7 +45,7 @@ public:
     static constexpr int kEchoAmountId = 72;
     static constexpr int kEchoFeedbackId = 142;
 
-    explicit fx_02(qwxGenericNative* engine);
+    explicit fx_02(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     void OnUnprepare() override;

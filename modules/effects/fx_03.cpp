@@ -37,7 +37,7 @@ static_assert(fitsBlock(kFx03Layout, sizeof(Fx03Data)));
 
 }  // namespace
 
-fx_03::fx_03(qwxGenericNative* engine) : LayoutModule(engine, "fx_03", kFx03Layout, {}, blockBytes(data), {}) {
+fx_03::fx_03(tmn::ModuleHost* host) : LayoutModule(host, "fx_03", kFx03Layout, {}, blockBytes(data), {}) {
     finishConstruction();
     // The sweep tables get their rows here, so that a mapped set before preparation rebuilds without allocating.
     phaser.rebuildTables();

@@ -35,7 +35,7 @@ public:
     static constexpr int kColourGainId = 163;
     static constexpr int kSineId = 185;
 
-    explicit fx_03(qwxGenericNative* engine);
+    explicit fx_03(tmn::ModuleHost* host);
 
     int OnGetDefaultChannels() override;
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;

@@ -47,8 +47,8 @@ void setDetectorHighPass(qwxGenfilter& filter, float rate, float hz) noexcept {
 
 }  // namespace
 
-fx_auto_swell::fx_auto_swell(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_auto_swell", kFxAutoSwellLayout, {}, blockBytes(data), {}) {
+fx_auto_swell::fx_auto_swell(tmn::ModuleHost* host)
+    : LayoutModule(host, "fx_auto_swell", kFxAutoSwellLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

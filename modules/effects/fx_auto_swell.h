@@ -35,7 +35,7 @@ public:
     static constexpr int kSensitivityId = 160;
     static constexpr int kModulationGainId = 161;
 
-    explicit fx_auto_swell(qwxGenericNative* engine);
+    explicit fx_auto_swell(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

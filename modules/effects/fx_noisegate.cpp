@@ -65,8 +65,8 @@ constexpr double kAuditionSeconds = 2.0;
 
 }  // namespace
 
-fx_noisegate::fx_noisegate(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_noisegate", kFxNoisegateLayout, {}, blockBytes(data), {}) {
+fx_noisegate::fx_noisegate(tmn::ModuleHost* host)
+    : LayoutModule(host, "fx_noisegate", kFxNoisegateLayout, {}, blockBytes(data), {}) {
     for (auto& band : levels) {
         for (std::atomic<float>& level : band) {
             level.store(1.0f, std::memory_order_relaxed);

@@ -65,7 +65,7 @@ public:
         float a2;
     };
 
-    explicit fx_noisegate(qwxGenericNative* engine);
+    explicit fx_noisegate(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

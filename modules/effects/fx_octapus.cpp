@@ -53,8 +53,8 @@ Candidate largestWeight(const float* weighted, int limit) noexcept {
 
 }  // namespace
 
-fx_octapus::fx_octapus(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_octapus", kFxOctapusLayout, kFxOctapusResends, blockBytes(data), {}) {
+fx_octapus::fx_octapus(tmn::ModuleHost* host)
+    : LayoutModule(host, "fx_octapus", kFxOctapusLayout, kFxOctapusResends, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -38,7 +38,7 @@ public:
 
     static constexpr int kAnalysisLength = 8192;
 
-    explicit fx_octapus(qwxGenericNative* engine);
+    explicit fx_octapus(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

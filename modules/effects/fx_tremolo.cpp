@@ -26,8 +26,8 @@ static_assert(fitsBlock(kFxTremoloLayout, sizeof(FxTremoloData)));
 
 }  // namespace
 
-fx_tremolo::fx_tremolo(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_tremolo", kFxTremoloLayout, {}, blockBytes(data), {}) {
+fx_tremolo::fx_tremolo(tmn::ModuleHost* host)
+    : LayoutModule(host, "fx_tremolo", kFxTremoloLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -30,7 +30,7 @@ public:
     // A set of the depth reaches the curve at this share; a preparation applies the stored depth in full.
     static constexpr float kDepthShare = 0.75f;
 
-    explicit fx_tremolo(qwxGenericNative* engine);
+    explicit fx_tremolo(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

@@ -38,8 +38,8 @@ constexpr float kNetworkFeedback = 2.0f;
 
 }  // namespace
 
-fx_volume::fx_volume(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_volume", kFxVolumeLayout, {}, blockBytes(data), {}) {
+fx_volume::fx_volume(tmn::ModuleHost* host)
+    : LayoutModule(host, "fx_volume", kFxVolumeLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

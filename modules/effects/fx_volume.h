@@ -59,7 +59,7 @@ public:
     static constexpr int kHighColourGainId = 164;
     static constexpr int kHighDepthId = 165;
 
-    explicit fx_volume(qwxGenericNative* engine);
+    explicit fx_volume(tmn::ModuleHost* host);
 
     int OnGetDefaultChannels() override;
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;

@@ -45,8 +45,8 @@ public:
     bool bandSecondOrder(int band) const noexcept { return secondOrder[static_cast<std::size_t>(band)]; }
 
 protected:
-    ParametricEqualiser(qwxGenericNative* engine, std::string registryName, PresetLayout layout)
-        : LayoutModule(engine, std::move(registryName), layout, {}, blockBytes(data), {}) {}
+    ParametricEqualiser(tmn::ModuleHost* host, std::string registryName, PresetLayout layout)
+        : LayoutModule(host, std::move(registryName), layout, {}, blockBytes(data), {}) {}
 
     void applyFloat(int id, float value) override {
         const EqualiserBandId band = findEqualiserBandId(id, static_cast<int>(Bands));

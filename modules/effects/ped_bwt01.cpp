@@ -59,8 +59,8 @@ constexpr std::int32_t kSmallestTransformer = 1;
 
 }  // namespace
 
-ped_bwt01::ped_bwt01(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_bwt01", kPedBwt01Layout, {}, blockBytes(data), tubes) {
+ped_bwt01::ped_bwt01(tmn::ModuleHost* host)
+    : LayoutModule(host, "ped_bwt01", kPedBwt01Layout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

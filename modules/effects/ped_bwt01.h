@@ -71,7 +71,7 @@ public:
     static constexpr int kFirstDistortion = 1;
     static constexpr int kSecondDistortion = 2;
 
-    explicit ped_bwt01(qwxGenericNative* engine);
+    explicit ped_bwt01(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     // The post filter, for its tweak dialog. GUI thread.

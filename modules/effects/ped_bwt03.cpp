@@ -50,8 +50,8 @@ __m128 clipLanes(const qwxDiode& clipper, __m128 x) noexcept {
 
 }  // namespace
 
-ped_bwt03::ped_bwt03(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_bwt03", kPedBwt03Layout, {}, blockBytes(data), {}) {
+ped_bwt03::ped_bwt03(tmn::ModuleHost* host)
+    : LayoutModule(host, "ped_bwt03", kPedBwt03Layout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

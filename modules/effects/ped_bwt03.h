@@ -44,7 +44,7 @@ public:
     static constexpr int kMixId = 141;
     static constexpr int kSagId = 154;
 
-    explicit ped_bwt03(qwxGenericNative* engine);
+    explicit ped_bwt03(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

@@ -45,8 +45,8 @@ float withinRails(float v) noexcept { return std::clamp(v, 0.0f, kRail); }
 
 }  // namespace
 
-ped_guvnor::ped_guvnor(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_guvnor", kPedGuvnorLayout, {}, blockBytes(data), {}) {
+ped_guvnor::ped_guvnor(tmn::ModuleHost* host)
+    : LayoutModule(host, "ped_guvnor", kPedGuvnorLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -49,7 +49,7 @@ public:
     static constexpr int kMixId = 141;
     static constexpr int kGainId = 149;
 
-    explicit ped_guvnor(qwxGenericNative* engine);
+    explicit ped_guvnor(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     // The pre-shape filter and the post filter, for their tweak dialogs. GUI thread.

@@ -64,8 +64,8 @@ void prepareDiodeType(qwxDiode& diode, int type) {
 
 }  // namespace
 
-ped_screamer::ped_screamer(qwxGenericNative* engine)
-    : LayoutModule(engine, "ped_screamer", kPedScreamerLayout, {}, blockBytes(data), {}) {
+ped_screamer::ped_screamer(tmn::ModuleHost* host)
+    : LayoutModule(host, "ped_screamer", kPedScreamerLayout, {}, blockBytes(data), {}) {
     prepareDiodeType(siliconDiode, kSiliconType);
     prepareDiodeType(germaniumDiode, kGermaniumType);
     diode = &siliconDiode;

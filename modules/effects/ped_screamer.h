@@ -42,7 +42,7 @@ public:
     static constexpr int kLevelId = 109;
     static constexpr int kMixId = 141;
 
-    explicit ped_screamer(qwxGenericNative* engine);
+    explicit ped_screamer(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

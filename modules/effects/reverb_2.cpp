@@ -28,8 +28,8 @@ constexpr float kDampingPerStep = 950.0f;
 
 }  // namespace
 
-reverb_2::reverb_2(qwxGenericNative* engine)
-    : StudioReverb(engine, "reverb_2", kReverb2Layout, blockBytes(data),
+reverb_2::reverb_2(tmn::ModuleHost* host)
+    : StudioReverb(host, "reverb_2", kReverb2Layout, blockBytes(data),
                    {offsetof(Reverb2Data, colour1), offsetof(Reverb2Data, colour2), offsetof(Reverb2Data, colour3)}) {
     finishConstruction();
 }

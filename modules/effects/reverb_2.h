@@ -38,7 +38,7 @@ public:
     static constexpr int kModulationId = 144;
     static constexpr int kDampingId = 168;
 
-    explicit reverb_2(qwxGenericNative* engine);
+    explicit reverb_2(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

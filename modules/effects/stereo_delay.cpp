@@ -33,8 +33,8 @@ constexpr float kAttenuationPerMs = 0.03f;
 
 }  // namespace
 
-stereo_delay::stereo_delay(qwxGenericNative* engine)
-    : LayoutModule(engine, "stereo_delay", kStereoDelayLayout, {}, blockBytes(data), {}) {
+stereo_delay::stereo_delay(tmn::ModuleHost* host)
+    : LayoutModule(host, "stereo_delay", kStereoDelayLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

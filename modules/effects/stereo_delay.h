@@ -37,7 +37,7 @@ public:
     static constexpr int kLeftDelayId = 140;
     static constexpr int kRightDelayId = 232;
 
-    explicit stereo_delay(qwxGenericNative* engine);
+    explicit stereo_delay(tmn::ModuleHost* host);
 
     int OnGetDefaultChannels() override;
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;

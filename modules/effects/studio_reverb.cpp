@@ -11,9 +11,9 @@ float reverbDecayKnob(float lengthMs) noexcept {
     return 3.33f * (1.0f - reverseLogTaper(1.0f - lengthMs * 0.00033333333f));
 }
 
-StudioReverb::StudioReverb(qwxGenericNative* engine, const char* registryName, PresetLayout layout,
+StudioReverb::StudioReverb(tmn::ModuleHost* host, const char* registryName, PresetLayout layout,
                            std::span<std::uint8_t> block, std::array<int, 3> colourOffsets)
-    : LayoutModule(engine, registryName, layout, {}, block, {}), colourOffsets(colourOffsets) {}
+    : LayoutModule(host, registryName, layout, {}, block, {}), colourOffsets(colourOffsets) {}
 
 int StudioReverb::OnGetDefaultChannels() { return 2; }
 

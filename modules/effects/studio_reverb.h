@@ -40,7 +40,7 @@ public:
 
 protected:
     // colourOffsets: the block offsets of the three colouring records, in order.
-    StudioReverb(qwxGenericNative* engine, const char* registryName, PresetLayout layout, std::span<std::uint8_t> block,
+    StudioReverb(tmn::ModuleHost* host, const char* registryName, PresetLayout layout, std::span<std::uint8_t> block,
                  std::array<int, 3> colourOffsets);
 
     // The handlers of ids 24, 162 and 140; false for other ids.

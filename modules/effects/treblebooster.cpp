@@ -23,8 +23,8 @@ constexpr std::array<int, 3> kTrebleboosterResends{treblebooster::kGainId, trebl
 
 }  // namespace
 
-treblebooster::treblebooster(qwxGenericNative* engine)
-    : LayoutModule(engine, "treblebooster", kTrebleboosterLayout, {}, blockBytes(data), {}) {
+treblebooster::treblebooster(tmn::ModuleHost* host)
+    : LayoutModule(host, "treblebooster", kTrebleboosterLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -29,7 +29,7 @@ public:
     static constexpr int kCoolId = 154;
     static constexpr int kNoiseControlId = 205;
 
-    explicit treblebooster(qwxGenericNative* engine);
+    explicit treblebooster(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

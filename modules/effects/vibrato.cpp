@@ -29,7 +29,7 @@ constexpr float kStereoPosition = 1.0f;
 
 }  // namespace
 
-vibrato::vibrato(qwxGenericNative* engine) : LayoutModule(engine, "vibrato", kVibratoLayout, {}, blockBytes(data), {}) {
+vibrato::vibrato(tmn::ModuleHost* host) : LayoutModule(host, "vibrato", kVibratoLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

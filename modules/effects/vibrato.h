@@ -28,7 +28,7 @@ public:
     static constexpr int kSmoothingId = 189;
     static constexpr int kStereoId = 196;
 
-    explicit vibrato(qwxGenericNative* engine);
+    explicit vibrato(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

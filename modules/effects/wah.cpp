@@ -71,7 +71,7 @@ wah::Row rowOfCoefficients(const qwxGenfilter& f) noexcept {
 
 }  // namespace
 
-wah::wah(qwxGenericNative* engine) : LayoutModule(engine, "wah", kWahLayout, kWahResends, blockBytes(data), {}) {
+wah::wah(tmn::ModuleHost* host) : LayoutModule(host, "wah", kWahLayout, kWahResends, blockBytes(data), {}) {
     finishConstruction();
     rebuildTables();
 }

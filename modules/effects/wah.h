@@ -62,7 +62,7 @@ public:
     // A table row: normalised biquad coefficients b0, b1, b2 (with the design's level), a1, a2.
     using Row = std::array<float, 5>;
 
-    explicit wah(qwxGenericNative* engine);
+    explicit wah(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

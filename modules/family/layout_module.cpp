@@ -5,14 +5,13 @@
 #include "dsp/foundation/integer_conversions.h"
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
-#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 
 namespace tmn {
 
-LayoutModule::LayoutModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
+LayoutModule::LayoutModule(tmn::ModuleHost* host, std::string registryName, PresetLayout layout,
                            std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes)
-    : qwxModuleCore(engine),
+    : qwxModuleCore(host),
       name(std::move(registryName)),
       prepareScope(name + "::OnPrepare"),
       layout(layout),
@@ -69,9 +68,9 @@ void LayoutModule::OnSetPreset(const void* data, int size) {
         writeCodedDefaults(layout, block);
         return;
     }
-    qwxGenericNative* owner = getEngine();
+    const tmn::ModuleHost& owner = getHost();
     applyStoredBlock(
-        name, layout, [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); }, block,
+        name, layout, [&owner](int id) -> const mappableParameter& { return owner.parameterRow(id); }, block,
         defaultImage, data, size);
 }
 
@@ -245,7 +244,7 @@ std::int32_t LayoutModule::cappedLineSize(double samples) const noexcept {
 }
 
 void LayoutModule::resizeLine(qwxDelayline& line, std::int32_t size) {
-    const bool guiThread = getEngine()->getGuiBridge().isGuiThread();
+    const bool guiThread = getHost().moduleGuiBridge().isGuiThread();
     if (line.resize(size, guiThread) == qwxDelayline::Resized::Clamped) {
         pbLogDeferred(LogLevel::Warning, "delay line clamped to its reserved %d samples", line.size());
     }

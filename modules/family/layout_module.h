@@ -70,8 +70,8 @@ public:
 protected:
     // The block and the valve stages are members of the derived class, constructed after this base; the derived
     // constructor ends with finishConstruction(). resendIds: the parameters OnPrepare re-sends, in order.
-    LayoutModule(qwxGenericNative* engine, std::string registryName, PresetLayout layout,
-                 std::span<const int> resendIds, std::span<std::uint8_t> block, std::span<qwxTube> tubes);
+    LayoutModule(tmn::ModuleHost* host, std::string registryName, PresetLayout layout, std::span<const int> resendIds,
+                 std::span<std::uint8_t> block, std::span<qwxTube> tubes);
     // Writes the coded defaults and keeps the resulting block as the default image.
     void finishConstruction();
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
-#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "platform/decibels.h"
 
@@ -45,9 +45,9 @@ void applyGain(float* channel, int frames, float gain) noexcept {
 
 }  // namespace
 
-vsthost::vsthost(qwxGenericNative* engine)
-    : LayoutModule(engine, "vsthost", kVsthostLayout, {}, blockBytes(data), {}),
-      plugin(engine ? &engine->getGuiBridge() : nullptr) {
+vsthost::vsthost(tmn::ModuleHost* host)
+    : LayoutModule(host, "vsthost", kVsthostLayout, {}, blockBytes(data), {}),
+      plugin(host ? &host->moduleGuiBridge() : nullptr) {
     finishConstruction();
 }
 
@@ -106,7 +106,7 @@ void vsthost::storeState() {
               parameterCount);
     }
     if (byteCount > kMaxStoredBytes) {
-        getEngine()->getGuiBridge().postMessage(
+        getHost().moduleGuiBridge().postMessage(
             msg::kOk | msg::kIconExclamation,
             "The VST plug-in " + plugin.getName() +
                 "\nrequires a program storage larger than Tormalin Mk II\ncan supply.\nIts program has not been "

@@ -39,7 +39,7 @@ public:
     static constexpr int kMaxStoredBytes = static_cast<int>(sizeof(VsthostPresetData::data));
     static constexpr int kMaxStoredParams = kMaxStoredBytes / 4;
 
-    explicit vsthost(qwxGenericNative* engine);
+    explicit vsthost(tmn::ModuleHost* host);
 
     // Loads the stored plug-in once (a module that hosts one keeps it) with the stored state, then the two levels.
     void OnPrepare() override;

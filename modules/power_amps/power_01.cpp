@@ -42,8 +42,8 @@ static_assert(fitsBlock(kPower01Layout, sizeof(Power01Data)));
 
 }  // namespace
 
-power_01::power_01(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_01", kPower01Layout, kPower01ResendIds, blockBytes(data), tubes) {
+power_01::power_01(tmn::ModuleHost* host)
+    : LayoutModule(host, "power_01", kPower01Layout, kPower01ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

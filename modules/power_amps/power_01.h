@@ -63,7 +63,7 @@ public:
     static constexpr int kSecondTriode = 1;
     static constexpr int kOutputStage = 2;
 
-    explicit power_01(qwxGenericNative* engine);
+    explicit power_01(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     qwxGenfilter* liveFilter(int recordOffset) noexcept override;

@@ -39,8 +39,8 @@ static_assert(fitsBlock(kPower02Layout, sizeof(Power02Data)));
 
 }  // namespace
 
-power_02::power_02(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_02", kPower02Layout, kPower02ResendIds, blockBytes(data), tubes) {
+power_02::power_02(tmn::ModuleHost* host)
+    : LayoutModule(host, "power_02", kPower02Layout, kPower02ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -46,8 +46,8 @@ constexpr PowerSectionConfig kPower03Section{
 
 }  // namespace
 
-power_03::power_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_03", kPower03Layout, kPower03ResendIds, blockBytes(data), tubes),
+power_03::power_03(tmn::ModuleHost* host)
+    : LayoutModule(host, "power_03", kPower03Layout, kPower03ResendIds, blockBytes(data), tubes),
       section(kPower03Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier,
               transformer, &presence) {
     finishConstruction();

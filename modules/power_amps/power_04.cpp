@@ -44,8 +44,8 @@ constexpr PowerSectionConfig kPower04Section{false, {}, FeedbackGainForm::Positi
 
 }  // namespace
 
-power_04::power_04(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_04", kPower04Layout, kPower04ResendIds, blockBytes(data), tubes),
+power_04::power_04(tmn::ModuleHost* host)
+    : LayoutModule(host, "power_04", kPower04Layout, kPower04ResendIds, blockBytes(data), tubes),
       section(kPower04Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier,
               transformer, nullptr) {
     finishConstruction();

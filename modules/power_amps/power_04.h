@@ -44,7 +44,7 @@ public:
     static constexpr int kNegativeInput = 1;
     static constexpr int kOutputStage = 2;
 
-    explicit power_04(qwxGenericNative* engine);
+    explicit power_04(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

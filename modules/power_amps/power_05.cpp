@@ -45,8 +45,8 @@ constexpr PowerSectionConfig kPower05Section{
 
 }  // namespace
 
-power_05::power_05(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_05", kPower05Layout, kPower05ResendIds, blockBytes(data), tubes),
+power_05::power_05(tmn::ModuleHost* host)
+    : LayoutModule(host, "power_05", kPower05Layout, kPower05ResendIds, blockBytes(data), tubes),
       section(kPower05Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier,
               transformer, &presence) {
     finishConstruction();

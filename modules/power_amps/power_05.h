@@ -50,7 +50,7 @@ public:
     static constexpr int kNegativeInput = 1;
     static constexpr int kOutputStage = 2;
 
-    explicit power_05(qwxGenericNative* engine);
+    explicit power_05(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

@@ -47,8 +47,8 @@ constexpr PowerSectionConfig kPower06Section{
 
 }  // namespace
 
-power_06::power_06(qwxGenericNative* engine)
-    : LayoutModule(engine, "power_06", kPower06Layout, kPower06ResendIds, blockBytes(data), tubes),
+power_06::power_06(tmn::ModuleHost* host)
+    : LayoutModule(host, "power_06", kPower06Layout, kPower06ResendIds, blockBytes(data), tubes),
       section(kPower06Section, tubes[kPositiveInput], tubes[kNegativeInput], tubes[kOutputStage], rectifier,
               transformer, &presence) {
     finishConstruction();

@@ -56,8 +56,8 @@ constexpr BrightPotVariant kPre05{"pre_05", kPre05Layout, 1.2e-10f, true};
 
 }  // namespace
 
-BrightPotPreamp::BrightPotPreamp(qwxGenericNative* engine, const BrightPotVariant& variant)
-    : LayoutModule(engine, variant.registryName, variant.layout, kBrightPotPreampResendIds, blockBytes(data), tubes),
+BrightPotPreamp::BrightPotPreamp(tmn::ModuleHost* host, const BrightPotVariant& variant)
+    : LayoutModule(host, variant.registryName, variant.layout, kBrightPotPreampResendIds, blockBytes(data), tubes),
       variant(variant) {
     finishConstruction();
 }
@@ -119,6 +119,6 @@ void BrightPotPreamp::OnProcess(float** channels, int frames, int channelCount) 
     }
 }
 
-pre_04::pre_04(qwxGenericNative* engine) : BrightPotPreamp(engine, kPre04) {}
+pre_04::pre_04(tmn::ModuleHost* host) : BrightPotPreamp(host, kPre04) {}
 
-pre_05::pre_05(qwxGenericNative* engine) : BrightPotPreamp(engine, kPre05) {}
+pre_05::pre_05(tmn::ModuleHost* host) : BrightPotPreamp(host, kPre05) {}

@@ -53,7 +53,7 @@ public:
     bool brightOn() const noexcept { return bright; }
 
 protected:
-    BrightPotPreamp(qwxGenericNative* engine, const BrightPotVariant& variant);
+    BrightPotPreamp(tmn::ModuleHost* host, const BrightPotVariant& variant);
 
     void applyFloat(int id, float value) override;
     void applySwitch(int id, bool on) override;
@@ -71,11 +71,11 @@ private:
 // The preamp whose switch (id 19, Deep) selects the tone stack's variant.
 class pre_04 : public BrightPotPreamp {
 public:
-    explicit pre_04(qwxGenericNative* engine);
+    explicit pre_04(tmn::ModuleHost* host);
 };
 
 // The preamp whose switch (id 20, Bright) turns the gain pot's bright capacitor on and off.
 class pre_05 : public BrightPotPreamp {
 public:
-    explicit pre_05(qwxGenericNative* engine);
+    explicit pre_05(tmn::ModuleHost* host);
 };

@@ -54,7 +54,7 @@ static_assert(fitsBlock(kPre01Layout, sizeof(Pre01Data)));
 
 }  // namespace
 
-pre_01::pre_01(qwxGenericNative* engine) : LayoutModule(engine, "pre_01", kPre01Layout, {}, blockBytes(data), tubes) {
+pre_01::pre_01(tmn::ModuleHost* host) : LayoutModule(host, "pre_01", kPre01Layout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

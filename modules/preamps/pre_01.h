@@ -45,7 +45,7 @@ public:
     static constexpr int kStage2 = 1;
     static constexpr int kStage3 = 2;
 
-    explicit pre_01(qwxGenericNative* engine);
+    explicit pre_01(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     qwxGenfilter* liveFilter(int recordOffset) noexcept override;

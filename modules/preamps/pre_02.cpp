@@ -66,8 +66,8 @@ void preparePre02Clipper(qwxDiode& clipper, float threshold, float curveFactor, 
 
 }  // namespace
 
-pre_02::pre_02(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_02", kPre02Layout, kPre02ResendIds, blockBytes(data), tubes) {
+pre_02::pre_02(tmn::ModuleHost* host)
+    : LayoutModule(host, "pre_02", kPre02Layout, kPre02ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -57,7 +57,7 @@ public:
     static constexpr int kCleanStage1 = 1;
     static constexpr int kCleanStage2 = 2;
 
-    explicit pre_02(qwxGenericNative* engine);
+    explicit pre_02(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     qwxGenfilter* liveFilter(int recordOffset) noexcept override;

@@ -63,8 +63,8 @@ static_assert(fitsBlock(kPre03Layout, sizeof(Pre03Data)));
 
 }  // namespace
 
-pre_03::pre_03(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_03", kPre03Layout, kPre03ResendIds, blockBytes(data), tubes) {
+pre_03::pre_03(tmn::ModuleHost* host)
+    : LayoutModule(host, "pre_03", kPre03Layout, kPre03ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -43,7 +43,7 @@ public:
     static constexpr int kChannelIInput = 1;
     static constexpr int kSumStage = 2;
 
-    explicit pre_03(qwxGenericNative* engine);
+    explicit pre_03(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

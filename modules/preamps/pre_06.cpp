@@ -57,7 +57,7 @@ static_assert(fitsBlock(kPre06Layout, sizeof(Pre06Data)));
 
 }  // namespace
 
-pre_06::pre_06(qwxGenericNative* engine) : LayoutModule(engine, "pre_06", kPre06Layout, {}, blockBytes(data), tubes) {
+pre_06::pre_06(tmn::ModuleHost* host) : LayoutModule(host, "pre_06", kPre06Layout, {}, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -46,7 +46,7 @@ public:
     static constexpr int kStage2 = 1;
     static constexpr int kStage3 = 2;
 
-    explicit pre_06(qwxGenericNative* engine);
+    explicit pre_06(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

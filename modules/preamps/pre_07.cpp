@@ -48,8 +48,8 @@ constexpr float kPre07ShelfSlope = 0.5f;
 
 }  // namespace
 
-pre_07::pre_07(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_07", kPre07Layout, kPre07ResendIds, blockBytes(data), tubes) {
+pre_07::pre_07(tmn::ModuleHost* host)
+    : LayoutModule(host, "pre_07", kPre07Layout, kPre07ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -43,7 +43,7 @@ static_assert(offsetof(Pre07PresetData, reserved) == 1416);
 // tone stack and a fixed high shelf.
 class pre_07 : public tmn::LayoutModule {
 public:
-    explicit pre_07(qwxGenericNative* engine);
+    explicit pre_07(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

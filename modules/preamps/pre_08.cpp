@@ -46,8 +46,8 @@ static_assert(fitsBlock(kPre08Layout, sizeof(Pre08Data)));
 
 }  // namespace
 
-pre_08::pre_08(qwxGenericNative* engine)
-    : LayoutModule(engine, "pre_08", kPre08Layout, kPre08ResendIds, blockBytes(data), tubes) {
+pre_08::pre_08(tmn::ModuleHost* host)
+    : LayoutModule(host, "pre_08", kPre08Layout, kPre08ResendIds, blockBytes(data), tubes) {
     finishConstruction();
 }
 

@@ -38,7 +38,7 @@ static_assert(offsetof(Pre08PresetData, reserved) == 880);
 // presence shelf.
 class pre_08 : public tmn::LayoutModule {
 public:
-    explicit pre_08(qwxGenericNative* engine);
+    explicit pre_08(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

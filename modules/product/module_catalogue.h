@@ -54,8 +54,8 @@ struct ModuleCategoryRow {
 
 // Makes a module of a class for an engine; null when the allocation fails.
 template <typename Module>
-qwxModuleCore* createModule(qwxGenericNative* engine) {
-    return new (std::nothrow) Module(engine);
+qwxModuleCore* createModule(tmn::ModuleHost* host) {
+    return new (std::nothrow) Module(host);
 }
 
 // A row of module_catalogue.def as a ModuleCatalogueRow; the face macros must give a bool (whether there is one).

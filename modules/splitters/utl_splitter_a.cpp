@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/bridge/panel_factory.h"
-#include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 
 namespace {
@@ -22,7 +21,7 @@ static_assert(tmn::fitsBlock(kUtlSplitterALayout, sizeof(UtlSplitterAData)));
 
 }  // namespace
 
-utl_splitter_a::utl_splitter_a(qwxGenericNative* engine) : qwxModuleCore(engine) {
+utl_splitter_a::utl_splitter_a(tmn::ModuleHost* host) : qwxModuleCore(host) {
     std::memset(&presetData, 0, sizeof presetData);
     OnSetPreset(nullptr, 0);
 }
@@ -49,10 +48,10 @@ void utl_splitter_a::OnSetPreset(const void* data, int size) {
         tmn::writeCodedDefaults(kUtlSplitterALayout, block);
         return;
     }
-    qwxGenericNative* owner = getEngine();
+    const tmn::ModuleHost& owner = getHost();
     tmn::applyStoredBlock(
         OnGetName(), kUtlSplitterALayout,
-        [owner](int id) -> const mappableParameter& { return owner->getParameterRow(id); }, block,
+        [&owner](int id) -> const mappableParameter& { return owner.parameterRow(id); }, block,
         tmn::makeDefaultImage(kUtlSplitterALayout, sizeof presetData), data, size);
 }
 

@@ -31,7 +31,7 @@ public:
     static constexpr int kPanBId = 231;
     static constexpr int kInvertBId = 19;
 
-    explicit utl_splitter_a(qwxGenericNative* engine);
+    explicit utl_splitter_a(tmn::ModuleHost* host);
 
     void OnPrepare() override;
     ModulePanel* OnCreateGUI(MainPanel* owner, PanelPosition position) override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-utl_splitter_merge::utl_splitter_merge(qwxGenericNative* engine) : utl_splitter_a(engine) {}
+utl_splitter_merge::utl_splitter_merge(tmn::ModuleHost* host) : utl_splitter_a(host) {}
 
 void utl_splitter_merge::OnMerge(float** branchA, float** branchB, float** output, int frames,
                                  int channelCount) noexcept {

@@ -8,7 +8,7 @@
 // inversion of branch B.
 class utl_splitter_merge : public utl_splitter_a {
 public:
-    explicit utl_splitter_merge(qwxGenericNative* engine);
+    explicit utl_splitter_merge(tmn::ModuleHost* host);
 
     void OnMerge(float** branchA, float** branchB, float** output, int frames, int channelCount) noexcept override;
     std::string OnGetName() override;

@@ -19,8 +19,8 @@ static_assert(fitsBlock(kUtlFanalyzerLayout, sizeof(UtlFanalyzerData)));
 
 }  // namespace
 
-utl_fanalyzer::utl_fanalyzer(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_fanalyzer", kUtlFanalyzerLayout, {}, blockBytes(data), {}) {
+utl_fanalyzer::utl_fanalyzer(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_fanalyzer", kUtlFanalyzerLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -36,7 +36,7 @@ public:
     static constexpr int kSlowRefreshId = 137;
     static constexpr int kRingSamples = 1024;
 
-    explicit utl_fanalyzer(qwxGenericNative* engine);
+    explicit utl_fanalyzer(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     int OnGetDefaultChannels() override;

@@ -24,8 +24,8 @@ constexpr float kUtlLevelsMeterFall = 0.9f;
 
 }  // namespace
 
-utl_levels::utl_levels(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_levels", kUtlLevelsLayout, kUtlLevelsResendIds, blockBytes(data), {}) {
+utl_levels::utl_levels(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_levels", kUtlLevelsLayout, kUtlLevelsResendIds, blockBytes(data), {}) {
     finishConstruction();
 }
 

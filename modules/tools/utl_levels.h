@@ -28,7 +28,7 @@ public:
     static constexpr int kResetPeakId = 131;
     static constexpr int kPeakId = 133;
 
-    explicit utl_levels(qwxGenericNative* engine);
+    explicit utl_levels(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     int OnGetDefaultChannels() override;

@@ -62,8 +62,8 @@ constexpr double kClarityAbove = 1.5151515;
 
 }  // namespace
 
-utl_multi_tuner::utl_multi_tuner(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_multi_tuner", kUtlMultiTunerLayout, {}, blockBytes(data), {}),
+utl_multi_tuner::utl_multi_tuner(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_multi_tuner", kUtlMultiTunerLayout, {}, blockBytes(data), {}),
       spectrum(kAnalysisLength),
       window(kAnalysisLength, 0.0f),
       magnitudes(kLastBin + 1, 0.0f) {

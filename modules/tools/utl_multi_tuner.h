@@ -46,7 +46,7 @@ public:
     static constexpr int kFirstClarityId = 223;  // clarity of string k: 223 + k
     static constexpr int kAnalysisLength = 8192;
 
-    explicit utl_multi_tuner(qwxGenericNative* engine);
+    explicit utl_multi_tuner(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

@@ -27,9 +27,8 @@ constexpr float kUtlStereoLevelsMeterFall = 0.9f;
 
 }  // namespace
 
-utl_stereo_levels::utl_stereo_levels(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_stereo_levels", kUtlStereoLevelsLayout, kUtlStereoLevelsResendIds, blockBytes(data),
-                   {}) {
+utl_stereo_levels::utl_stereo_levels(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_stereo_levels", kUtlStereoLevelsLayout, kUtlStereoLevelsResendIds, blockBytes(data), {}) {
     finishConstruction();
 }
 

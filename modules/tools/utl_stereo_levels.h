@@ -32,7 +32,7 @@ public:
     static constexpr int kPeak0Id = 133;
     static constexpr int kPeak1Id = 134;
 
-    explicit utl_stereo_levels(qwxGenericNative* engine);
+    explicit utl_stereo_levels(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     int OnGetDefaultChannels() override;

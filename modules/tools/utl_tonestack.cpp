@@ -20,8 +20,8 @@ static_assert(fitsBlock(kUtlTonestackLayout, sizeof(UtlTonestackData)));
 
 }  // namespace
 
-utl_tonestack::utl_tonestack(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tonestack", kUtlTonestackLayout, {}, blockBytes(data), {}) {
+utl_tonestack::utl_tonestack(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_tonestack", kUtlTonestackLayout, {}, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -26,7 +26,7 @@ public:
     static constexpr int kMiddleId = 2;
     static constexpr int kTrebleId = 3;
 
-    explicit utl_tonestack(qwxGenericNative* engine);
+    explicit utl_tonestack(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     int OnGetDefaultChannels() override;

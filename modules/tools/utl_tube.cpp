@@ -27,8 +27,8 @@ constexpr float kUtlTubeFullSupply = 1.0f;
 
 }  // namespace
 
-utl_tube::utl_tube(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tube", kUtlTubeLayout, {}, blockBytes(data), std::span<qwxTube>(&stage, 1)) {
+utl_tube::utl_tube(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_tube", kUtlTubeLayout, {}, blockBytes(data), std::span<qwxTube>(&stage, 1)) {
     finishConstruction();
 }
 

@@ -30,7 +30,7 @@ public:
     static constexpr int kInputLevelId = 202;
     static constexpr int kOutputLevelId = 28;
 
-    explicit utl_tube(qwxGenericNative* engine);
+    explicit utl_tube(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
     int OnGetDefaultChannels() override;

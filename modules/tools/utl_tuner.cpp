@@ -29,8 +29,8 @@ constexpr double kHighestNoteFrequency = 800.0;
 
 }  // namespace
 
-utl_tuner::utl_tuner(qwxGenericNative* engine)
-    : LayoutModule(engine, "utl_tuner", kUtlTunerLayout, {}, blockBytes(data), {}),
+utl_tuner::utl_tuner(tmn::ModuleHost* host)
+    : LayoutModule(host, "utl_tuner", kUtlTunerLayout, {}, blockBytes(data), {}),
       spectrum(kAnalysisLength),
       capture(kAnalysisLength, 0.0f),
       searchValues(kBins + 1, 0.0f) {

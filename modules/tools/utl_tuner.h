@@ -37,7 +37,7 @@ public:
     static constexpr int kClarityId = 204;
     static constexpr int kAnalysisLength = 8192;
 
-    explicit utl_tuner(qwxGenericNative* engine);
+    explicit utl_tuner(tmn::ModuleHost* host);
 
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;
 

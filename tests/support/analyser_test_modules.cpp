@@ -2,7 +2,7 @@
 
 namespace tmn::test {
 
-DelayModule::DelayModule(qwxGenericNative* engine, int delaySamples) : RecordingModule(engine, 2) {
+DelayModule::DelayModule(tmn::ModuleHost* engine, int delaySamples) : RecordingModule(engine, 2) {
     for (std::vector<float>& ring : rings) ring.assign(delaySamples, 0.0f);
 }
 

@@ -12,7 +12,7 @@ namespace tmn::test {
 // calls.
 class DelayModule : public RecordingModule {
 public:
-    DelayModule(qwxGenericNative* engine, int delaySamples);
+    DelayModule(tmn::ModuleHost* engine, int delaySamples);
 
 protected:
     void transform(float** channels, int frames, int channelCount) noexcept override;
@@ -25,7 +25,7 @@ private:
 // The memoryless curve y = x + a x^2 + b x^3 on both channels; records its calls.
 class PolynomialModule : public RecordingModule {
 public:
-    PolynomialModule(qwxGenericNative* engine, float a, float b) : RecordingModule(engine, 2), a(a), b(b) {}
+    PolynomialModule(tmn::ModuleHost* engine, float a, float b) : RecordingModule(engine, 2), a(a), b(b) {}
 
 protected:
     void transform(float** channels, int frames, int channelCount) noexcept override;

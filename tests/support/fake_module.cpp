@@ -6,7 +6,7 @@
 
 namespace tmn::test {
 
-FakeModule::FakeModule(qwxGenericNative* engine, std::string registryName)
+FakeModule::FakeModule(tmn::ModuleHost* engine, std::string registryName)
     : qwxModuleCore(engine), block(16, 0), name(std::move(registryName)) {}
 
 void FakeModule::answer(int id, Answer how, float value) { entries[id] = {how, value}; }

@@ -24,7 +24,7 @@ public:
         bool switchValue;
     };
 
-    FakeModule(qwxGenericNative* engine, std::string registryName);
+    FakeModule(tmn::ModuleHost* engine, std::string registryName);
 
     // How the id answers and the value it holds (as float, rounded int and switch).
     void answer(int id, Answer how, float value);

@@ -17,7 +17,7 @@ constexpr unsigned kDenormalsAreZeroBit = 0x0040;
 
 }  // namespace
 
-RecordingModule::RecordingModule(qwxGenericNative* engine, int channels)
+RecordingModule::RecordingModule(tmn::ModuleHost* engine, int channels)
     : qwxModuleCore(engine), defaultChannels(channels) {
     calls.reserve(kMaxRecordedCalls);
     for (std::vector<float>& input : inputs) input.assign(kMaxRecordedFrames, 0.0f);
@@ -63,7 +63,7 @@ void RecordingModule::clearRecord() noexcept {
 
 void RecordingModule::resetSequence() noexcept { nextSequence.store(0, std::memory_order_relaxed); }
 
-GainModule::GainModule(qwxGenericNative* engine, float gain)
+GainModule::GainModule(tmn::ModuleHost* engine, float gain)
     : RecordingModule(engine, 2), startFactor(gain), factor(gain) {}
 
 bool GainModule::OnSetParameter(int id, float value, int, bool) {
@@ -127,7 +127,7 @@ bool SwitchAndIntModule::OnGetParameter(int id, float*, int* value, bool* on) {
     return false;
 }
 
-PresetBlockModule::PresetBlockModule(qwxGenericNative* engine) : RecordingModule(engine, 2) {
+PresetBlockModule::PresetBlockModule(tmn::ModuleHost* engine) : RecordingModule(engine, 2) {
     PresetBlockModule::OnSetPreset(nullptr, 0);
 }
 

@@ -23,7 +23,7 @@ public:
         long sequence;     // position among all recorded calls of all modules, from 0
     };
 
-    RecordingModule(qwxGenericNative* engine, int defaultChannels);
+    RecordingModule(tmn::ModuleHost* engine, int defaultChannels);
 
     void OnPrepare() override;
     void OnUnprepare() override;
@@ -67,13 +67,13 @@ private:
 // Records and passes two channels through unchanged.
 class StereoPassThrough : public RecordingModule {
 public:
-    explicit StereoPassThrough(qwxGenericNative* engine) : RecordingModule(engine, 2) {}
+    explicit StereoPassThrough(tmn::ModuleHost* engine) : RecordingModule(engine, 2) {}
 };
 
 // Records and passes one channel through unchanged.
 class MonoPassThrough : public RecordingModule {
 public:
-    explicit MonoPassThrough(qwxGenericNative* engine) : RecordingModule(engine, 1) {}
+    explicit MonoPassThrough(tmn::ModuleHost* engine) : RecordingModule(engine, 1) {}
 };
 
 // A stereo module "test_gain" multiplying by its factor, the float parameter id 0. Its preset data is the factor
@@ -82,7 +82,7 @@ class GainModule : public RecordingModule {
 public:
     static constexpr int kFactorId = 0;
     static constexpr int kPresetBytes = 4;
-    GainModule(qwxGenericNative* engine, float factor);
+    GainModule(tmn::ModuleHost* engine, float factor);
     bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
     bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue) override;
     void OnSetPreset(const void* data, int size) override;
@@ -103,7 +103,7 @@ class SwitchAndIntModule : public RecordingModule {
 public:
     static constexpr int kSwitchId = 19;
     static constexpr int kIntId = 14;
-    explicit SwitchAndIntModule(qwxGenericNative* engine) : RecordingModule(engine, 2) {}
+    explicit SwitchAndIntModule(tmn::ModuleHost* engine) : RecordingModule(engine, 2) {}
     bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
     bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue) override;
 
@@ -117,7 +117,7 @@ class PresetBlockModule : public RecordingModule {
 public:
     static constexpr int kPresetBytes = 24;
     static constexpr std::uint8_t kFirstByte = 0xA0;
-    explicit PresetBlockModule(qwxGenericNative* engine);
+    explicit PresetBlockModule(tmn::ModuleHost* engine);
     void OnSetPreset(const void* data, int size) override;
     int OnGetPresetSize() override;
     std::vector<std::uint8_t> OnGetPreset() override;

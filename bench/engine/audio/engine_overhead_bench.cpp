@@ -12,7 +12,7 @@ namespace {
 // A stereo module that leaves the block as it is.
 class NullModule : public qwxModuleCore {
 public:
-    explicit NullModule(qwxGenericNative* engine) : qwxModuleCore(engine) {}
+    explicit NullModule(tmn::ModuleHost* engine) : qwxModuleCore(engine) {}
     ModulePanel* OnCreateGUI(MainPanel*, PanelPosition) override { return nullptr; }
     void OnProcess(float**, int, int) noexcept override {}
     void OnSetPreset(const void*, int) override {}

@@ -71,9 +71,8 @@ const LongImpulse& longImpulse() {
 class AmpEngine : public tmn::test::HeadlessEngine {
 public:
     explicit AmpEngine(bool withConvolver) {
-        addModuleRow({"amp_01", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new amp_01(engine); }});
-        addModuleRow(
-            {"convolver", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new convolver(engine); }});
+        addModuleRow({"amp_01", 0, [](tmn::ModuleHost* engine) -> qwxModuleCore* { return new amp_01(engine); }});
+        addModuleRow({"convolver", 0, [](tmn::ModuleHost* engine) -> qwxModuleCore* { return new convolver(engine); }});
         setChannels(2);
         setSampleRate(kRate);
         editableChain().push_back(new amp_01(this));

@@ -39,9 +39,8 @@ constexpr int kHoldShareOfSlack = 4;
 class AmpEngine : public HeadlessEngine {
 public:
     AmpEngine() {
-        addModuleRow({"amp_01", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new amp_01(engine); }});
-        addModuleRow(
-            {"convolver", 0, [](qwxGenericNative* engine) -> qwxModuleCore* { return new convolver(engine); }});
+        addModuleRow({"amp_01", 0, [](tmn::ModuleHost* engine) -> qwxModuleCore* { return new amp_01(engine); }});
+        addModuleRow({"convolver", 0, [](tmn::ModuleHost* engine) -> qwxModuleCore* { return new convolver(engine); }});
         setChannels(2);
         setSampleRate(kRate);
         editableChain().push_back(new amp_01(this));

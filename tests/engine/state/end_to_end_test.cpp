@@ -20,7 +20,7 @@
 namespace tmn::test {
 namespace {
 
-qwxModuleCore* createUnityGain(qwxGenericNative* engine) { return new GainModule(engine, 1.0f); }
+qwxModuleCore* createUnityGain(tmn::ModuleHost* engine) { return new GainModule(engine, 1.0f); }
 
 // Adds the test gain module to the registry of every product engine made while it lives.
 class ScopedTestGainRow {

@@ -20,7 +20,7 @@ constexpr int kBlockSize = PresetBlockModule::kPresetBytes + 8;
 // The recognisable-block module, recording the length each OnSetPreset call was given.
 class SizeRecordingModule : public PresetBlockModule {
 public:
-    SizeRecordingModule(qwxGenericNative* engine, bool acceptsOlder)
+    SizeRecordingModule(tmn::ModuleHost* engine, bool acceptsOlder)
         : PresetBlockModule(engine), acceptsOlder(acceptsOlder) {}
     void OnSetPreset(const void* data, int size) override {
         sizes.push_back(data ? size : -1);

@@ -60,7 +60,7 @@ private:
 // the measurement holds the engine lock; gives up after five seconds.
 class AudioWaitingModule : public test::RecordingModule {
 public:
-    AudioWaitingModule(qwxGenericNative* engine, MeasuredAudioThread*& audio)
+    AudioWaitingModule(tmn::ModuleHost* engine, MeasuredAudioThread*& audio)
         : RecordingModule(engine, 2), audio(audio) {}
     std::atomic<bool> armed{false};     // the next call waits
     std::atomic<bool> audioRan{false};  // the audio thread finished its blocks during the wait

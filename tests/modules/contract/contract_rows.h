@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-class qwxGenericNative;
 class qwxModuleCore;
+namespace tmn {
+class ModuleHost;
+}
 
 namespace tmn::test {
 
@@ -39,7 +41,7 @@ struct ContractRow {
     int category;         // registry category
     int defaultChannels;  // 1, 2 or kAnyChannels
     int splitterType;     // 0 for ordinary modules
-    qwxModuleCore* (*create)(qwxGenericNative* engine);
+    qwxModuleCore* (*create)(tmn::ModuleHost* engine);
     int blockBytes = kAnyBlockBytes;   // OnGetPresetSize, where a conformance row fixes it
     bool independentChannels = false;  // the channel-independence cases run for it
     // Why the engine's output depends on the block size (its silence gate holds a module still between blocks);

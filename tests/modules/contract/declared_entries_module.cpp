@@ -44,7 +44,7 @@ constexpr std::array<int, 1> kResends{kActingSetId};
 // Passes audio through unchanged; the drive is its one acting parameter.
 class DeclaredEntriesModule : public LayoutModule {
 public:
-    DeclaredEntriesModule(qwxGenericNative* engine, PresetLayout reported)
+    DeclaredEntriesModule(tmn::ModuleHost* engine, PresetLayout reported)
         : LayoutModule(engine, "test_declared_entries", kDeclaredLayout, kResends, blockBytes(block), {}),
           reported(reported) {
         finishConstruction();
@@ -71,13 +71,13 @@ private:
 }  // namespace
 
 ContractRow declaredEntriesRow() {
-    return {"test_declared_entries", 6, 1, 0, [](qwxGenericNative* engine) -> qwxModuleCore* {
+    return {"test_declared_entries", 6, 1, 0, [](tmn::ModuleHost* engine) -> qwxModuleCore* {
                 return new DeclaredEntriesModule(engine, kDeclaredLayout);
             }};
 }
 
 ContractRow undeclaredEntriesRow() {
-    return {"test_declared_entries", 6, 1, 0, [](qwxGenericNative* engine) -> qwxModuleCore* {
+    return {"test_declared_entries", 6, 1, 0, [](tmn::ModuleHost* engine) -> qwxModuleCore* {
                 return new DeclaredEntriesModule(engine, kUndeclaredLayout);
             }};
 }

@@ -41,7 +41,7 @@ constexpr std::array<int, 3> kProbeResends{kLevelId, kSwitchId, kGainId};
 
 class Probe : public LayoutModule {
 public:
-    explicit Probe(qwxGenericNative* engine)
+    explicit Probe(tmn::ModuleHost* engine)
         : LayoutModule(engine, "probe", kProbeLayout, kProbeResends, blockBytes(block), {}) {
         finishConstruction();
     }

@@ -88,7 +88,7 @@ constexpr std::array<int, 0> kNoResends{};
 
 class Wide : public LayoutModule {
 public:
-    explicit Wide(qwxGenericNative* engine)
+    explicit Wide(tmn::ModuleHost* engine)
         : LayoutModule(engine, "wide", kWideLayout, kNoResends, blockBytes(block), {}) {
         finishConstruction();
     }

@@ -185,12 +185,12 @@ TEST_F(SplitterModules, PreparingTheMergerAppliesItsStoredBlock) {
 
 TEST_F(SplitterModules, AllThreePrepareUnderTheSharedTraceScope) {
     const struct {
-        qwxModuleCore* (*create)(qwxGenericNative*);
+        qwxModuleCore* (*create)(tmn::ModuleHost*);
         const char* ownScope;
     } rows[] = {
-        {[](qwxGenericNative* e) -> qwxModuleCore* { return new utl_splitter_a(e); }, nullptr},
-        {[](qwxGenericNative* e) -> qwxModuleCore* { return new utl_splitter_b(e); }, "utl_splitter_b::OnPrepare"},
-        {[](qwxGenericNative* e) -> qwxModuleCore* { return new utl_splitter_merge(e); },
+        {[](tmn::ModuleHost* e) -> qwxModuleCore* { return new utl_splitter_a(e); }, nullptr},
+        {[](tmn::ModuleHost* e) -> qwxModuleCore* { return new utl_splitter_b(e); }, "utl_splitter_b::OnPrepare"},
+        {[](tmn::ModuleHost* e) -> qwxModuleCore* { return new utl_splitter_merge(e); },
          "utl_splitter_merge::OnPrepare"},
     };
     for (const auto& row : rows) {

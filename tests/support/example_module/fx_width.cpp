@@ -23,8 +23,8 @@ constexpr float kFxWidthMaximum = 10.0f;
 
 }  // namespace
 
-fx_width::fx_width(qwxGenericNative* engine)
-    : LayoutModule(engine, "fx_width", kFxWidthLayout, kFxWidthResends, blockBytes(data), {}) {
+fx_width::fx_width(tmn::ModuleHost* host)
+    : LayoutModule(host, "fx_width", kFxWidthLayout, kFxWidthResends, blockBytes(data), {}) {
     finishConstruction();
 }
 

@@ -26,7 +26,7 @@ public:
     static constexpr int kWidthId = 145;  // "Stereo width", 0-10
     static constexpr int kInvertId = 19;  // "Enable or disable feature 1", a switch
 
-    explicit fx_width(qwxGenericNative* engine);
+    explicit fx_width(tmn::ModuleHost* host);
 
     int OnGetDefaultChannels() override;
     void OnProcess(float** channels, int frames, int channelCount) noexcept override;

@@ -4,9 +4,9 @@
 
 namespace tmn::test {
 
-WideMappingModule::WideMappingModule(qwxGenericNative* engine) : RecordingModule(engine, 2) {
+WideMappingModule::WideMappingModule(tmn::ModuleHost* engine) : RecordingModule(engine, 2) {
     for (int id = 0, taken = 0; id < kParameterTableSize && taken < kIds; ++id) {
-        if (engine->getParameterRow(id).kind != kParameterContinuous) continue;
+        if (engine->parameterRow(id).kind != kParameterContinuous) continue;
         answered.set(id);
         ++taken;
     }
@@ -26,12 +26,12 @@ std::string WideMappingModule::OnGetName() { return "test_wide"; }
 namespace {
 
 template <typename Module>
-qwxModuleCore* create(qwxGenericNative* engine) {
+qwxModuleCore* create(tmn::ModuleHost* engine) {
     return new Module(engine);
 }
 
-qwxModuleCore* createGain(qwxGenericNative* engine) { return new GainModule(engine, 0.5f); }
-qwxModuleCore* createNothing(qwxGenericNative*) { return nullptr; }
+qwxModuleCore* createGain(tmn::ModuleHost* engine) { return new GainModule(engine, 0.5f); }
+qwxModuleCore* createNothing(tmn::ModuleHost*) { return nullptr; }
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace tmn::test {
 class WideMappingModule : public RecordingModule {
 public:
     static constexpr int kIds = 50;
-    explicit WideMappingModule(qwxGenericNative* engine);
+    explicit WideMappingModule(tmn::ModuleHost* engine);
     bool OnGetParameter(int id, float* value, int* intValue, bool* switchValue) override;
     bool OnSetParameter(int id, float value, int intValue, bool switchValue) override;
     std::string OnGetName() override;
