@@ -14,10 +14,10 @@
 #include "engine/log/pblog.h"
 #include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
+#include "gui/controls/framed_static_bitmap.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/static_text.h"
 #include "gui/models/panel_command_rules.h"
-#include "gui/tweak/framed_static_bitmap.h"
 
 namespace tmn {
 namespace {

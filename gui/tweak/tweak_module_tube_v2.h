@@ -9,9 +9,9 @@
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 
+#include "gui/controls/framed_static_bitmap.h"
 #include "gui/controls/slider.h"
 #include "gui/models/tube_stage_editor_model.h"
-#include "gui/tweak/framed_static_bitmap.h"
 
 class qwxModuleCore;
 class qwxTube;

@@ -1,4 +1,4 @@
-#include "gui/tweak/framed_static_bitmap.h"
+#include "gui/controls/framed_static_bitmap.h"
 
 FramedStaticBitmap::FramedStaticBitmap(wxWindow* parent, wxWindowID id, const wxSize& size)
     : qwxStaticBitmap(parent, id, wxDefaultPosition, size) {}
