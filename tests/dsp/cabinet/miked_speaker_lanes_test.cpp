@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/cabinet/miked_speaker.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
@@ -46,11 +47,6 @@ struct MikedSpeakerLanesCase {
     float stressA;
     float stressB;
 };
-
-// Equal bits, or both NaN (a NaN's sign may follow the operand order the compiler picks).
-bool sameMikedSpeakerSample(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
 
 // Loud noise, then a decay into subnormals and silence, then the edges of float.
 std::vector<float> mikedSpeakerInput(unsigned seed, float scale) {
@@ -116,8 +112,8 @@ TEST(MikedSpeakerLanes, BothLanesEqualTheChannelSteps) {
             const float expectedLeft = channelSteps.processSample(left[i], 0);
             const float expectedRight = channelSteps.processSample(right[i], 1);
             const __m128 y = laneSteps.processStereoLanes(_mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
-            ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(y), expectedLeft) << i;
-            ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55)), expectedRight) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), expectedLeft) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55)), expectedRight) << i;
             if (i % 64 == 63) {
                 channelSteps.flushState();
                 laneSteps.flushState();
@@ -151,8 +147,8 @@ TEST(MikedSpeakerLanes, BlockStepsEqualTheFrameSteps) {
                 const __m128 expected =
                     frameSteps.processStereoLanes(_mm_setr_ps(left[start + i], right[start + i], 0.0f, 0.0f));
                 const __m128 y = frames[i];
-                ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(y), _mm_cvtss_f32(expected)) << start + i;
-                ASSERT_PRED2(sameMikedSpeakerSample, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55)),
+                ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), _mm_cvtss_f32(expected)) << start + i;
+                ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55)),
                              _mm_cvtss_f32(_mm_shuffle_ps(expected, expected, 0x55)))
                     << start + i;
             }

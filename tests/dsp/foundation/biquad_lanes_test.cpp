@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "dsp/foundation/biquad_lanes.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
-
-bool sameValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
 
 // Lane k of the lane step, over blocks with a load and a store around each, equals filter k's channel step to the
 // bit, for four different responses, at every rate and block size, on signals that reach the edges of float:
@@ -77,17 +74,17 @@ TEST(BiquadLanes, EveryLaneEqualsItsFiltersChannelStep) {
                             lanes.process(FloatLanes{inputs[0][n], inputs[1][n], inputs[2][n], inputs[3][n]});
                         for (int k = 0; k < 4; ++k) {
                             const float expected = plain[k].processSample(channel, inputs[k][n]);
-                            ASSERT_TRUE(sameValue(y[k], expected))
+                            ASSERT_TRUE(sameBitsOrBothNaN(y[k], expected))
                                 << "lane " << k << " frame " << i << ": " << y[k] << " against " << expected;
                         }
                     }
                     lanes.store(pointers, 4, channel);
                 }
                 for (int k = 0; k < 4; ++k) {
-                    EXPECT_TRUE(sameValue(laned[k].stateY1(channel), plain[k].stateY1(channel)));
-                    EXPECT_TRUE(sameValue(laned[k].stateY2(channel), plain[k].stateY2(channel)));
-                    EXPECT_TRUE(sameValue(laned[k].stateX1(channel), plain[k].stateX1(channel)));
-                    EXPECT_TRUE(sameValue(laned[k].stateX2(channel), plain[k].stateX2(channel)));
+                    EXPECT_TRUE(sameBitsOrBothNaN(laned[k].stateY1(channel), plain[k].stateY1(channel)));
+                    EXPECT_TRUE(sameBitsOrBothNaN(laned[k].stateY2(channel), plain[k].stateY2(channel)));
+                    EXPECT_TRUE(sameBitsOrBothNaN(laned[k].stateX1(channel), plain[k].stateX1(channel)));
+                    EXPECT_TRUE(sameBitsOrBothNaN(laned[k].stateX2(channel), plain[k].stateX2(channel)));
                 }
             }
         }

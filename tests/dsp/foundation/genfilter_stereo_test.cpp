@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/foundation/genfilter.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
@@ -86,14 +87,6 @@ TEST(GenfilterStereo, BothLanesEqualTheChannelStepsToTheBit) {
     }
 }
 
-float stereoGenfilterLaneOne(__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
-
-// Equal bits, or both NaN: the sign of a NaN made from two NaN operands follows the order the compiler gives a
-// commutative instruction's operands, which the source does not fix.
-bool sameLaneValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-
 // The lane steps with flushing and the first-order lane steps equal their channel steps to the bit, outputs and
 // state, on inputs that decay into subnormals (where the flushed forms differ from the unflushed ones) and reach the
 // edges of float (a NaN stays a NaN).
@@ -163,14 +156,14 @@ TEST(GenfilterStereo, LaneStepsEqualTheirChannelStepsToTheBit) {
                 y = laneSteps.processStereoFirstOrderUnflushed(x);
                 break;
             }
-            ASSERT_PRED2(sameLaneValue, _mm_cvtss_f32(y), expected[0]) << i;
-            ASSERT_PRED2(sameLaneValue, stereoGenfilterLaneOne(y), expected[1]) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), expected[0]) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, secondLane(y), expected[1]) << i;
         }
         for (int ch = 0; ch < 2; ++ch) {
-            EXPECT_PRED2(sameLaneValue, laneSteps.stateY1(ch), channelSteps.stateY1(ch));
-            EXPECT_PRED2(sameLaneValue, laneSteps.stateY2(ch), channelSteps.stateY2(ch));
-            EXPECT_PRED2(sameLaneValue, laneSteps.stateX1(ch), channelSteps.stateX1(ch));
-            EXPECT_PRED2(sameLaneValue, laneSteps.stateX2(ch), channelSteps.stateX2(ch));
+            EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.stateY1(ch), channelSteps.stateY1(ch));
+            EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.stateY2(ch), channelSteps.stateY2(ch));
+            EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.stateX1(ch), channelSteps.stateX1(ch));
+            EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.stateX2(ch), channelSteps.stateX2(ch));
         }
     }
 }
@@ -228,15 +221,15 @@ TEST(GenfilterStereo, PairStepsEqualEachFiltersChannelStep) {
                 c.firstOrder ? firstAlone.processFirstOrderUnflushed(0, left[i]) : firstAlone.processSample(0, left[i]);
             const float expectedSecond = c.firstOrder ? secondAlone.processFirstOrderUnflushed(0, right[i])
                                                       : secondAlone.processSample(0, right[i]);
-            ASSERT_PRED2(sameLaneValue, _mm_cvtss_f32(y), expectedFirst) << i;
-            ASSERT_PRED2(sameLaneValue, stereoGenfilterLaneOne(y), expectedSecond) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), expectedFirst) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, secondLane(y), expectedSecond) << i;
         }
         for (int ch = 0; ch < 2; ++ch) {
             for (const auto& [inPair, alone] : {std::pair{&firstInPair, &firstAlone}, {&secondInPair, &secondAlone}}) {
-                EXPECT_PRED2(sameLaneValue, inPair->stateY1(ch), alone->stateY1(ch));
-                EXPECT_PRED2(sameLaneValue, inPair->stateY2(ch), alone->stateY2(ch));
-                EXPECT_PRED2(sameLaneValue, inPair->stateX1(ch), alone->stateX1(ch));
-                EXPECT_PRED2(sameLaneValue, inPair->stateX2(ch), alone->stateX2(ch));
+                EXPECT_PRED2(sameBitsOrBothNaN, inPair->stateY1(ch), alone->stateY1(ch));
+                EXPECT_PRED2(sameBitsOrBothNaN, inPair->stateY2(ch), alone->stateY2(ch));
+                EXPECT_PRED2(sameBitsOrBothNaN, inPair->stateX1(ch), alone->stateX1(ch));
+                EXPECT_PRED2(sameBitsOrBothNaN, inPair->stateX2(ch), alone->stateX2(ch));
             }
         }
     }

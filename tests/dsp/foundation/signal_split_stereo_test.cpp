@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "dsp/foundation/signal_split.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
-
-// Equal bits, or both NaN (a NaN may change sign between the two forms).
-bool sameSplitValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-
-float splitLaneOne(__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
 
 // A mix and its stereo form.
 struct SplitStep {
@@ -82,8 +76,8 @@ TEST(SignalSplitStereo, BothLanesEqualTheChannelStepsToTheBit) {
                 const float expectedLeft = step.channel(channelSteps, 0, left[i]);
                 const float expectedRight = step.channel(channelSteps, 1, right[i]);
                 const __m128 y = step.stereo(laneSteps, _mm_setr_ps(left[i], right[i], 0.0f, 0.0f));
-                ASSERT_PRED2(sameSplitValue, _mm_cvtss_f32(y), expectedLeft) << i;
-                ASSERT_PRED2(sameSplitValue, splitLaneOne(y), expectedRight) << i;
+                ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), expectedLeft) << i;
+                ASSERT_PRED2(sameBitsOrBothNaN, secondLane(y), expectedRight) << i;
             }
         }
     }

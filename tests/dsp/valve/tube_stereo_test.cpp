@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "tests/dsp/valve/tube_signals.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
-
-float stereoTubeLaneOne(__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
 
 // Equal bits, or both NaN (a NaN's sign follows the operand order the compiler picks).
 bool sameTubeLaneValue(float a, float b) {
@@ -98,7 +97,7 @@ TEST(TubeStereo, LanesEqualTheChannelStepsToTheBit) {
             const float expectedLeft = runTubeStep(*channels, c.step, left[i], wLeft, 0);
             const float expectedRight = runTubeStep(*channels, c.step, right[i], wRight, 1);
             ASSERT_PRED2(sameTubeLaneValue, _mm_cvtss_f32(y), expectedLeft) << i;
-            ASSERT_PRED2(sameTubeLaneValue, stereoTubeLaneOne(y), expectedRight) << i;
+            ASSERT_PRED2(sameTubeLaneValue, secondLane(y), expectedRight) << i;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/generic_native.h"
 #include "modules/amps/amp_01.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/lane_values.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -16,11 +17,6 @@ namespace tmn::test {
 namespace {
 
 constexpr int kAmp01BlocksFrames = 9000;
-
-// Equal bits, or both NaN.
-bool sameAmp01BlocksSample(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
 
 // A loud chord that drives the supply into sag, then noise, then silence.
 std::vector<float> amp01BlocksInput(std::uint32_t seed, float rate) {
@@ -55,7 +51,7 @@ Channels renderAmp01Blocks(const Channels& input, float rate, int blockFrames) {
 void expectSameAmp01Channel(const std::vector<float>& actual, const std::vector<float>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
-        ASSERT_PRED2(sameAmp01BlocksSample, actual[i], expected[i]) << "frame " << i;
+        ASSERT_PRED2(sameBitsOrBothNaN, actual[i], expected[i]) << "frame " << i;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "dsp/foundation/lane_form.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
+#include "tests/support/lane_values.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
 
@@ -68,10 +69,6 @@ struct InputCase {
 
 constexpr InputCase kInputs[] = {{"ordinary", ordinaryInput}, {"huge", hugeInput}, {"infinite", infiniteInput}};
 
-bool sameValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-
 // A module under test: made in an engine, set up, with its form chosen.
 struct ModuleCase {
     const char* name;
@@ -115,7 +112,8 @@ TEST(LaneForms, EveryFormRendersThePlainBits) {
                                 const auto& l = lanes[static_cast<std::size_t>(c)];
                                 int first = -1;
                                 for (int i = 0; i < kFrames && first < 0; ++i) {
-                                    if (!sameValue(p[static_cast<std::size_t>(i)], l[static_cast<std::size_t>(i)]))
+                                    if (!sameBitsOrBothNaN(p[static_cast<std::size_t>(i)],
+                                                           l[static_cast<std::size_t>(i)]))
                                         first = i;
                                 }
                                 EXPECT_EQ(first, -1)

@@ -8,16 +8,10 @@
 #include <limits>
 
 #include "modules/family/supply_sag.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
-
-// Equal bits, or both NaN.
-bool sameSupplyLaneValue(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
-}
-
-float supplyLaneOne(__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
 
 struct SupplyLanesCase {
     const char* name;
@@ -69,15 +63,15 @@ TEST(SupplySagLanes, StereoStepsEqualTheChannelSteps) {
                     order.channelStep(channelSteps, 0, load[0]);
                     order.channelStep(channelSteps, 1, load[1]);
                     order.stereoStep(laneSteps, _mm_setr_ps(load[0], load[1], 0.0f, 0.0f));
-                    EXPECT_PRED2(sameSupplyLaneValue, _mm_cvtss_f32(nodes.w1), expected[0].w1) << n;
-                    EXPECT_PRED2(sameSupplyLaneValue, supplyLaneOne(nodes.w1), expected[1].w1) << n;
-                    EXPECT_PRED2(sameSupplyLaneValue, _mm_cvtss_f32(nodes.w2), expected[0].w2) << n;
-                    EXPECT_PRED2(sameSupplyLaneValue, supplyLaneOne(nodes.w2), expected[1].w2) << n;
+                    EXPECT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(nodes.w1), expected[0].w1) << n;
+                    EXPECT_PRED2(sameBitsOrBothNaN, secondLane(nodes.w1), expected[1].w1) << n;
+                    EXPECT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(nodes.w2), expected[0].w2) << n;
+                    EXPECT_PRED2(sameBitsOrBothNaN, secondLane(nodes.w2), expected[1].w2) << n;
                     for (int channel = 0; channel < 2; ++channel) {
-                        EXPECT_PRED2(sameSupplyLaneValue, laneSteps.supply(channel), channelSteps.supply(channel))
+                        EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.supply(channel), channelSteps.supply(channel))
                             << n << ", channel " << channel;
                         for (int k = 0; k < 2; ++k) {
-                            EXPECT_PRED2(sameSupplyLaneValue, laneSteps.node(channel, k), channelSteps.node(channel, k))
+                            EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.node(channel, k), channelSteps.node(channel, k))
                                 << n << ", channel " << channel << ", node " << k + 1;
                         }
                     }
