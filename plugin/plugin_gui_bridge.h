@@ -47,6 +47,7 @@ public:
     void refreshModuleConfiguration(bool synchronous) override { target().refreshModuleConfiguration(synchronous); }
     void freezeMainPanelOnce() override { target().freezeMainPanelOnce(); }
     void destroyPanel(ModulePanel* panel) override { target().destroyPanel(panel); }
+    void forgetPanel(ModulePanel* panel) noexcept override { target().forgetPanel(panel); }
     void saveScreenshot(ModulePanel* panel) override { target().saveScreenshot(panel); }
     MainPanel* createMainPanel(GuiParent parent) override { return target().createMainPanel(parent); }
     void destroyMainPanel() override { target().destroyMainPanel(); }

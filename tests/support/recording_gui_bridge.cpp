@@ -76,6 +76,7 @@ void RecordingGuiBridge::refreshModuleConfiguration(bool synchronous) {
 void RecordingGuiBridge::freezeMainPanelOnce() { record(GuiCallKind::freezeMainPanelOnce); }
 
 void RecordingGuiBridge::destroyPanel(ModulePanel* panel) { record(GuiCallKind::destroyPanel).panel = panel; }
+void RecordingGuiBridge::forgetPanel(ModulePanel* panel) noexcept { record(GuiCallKind::forgetPanel).panel = panel; }
 
 void RecordingGuiBridge::saveScreenshot(ModulePanel* panel) { record(GuiCallKind::saveScreenshot).panel = panel; }
 

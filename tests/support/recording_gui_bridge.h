@@ -21,6 +21,7 @@ enum class GuiCallKind {
     refreshModuleConfiguration,
     freezeMainPanelOnce,
     destroyPanel,
+    forgetPanel,
     saveScreenshot,
     createMainPanel,
     destroyMainPanel,
@@ -86,6 +87,7 @@ public:
     void refreshModuleConfiguration(bool synchronous) override;
     void freezeMainPanelOnce() override;
     void destroyPanel(ModulePanel* panel) override;
+    void forgetPanel(ModulePanel* panel) noexcept override;
     void saveScreenshot(ModulePanel* panel) override;
     MainPanel* createMainPanel(GuiParent parent) override;
     void destroyMainPanel() override;

@@ -81,6 +81,12 @@ TEST(PluginBridgeForwarding, SendsEveryCallButServiceToTheAttachedBridge) {
         GuiCallKind::selectProgramAndBank,   GuiCallKind::destroyMainPanel};
     EXPECT_EQ(recordedKinds(gui), expected);
 
+    // A dying module panel reaches the bridge that queues its reflects, so none reaches it afterwards.
+    auto* dying = reinterpret_cast<ModulePanel*>(&gui);
+    bridge.forgetPanel(dying);
+    ASSERT_EQ(gui.count(GuiCallKind::forgetPanel), 1u);
+    EXPECT_EQ(gui.call(gui.callCount() - 1).panel, dying);
+
     bridge.requestGuiService();
     EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 0u) << "service requests raise the effect's flag only";
     EXPECT_TRUE(bridge.takeServiceRequest());
