@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Runs on an X server of its own (under xvfb-run): a private jackd on the dummy backend; Ardour's own tools make an
+# empty session and insert the plug-in on a monitored audio track (ardour7-lua), then Ardour's GUI opens the session,
+# fed by a test tone (jack_simple_client). Records the track's output, opens the mixer (Alt+M) and the plug-in's
+# editor with a double click on its processor entry, drags the editor's output knob up, saves (Ctrl+S), records again,
+# grabs the screen and quits. Prints key=value lines; the session file saved after the drag is left in the scratch
+# folder as after.ardour, the one before as before.ardour.
+# ardour_gui_session.sh <scratch folder> <plug-in file> <grab file> <knob x,y in the editor> <Ardour's library folder>
+set -u
+scratch=$1 plugin=$2 grab=$3 knob=$4 library=$5
+server="tmn-$$"
+export HOME="$scratch/home" JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1 GSETTINGS_BACKEND=memory
+export TORMALINII_INSTALLATION_DIR="$scratch/installation" LXVST_PATH="$(dirname "$plugin")"
+config="$HOME/.config/ardour7"
+mkdir -p "$config" "$TORMALINII_INSTALLATION_DIR"
+[[ -n "${TMN_SKINS:-}" ]] && ln -s "$TMN_SKINS" "$TORMALINII_INSTALLATION_DIR/skins"
+# Not a first start (no new-user wizard); the engine starts on JACK without asking.
+touch "$config/.a7"
+cat >"$config/config" <<CONFIG
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config><Option name="try-autostart-engine" value="1"/></Config>
+  <Extra><AudioMIDISetup><EngineStates>
+    <State backend="JACK" driver="Dummy" device="Dummy" input-device="" output-device="" sample-rate="48000"
+      buffer-size="256" n-periods="2" input-latency="0" output-latency="0" input-channels="0" output-channels="0"
+      active="1" use-buffered-io="0" midi-option="" lru="1"><MIDIDevices/></State>
+  </EngineStates></AudioMIDISetup></Extra>
+</Ardour>
+CONFIG
+started=$(date +%s%N)
+elapsed() { echo $((($(date +%s%N) - started) / 1000000)); }
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+jack=$!
+LD_LIBRARY_PATH="$library" "$library/ardour-vst-scanner" -f "$plugin" >"$scratch/scan.log" 2>&1
+echo "scanned=$?"
+sessions="$scratch/sessions"
+ardour7-new_empty_session -s 48000 "$sessions/tmn" tmn >"$scratch/new_session.log" 2>&1
+echo "session_made=$([[ -f "$sessions/tmn/tmn.ardour" ]] && echo 1 || echo 0)"
+if ! kill -0 "$jack" 2>/dev/null; then
+  echo "error=jackd did not start"
+  exit 0
+fi
+cat >"$scratch/insert.lua" <<LUA
+AudioEngine:set_backend("JACK", "", "")
+AudioEngine:start(false)
+load_session("$sessions/tmn", "tmn")
+local tracks = Session:new_audio_track(1, 2, nil, 1, "Guitar", ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true)
+local track = tracks:front()
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, "Tormalin Mk II", ARDOUR.PluginType.LXVST, "")
+if plugin:isnil() then
+  print("inserted=0")
+  os.exit(3)
+end
+track:add_processor_by_index(plugin, 0, nil, true)
+local monitoring = track:monitoring_control()
+monitoring:set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+for _ = 1, 50 do
+  if monitoring:get_value() == ARDOUR.MonitorChoice.MonitorInput then break end
+  ARDOUR.LuaAPI.usleep(20000)
+end
+Session:save_state("", false, false, false, false, false)
+close_session()
+print("inserted=1")
+LUA
+ardour7-lua "$scratch/insert.lua" 2>&1 | grep '^inserted='
+cp "$sessions/tmn/tmn.ardour" "$scratch/before.ardour"
+echo "prepared_ms=$(elapsed)"
+
+ardour -a -n "$sessions/tmn/tmn.ardour" >"$scratch/ardour.log" 2>&1 &
+host=$!
+main=""
+for _ in $(seq 120); do
+  main=$(xdotool search --onlyvisible --name '^tmn - Ardour' 2>/dev/null | head -1)
+  [[ -n "$main" ]] && break
+  sleep 0.5
+done
+echo "session_loaded=$([[ -n "$main" ]] && echo 1 || echo 0)"
+echo "gtk2_in_host=$(grep -q 'libgtk-x11-2.0' "/proc/$host/maps" 2>/dev/null && echo 1 || echo 0)"
+echo "gui_ms=$(elapsed)"
+
+# The test tone goes into the track's input instead of the (silent) dummy capture.
+jack_simple_client >"$scratch/tone.log" 2>&1 &
+tone=$!
+for _ in $(seq 20); do jack_lsp 2>/dev/null | grep -q '^jack_simple_client:output1$' && break; sleep 0.25; done
+jack_disconnect jack_simple_client:output1 system:playback_1 2>/dev/null
+jack_disconnect jack_simple_client:output2 system:playback_2 2>/dev/null
+jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
+jack_connect jack_simple_client:output1 "ardour:Guitar/audio_in 1"
+
+# The track's output RMS level in dBFS over one second, or -inf.
+outputLevel() {
+  jack_rec -f "$scratch/$1.wav" -d 1 -b 24 "ardour:Guitar/audio_out 1" >/dev/null 2>&1
+  sox "$scratch/$1.wav" -n stat 2>&1 | awk '/RMS +amplitude/{ if ($3 > 0) printf "%.2f", 20 * log($3) / log(10); else printf "-inf" }'
+}
+sleep 0.5
+echo "level_before=$(outputLevel before)"
+
+# The mixer window shows the track's strip; its first processor entry is the plug-in.
+opened=0
+if [[ -n "$main" ]]; then
+  xdotool mousemove --window "$main" 1000 600 key alt+m
+  sleep 2
+  opened=$(date +%s%N)
+  xdotool mousemove --window "$main" 331 214 click --repeat 2 --delay 80 1
+fi
+frame=""
+for _ in $(seq 60); do
+  frame=$(xwininfo -root -tree 2>/dev/null | grep -iE '"TormalinII[^"]*"\) +[0-9]+x512\+' | awk '{print $1}' | head -1)
+  [[ -n "$frame" ]] && break
+  sleep 0.25
+done
+[[ -n "$frame" ]] && echo "editor_shown_ms=$((($(date +%s%N) - opened) / 1000000))"
+sleep 1
+xwininfo -root -tree >"$scratch/tree.txt" 2>&1
+echo "editor_frames=$(grep -ciE '"TormalinII[^"]*"\) +[0-9]+x512\+' "$scratch/tree.txt")"
+echo "host_editor_windows=$(grep -cE '"[^"]*Tormalin Mk II[^"]*\[VST\]": \("ardour' "$scratch/tree.txt")"
+
+if [[ -n "$frame" ]]; then
+  left=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/{print $4}')
+  top=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y/{print $4}')
+  x=$((left + ${knob%,*})) y=$((top + ${knob#*,}))
+  # The pointer enters the knob near its centre and moves on to it, then drags 50 pixels up.
+  xdotool mousemove $((x - 4)) $((y - 4)) sleep 0.2 mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
+  for d in 5 10 15 20 25 30 35 40 45 50; do xdotool mousemove "$x" $((y - d)) sleep 0.05; done
+  xdotool mouseup 1
+  sleep 1.5
+  echo "level_after=$(outputLevel after)"
+fi
+import -window root "$grab" 2>/dev/null
+echo "host_alive=$(kill -0 "$host" 2>/dev/null && echo 1 || echo 0)"
+editors=$(pgrep -P "$host" -f TormalinII_editor | tr '\n' ' ')
+echo "editor_processes=$(wc -w <<<"$editors")"
+
+# Saved from the main window's keyboard shortcut.
+if [[ -n "$main" ]]; then
+  saved=$(stat -c %Y.%s "$sessions/tmn/tmn.ardour")
+  xdotool mousemove --window "$main" 1000 600 key ctrl+s
+  for _ in $(seq 40); do [[ "$(stat -c %Y.%s "$sessions/tmn/tmn.ardour")" != "$saved" ]] && break; sleep 0.25; done
+  sleep 0.5
+  cp "$sessions/tmn/tmn.ardour" "$scratch/after.ardour"
+fi
+
+# Session > Quit; the session was just saved, so Ardour asks nothing.
+[[ -n "$main" ]] && xdotool mousemove --window "$main" 1000 600 key ctrl+q
+for _ in $(seq 40); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
+kill -TERM "$host" 2>/dev/null
+for _ in $(seq 10); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
+kill -KILL "$host" 2>/dev/null
+wait "$host"
+echo "host_exit=$?"
+left=0
+for _ in $(seq 12); do
+  left=0
+  for pid in $editors; do kill -0 "$pid" 2>/dev/null && left=$((left + 1)); done
+  ((left == 0)) && break
+  sleep 0.25
+done
+echo "editor_processes_after_exit=$left"
+echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$scratch/ardour.log")"
+kill -TERM "$tone" "$jack" 2>/dev/null
+wait "$tone" "$jack"
+echo "total_ms=$(elapsed)"
+echo "done=1"
