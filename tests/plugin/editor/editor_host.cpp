@@ -4,15 +4,19 @@
 #include <gdk/gdkx.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/generic_native.h"
+#include "engine/state/preset_chunk_layout.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
@@ -210,6 +214,32 @@ std::string probeFile(const std::string& name) {
     const std::string folder = (std::filesystem::temp_directory_path() / "tmn-editor-probe").string();
     std::filesystem::create_directories(folder);
     return folder + "/" + name;
+}
+
+std::vector<uint8_t> readProbeChunk(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
+    float level = 0.0f;
+    if (chunk.size() >= chunk::kHeaderSize)
+        std::memcpy(&level, chunk.data() + chunk::kInputLevelOffset + sizeof(float), sizeof level);
+    return level;
+}
+
+std::vector<int> headerControlRect(const std::string& id) {
+    std::ifstream in(generatedSkinFolder() + "/TormalinII.xrc");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("name=\"" + id + "\"");
+    if (at == std::string::npos) return {};
+    std::smatch position;
+    std::smatch size;
+    const std::string rest = text.substr(at, 600);
+    if (!std::regex_search(rest, position, std::regex("<pos>(\\d+),(\\d+)</pos>")) ||
+        !std::regex_search(rest, size, std::regex("<size>(\\d+),(\\d+)</size>")))
+        return {};
+    return {std::stoi(position[1]), std::stoi(position[2]), std::stoi(size[1]), std::stoi(size[2])};
 }
 
 qwxBitmap columnOfGrab(const std::string& file) {

@@ -1,6 +1,6 @@
 // qtractor, a host we did not write, loads our plug-in from a session on a private jackd and is asked for its editor
 // under Xvfb. Debian's qtractor links GTK 2 into its process (for LV2 GTK UIs), so our GTK 3 toolkit must not start in
-// it: the plug-in stays headless and announces no editor, so qtractor shows its own plug-in form, keeps responding,
+// it: the editor runs in a process of its own and shows inside qtractor's plug-in window, qtractor keeps responding,
 // quits cleanly and sees no X error. In a host without GTK 2 the editor's frame shows inside qtractor's plug-in
 // window.
 
@@ -63,16 +63,18 @@ TEST(QtractorHost, EditorRequestInQtractorLeavesTheHostRunning) {
     ASSERT_EQ(answers.count("error"), 0u) << answers["error"];
     ASSERT_EQ(answers["done"], "1") << run.output;
     ASSERT_EQ(answers["session_loaded"], "1") << run.output;
-    EXPECT_EQ(answers["host_windows_opened"], "1") << "qtractor opened its plug-in editor window";
     EXPECT_EQ(answers["host_alive"], "1") << "qtractor runs on after the editor request";
     EXPECT_EQ(answers["host_exit"], "0") << "qtractor quits on its own after the editor request";
     EXPECT_EQ(answers["x_errors"], "0") << run.output;
     if (answers["gtk2_in_host"] == "1") {
+        // The editor process's own top-level windows (unmapped) count among the new ones.
+        EXPECT_GE(std::atoi(answers["host_windows_opened"].c_str()), 1) << "qtractor opened its plug-in editor window";
         EXPECT_EQ(answers["plugin_started"], "0") << "the toolkit does not start beside GTK 2";
-        EXPECT_EQ(answers["editor_frames"], "0") << "no editor in a process that holds GTK 2";
-        EXPECT_EQ(answers["host_editor_windows"], "0") << "qtractor saw no editor flag and opened its own form";
-        std::printf("qtractor holds GTK 2: the plug-in stayed headless and the host ran on\n");
+        EXPECT_EQ(answers["editor_frames"], "1") << "the editor process's frame inside qtractor's plug-in window";
+        EXPECT_NE(answers["host_editor_windows"], "0") << "qtractor saw the editor flag and opened a window for it";
+        std::printf("qtractor holds GTK 2: the editor ran in a process of its own and the host ran on\n");
     } else {
+        EXPECT_EQ(answers["host_windows_opened"], "1") << "qtractor opened its plug-in editor window";
         EXPECT_NE(answers["plugin_started"], "0") << "the plug-in's toolkit started inside qtractor";
         EXPECT_EQ(answers["editor_frames"], "1") << "the editor's frame inside qtractor's plug-in window";
     }
