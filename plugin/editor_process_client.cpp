@@ -254,21 +254,30 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
 
 void EditorProcessClient::endLink(const char* reason) {
     if (child <= 0) return;
-    pbLog(LogLevel::Warning, "The editor process %d is closed, %s; the next editor open starts a new one",
-          static_cast<int>(child), reason);
     feeding.store(false, std::memory_order_release);
     link.close();
-    kill(child, SIGKILL);
-    ending.push_back({child, std::chrono::steady_clock::now()});
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+        logEnded(status);
+    } else {
+        pbLog(LogLevel::Warning, "The editor process %d is closed, %s; the next editor open starts a new one",
+              static_cast<int>(child), reason);
+        kill(child, SIGKILL);
+        ending.push_back({child, std::chrono::steady_clock::now() + kKillAfter});
+    }
     child = -1;
+}
+
+void EditorProcessClient::logEnded(int status) const {
+    pbLog(LogLevel::Warning, "The editor process %d ended (%s); the next editor open starts a new one",
+          static_cast<int>(child), describeStatus(status).c_str());
 }
 
 void EditorProcessClient::watchChild() {
     if (child <= 0) return;
     int status = 0;
     if (waitpid(child, &status, WNOHANG) != child) return;
-    pbLog(LogLevel::Warning, "The editor process %d ended (%s); the next editor open starts a new one",
-          static_cast<int>(child), describeStatus(status).c_str());
+    logEnded(status);
     feeding.store(false, std::memory_order_release);
     link.close();
     child = -1;

@@ -60,6 +60,7 @@ private:
     // Closes the link after a fault and kills the editor process; logged with the reason.
     void endLink(const char* reason);
     void watchChild();
+    void logEnded(int status) const;
     void reapEnded(bool waitForAll);
 
     struct Ending {

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -221,11 +222,18 @@ std::vector<uint8_t> readProbeChunk(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
-    float level = 0.0f;
-    if (chunk.size() >= chunk::kHeaderSize)
-        std::memcpy(&level, chunk.data() + chunk::kInputLevelOffset + sizeof(float), sizeof level);
-    return level;
+void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    ASSERT_GE(before.size(), chunk::kHeaderSize);
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
+    float levelBefore = 0.0f;
+    float levelAfter = 0.0f;
+    std::memcpy(&levelBefore, before.data() + levelAt, sizeof(float));
+    std::memcpy(&levelAfter, after.data() + levelAt, sizeof(float));
+    EXPECT_GT(levelAfter, levelBefore);
+    std::vector<uint8_t> afterOtherwise = after;
+    std::copy_n(before.begin() + levelAt, sizeof(float), afterOtherwise.begin() + levelAt);
+    EXPECT_EQ(afterOtherwise, before) << "only the output level word changes";
 }
 
 std::vector<int> headerControlRect(const std::string& id) {

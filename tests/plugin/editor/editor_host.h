@@ -95,8 +95,8 @@ ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra 
 std::string probeFile(const std::string& name);
 // A chunk file the probe saved (getchunk); empty when it cannot be read.
 std::vector<uint8_t> readProbeChunk(const std::string& file);
-// The output level word of a chunk's header.
-float chunkOutputLevel(const std::vector<uint8_t>& chunk);
+// Expects the chunk after to hold a higher output level than the chunk before, and no other byte changed.
+void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);
 // A control's rectangle (x, y, width, height) in the chain header's resource, read from the generated resource file;
 // empty when it is not there.
 std::vector<int> headerControlRect(const std::string& id);

@@ -157,15 +157,7 @@ TEST(PluginEditorProbe, DragOnTheOutputKnobChangesOnlyTheOutputLevelInTheChunk) 
     EXPECT_EQ(answers.at("xerrors"), "0");
     EXPECT_EQ(answers.at("step.0.open.answer"), "1");
 
-    const std::vector<uint8_t> unchanged = readProbeChunk(before);
-    const std::vector<uint8_t> dragged = readProbeChunk(after);
-    ASSERT_GE(unchanged.size(), chunk::kHeaderSize);
-    ASSERT_EQ(dragged.size(), unchanged.size());
-    EXPECT_GT(chunkOutputLevel(dragged), chunkOutputLevel(unchanged));
-    std::vector<uint8_t> draggedOtherwise = dragged;
-    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
-    std::copy_n(unchanged.begin() + levelAt, sizeof(float), draggedOtherwise.begin() + levelAt);
-    EXPECT_EQ(draggedOtherwise, unchanged) << "only the output level changes";
+    expectOnlyTheOutputLevelRose(readProbeChunk(before), readProbeChunk(after));
 }
 
 struct EditorLifetimeCase {

@@ -111,15 +111,7 @@ TEST(PluginEditorProcess, DragInTheEditorProcessChangesThePluginsOutputLevel) {
     ASSERT_EQ(meter.size(), 4u);
     EXPECT_TRUE(differsInside(silent, played, meter)) << "the output meter shows what the plug-in played";
 
-    const std::vector<uint8_t> unchanged = readProbeChunk(before);
-    const std::vector<uint8_t> dragged = readProbeChunk(after);
-    ASSERT_GE(unchanged.size(), chunk::kHeaderSize);
-    ASSERT_EQ(dragged.size(), unchanged.size());
-    EXPECT_GT(chunkOutputLevel(dragged), chunkOutputLevel(unchanged));
-    std::vector<uint8_t> draggedOtherwise = dragged;
-    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
-    std::copy_n(unchanged.begin() + levelAt, sizeof(float), draggedOtherwise.begin() + levelAt);
-    EXPECT_EQ(draggedOtherwise, unchanged) << "only the output level word changes";
+    expectOnlyTheOutputLevelRose(readProbeChunk(before), readProbeChunk(after));
 
     const double peakBefore = std::stod(answers.at(Script::key(quiet, "process", "peak")));
     const double peakAfter = std::stod(answers.at(Script::key(louder, "process", "peak")));
@@ -134,13 +126,13 @@ TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
     script.add("open");
     const int first = script.add("waitchild:20000");
     const int killed = script.add("kill-processes");
-    script.add("wait:600");
+    script.add("wait:1500");
     const int afterKill = script.add("processes");
     const int gone = script.add("tree");
     const int again = script.add("open");
     const int second = script.add("waitchild:20000");
     script.add("close");
-    script.add("wait:300");
+    script.add("wait:1500");  // reaped at the latest after the kill a second after the close
     const int afterClose = script.add("processes");
     const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
     ASSERT_EQ(answers.at("exit"), "0");
