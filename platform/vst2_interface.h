@@ -186,6 +186,7 @@ enum AEffectOpcodes : int32_t {
     effGetVendorString = 47,
     effGetProductString = 48,
     effGetVendorVersion = 49,
+    effVendorSpecific = 50,
     effCanDo = 51,
     effGetVstVersion = 58,
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/generic_native.h"
+#include "plugin/editor_process_client.h"
 #include "plugin/plugin_gui.h"
 #include "plugin/vst_wrapper.h"
 
@@ -18,6 +19,10 @@ bool PluginEditor::getRect(ERect** rect) {
     int width = 0;
     int height = 0;
     wrapper.getEngine()->OnGetEditorSize(width, height);
+    if (const tmn::EditorProcessClient* remote = wrapper.editorProcessIfMade(); remote && remote->width() > 0) {
+        width = remote->width();
+        height = remote->height();
+    }
     rectangle.bottom = toPixels(height);
     rectangle.right = toPixels(width);
     *rect = &rectangle;
@@ -26,6 +31,11 @@ bool PluginEditor::getRect(ERect** rect) {
 }
 
 bool PluginEditor::open(void* window) {
+    tmn::PluginGui& gui = tmn::PluginGui::instance();
+    if (const std::string executable = gui.editorProcessFile(); !executable.empty()) {
+        gui.settleOnEditorProcess();
+        return wrapper.editorProcess().open(window, executable);
+    }
     const TmnGuiLibrary* library = tmn::PluginGui::instance().start();
     if (!library || !wrapper.makeGuiSession()) return false;
     if (!library->openEditor(wrapper.guiSession(), window)) return false;
@@ -44,9 +54,11 @@ void PluginEditor::askHostToFitWindow() {
 }
 
 void PluginEditor::close() {
+    if (tmn::EditorProcessClient* remote = wrapper.editorProcessIfMade()) remote->close();
     if (void* session = wrapper.guiSession()) tmn::PluginGui::instance().library()->closeEditor(session);
 }
 
 void PluginEditor::idle() {
+    if (tmn::EditorProcessClient* remote = wrapper.editorProcessIfMade()) remote->idle();
     if (void* session = wrapper.guiSession()) tmn::PluginGui::instance().library()->idleEditor(session);
 }

@@ -19,34 +19,30 @@ bool environmentNamesDisplay() {
     return display && *display;
 }
 
-// The library next to the plug-in's file as loaded, then next to the file a link leads to.
-std::vector<std::string> guiLibraryCandidates(const std::string& pluginPath) {
+// The file next to the plug-in's file as loaded, then next to the file a link leads to.
+std::vector<std::string> candidatesBesidePlugin(const std::string& pluginPath, const char* fileName) {
     std::vector<std::string> candidates;
     const std::filesystem::path loaded(pluginPath);
-    candidates.push_back((loaded.parent_path() / guiLibraryFileName()).string());
+    candidates.push_back((loaded.parent_path() / fileName).string());
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(loaded, error);
     if (!error) {
-        const std::string beside = (real.parent_path() / guiLibraryFileName()).string();
+        const std::string beside = (real.parent_path() / fileName).string();
         if (beside != candidates.front()) candidates.push_back(beside);
     }
     return candidates;
 }
 
-// The first candidate that exists, empty when there is none.
-std::string findGuiLibrary(const std::string& pluginPath) {
-    for (const std::string& path : guiLibraryCandidates(pluginPath)) {
-        std::error_code error;
-        if (std::filesystem::exists(path, error)) return path;
-    }
-    return {};
-}
-
 // Why no editor can open in this process, as far as is known before the library loads; empty when one may.
 std::string refusalBeforeLoading(const std::string& pluginPath) {
-    if (processHoldsGtk2()) return "The host holds GTK 2: the plug-in runs without an editor";
     if (!environmentNamesDisplay()) return "No display: the plug-in runs without an editor";
-    if (findGuiLibrary(pluginPath).empty())
+    if (processHoldsGtk2()) {
+        if (findBesidePlugin(pluginPath, editorProcessFileName()).empty())
+            return std::string("The host holds GTK 2 and the editor process ") + editorProcessFileName() +
+                   " is not next to the plug-in " + pluginPath + ": the plug-in runs without an editor";
+        return {};
+    }
+    if (findBesidePlugin(pluginPath, guiLibraryFileName()).empty())
         return std::string("The editor's library ") + guiLibraryFileName() + " is not next to the plug-in " +
                pluginPath + ": the plug-in runs without an editor";
     return {};
@@ -70,6 +66,21 @@ const TmnGuiLibrary* openGuiLibrary(const std::string& path) {
 }  // namespace
 
 const char* guiLibraryFileName() { return TMN_GUI_LIBRARY_FILE_NAME; }
+
+const char* editorProcessFileName() { return TMN_EDITOR_PROCESS_FILE_NAME; }
+
+std::string findBesidePlugin(const std::string& pluginPath, const char* fileName) {
+    for (const std::string& path : candidatesBesidePlugin(pluginPath, fileName)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) return path;
+    }
+    return {};
+}
+
+std::string PluginGui::editorProcessFile() const {
+    if (library() || !processHoldsGtk2() || !environmentNamesDisplay()) return {};
+    return findBesidePlugin(programFilePath(), editorProcessFileName());
+}
 
 PluginGui& PluginGui::instance() {
     static PluginGui& gui = *new PluginGui;
@@ -99,18 +110,28 @@ const TmnGuiLibrary* PluginGui::openAndStart() {
         logRefusal(reason);
         return nullptr;
     }
-    const TmnGuiLibrary* table = openGuiLibrary(findGuiLibrary(pluginPath));
+    if (processHoldsGtk2()) return nullptr;
+    const TmnGuiLibrary* table = openGuiLibrary(findBesidePlugin(pluginPath, guiLibraryFileName()));
     return table && table->start(pluginPath.c_str(), identity) ? table : nullptr;
 }
 
 bool PluginGui::editorMayOpen() {
     std::lock_guard guard(lock);
-    if (attempted) return library() != nullptr;
+    if (attempted) return library() != nullptr || ownProcess;
     if (linked) return true;
     const std::string reason = refusalBeforeLoading(programFilePath());
     if (reason.empty()) return true;
     logRefusal(reason);
     return false;
+}
+
+void PluginGui::settleOnEditorProcess() {
+    std::lock_guard guard(lock);
+    if (attempted) return;
+    attempted = true;
+    ownProcess = true;
+    logRefusal("The host holds GTK 2: the editor runs in a process of its own");
+    tried.store(true, std::memory_order_release);
 }
 
 void PluginGui::logRefusal(const std::string& reason) {

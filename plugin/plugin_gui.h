@@ -32,6 +32,12 @@ public:
     // start, in a process that holds GTK 2, without a display, or without the library next to the plug-in. Each
     // reason is logged once per process. Any thread (an effect's construction).
     bool editorMayOpen();
+    // The editor process's file when this process holds GTK 2, a display is named and the file is next to the
+    // plug-in: the editor then runs in a process of its own. Empty otherwise. Host's GUI thread.
+    std::string editorProcessFile() const;
+    // The first editor of the process opened in an editor process: the GUI library is never started here, and what
+    // waits for it goes to the headless presenter. Host's GUI thread.
+    void settleOnEditorProcess();
 
     // The live effects, which get their GUI sessions when the library starts. Any thread; an effect leaves before its
     // engine dies.
@@ -50,6 +56,7 @@ private:
 
     std::recursive_mutex lock;                           // guards the members below but running
     bool attempted = false;                              // the first start has begun
+    bool ownProcess = false;                             // editors run in editor processes instead
     const TmnGuiLibrary* linked = nullptr;               // the linked table, if any
     std::vector<qwxVSTWrapper*> effects;                 // live effects, in order of creation
     std::set<std::string> loggedRefusals;                // the reasons against an editor logged so far
@@ -59,5 +66,10 @@ private:
 
 // The GUI library's file name, looked for next to the plug-in's file.
 const char* guiLibraryFileName();
+// The editor process's file name, looked for there too.
+const char* editorProcessFileName();
+// The first of the files of that name next to the plug-in's file as loaded, then next to the file a link leads to,
+// that exists; empty when there is none.
+std::string findBesidePlugin(const std::string& pluginPath, const char* fileName);
 
 }  // namespace tmn

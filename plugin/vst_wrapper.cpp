@@ -1,5 +1,6 @@
 #include "plugin/vst_wrapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -9,6 +10,9 @@
 #include "engine/log/trace_log.h"
 #include "modules/product/create_native.h"
 #include "platform/bounded_text.h"
+#include "plugin/editor_parameter_edits.h"
+#include "plugin/editor_process_calls.h"
+#include "plugin/editor_process_client.h"
 #include "plugin/gui_service_flag.h"
 #include "plugin/plugin_editor.h"
 #include "plugin/plugin_gui.h"
@@ -71,6 +75,7 @@ qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
 qwxVSTWrapper::~qwxVSTWrapper() {
     tmn::PluginGui::instance().removeEffect(*this);
     if (editor) editor->close();
+    delete remoteEditor.exchange(nullptr, std::memory_order_acq_rel);
     delete engine;
     if (session) tmn::PluginGui::instance().library()->destroySession(session);
 }
@@ -95,7 +100,45 @@ bool qwxVSTWrapper::makeGuiSession() {
 
 intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     serviceMainThread();
+    if (opcode == effVendorSpecific && index == tmn::editor_calls::kIndex) return editorProcessCall(value, ptr);
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
+intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
+    switch (call) {
+    case tmn::editor_calls::watchEdits:
+        tmn::watchParameterEdits();
+        return 1;
+    case tmn::editor_calls::takeEdits:
+        if (auto* list = static_cast<tmn::editor_calls::EditList*>(ptr); list && list->items) {
+            list->count = tmn::takeParameterEdits(list->items, list->capacity);
+            return 1;
+        }
+        return 0;
+    case tmn::editor_calls::programState:
+        if (ptr) {
+            *static_cast<tmn::editor_link::ProgramChoice*>(ptr) = tmn::programChoiceOf(*engine);
+            return 1;
+        }
+        return 0;
+    case tmn::editor_calls::chooseProgram:
+        if (ptr) tmn::applyProgramChoice(*engine, *static_cast<const tmn::editor_link::ProgramChoice*>(ptr));
+        return ptr ? 1 : 0;
+    case tmn::editor_calls::setState:
+        if (const auto* state = static_cast<const tmn::editor_calls::StateBytes*>(ptr);
+            state && state->data && state->size > 0)
+            return engine->setChunk(state->data, state->size, true) ? 1 : 0;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+tmn::EditorProcessClient& qwxVSTWrapper::editorProcess() {
+    if (tmn::EditorProcessClient* made = remoteEditor.load(std::memory_order_acquire)) return *made;
+    auto* made = new tmn::EditorProcessClient(*this);
+    remoteEditor.store(made, std::memory_order_release);
+    return *made;
 }
 
 void qwxVSTWrapper::serviceMainThread() {
@@ -117,7 +160,10 @@ void qwxVSTWrapper::setSampleRate(float rate) {
     engine->setSampleRate(rate);
 }
 
+// The editor process's copy is taken first: an in-place host's inputs are the outputs.
 void qwxVSTWrapper::processReplacing(float** inputs, float** outputs, int32_t frames) {
+    if (tmn::EditorProcessClient* remote = editorProcessIfMade())
+        remote->feedAudio(inputs, std::min(cEffect.numInputs, int32_t{2}), frames);
     engine->processPlugin(inputs, outputs, frames);
 }
 
@@ -127,6 +173,7 @@ int32_t qwxVSTWrapper::getProgram() { return -1; }
 void qwxVSTWrapper::setProgram(int32_t program) {
     TRACE_SCOPE("qwxVSTWrapper::setProgram");
     engine->loadProgram(program);
+    if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->noteStateSetByHost();
 }
 
 void qwxVSTWrapper::setProgramName(char* name) {
@@ -154,6 +201,7 @@ int32_t qwxVSTWrapper::setChunk(void* data, int32_t byteSize, bool) {
     pbLog(tmn::LogLevel::Status, "setChunk - is Preset, %d bytes", byteSize);
     if (!data || byteSize <= 0) return 0;
     engine->setChunk(data, byteSize, false);
+    if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->noteStateSetByHost();
     return 0;
 }
 
@@ -187,6 +235,7 @@ int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
 // The engine's MIDI input queues the message while the audio is skipped, so the audio thread never waits behind a
 // long change.
 void qwxVSTWrapper::handleMidiEvent(const VstMidiEvent& event) {
+    if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->feedMidi(event);
     engine->processMidiMessage(static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
                                static_cast<uint8_t>(event.midiData[2]));
 }

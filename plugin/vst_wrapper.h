@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,10 @@
 
 class qwxGenericNative;
 class PluginServiceFlag;
+
+namespace tmn {
+class EditorProcessClient;
+}
 
 // The effect the host talks to: one per effect slot, with its own engine. Host calls come on its main thread, except
 // processReplacing (audio thread) and processEvents (the host's event thread, as a rule the audio thread).
@@ -51,15 +56,24 @@ public:
     void withdrawEditor();
     // The session in the GUI library, null until made. GUI thread.
     void* guiSession() const { return session; }
+    // The link to an editor in a process of its own, made at the first call. GUI thread.
+    tmn::EditorProcessClient& editorProcess();
+    // That link if it was made, else null. Any thread.
+    tmn::EditorProcessClient* editorProcessIfMade() const noexcept {
+        return remoteEditor.load(std::memory_order_acquire);
+    }
 
 private:
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
+    // effVendorSpecific calls of the editor process on its own effect.
+    intptr_t editorProcessCall(intptr_t call, void* ptr);
 
     qwxGenericNative* engine;          // the effect's own engine; owned
     PluginServiceFlag* serviceFlag;    // the engine's bridge as the service flag; owned by the engine, may be null
     std::vector<uint8_t> chunkBuffer;  // the last chunk handed to the host
     void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
+    std::atomic<tmn::EditorProcessClient*> remoteEditor{nullptr};  // the editor process's link; owned, made once
 };
 
 namespace tmn {

@@ -7,7 +7,7 @@ tools/setup.sh
 
 build=build/default
 cmake --preset default >/dev/null
-targets=(TormalinII TormalinII_gui vst2_probe factory_data skin userguide)
+targets=(TormalinII TormalinII_gui TormalinII_editor vst2_probe factory_data skin userguide)
 known=$(cmake --build --preset default --target help 2>/dev/null || true)
 [[ $known == *$'\nTormalinII_Live:'* ]] && targets+=(TormalinII_Live)
 cmake --build --preset default -j "$(nproc)" --target "${targets[@]}"
@@ -22,7 +22,8 @@ fi
 cat <<TEXT
 
 The live host (TormalinII_Live) is not built yet. What is built:
-  plug-in:     $PWD/$build/plugin/TormalinII.so (its editor: TormalinII_gui.so.2 beside it)
+  plug-in:     $PWD/$build/plugin/TormalinII.so (its editor: TormalinII_gui.so.2 beside it, and
+               TormalinII_editor, the editor's own process for hosts whose GUI holds GTK 2)
   probe tool:  $PWD/$build/tools/vst2_probe/vst2_probe
   data folder: $data
   user guide:  $data/userguide.pdf

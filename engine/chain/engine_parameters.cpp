@@ -1,6 +1,7 @@
 // The engine's own parameters (the output and input levels) and the mappability test of the MIDI map.
 #include "engine/generic_native.h"
 #include "engine/module/module_core.h"
+#include "engine/module/parameter_edit_observer.h"
 #include "platform/locks.h"
 
 namespace {
@@ -39,8 +40,13 @@ bool qwxGenericNative::OnSetParameter(int id, float value) {
 }
 
 bool qwxGenericNative::setParameter(int id, float value) {
-    LockGuard lock(engineLock());
-    return OnSetParameter(id, value);
+    bool accepted = false;
+    {
+        LockGuard lock(engineLock());
+        accepted = OnSetParameter(id, value);
+    }
+    if (accepted) tmn::noteParameterEdit({nullptr, id, tmn::ParameterEditNote::real, value, 0});
+    return accepted;
 }
 
 bool qwxGenericNative::setSwitchParameter(int id) {

@@ -3,6 +3,7 @@
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
 #include "engine/log/trace_log.h"
+#include "engine/module/parameter_edit_observer.h"
 #include "platform/locks.h"
 
 namespace {
@@ -44,24 +45,38 @@ void qwxModuleCore::OnBeforeLockedPrepare() {}
 
 bool qwxModuleCore::setParameter(int id, float value) {
     OnBeforeLockedSet(id, false, nullptr);
-    LockGuard lock(engineLock());
-    return OnSetParameter(id, value, 0, false);
+    bool accepted = false;
+    {
+        LockGuard lock(engineLock());
+        accepted = OnSetParameter(id, value, 0, false);
+    }
+    if (accepted) tmn::noteParameterEdit({this, id, tmn::ParameterEditNote::real, value, 0});
+    return accepted;
 }
 
 bool qwxModuleCore::setIntParameter(int id, int value) {
     OnBeforeLockedSet(id, false, nullptr);
-    LockGuard lock(engineLock());
-    return OnSetParameter(id, 0.0f, value, false);
+    bool accepted = false;
+    {
+        LockGuard lock(engineLock());
+        accepted = OnSetParameter(id, 0.0f, value, false);
+    }
+    if (accepted) tmn::noteParameterEdit({this, id, tmn::ParameterEditNote::integer, 0.0f, value});
+    return accepted;
 }
 
 bool qwxModuleCore::setSwitchParameter(int id, bool value) {
     if (id != kEnabledSwitchId) OnBeforeLockedSet(id, value, nullptr);
-    LockGuard lock(engineLock());
-    if (id == kEnabledSwitchId) {
-        enabled.store(value, std::memory_order_relaxed);
-        return true;
+    bool accepted = true;
+    {
+        LockGuard lock(engineLock());
+        if (id == kEnabledSwitchId)
+            enabled.store(value, std::memory_order_relaxed);
+        else
+            accepted = OnSetParameter(id, 0.0f, 0, value);
     }
-    return OnSetParameter(id, 0.0f, 0, value);
+    if (accepted) tmn::noteParameterEdit({this, id, tmn::ParameterEditNote::switched, 0.0f, value ? 1 : 0});
+    return accepted;
 }
 
 bool qwxModuleCore::getParameter(int id, float* out) {

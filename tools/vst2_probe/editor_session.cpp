@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,6 +35,29 @@ int countXError(Display*, XErrorEvent* error) {
     ++xErrors;
     std::printf("xerror.code=%d\n", error->error_code);
     return 0;
+}
+
+// The probe's child processes with their state letter (Z for a zombie), from /proc.
+std::vector<std::pair<pid_t, char>> childProcesses() {
+    std::vector<std::pair<pid_t, char>> children;
+    DIR* proc = opendir("/proc");
+    if (!proc) return children;
+    const pid_t self = getpid();
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        char state = '?';
+        int parent = 0;
+        if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+            continue;
+        if (parent == self) children.emplace_back(pid, state);
+    }
+    closedir(proc);
+    return children;
 }
 
 // The watchdog: a run past its deadline ends the probe with a line saying so.
@@ -106,6 +130,8 @@ private:
         XSync(x, False);
     }
     void waitIdling(std::chrono::milliseconds span);
+    void waitForChild(EditorHost& target, std::chrono::milliseconds most, const char* prefix);
+    unsigned childWindows(EditorHost& target);
     intptr_t openEditor(EditorHost& target, void* window) { return dispatch(target, effEditOpen, 0, window); }
     void printTree(const char* prefix, EditorHost& target);
     void movePointer(EditorHost& target, int editorX, int editorY);
@@ -127,6 +153,27 @@ void EditorSession::waitIdling(std::chrono::milliseconds span) {
         idleAll();
         std::this_thread::sleep_for(kIdlePeriod);
     } while (std::chrono::steady_clock::now() < end);
+}
+
+unsigned EditorSession::childWindows(EditorHost& target) {
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!target.parent || !XQueryTree(x, target.parent, &root, &parentOfParent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return count;
+}
+
+void EditorSession::waitForChild(EditorHost& target, std::chrono::milliseconds most, const char* prefix) {
+    const auto start = std::chrono::steady_clock::now();
+    unsigned count = 0;
+    while ((count = childWindows(target)) == 0 && std::chrono::steady_clock::now() - start < most) {
+        idleAll();
+        std::this_thread::sleep_for(kIdlePeriod);
+    }
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%s.children=%u\n%s.ms=%ld\n", prefix, count, prefix, static_cast<long>(taken.count()));
 }
 
 void EditorSession::printTree(const char* prefix, EditorHost& target) {
@@ -270,6 +317,17 @@ bool EditorSession::run(const Step& step, int number) {
         grab(target, step.argument, prefix);
     } else if (step.verb == "tree") {
         printTree(prefix, target);
+    } else if (step.verb == "waitchild") {
+        waitForChild(target, std::chrono::milliseconds(std::atoi(step.argument.c_str())), prefix);
+    } else if (step.verb == "processes") {
+        const auto children = childProcesses();
+        const auto zombies = std::count_if(children.begin(), children.end(), [](auto& c) { return c.second == 'Z'; });
+        std::printf("%s.count=%zu\n%s.zombies=%ld\n", prefix, children.size(), prefix, static_cast<long>(zombies));
+    } else if (step.verb == "kill-processes") {
+        int killed = 0;
+        for (const auto& [pid, state] : childProcesses())
+            if (state != 'Z' && kill(pid, SIGKILL) == 0) ++killed;
+        std::printf("%s.killed=%d\n", prefix, killed);
     } else if (step.verb == "destroy-parent") {
         XDestroyWindow(x, target.parent);
         XSync(x, False);

@@ -27,6 +27,10 @@ namespace tmn::probe {
 //   shot:<file.png>           the parent window as the X server shows it (ImageMagick import)
 //   tree                      the parent's children with their geometry
 //   destroy-parent            the host destroys its window (and the editor's frame in it) with the editor open
+//   waitchild:<ms>            idle until the parent window has a child (an editor drawn by another process), at most
+//                             that long; prints the children and the milliseconds taken
+//   processes                 the probe's child processes: count, and zombies among them
+//   kill-processes            SIGKILL to every child process of the probe (an editor process), not reaped here
 // Output: key=value lines on the standard output; the exit status is 0 when the script ran to its end.
 int runEditorSession(const std::string& pluginPath, const Options& options);
 

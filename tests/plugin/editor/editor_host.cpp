@@ -3,16 +3,21 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include <wx/frame.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/generic_native.h"
+#include "engine/state/preset_chunk_layout.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
@@ -210,6 +215,39 @@ std::string probeFile(const std::string& name) {
     const std::string folder = (std::filesystem::temp_directory_path() / "tmn-editor-probe").string();
     std::filesystem::create_directories(folder);
     return folder + "/" + name;
+}
+
+std::vector<uint8_t> readProbeChunk(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+    ASSERT_GE(before.size(), chunk::kHeaderSize);
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
+    float levelBefore = 0.0f;
+    float levelAfter = 0.0f;
+    std::memcpy(&levelBefore, before.data() + levelAt, sizeof(float));
+    std::memcpy(&levelAfter, after.data() + levelAt, sizeof(float));
+    EXPECT_GT(levelAfter, levelBefore);
+    std::vector<uint8_t> afterOtherwise = after;
+    std::copy_n(before.begin() + levelAt, sizeof(float), afterOtherwise.begin() + levelAt);
+    EXPECT_EQ(afterOtherwise, before) << "only the output level word changes";
+}
+
+std::vector<int> headerControlRect(const std::string& id) {
+    std::ifstream in(generatedSkinFolder() + "/TormalinII.xrc");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("name=\"" + id + "\"");
+    if (at == std::string::npos) return {};
+    std::smatch position;
+    std::smatch size;
+    const std::string rest = text.substr(at, 600);
+    if (!std::regex_search(rest, position, std::regex("<pos>(\\d+),(\\d+)</pos>")) ||
+        !std::regex_search(rest, size, std::regex("<size>(\\d+),(\\d+)</size>")))
+        return {};
+    return {std::stoi(position[1]), std::stoi(position[2]), std::stoi(size[1]), std::stoi(size[2])};
 }
 
 qwxBitmap columnOfGrab(const std::string& file) {

@@ -93,6 +93,13 @@ using ProbeAnswers = std::map<std::string, std::string>;
 ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra = "", const std::string& env = "");
 // A file of the probe runs' scratch folder.
 std::string probeFile(const std::string& name);
+// A chunk file the probe saved (getchunk); empty when it cannot be read.
+std::vector<uint8_t> readProbeChunk(const std::string& file);
+// Expects the chunk after to hold a higher output level than the chunk before, and no other byte changed.
+void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);
+// A control's rectangle (x, y, width, height) in the chain header's resource, read from the generated resource file;
+// empty when it is not there.
+std::vector<int> headerControlRect(const std::string& id);
 // The column part (750 x 512) of a grab of the editor's parent; empty when the grab is smaller or unreadable.
 qwxBitmap columnOfGrab(const std::string& file);
 

@@ -33,21 +33,6 @@ bool sameRegion(const qwxBitmap& a, const qwxBitmap& b, int left, int top, int w
     return true;
 }
 
-// A control's rectangle in the chain header's resource, read from the generated resource file.
-std::vector<int> headerControlRect(const std::string& id) {
-    std::ifstream in(generatedSkinFolder() + "/TormalinII.xrc");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find("name=\"" + id + "\"");
-    if (at == std::string::npos) return {};
-    std::smatch position;
-    std::smatch size;
-    const std::string rest = text.substr(at, 600);
-    if (!std::regex_search(rest, position, std::regex("<pos>(\\d+),(\\d+)</pos>")) ||
-        !std::regex_search(rest, size, std::regex("<size>(\\d+),(\\d+)</size>")))
-        return {};
-    return {std::stoi(position[1]), std::stoi(position[2]), std::stoi(size[1]), std::stoi(size[2])};
-}
-
 // The editor shown by the probe host equals the column composed in this process, also after close and open; a chunk
 // set while the editor is open reaches the column only through effEditIdle; the pointer over the output knob shows
 // the value tip beside it; the header meters follow a loud signal only through the pump.
@@ -153,17 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
         AmpSideFamily{"power_amps", {"power_01", "power_02", "power_03", "power_04", "power_05", "power_06"}}),
     [](const ::testing::TestParamInfo<AmpSideFamily>& info) { return std::string(info.param.name); });
 
-std::vector<uint8_t> readProbeChunk(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
-    float level = 0.0f;
-    std::memcpy(&level, chunk.data() + chunk::kInputLevelOffset + sizeof(float), sizeof level);
-    return level;
-}
-
 // A drag of 50 px up on the output level knob, at its place in the generated resource, reaches the engine through
 // the pumped editor: the next chunk's header holds a higher output level, and no other byte of the chunk changes.
 TEST(PluginEditorProbe, DragOnTheOutputKnobChangesOnlyTheOutputLevelInTheChunk) {
@@ -183,15 +157,7 @@ TEST(PluginEditorProbe, DragOnTheOutputKnobChangesOnlyTheOutputLevelInTheChunk) 
     EXPECT_EQ(answers.at("xerrors"), "0");
     EXPECT_EQ(answers.at("step.0.open.answer"), "1");
 
-    const std::vector<uint8_t> unchanged = readProbeChunk(before);
-    const std::vector<uint8_t> dragged = readProbeChunk(after);
-    ASSERT_GE(unchanged.size(), chunk::kHeaderSize);
-    ASSERT_EQ(dragged.size(), unchanged.size());
-    EXPECT_GT(chunkOutputLevel(dragged), chunkOutputLevel(unchanged));
-    std::vector<uint8_t> draggedOtherwise = dragged;
-    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
-    std::copy_n(unchanged.begin() + levelAt, sizeof(float), draggedOtherwise.begin() + levelAt);
-    EXPECT_EQ(draggedOtherwise, unchanged) << "only the output level changes";
+    expectOnlyTheOutputLevelRose(readProbeChunk(before), readProbeChunk(after));
 }
 
 struct EditorLifetimeCase {

@@ -26,36 +26,53 @@ std::string flagsIn(const std::string& prefix, const std::string& plugin) {
     return at == std::string::npos ? run.output : run.output.substr(at, run.output.find('\n', at) - at);
 }
 
+// Where the plug-in's file lies: beside everything the build makes, alone, or with its GUI library but without the
+// editor process.
+enum class Folder { built, alone, withoutEditorProcess };
+
 struct FlagCase {
     const char* name;
     const char* prefix;  // the environment the host runs in
-    bool alone;          // the plug-in's file is copied to a folder without the GUI library
-    const char* flags;   // the record's flags
+    Folder folder;
+    const char* flags;  // the record's flags
 };
 
 TEST(PluginEditorFlag, AnnouncedOnlyWhereAnEditorCanOpen) {
     if (runCommand("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string onScreen = "xvfb-run -a -s '-screen 0 1280x1024x24' env";
     const std::string gtk2 = onScreen + " LD_PRELOAD=libgtk-x11-2.0.so.0";
+    const std::string gtk2Headless = "env -u DISPLAY LD_PRELOAD=libgtk-x11-2.0.so.0";
     const bool haveGtk2 = runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode == 0;
 
     std::string pattern = (fs::temp_directory_path() / "tmn-flag-XXXXXX").string();
-    const fs::path alone = fs::path(mkdtemp(pattern.data())) / "TormalinII.so";
+    const fs::path scratch = mkdtemp(pattern.data());
+    const fs::path alone = scratch / "alone" / "TormalinII.so";
+    const fs::path withoutEditorProcess = scratch / "gui" / "TormalinII.so";
+    fs::create_directories(alone.parent_path());
+    fs::create_directories(withoutEditorProcess.parent_path());
     fs::copy_file(pluginFile(), alone);
+    fs::copy_file(pluginFile(), withoutEditorProcess);
+    fs::copy_file(TMN_GUI_LIBRARY_FILE, withoutEditorProcess.parent_path() / fs::path(TMN_GUI_LIBRARY_FILE).filename());
 
     const FlagCase cases[] = {
-        {"display", onScreen.c_str(), false, "flags=0x31"},
-        {"no display", "env -u DISPLAY", false, "flags=0x30"},
-        {"display, GTK 2 in the host", gtk2.c_str(), false, "flags=0x30"},
-        {"display, no GUI library beside the plug-in", onScreen.c_str(), true, "flags=0x30"},
+        {"display", onScreen.c_str(), Folder::built, "flags=0x31"},
+        {"no display", "env -u DISPLAY", Folder::built, "flags=0x30"},
+        {"display, no GUI library beside the plug-in", onScreen.c_str(), Folder::alone, "flags=0x30"},
+        {"display, GTK 2 in the host, the editor process beside", gtk2.c_str(), Folder::built, "flags=0x31"},
+        {"display, GTK 2 in the host, no editor process beside", gtk2.c_str(), Folder::withoutEditorProcess,
+         "flags=0x30"},
+        {"no display, GTK 2 in the host", gtk2Headless.c_str(), Folder::built, "flags=0x30"},
     };
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.prefix == gtk2 && !haveGtk2) continue;
-        EXPECT_EQ(flagsIn(c.prefix, c.alone ? alone.string() : pluginFile()), c.flags);
+        if (std::string(c.prefix).find("gtk") != std::string::npos && !haveGtk2) continue;
+        const std::string plugin = c.folder == Folder::built   ? pluginFile()
+                                   : c.folder == Folder::alone ? alone.string()
+                                                               : withoutEditorProcess.string();
+        EXPECT_EQ(flagsIn(c.prefix, plugin), c.flags);
     }
     std::error_code ignored;
-    fs::remove_all(alone.parent_path(), ignored);
+    fs::remove_all(scratch, ignored);
 }
 
 // A GUI library that is there but cannot be loaded is found only at the first open: from then on no live or new effect

@@ -1,0 +1,67 @@
+#include "plugin/editor_link_end.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tmn::editor_link {
+
+void LinkEnd::adopt(int socket) {
+    close();
+    fd = socket;
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+void LinkEnd::close() {
+    if (fd >= 0) {
+        shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+    fd = -1;
+    waiting.clear();
+    reader = FrameReader();
+}
+
+LinkEnd::State LinkEnd::send(Kind kind, std::span<const std::uint8_t> payload) {
+    if (fd < 0) return State::closed;
+    if (payload.size() > kMaxPayload || waiting.size() + kHeadBytes + payload.size() > kMaxWaiting)
+        return State::overfull;
+    appendFrame(waiting, kind, payload);
+    return State::open;
+}
+
+LinkEnd::State LinkEnd::flush() {
+    std::size_t sent = 0;
+    State state = fd < 0 ? State::closed : State::open;
+    while (state == State::open && sent < waiting.size()) {
+        const ssize_t count = ::send(fd, waiting.data() + sent, waiting.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0)
+            sent += static_cast<std::size_t>(count);
+        else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else if (count < 0 && errno != EINTR)
+            state = errno == EPIPE ? State::closed : State::broken;
+    }
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(sent));
+    return state;
+}
+
+LinkEnd::State LinkEnd::receive() {
+    std::uint8_t buffer[65536];
+    while (fd >= 0) {
+        const ssize_t count = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count > 0)
+            reader.append({buffer, static_cast<std::size_t>(count)});
+        else if (count == 0)
+            return State::closed;
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return State::open;
+        else if (errno != EINTR)
+            return errno == ECONNRESET ? State::closed : State::broken;
+    }
+    return State::closed;
+}
+
+}  // namespace tmn::editor_link

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "plugin/editor_link_frames.h"
+
+namespace tmn::editor_link {
+
+// One end of the link between the plug-in and its editor process: a non-blocking stream socket with the frames
+// waiting to go out and the bytes come in. Sends never raise SIGPIPE. One thread.
+class LinkEnd {
+public:
+    enum class State { open, closed, broken, overfull };
+
+    LinkEnd() = default;
+    ~LinkEnd() { close(); }
+    LinkEnd(const LinkEnd&) = delete;
+    LinkEnd& operator=(const LinkEnd&) = delete;
+
+    // Takes the socket (made non-blocking); what waited before is dropped.
+    void adopt(int socket);
+    // Shuts the socket both ways and closes it.
+    void close();
+    bool isOpen() const { return fd >= 0; }
+    // The socket, for poll; -1 when closed.
+    int socket() const { return fd; }
+
+    // Queues one frame; overfull (nothing queued) when the peer has not taken kMaxWaiting bytes.
+    State send(Kind kind, std::span<const std::uint8_t> payload);
+    // Writes what the socket takes now.
+    State flush();
+    // Reads what has arrived into frames(); closed at the end of the stream.
+    State receive();
+    FrameReader& frames() { return reader; }
+    bool hasWaiting() const { return !waiting.empty(); }
+
+    static constexpr std::size_t kMaxWaiting = 2 * static_cast<std::size_t>(kMaxPayload);
+
+private:
+    int fd = -1;                        // the socket, -1 when closed
+    std::vector<std::uint8_t> waiting;  // queued bytes the socket has not taken
+    FrameReader reader;                 // received bytes
+};
+
+}  // namespace tmn::editor_link

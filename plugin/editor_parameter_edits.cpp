@@ -1,0 +1,83 @@
+#include "plugin/editor_parameter_edits.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "engine/generic_native.h"
+#include "engine/module/module_core.h"
+#include "engine/module/parameter_edit_observer.h"
+
+namespace tmn {
+namespace {
+
+using editor_link::ParameterEdit;
+
+// At most this many edits wait for the editor process's next look; older ones are dropped (its chunk comparison
+// then sends the whole state).
+constexpr std::size_t kMaxKeptEdits = 4096;
+
+struct KeptEdits {
+    std::mutex lock;                  // guards edits
+    std::deque<ParameterEdit> edits;  // oldest first
+};
+
+KeptEdits& kept() {
+    static KeptEdits& edits = *new KeptEdits;
+    return edits;
+}
+
+void keepEdit(const ParameterEditNote& note) {
+    int position = -1;
+    if (note.module) {
+        const qwxGenericNative* engine = note.module->getEngine();
+        position = engine ? engine->positionOfModule(note.module, note.module->getSerial()) : -2;
+        if (position < 0) return;
+    }
+    const ParameterEdit edit{position, note.id, static_cast<std::int32_t>(note.type), note.realValue, note.intValue};
+    KeptEdits& all = kept();
+    std::lock_guard guard(all.lock);
+    if (all.edits.size() == kMaxKeptEdits) all.edits.pop_front();
+    all.edits.push_back(edit);
+}
+
+}  // namespace
+
+void watchParameterEdits() { setParameterEditObserver(keepEdit); }
+
+std::int32_t takeParameterEdits(ParameterEdit* out, std::int32_t capacity) {
+    KeptEdits& all = kept();
+    std::lock_guard guard(all.lock);
+    const auto count = static_cast<std::int32_t>(std::min<std::size_t>(all.edits.size(), std::max(capacity, 0)));
+    std::copy_n(all.edits.begin(), count, out);
+    all.edits.erase(all.edits.begin(), all.edits.begin() + count);
+    return count;
+}
+
+bool applyParameterEdit(qwxGenericNative& engine, const ParameterEdit& edit) {
+    if (edit.position == -1) return edit.type == ParameterEdit::real && engine.setParameter(edit.id, edit.realValue);
+    if (edit.position < 0 || edit.position >= engine.getModuleCount()) return false;
+    qwxModuleCore* module = engine.getModuleAt(edit.position);
+    if (!module) return false;
+    switch (edit.type) {
+    case ParameterEdit::real:
+        return module->setParameter(edit.id, edit.realValue);
+    case ParameterEdit::integer:
+        return module->setIntParameter(edit.id, edit.intValue);
+    case ParameterEdit::switched:
+        return module->setSwitchParameter(edit.id, edit.intValue != 0);
+    default:
+        return false;
+    }
+}
+
+editor_link::ProgramChoice programChoiceOf(const qwxGenericNative& engine) {
+    return {engine.getBankId(), engine.getCurrentProgram()};
+}
+
+void applyProgramChoice(qwxGenericNative& engine, const editor_link::ProgramChoice& choice) {
+    if (choice.bank != engine.getBankId()) engine.loadBank(choice.bank);
+    if (choice.program >= 0 && choice.program != engine.getCurrentProgram()) engine.loadProgram(choice.program);
+}
+
+}  // namespace tmn

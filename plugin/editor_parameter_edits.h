@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/editor_link_frames.h"
+
+class qwxGenericNative;
+
+namespace tmn {
+
+// The editor process's side: keeps every parameter edit of this process (panels, the MIDI map) from now on, with the
+// module's chain position at the time of the edit. The setters' thread.
+void watchParameterEdits();
+// Moves up to capacity kept edits into out, oldest first; answers how many. Any thread.
+std::int32_t takeParameterEdits(editor_link::ParameterEdit* out, std::int32_t capacity);
+
+// The plug-in's side: replays an edit the editor process made, through the same setter. False for a position or
+// type that names nothing. Host's GUI thread.
+bool applyParameterEdit(qwxGenericNative& engine, const editor_link::ParameterEdit& edit);
+
+// The engine's current bank and program, and the choice of both as the program selector makes it. GUI thread.
+editor_link::ProgramChoice programChoiceOf(const qwxGenericNative& engine);
+void applyProgramChoice(qwxGenericNative& engine, const editor_link::ProgramChoice& choice);
+
+}  // namespace tmn

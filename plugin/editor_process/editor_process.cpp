@@ -1,0 +1,306 @@
+#include "plugin/editor_process/editor_process.h"
+
+#include <glib.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "plugin/editor_chunk_diff.h"
+#include "plugin/editor_process_calls.h"
+
+namespace tmn {
+namespace {
+
+using editor_link::Kind;
+
+constexpr int kTickMs = 10;                                   // the loop's period: link, editor idle, ring
+constexpr auto kLookPeriod = std::chrono::milliseconds(100);  // the chunk comparison without an edit
+constexpr int kStateTimeoutMs = 10000;                        // the plug-in's first state must come within this
+constexpr std::size_t kMaxMidiPerBlock = 512;                 // MIDI events held for one audio record at most
+constexpr std::int32_t kMaxEditsPerLook = 256;
+
+bool sameChoice(const editor_link::ProgramChoice& a, const editor_link::ProgramChoice& b) {
+    return a.bank == b.bank && a.program == b.program;
+}
+
+}  // namespace
+
+EditorProcess::EditorProcess(AEffect& edited, int linkSocket, EditorAudioRing* audioRing, unsigned long hostWindow)
+    : effect(edited), ring(audioRing), window(hostWindow) {
+    link.adopt(linkSocket);
+}
+
+intptr_t EditorProcess::dispatch(std::int32_t opcode, std::int32_t index, intptr_t value, void* ptr, float opt) {
+    return effect.dispatcher(&effect, opcode, index, value, ptr, opt);
+}
+
+intptr_t EditorProcess::call(intptr_t which, void* ptr) {
+    return dispatch(effVendorSpecific, editor_calls::kIndex, which, ptr);
+}
+
+void EditorProcess::send(Kind kind, std::span<const std::uint8_t> payload) {
+    if (link.send(kind, payload) != editor_link::LinkEnd::State::open) ending = true;
+}
+
+int EditorProcess::run() {
+    if (!waitForState()) {
+        std::fprintf(stderr, "TormalinII_editor: the plug-in sent no state; ending\n");
+        return 1;
+    }
+    call(editor_calls::watchEdits, nullptr);
+    ERect* rect = nullptr;
+    dispatch(effEditGetRect, 0, 0, &rect);
+    const intptr_t answer = dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window)));
+    const editor_link::Opened told{static_cast<std::int32_t>(answer)};
+    send(Kind::opened, editor_link::bytesOf(told));
+    link.flush();
+    if (!answer) {
+        std::fprintf(stderr, "TormalinII_editor: the editor does not open in window %lu; ending\n", window);
+        return 1;
+    }
+    acceptCurrentState();
+    // A dialog's modal loop turns the toolkit's main context, not this loop: the timer serves the link meanwhile.
+    g_timeout_add(
+        kTickMs,
+        [](gpointer self) -> gboolean {
+            static_cast<EditorProcess*>(self)->service();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
+    for (;;) {
+        pollfd waiting{link.socket(), POLLIN, 0};
+        poll(&waiting, 1, kTickMs);
+        dispatch(effEditIdle);
+        service();
+    }
+}
+
+void EditorProcess::service() {
+    if (inService) return;
+    inService = true;
+    const bool linkOpen = readLink(0);
+    if (ending || !linkOpen) {
+        // The X server takes this client's windows out of the host's window as the connection goes.
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    if (!heldState.empty()) takeState(heldState);
+    collectEdits();
+    if (!edits.empty() || std::chrono::steady_clock::now() - lastLook >= kLookPeriod) sendChanges();
+    if (playRing()) {
+        dispatch(effGetVstVersion);  // runs what the MIDI queued for the GUI thread (program changes)
+        acceptCurrentState();
+    }
+    if (link.flush() != editor_link::LinkEnd::State::open) _exit(0);
+    inService = false;
+}
+
+bool EditorProcess::waitForState() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateTimeoutMs);
+    while (!stateArrived && !ending && std::chrono::steady_clock::now() < deadline)
+        if (!readLink(kTickMs)) return false;
+    return stateArrived && !ending;
+}
+
+// Waits up to timeoutMs for bytes, then handles every whole frame; false once the link has ended or failed.
+bool EditorProcess::readLink(int timeoutMs) {
+    pollfd waiting{link.socket(), POLLIN, 0};
+    if (poll(&waiting, 1, timeoutMs) < 0 && errno != EINTR) return false;
+    const editor_link::LinkEnd::State state = link.receive();
+    editor_link::FrameReader::Frame frame{};
+    for (;;) {
+        const editor_link::FrameReader::Status status = link.frames().next(frame);
+        if (status == editor_link::FrameReader::Status::needMore) break;
+        if (status == editor_link::FrameReader::Status::fault) {
+            std::fprintf(stderr, "TormalinII_editor: the plug-in sent a frame of %u bytes, over the limit; ending\n",
+                         link.frames().faultLength());
+            return false;
+        }
+        handle(frame);
+    }
+    return state == editor_link::LinkEnd::State::open;
+}
+
+void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
+    switch (static_cast<Kind>(frame.kind)) {
+    case Kind::setup:
+        if (editor_link::Setup setup{}; editor_link::readRecord(frame.payload, setup) && setup.sampleRate > 0.0f &&
+                                        std::isfinite(setup.sampleRate) && setup.blockSize > 0) {
+            rate = setup.sampleRate;
+            frames = setup.blockSize;
+            dispatch(effMainsChanged, 0, 0);
+            dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+            dispatch(effSetBlockSize, 0, frames);
+            dispatch(effMainsChanged, 0, 1);
+        }
+        return;
+    case Kind::program:
+        if (editor_link::ProgramChoice choice{}; editor_link::readRecord(frame.payload, choice))
+            call(editor_calls::chooseProgram, &choice);
+        return;
+    case Kind::chunk:
+        if (!frame.payload.empty()) {
+            heldState.assign(frame.payload.begin(), frame.payload.end());
+            takeState(heldState);
+            stateArrived = true;
+        }
+        return;
+    case Kind::close:
+        ending = true;
+        return;
+    default:
+        return;  // a kind this editor does not know
+    }
+}
+
+// The engine refuses a chunk while a dialog is open: it is held and offered again at each service.
+void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
+    editor_calls::StateBytes bytes{state.data(), static_cast<std::int32_t>(state.size())};
+    if (!call(editor_calls::setState, &bytes)) return;
+    state.clear();
+    acceptCurrentState();
+}
+
+std::vector<std::uint8_t> EditorProcess::currentChunk() {
+    void* data = nullptr;
+    const intptr_t size = dispatch(effGetChunk, 0, 0, &data);
+    if (size <= 0 || !data) return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return {bytes, bytes + size};
+}
+
+editor_link::ProgramChoice EditorProcess::currentProgram() {
+    editor_link::ProgramChoice choice{-1, -1};
+    call(editor_calls::programState, &choice);
+    return choice;
+}
+
+void EditorProcess::collectEdits() {
+    editor_link::ParameterEdit taken[kMaxEditsPerLook];
+    for (;;) {
+        editor_calls::EditList list{taken, kMaxEditsPerLook, 0};
+        call(editor_calls::takeEdits, &list);
+        for (std::int32_t k = 0; k < list.count; ++k) {
+            edits.push_back(taken[k]);
+            if (taken[k].position >= 0)
+                editedPositions.insert(taken[k].position);
+            else
+                levelsEdited = true;
+        }
+        if (list.count < kMaxEditsPerLook) return;
+    }
+}
+
+void EditorProcess::sendChanges() {
+    lastLook = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> now = currentChunk();
+    const editor_link::ProgramChoice program = currentProgram();
+    const bool programChanged = !sameChoice(program, knownProgram);
+    if (programChanged) send(Kind::program, editor_link::bytesOf(program));
+    if (!programChanged && chunkDiffersOnlyInEdits(known, now, editedPositions, levelsEdited)) {
+        for (const editor_link::ParameterEdit& edit : edits) send(Kind::parameter, editor_link::bytesOf(edit));
+    } else if (now != known) {
+        send(Kind::chunk, now);
+    }
+    known.swap(now);
+    knownProgram = program;
+    edits.clear();
+    editedPositions.clear();
+    levelsEdited = false;
+}
+
+void EditorProcess::acceptCurrentState() {
+    collectEdits();
+    edits.clear();
+    editedPositions.clear();
+    levelsEdited = false;
+    known = currentChunk();
+    knownProgram = currentProgram();
+    lastLook = std::chrono::steady_clock::now();
+}
+
+void EditorProcess::askHostToFit(int width, int height) {
+    const editor_link::WindowSize size{width, height};
+    send(Kind::sizeWindow, editor_link::bytesOf(size));
+}
+
+bool EditorProcess::playRing() {
+    if (!ring) return false;
+    bool midiPlayed = false;
+    EditorAudioRing::Record next{};
+    for (;;) {
+        const EditorAudioRing::ReadStatus status = ring->read(next, record);
+        if (status == EditorAudioRing::ReadStatus::empty) break;
+        if (status == EditorAudioRing::ReadStatus::fault) {
+            std::fprintf(stderr, "TormalinII_editor: the audio ring is damaged; the displays stop\n");
+            ring = nullptr;
+            break;
+        }
+        if (next.kind == EditorAudioRing::RecordKind::midi) {
+            EditorAudioRing::MidiEvent event{};
+            if (!editor_link::readRecord(next.payload, event) || midi.size() >= kMaxMidiPerBlock) continue;
+            // What the editor changed goes out before the MIDI changes this process in step with the plug-in.
+            if (!midiPlayed) sendChanges();
+            midiPlayed = true;
+            VstMidiEvent copy{};
+            copy.type = kVstMidiType;
+            copy.byteSize = sizeof(VstMidiEvent);
+            copy.deltaFrames = event.deltaFrames;
+            std::memcpy(copy.midiData, event.bytes, sizeof copy.midiData);
+            midi.push_back(copy);
+            continue;
+        }
+        if (next.kind == EditorAudioRing::RecordKind::audio) playAudio(next.payload);
+    }
+    deliverMidi();
+    return midiPlayed;
+}
+
+void EditorProcess::playAudio(std::span<const std::uint8_t> payload) {
+    EditorAudioRing::AudioHead head{};
+    if (payload.size() < sizeof head) return;
+    std::memcpy(&head, payload.data(), sizeof head);
+    if (head.channels < 1 || head.channels > EditorAudioRing::kMaxChannels || head.frames < 1 ||
+        head.frames > EditorAudioRing::kMaxFramesPerRecord ||
+        payload.size() != sizeof head + sizeof(float) * static_cast<std::size_t>(head.channels * head.frames))
+        return;
+    if (head.sampleRate != rate && head.sampleRate > 0.0f && std::isfinite(head.sampleRate)) {
+        rate = head.sampleRate;
+        dispatch(effMainsChanged, 0, 0);
+        dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+        dispatch(effMainsChanged, 0, 1);
+    }
+    deliverMidi();
+    const auto count = static_cast<std::size_t>(head.frames);
+    float* inputs[EditorAudioRing::kMaxChannels];
+    float* outputs[EditorAudioRing::kMaxChannels];
+    for (int c = 0; c < EditorAudioRing::kMaxChannels; ++c) {
+        played[c].resize(count);
+        silence[c].resize(count);
+        const int source = std::min(c, head.channels - 1);
+        std::memcpy(played[c].data(), payload.data() + sizeof head + sizeof(float) * count * source,
+                    sizeof(float) * count);
+        inputs[c] = played[c].data();
+        outputs[c] = silence[c].data();
+    }
+    effect.processReplacing(&effect, inputs, outputs, head.frames);
+}
+
+void EditorProcess::deliverMidi() {
+    if (midi.empty()) return;
+    eventList.assign(offsetof(VstEvents, events) + sizeof(VstEvent*) * midi.size(), 0);
+    auto* events = reinterpret_cast<VstEvents*>(eventList.data());
+    events->numEvents = static_cast<std::int32_t>(midi.size());
+    for (std::size_t k = 0; k < midi.size(); ++k) events->events[k] = reinterpret_cast<VstEvent*>(&midi[k]);
+    dispatch(effProcessEvents, 0, 0, events);
+    midi.clear();
+}
+
+}  // namespace tmn

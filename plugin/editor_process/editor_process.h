@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "platform/vst2_interface.h"
+#include "plugin/editor_audio_ring.h"
+#include "plugin/editor_link_end.h"
+#include "plugin/editor_link_frames.h"
+
+namespace tmn {
+
+// The editor process's work: an effect of the plug-in made in this process, its editor opened in the host's window,
+// kept in step with the plug-in through the link. What the plug-in's engine plays arrives through the ring and runs
+// through this effect (output discarded), so the editor's meters, tuners and analysers show the same. Edits made in
+// the editor go back as parameter edits, program choices or, for anything else, the whole chunk. One thread.
+class EditorProcess {
+public:
+    EditorProcess(AEffect& effect, int link, EditorAudioRing* ring, unsigned long window);
+
+    // Runs until the plug-in closes the link or sends close; answers the exit status.
+    int run();
+    // The link, the edits and the ring, also while a dialog's modal loop runs (from a GLib timer then). Ends the
+    // process at once when the plug-in sent close or the link ended.
+    void service();
+    // audioMasterSizeWindow of the effect: the host is asked through the plug-in.
+    void askHostToFit(int width, int height);
+    float sampleRate() const { return rate; }
+    std::int32_t blockSize() const { return frames; }
+
+private:
+    intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
+    intptr_t call(intptr_t which, void* ptr);
+    bool waitForState();
+    bool readLink(int timeoutMs);
+    void handle(const editor_link::FrameReader::Frame& frame);
+    void takeState(std::vector<std::uint8_t>& state);
+    std::vector<std::uint8_t> currentChunk();
+    editor_link::ProgramChoice currentProgram();
+    // Takes the parameter edits the effect kept since the last look.
+    void collectEdits();
+    // Sends what the editor changed since the plug-in's state was last known to match.
+    void sendChanges();
+    // Runs the ring's records through the effect; true when MIDI was among them.
+    bool playRing();
+    void playAudio(std::span<const std::uint8_t> payload);
+    // Hands the MIDI events held so far to the effect.
+    void deliverMidi();
+    // The plug-in changed its state by itself (the host, or MIDI both processes play): no edit to send back.
+    void acceptCurrentState();
+    void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
+
+    AEffect& effect;                      // this process's effect of the plug-in
+    editor_link::LinkEnd link;            // to the plug-in
+    EditorAudioRing* ring;                // from the plug-in's audio thread; null without one
+    unsigned long window;                 // the host's window
+    float rate = 48000.0f;                // the plug-in's sample rate
+    std::int32_t frames = 1024;           // the plug-in's block size
+    bool stateArrived = false;            // the first chunk came
+    bool inService = false;               // service runs (a dialog opened inside it must not nest it)
+    std::vector<std::uint8_t> heldState;  // a chunk from the plug-in the engine refused while a dialog is open
+    bool ending = false;                  // close came, or the link takes nothing more
+    std::vector<std::uint8_t> known;      // the chunk the plug-in holds, as far as this process knows
+    editor_link::ProgramChoice knownProgram{-1, -1};            // the bank and program the plug-in holds
+    std::vector<editor_link::ParameterEdit> edits;              // edits not yet sent
+    std::set<int> editedPositions;                              // their modules' chain positions
+    bool levelsEdited = false;                                  // an engine level among them
+    std::chrono::steady_clock::time_point lastLook;             // the last chunk comparison
+    std::vector<std::uint8_t> record;                           // the ring's current record
+    std::vector<float> played[EditorAudioRing::kMaxChannels];   // the record's channels
+    std::vector<float> silence[EditorAudioRing::kMaxChannels];  // the effect's discarded output
+    std::vector<std::uint8_t> eventList;                        // a VstEvents record with room for the events
+    std::vector<VstMidiEvent> midi;                             // MIDI events before the next audio record
+};
+
+}  // namespace tmn

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/editor_link_frames.h"
+
+namespace tmn::editor_calls {
+
+// The editor process reaches its own effect's engine through effVendorSpecific with this index; the value names the
+// call and ptr carries its record. Other hosts never send this index; the effect answers 0 to an unknown call.
+inline constexpr std::int32_t kIndex = 0x546d6e45;
+
+enum Call : std::intptr_t {
+    watchEdits = 1,     // from now on, parameter edits in this process are kept for takeEdits (ptr unused)
+    takeEdits = 2,      // ptr: EditList; the kept edits are moved into it, as many as fit
+    programState = 3,   // ptr: editor_link::ProgramChoice, filled with the engine's bank and program
+    chooseProgram = 4,  // ptr: editor_link::ProgramChoice to load (the bank when it differs, then the program)
+    setState = 5,       // ptr: StateBytes, a chunk set as the state of the current program (which stays chosen)
+};
+
+struct StateBytes {
+    const void* data;
+    std::int32_t size;
+};
+
+struct EditList {
+    editor_link::ParameterEdit* items;  // room for capacity edits
+    std::int32_t capacity;
+    std::int32_t count;  // written: the edits moved
+};
+
+}  // namespace tmn::editor_calls

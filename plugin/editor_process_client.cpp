@@ -1,0 +1,318 @@
+#include "plugin/editor_process_client.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "engine/generic_native.h"
+#include "engine/log/trace_log.h"
+#include "plugin/editor_audio_ring.h"
+#include "plugin/editor_parameter_edits.h"
+#include "plugin/vst_wrapper.h"
+
+extern char** environ;
+
+namespace tmn {
+namespace {
+
+using editor_link::Kind;
+
+constexpr std::uint32_t kRingCapacity = 1u << 20;  // about 2.7 s of stereo at 48 kHz
+constexpr int kChildLinkFd = 3;                    // the editor process's end of the link
+constexpr int kChildRingFd = 4;                    // the ring's memory file there
+constexpr int kFirstSpareFd = 10;                  // the plug-in's copies sit above the two, so dup2 never overlaps
+constexpr auto kKillAfter = std::chrono::seconds(1);
+constexpr auto kCloseWait = std::chrono::milliseconds(100);  // effEditClose waits this long for a quick exit
+
+// A copy of fd at kFirstSpareFd or above, close-on-exec; the original is closed.
+int movedHigh(int fd) {
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kFirstSpareFd);
+    ::close(fd);
+    return moved;
+}
+
+// The host's environment without LD_PRELOAD: what a host preloads (GTK 2 among it) is not the editor's.
+std::vector<char*> editorEnvironment() {
+    std::vector<char*> entries;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0) entries.push_back(*entry);
+    entries.push_back(nullptr);
+    return entries;
+}
+
+std::string describeStatus(int status) {
+    char text[64];
+    if (WIFEXITED(status))
+        std::snprintf(text, sizeof text, "exit status %d", WEXITSTATUS(status));
+    else if (WIFSIGNALED(status))
+        std::snprintf(text, sizeof text, "signal %d", WTERMSIG(status));
+    else
+        std::snprintf(text, sizeof text, "status 0x%x", status);
+    return text;
+}
+
+}  // namespace
+
+EditorProcessClient::EditorProcessClient(qwxVSTWrapper& owner) : effect(owner) {}
+
+EditorProcessClient::~EditorProcessClient() {
+    close();
+    reapEnded(true);
+    feeding.store(false, std::memory_order_release);
+    if (ringMemory) munmap(ringMemory, ringBytes);
+    if (ringFile >= 0) ::close(ringFile);
+}
+
+bool EditorProcessClient::makeRing() {
+    if (ring) return true;
+    const int file = memfd_create("TormalinII_editor_ring", MFD_CLOEXEC);
+    if (file < 0) return false;
+    ringFile = movedHigh(file);
+    ringBytes = EditorAudioRing::mappedBytes(kRingCapacity);
+    if (ringFile < 0 || ftruncate(ringFile, static_cast<off_t>(ringBytes)) != 0) return false;
+    void* memory = mmap(nullptr, ringBytes, PROT_READ | PROT_WRITE, MAP_SHARED, ringFile, 0);
+    if (memory == MAP_FAILED) return false;
+    ringMemory = memory;
+    ring = EditorAudioRing::create(ringMemory, kRingCapacity);
+    return ring != nullptr;
+}
+
+bool EditorProcessClient::open(void* window, const std::string& executable) {
+    TRACE_SCOPE("EditorProcessClient::open");
+    close();
+    reapEnded(false);
+    if (!window) return false;
+    if (!makeRing()) {
+        pbLog(LogLevel::Error, "The editor process's audio ring cannot be made: %s", std::strerror(errno));
+        return false;
+    }
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        pbLog(LogLevel::Error, "The editor process's link cannot be made: %s", std::strerror(errno));
+        return false;
+    }
+    const int ownEnd = movedHigh(ends[0]);
+    const int childEnd = movedHigh(ends[1]);
+    const bool started = ownEnd >= 0 && childEnd >= 0 && spawn(window, executable, childEnd);
+    if (childEnd >= 0) ::close(childEnd);
+    if (!started) {
+        if (ownEnd >= 0) ::close(ownEnd);
+        return false;
+    }
+    link.adopt(ownEnd);
+    measuredWidth = measuredHeight = 0;
+    const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
+    send(Kind::setup, editor_link::bytesOf(setup));
+    stateSetByHost.store(false, std::memory_order_relaxed);
+    sendState();
+    ring->skipUnread();
+    feeding.store(true, std::memory_order_release);
+    flush();
+    return true;
+}
+
+bool EditorProcessClient::spawn(void* window, const std::string& executable, int childEnd) {
+    char windowText[32];
+    std::snprintf(windowText, sizeof windowText, "--window=%lu",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+    char linkText[] = "--link=3";
+    char ringText[] = "--ring=4";
+    std::string path = executable;
+    char* argv[] = {path.data(), linkText, ringText, windowText, nullptr};
+    std::vector<char*> environment = editorEnvironment();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, kChildLinkFd);
+    posix_spawn_file_actions_adddup2(&actions, ringFile, kChildRingFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kChildRingFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environment.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        pbLog(LogLevel::Error, "The editor process %s cannot be started: %s", path.c_str(), std::strerror(error));
+        return false;
+    }
+    child = pid;
+    pbLog(LogLevel::Status, "The editor process %d started for window %s", static_cast<int>(pid), windowText + 9);
+    return true;
+}
+
+void EditorProcessClient::send(Kind kind, std::span<const std::uint8_t> payload) {
+    if (link.send(kind, payload) == editor_link::LinkEnd::State::overfull)
+        endLink("it does not take what is sent to it");
+}
+
+// The program first: the editor process loads it, then takes the chunk as the state of that program.
+void EditorProcessClient::sendState() {
+    const editor_link::ProgramChoice choice = programChoiceOf(*effect.getEngine());
+    send(Kind::program, editor_link::bytesOf(choice));
+    std::vector<std::uint8_t> chunk;
+    effect.getEngine()->getChunk(chunk);
+    send(Kind::chunk, chunk);
+}
+
+void EditorProcessClient::flush() {
+    const editor_link::LinkEnd::State state = link.flush();
+    if (state == editor_link::LinkEnd::State::closed) endLink("it closed its link");
+    if (state == editor_link::LinkEnd::State::broken) endLink("its link is broken");
+}
+
+void EditorProcessClient::close() {
+    if (child <= 0) return;
+    feeding.store(false, std::memory_order_release);
+    link.send(Kind::close, {});
+    link.flush();
+    link.close();
+    ending.push_back({child, std::chrono::steady_clock::now() + kKillAfter});
+    child = -1;
+    const auto until = std::chrono::steady_clock::now() + kCloseWait;
+    do {
+        reapEnded(false);
+        if (ending.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+void EditorProcessClient::idle() {
+    reapEnded(false);
+    if (child <= 0) return;
+    readLink();
+    if (child > 0 && stateSetByHost.exchange(false, std::memory_order_acq_rel)) sendState();
+    flush();
+    watchChild();
+}
+
+void EditorProcessClient::readLink() {
+    const editor_link::LinkEnd::State state = link.receive();
+    editor_link::FrameReader::Frame frame{};
+    for (;;) {
+        const auto status = link.frames().next(frame);
+        if (status == editor_link::FrameReader::Status::needMore) break;
+        if (status == editor_link::FrameReader::Status::fault) {
+            pbLog(LogLevel::Error, "The editor process sent a frame of %u bytes, over the limit of %u",
+                  link.frames().faultLength(), editor_link::kMaxPayload);
+            endLink("it sent a bad frame");
+            return;
+        }
+        handle(frame);
+        if (child <= 0) return;
+    }
+    if (state == editor_link::LinkEnd::State::closed) endLink("it closed its link");
+    if (state == editor_link::LinkEnd::State::broken) endLink("its link is broken");
+}
+
+void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
+    qwxGenericNative& engine = *effect.getEngine();
+    switch (static_cast<Kind>(frame.kind)) {
+    case Kind::chunk:
+        if (!frame.payload.empty()) engine.setChunk(frame.payload.data(), static_cast<int>(frame.payload.size()), true);
+        return;
+    case Kind::parameter:
+        if (editor_link::ParameterEdit edit{}; editor_link::readRecord(frame.payload, edit))
+            applyParameterEdit(engine, edit);
+        return;
+    case Kind::program:
+        if (editor_link::ProgramChoice choice{}; editor_link::readRecord(frame.payload, choice))
+            applyProgramChoice(engine, choice);
+        return;
+    case Kind::opened:
+        if (editor_link::Opened opened{}; editor_link::readRecord(frame.payload, opened) && !opened.answer)
+            pbLog(LogLevel::Error, "The editor process could not open the editor in the host's window");
+        return;
+    case Kind::sizeWindow:
+        if (editor_link::WindowSize size{}; editor_link::readRecord(frame.payload, size) && size.width > 0 &&
+                                            size.height > 0 && size.width <= 32767 && size.height <= 32767) {
+            measuredWidth = size.width;
+            measuredHeight = size.height;
+            effect.callHost(audioMasterSizeWindow, size.width, size.height);
+        }
+        return;
+    default:
+        return;  // a kind this plug-in does not know
+    }
+}
+
+void EditorProcessClient::endLink(const char* reason) {
+    if (child <= 0) return;
+    feeding.store(false, std::memory_order_release);
+    link.close();
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+        logEnded(status);
+    } else {
+        pbLog(LogLevel::Warning, "The editor process %d is closed, %s; the next editor open starts a new one",
+              static_cast<int>(child), reason);
+        kill(child, SIGKILL);
+        ending.push_back({child, std::chrono::steady_clock::now() + kKillAfter});
+    }
+    child = -1;
+}
+
+void EditorProcessClient::logEnded(int status) const {
+    pbLog(LogLevel::Warning, "The editor process %d ended (%s); the next editor open starts a new one",
+          static_cast<int>(child), describeStatus(status).c_str());
+}
+
+void EditorProcessClient::watchChild() {
+    if (child <= 0) return;
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) != child) return;
+    logEnded(status);
+    feeding.store(false, std::memory_order_release);
+    link.close();
+    child = -1;
+}
+
+void EditorProcessClient::reapEnded(bool waitForAll) {
+    for (auto it = ending.begin(); it != ending.end();) {
+        int status = 0;
+        pid_t done = waitpid(it->pid, &status, WNOHANG);
+        while (done == 0 && waitForAll && std::chrono::steady_clock::now() < it->deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            done = waitpid(it->pid, &status, WNOHANG);
+        }
+        if (done == 0 && std::chrono::steady_clock::now() >= it->deadline) {
+            pbLog(LogLevel::Warning, "The editor process %d did not end after close: killed",
+                  static_cast<int>(it->pid));
+            kill(it->pid, SIGKILL);
+            done = waitpid(it->pid, &status, 0);
+        }
+        it = done == 0 ? it + 1 : ending.erase(it);
+    }
+}
+
+void EditorProcessClient::feedAudio(const float* const* inputs, int channels, int frames) noexcept {
+    if (!feeding.load(std::memory_order_acquire) || !inputs) return;
+    for (int c = 0; c < channels; ++c)
+        if (!inputs[c]) return;
+    ring->writeAudio(inputs, channels, frames, effect.getEngine()->getSampleRate());
+}
+
+void EditorProcessClient::feedMidi(const VstMidiEvent& event) noexcept {
+    if (!feeding.load(std::memory_order_acquire)) return;
+    EditorAudioRing::MidiEvent copy{event.deltaFrames, {}};
+    std::memcpy(copy.bytes, event.midiData, sizeof copy.bytes);
+    ring->writeMidi(copy);
+}
+
+}  // namespace tmn

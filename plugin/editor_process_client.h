@@ -1,0 +1,85 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vst2_interface.h"
+#include "plugin/editor_link_end.h"
+#include "plugin/editor_link_frames.h"
+
+class qwxVSTWrapper;
+
+namespace tmn {
+
+class EditorAudioRing;
+
+// The effect's editor in a process of its own (`TormalinII_editor` beside the plug-in), for hosts whose GUI holds
+// GTK 2. The editor process loads the plug-in by itself and opens the editor in the host's window; a socket pair
+// carries framed messages both ways, and a ring in shared memory carries what the engine plays, so that the editor's
+// meters show the same. The link is read and written on the host's GUI thread only, never blocking; the audio
+// thread only copies into the ring. A process that ends or fails is logged and reaped; the next open starts another.
+class EditorProcessClient {
+public:
+    explicit EditorProcessClient(qwxVSTWrapper& effect);
+    // Closes the editor and reaps its process (SIGKILL after 1 s). Host's GUI thread.
+    ~EditorProcessClient();
+    EditorProcessClient(const EditorProcessClient&) = delete;
+    EditorProcessClient& operator=(const EditorProcessClient&) = delete;
+
+    // Starts the editor process for the host's window (a second open first closes); false, logged, when it cannot.
+    // Host's GUI thread (effEditOpen).
+    bool open(void* window, const std::string& executable);
+    // Sends close, shuts the link and reaps the process, at once or at a later idle. Host's GUI thread.
+    void close();
+    // Reads and applies what the editor process sent, sends what waits, reaps ended processes. Host's GUI thread.
+    void idle();
+    bool isOpen() const { return child > 0; }
+    // The editor's size as the editor process measured it; 0 until it told.
+    int width() const { return measuredWidth; }
+    int height() const { return measuredHeight; }
+
+    // The host set the state (a chunk or a program): the next idle sends it to the editor process. Any thread.
+    void noteStateSetByHost() noexcept { stateSetByHost.store(true, std::memory_order_release); }
+    // What the engine plays, for the editor's displays. Audio thread: copies only, dropped when the ring is full.
+    void feedAudio(const float* const* inputs, int channels, int frames) noexcept;
+    void feedMidi(const VstMidiEvent& event) noexcept;
+
+private:
+    bool makeRing();
+    bool spawn(void* window, const std::string& executable, int childEnd);
+    void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
+    void sendState();
+    void flush();
+    void readLink();
+    void handle(const editor_link::FrameReader::Frame& frame);
+    // Closes the link after a fault and kills the editor process; logged with the reason.
+    void endLink(const char* reason);
+    void watchChild();
+    void logEnded(int status) const;
+    void reapEnded(bool waitForAll);
+
+    struct Ending {
+        pid_t pid;                                       // a process sent close
+        std::chrono::steady_clock::time_point deadline;  // SIGKILL after this
+    };
+
+    qwxVSTWrapper& effect;                    // the owning effect
+    pid_t child = -1;                         // the running editor process
+    editor_link::LinkEnd link;                // the plug-in's end of the socket pair
+    std::vector<Ending> ending;               // processes closed and not yet reaped
+    int ringFile = -1;                        // the ring's memory file, made at the first open, kept with the effect
+    void* ringMemory = nullptr;               // its mapping
+    std::size_t ringBytes = 0;                // the mapping's size
+    EditorAudioRing* ring = nullptr;          // laid out in ringMemory
+    std::atomic<bool> feeding{false};         // the audio thread writes into the ring
+    std::atomic<bool> stateSetByHost{false};  // a chunk or program the editor process has not been sent
+    int measuredWidth = 0;
+    int measuredHeight = 0;
+};
+
+}  // namespace tmn

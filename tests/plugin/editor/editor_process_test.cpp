@@ -1,0 +1,151 @@
+// The editor in a process of its own, as a host whose GUI holds GTK 2 gets it: vst2_probe with GTK 2 preloaded plays
+// the host, the plug-in starts TormalinII_editor beside it, and the editor's frame shows in the probe's window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/state/preset_chunk_layout.h"
+#include "tests/gui/harness/gui_test.h"
+#include "tests/plugin/editor/editor_host.h"
+#include "tests/support/shell_command.h"
+
+namespace tmn::test {
+namespace {
+
+const char* const kGtk2Host = "env LD_PRELOAD=libgtk-x11-2.0.so.0";
+
+bool gtk2Installed() { return runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode == 0; }
+
+bool differsInside(const qwxBitmap& a, const qwxBitmap& b, const std::vector<int>& rect) {
+    for (int y = rect[1]; y < rect[1] + rect[3]; ++y)
+        for (int x = rect[0]; x < rect[0] + rect[2]; ++x) {
+            const Pixel& p = a.at(x, y);
+            const Pixel& q = b.at(x, y);
+            if (p.red != q.red || p.green != q.green || p.blue != q.blue) return true;
+        }
+    return false;
+}
+
+// A probe script built step by step, remembering where each step is.
+class Script {
+public:
+    // Appends the step; answers its number.
+    int add(const std::string& step) {
+        steps.push_back(step);
+        return static_cast<int>(steps.size()) - 1;
+    }
+    std::string text() const {
+        std::string joined;
+        for (const std::string& step : steps) joined += (joined.empty() ? "" : ";") + step;
+        return joined;
+    }
+    static std::string key(int step, const std::string& verb, const std::string& field) {
+        return "step." + std::to_string(step) + "." + verb + "." + field;
+    }
+
+private:
+    std::vector<std::string> steps;
+};
+
+// The pointer on the output level knob, then a drag of 50 px up.
+void dragOnTheOutputKnob(Script& script, const std::vector<int>& knob) {
+    const std::string centre = std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
+    const std::string nearCentre =
+        std::to_string(knob[0] + knob[2] / 2 - 4) + "," + std::to_string(knob[1] + knob[3] / 2 - 4);
+    for (const std::string& step :
+         {"move:" + nearCentre, std::string("wait:100"), "move:" + centre, std::string("wait:200"),
+          std::string("press"), std::string("wait:100"), std::string("drag:0,-50"), std::string("release")})
+        script.add(step);
+}
+
+// The editor opens in the host's window from the editor process; its output meter shows what the plug-in plays; a
+// drag on the output knob there reaches the plug-in's engine as one changed word of its chunk, and the plug-in's
+// output follows.
+TEST(PluginEditorProcess, DragInTheEditorProcessChangesThePluginsOutputLevel) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    const std::vector<int> knob = headerControlRect("IDS_OUTPUT_LEVEL");
+    ASSERT_EQ(knob.size(), 4u);
+    const std::string before = probeFile("process_drag_before.chunk");
+    const std::string after = probeFile("process_drag_after.chunk");
+    const std::string silentGrab = probeFile("plugin_editor_process_silent.png");
+    const std::string playedGrab = probeFile("plugin_editor_process_played.png");
+    const std::string grab = probeFile("plugin_editor_process_dragged.png");
+    Script script;
+    const int open = script.add("open");
+    const int shown = script.add("waitchild:20000");
+    script.add("wait:500");
+    const int tree = script.add("tree");
+    script.add("shot:" + silentGrab);
+    script.add("getchunk:" + before);
+    const int quiet = script.add("process:24000");
+    script.add("wait:300");
+    script.add("shot:" + playedGrab);
+    dragOnTheOutputKnob(script, knob);
+    script.add("wait:600");
+    script.add("getchunk:" + after);
+    const int louder = script.add("process:24000");
+    script.add("wait:300");
+    script.add("shot:" + grab);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    EXPECT_EQ(answers.at("instance.0.flags"), "0x31") << "the editor flag with the editor process beside the plug-in";
+    EXPECT_EQ(answers.at(Script::key(open, "open", "answer")), "1");
+    EXPECT_EQ(answers.at(Script::key(shown, "waitchild", "children")), "1") << "the editor process's frame";
+    std::printf("open to frame: %s ms\n", answers.at(Script::key(shown, "waitchild", "ms")).c_str());
+    EXPECT_EQ(answers.at(Script::key(tree, "tree", "children")), "1");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("final.0.children"), "0") << "the frame goes with the editor process";
+    const qwxBitmap silent = columnOfGrab(silentGrab);
+    const qwxBitmap played = columnOfGrab(playedGrab);
+    const qwxBitmap column = columnOfGrab(grab);
+    ASSERT_GT(column.width(), 0) << "the grab holds the editor";
+    ASSERT_GT(silent.width(), 0);
+    ASSERT_GT(played.width(), 0);
+    writeScreenshot("plugin_editor_process_dragged", column);
+    const std::vector<int> meter = headerControlRect("IDS_PROGRESS_OUTPUT");
+    ASSERT_EQ(meter.size(), 4u);
+    EXPECT_TRUE(differsInside(silent, played, meter)) << "the output meter shows what the plug-in played";
+
+    expectOnlyTheOutputLevelRose(readProbeChunk(before), readProbeChunk(after));
+
+    const double peakBefore = std::stod(answers.at(Script::key(quiet, "process", "peak")));
+    const double peakAfter = std::stod(answers.at(Script::key(louder, "process", "peak")));
+    EXPECT_GT(peakAfter, peakBefore * 1.05) << "the plug-in plays louder after the drag";
+}
+
+// An editor process killed from outside takes nothing down: the probe idles on, the next open starts a new editor
+// process, and after the last close no child process is left, not even a zombie.
+TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    Script script;
+    script.add("open");
+    const int first = script.add("waitchild:20000");
+    const int killed = script.add("kill-processes");
+    script.add("wait:1500");
+    const int afterKill = script.add("processes");
+    const int gone = script.add("tree");
+    const int again = script.add("open");
+    const int second = script.add("waitchild:20000");
+    script.add("close");
+    script.add("wait:1500");  // reaped at the latest after the kill a second after the close
+    const int afterClose = script.add("processes");
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    EXPECT_EQ(answers.at(Script::key(first, "waitchild", "children")), "1");
+    EXPECT_EQ(answers.at(Script::key(killed, "kill-processes", "killed")), "1");
+    EXPECT_EQ(answers.at(Script::key(afterKill, "processes", "count")), "0") << "the killed process is reaped";
+    EXPECT_EQ(answers.at(Script::key(gone, "tree", "children")), "0") << "its frame went with it";
+    EXPECT_EQ(answers.at(Script::key(again, "open", "answer")), "1");
+    EXPECT_EQ(answers.at(Script::key(second, "waitchild", "children")), "1") << "a new editor process";
+    EXPECT_EQ(answers.at(Script::key(afterClose, "processes", "count")), "0");
+    EXPECT_EQ(answers.at("done"), "1");
+}
+
+}  // namespace
+}  // namespace tmn::test
