@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -58,6 +59,17 @@ std::vector<std::pair<pid_t, char>> childProcesses() {
     }
     closedir(proc);
     return children;
+}
+
+// The entries of one of this process's /proc folders.
+int folderEntries(const char* folder) {
+    DIR* entries = opendir(folder);
+    if (!entries) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(entries))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(entries);
+    return count;
 }
 
 // The watchdog: a run past its deadline ends the probe with a line saying so.
@@ -131,6 +143,8 @@ private:
     }
     void waitIdling(std::chrono::milliseconds span);
     void waitForChild(EditorHost& target, std::chrono::milliseconds most, const char* prefix);
+    bool idleUntil(const std::function<bool()>& done, std::chrono::milliseconds most);
+    void runCycles(EditorHost& target, const std::string& argument, const char* prefix);
     unsigned childWindows(EditorHost& target);
     intptr_t openEditor(EditorHost& target, void* window) { return dispatch(target, effEditOpen, 0, window); }
     void printTree(const char* prefix, EditorHost& target);
@@ -174,6 +188,43 @@ void EditorSession::waitForChild(EditorHost& target, std::chrono::milliseconds m
     }
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("%s.children=%u\n%s.ms=%ld\n", prefix, count, prefix, static_cast<long>(taken.count()));
+}
+
+bool EditorSession::idleUntil(const std::function<bool()>& done, std::chrono::milliseconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        idleAll();
+        std::this_thread::sleep_for(kIdlePeriod);
+    }
+    return true;
+}
+
+void EditorSession::runCycles(EditorHost& target, const std::string& argument, const char* prefix) {
+    const auto [rounds, every] = pairOf(argument);
+    const int waitEvery = every > 0 ? every : 10;
+    void* parentId = reinterpret_cast<void*>(static_cast<uintptr_t>(target.parent));
+    const auto noChild = [] { return childProcesses().empty(); };
+    const auto start = std::chrono::steady_clock::now();
+    int opened = 0;
+    int waited = 0;
+    int framed = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        const bool waits = round % waitEvery == 0;
+        // A frame left by an editor process still ending would count for this round's.
+        if (waits) idleUntil(noChild, std::chrono::seconds(5));
+        if (openEditor(target, parentId) == 1) ++opened;
+        idleAll();
+        if (waits) {
+            ++waited;
+            if (idleUntil([&] { return childWindows(target) > 0; }, std::chrono::seconds(20))) ++framed;
+        }
+        dispatch(target, effEditClose);
+    }
+    idleUntil(noChild, std::chrono::seconds(5));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%s.opened=%d\n%s.waited=%d\n%s.framed=%d\n%s.children=%zu\n%s.ms=%ld\n", prefix, opened, prefix,
+                waited, prefix, framed, prefix, childProcesses().size(), prefix, static_cast<long>(taken.count()));
 }
 
 void EditorSession::printTree(const char* prefix, EditorHost& target) {
@@ -323,6 +374,12 @@ bool EditorSession::run(const Step& step, int number) {
         const auto children = childProcesses();
         const auto zombies = std::count_if(children.begin(), children.end(), [](auto& c) { return c.second == 'Z'; });
         std::printf("%s.count=%zu\n%s.zombies=%ld\n", prefix, children.size(), prefix, static_cast<long>(zombies));
+    } else if (step.verb == "resources") {
+        // The descriptor that reads /proc/self/fd is not counted.
+        std::printf("%s.threads=%d\n%s.fds=%d\n%s.children=%zu\n", prefix, folderEntries("/proc/self/task"), prefix,
+                    folderEntries("/proc/self/fd") - 1, prefix, childProcesses().size());
+    } else if (step.verb == "cycles") {
+        runCycles(target, step.argument, prefix);
     } else if (step.verb == "kill-processes") {
         int killed = 0;
         for (const auto& [pid, state] : childProcesses())

@@ -31,6 +31,12 @@ namespace tmn::probe {
 //                             that long; prints the children and the milliseconds taken
 //   processes                 the probe's child processes: count, and zombies among them
 //   kill-processes            SIGKILL to every child process of the probe (an editor process), not reaped here
+//   resources                 the probe's threads (/proc/self/task), open descriptors (/proc/self/fd) and child
+//                             processes, zombies included
+//   cycles:<n>[,<k>]          n rounds of open, idle and close; every k-th round (10 unless given) waits, once no
+//                             child process is left, for the editor's frame (at most 20 s); then idles until no child
+//                             process is left (at most 5 s); prints the rounds opened, waited and framed, the children
+//                             left and the milliseconds taken
 // Output: key=value lines on the standard output; the exit status is 0 when the script ran to its end.
 int runEditorSession(const std::string& pluginPath, const Options& options);
 

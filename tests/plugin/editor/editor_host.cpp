@@ -17,7 +17,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include "engine/generic_native.h"
-#include "engine/state/preset_chunk_layout.h"
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/chain_header_panel.h"
 #include "gui/chain/main_panel.h"
@@ -222,19 +221,7 @@ std::vector<uint8_t> readProbeChunk(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-    ASSERT_GE(before.size(), chunk::kHeaderSize);
-    ASSERT_EQ(after.size(), before.size());
-    const std::size_t levelAt = chunk::kInputLevelOffset + sizeof(float);
-    float levelBefore = 0.0f;
-    float levelAfter = 0.0f;
-    std::memcpy(&levelBefore, before.data() + levelAt, sizeof(float));
-    std::memcpy(&levelAfter, after.data() + levelAt, sizeof(float));
-    EXPECT_GT(levelAfter, levelBefore);
-    std::vector<uint8_t> afterOtherwise = after;
-    std::copy_n(before.begin() + levelAt, sizeof(float), afterOtherwise.begin() + levelAt);
-    EXPECT_EQ(afterOtherwise, before) << "only the output level word changes";
-}
+bool gtk2Installed() { return runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode == 0; }
 
 std::vector<int> headerControlRect(const std::string& id) {
     std::ifstream in(generatedSkinFolder() + "/TormalinII.xrc");

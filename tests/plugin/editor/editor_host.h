@@ -11,6 +11,7 @@
 
 #include "gui/pixels/bitmap.h"
 #include "platform/vst2_interface.h"
+#include "tests/support/chunk_output_level.h"
 
 class qwxGenericNative;
 class qwxVSTWrapper;
@@ -95,8 +96,8 @@ ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra 
 std::string probeFile(const std::string& name);
 // A chunk file the probe saved (getchunk); empty when it cannot be read.
 std::vector<uint8_t> readProbeChunk(const std::string& file);
-// Expects the chunk after to hold a higher output level than the chunk before, and no other byte changed.
-void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);
+// Whether GTK 2 can be preloaded into a probe (the library is installed), as a host whose GUI holds it.
+bool gtk2Installed();
 // A control's rectangle (x, y, width, height) in the chain header's resource, read from the generated resource file;
 // empty when it is not there.
 std::vector<int> headerControlRect(const std::string& id);

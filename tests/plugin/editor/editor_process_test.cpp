@@ -8,17 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/state/preset_chunk_layout.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
-#include "tests/support/shell_command.h"
 
 namespace tmn::test {
 namespace {
 
 const char* const kGtk2Host = "env LD_PRELOAD=libgtk-x11-2.0.so.0";
-
-bool gtk2Installed() { return runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode == 0; }
 
 bool differsInside(const qwxBitmap& a, const qwxBitmap& b, const std::vector<int>& rect) {
     for (int y = rect[1]; y < rect[1] + rect[3]; ++y)

@@ -4,16 +4,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 
-#include "engine/state/preset_chunk_layout.h"
 #include "tests/support/shell_command.h"
 
 namespace tmn::test {
@@ -21,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kOutputLevelOffset = chunk::kInputLevelOffset + sizeof(float);
 // jack_simple_client's sine peaks at 0.2: an RMS level of 20 log10(0.2 / sqrt 2) dBFS.
 const float kToneLevel = static_cast<float>(20.0 * std::log10(0.2 / std::sqrt(2.0)));
 // The engine's output limiter holds a sine's peak at 0.75.
@@ -137,21 +135,6 @@ std::vector<uint8_t> qtractorSessionChunk(const std::string& sessionFile) {
 
 std::vector<uint8_t> ardourSessionChunk(const std::string& sessionFile) {
     return base64Bytes(firstGroup(fileText(sessionFile), std::regex("<chunk[^>]*>([^<]*)</chunk>")));
-}
-
-float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
-    float level = 0.0f;
-    if (chunk.size() >= chunk::kHeaderSize) std::memcpy(&level, chunk.data() + kOutputLevelOffset, sizeof level);
-    return level;
-}
-
-void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-    ASSERT_GE(before.size(), chunk::kHeaderSize) << "the chunk saved before the drag";
-    ASSERT_EQ(after.size(), before.size()) << "the chunk saved after the drag";
-    EXPECT_GT(chunkOutputLevel(after), chunkOutputLevel(before));
-    std::vector<uint8_t> afterOtherwise = after;
-    std::copy_n(before.begin() + kOutputLevelOffset, sizeof(float), afterOtherwise.begin() + kOutputLevelOffset);
-    EXPECT_EQ(afterOtherwise, before) << "only the output level's word changes";
 }
 
 void expectToneLevels(const HostAnswers& answers, float outputLevelAfter) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/chunk_output_level.h"
+
 // A real host's GUI run by a session script under its own X server: the script's key=value answers, the plug-in's
 // chunk as the host saved it, and what an edit in the plug-in's editor must change.
 namespace tmn::test {
@@ -36,12 +38,6 @@ std::vector<uint8_t> qtractorSessionChunk(const std::string& sessionFile);
 
 // The plug-in's chunk in a saved Ardour session (`<chunk ...>`, plain base64); empty when missing.
 std::vector<uint8_t> ardourSessionChunk(const std::string& sessionFile);
-
-// The output level (dB) in a chunk's header.
-float chunkOutputLevel(const std::vector<uint8_t>& chunk);
-
-// Expects a drag on the output knob: `after` differs from `before` only in the output level's word, which rose.
-void expectOnlyTheOutputLevelRose(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);
 
 // Expects the test tone's RMS levels (dBFS) on the track's output: the tone unchanged before the drag (empty chain,
 // levels at 0 dB), then raised by the saved output level up to the output limiter's ceiling.
