@@ -1,5 +1,6 @@
 #include "plugin/editor_process/editor_process.h"
 
+#include <dlfcn.h>
 #include <glib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -20,11 +21,20 @@ namespace {
 
 using editor_link::Kind;
 
-constexpr int kTickMs = 10;                                   // the loop's period: link, editor idle, ring
+constexpr int kTickMs = 20;                                   // the loop's period: link, editor idle, ring
 constexpr auto kLookPeriod = std::chrono::milliseconds(100);  // the chunk comparison without an edit
 constexpr int kStateTimeoutMs = 10000;                        // the plug-in's first state must come within this
 constexpr std::size_t kMaxMidiPerBlock = 512;                 // MIDI events held for one audio record at most
 constexpr std::int32_t kMaxEditsPerLook = 256;
+
+// The editor's frame lives in a window of another client, which may go at any time (a host that destroys its window
+// before effEditClose): the X errors that follow must not end this process through the toolkit's default handler.
+// The toolkit is the one the GUI library loaded; its trap stays pushed for the process's life.
+void ignoreXErrors() {
+    void* gdk = dlopen("libgdk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    const auto push = gdk ? reinterpret_cast<void (*)()>(dlsym(gdk, "gdk_error_trap_push")) : nullptr;
+    if (push) push();
+}
 
 bool sameChoice(const editor_link::ProgramChoice& a, const editor_link::ProgramChoice& b) {
     return a.bank == b.bank && a.program == b.program;
@@ -65,6 +75,7 @@ int EditorProcess::run() {
         std::fprintf(stderr, "TormalinII_editor: the editor does not open in window %lu; ending\n", window);
         return 1;
     }
+    ignoreXErrors();
     acceptCurrentState();
     // A dialog's modal loop turns the toolkit's main context, not this loop: the timer serves the link meanwhile.
     g_timeout_add(

@@ -76,7 +76,7 @@ TEST(BespokePanelsInTheEditor, CabinetImpulseAndGateColumnsEqualTheComposedOnes)
 }
 
 // A chunk hosting a Debian reverb: the probe's plug-in finds it by its id in the installation's list, shows its name
-// and programs, and plays it.
+// and programs, and plays it; also with the editor in a process of its own.
 TEST(BespokePanelsInTheEditor, AHostedReverbShowsItsPanelAndIsHeard) {
     const std::string room = installedFile("dragonfly-reverb-vst", "DragonflyRoomReverb-vst.so");
     if (room.empty()) GTEST_SKIP() << "dragonfly-reverb-vst is not installed";
@@ -93,14 +93,23 @@ TEST(BespokePanelsInTheEditor, AHostedReverbShowsItsPanelAndIsHeard) {
     };
     const std::string env =
         "TORMALINII_INSTALLATION_DIR=" + shellQuote(installationFolder()) + " HOME=" + shellQuote(home.path());
-    const std::vector<EditorShotResult> results = expectEditorPanelShots(
-        "panels_bespoke_1_", {{.name = "vsthost", .adjust = hostRoom, .processFrames = 48000}}, env);
+    // In the probe's process, and in the editor process of a host that holds GTK 2, which loads the hosted plug-in
+    // a second time for the panel.
+    const bool haveGtk2 = runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode == 0;
+    for (const bool editorProcess : {false, true}) {
+        if (editorProcess && !haveGtk2) continue;
+        SCOPED_TRACE(editorProcess ? "editor process" : "in process");
+        const std::vector<EditorShotResult> results =
+            expectEditorPanelShots(editorProcess ? "panels_bespoke_1_process_" : "panels_bespoke_1_",
+                                   {{.name = "vsthost", .adjust = hostRoom, .processFrames = 48000}},
+                                   editorProcess ? env + " LD_PRELOAD=libgtk-x11-2.0.so.0" : env);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_NE(uniqueId, 0);
+        EXPECT_EQ(name, "Dragonfly Room Reverb");
+        ASSERT_FALSE(results[0].peak.empty());
+        EXPECT_GT(std::stof(results[0].peak), 0.0f) << "the hosted plug-in is heard";
+    }
     std::filesystem::remove(installationFolder() + "/vst_plugins.ini");
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_NE(uniqueId, 0);
-    EXPECT_EQ(name, "Dragonfly Room Reverb");
-    ASSERT_FALSE(results[0].peak.empty());
-    EXPECT_GT(std::stof(results[0].peak), 0.0f) << "the hosted plug-in is heard";
 }
 
 }  // namespace

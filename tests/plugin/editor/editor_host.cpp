@@ -311,8 +311,9 @@ std::vector<EditorShotResult> expectEditorPanelShots(const std::string& prefix,
     std::vector<std::string> grabs;
     std::vector<std::string> peakKeys;
     std::vector<std::string> bytesKeys;
-    std::string script = "open;wait:400";
-    int step = 2;
+    // An editor drawn by an editor process of its own comes later than the open's answer.
+    std::string script = "open;waitchild:20000;wait:400";
+    int step = 3;
     for (const EditorPanelShot& shot : shots) {
         chunks.push_back(
             chunkOfChain(shot.chain.empty() ? std::vector<std::string>{shot.name} : shot.chain, shot.adjust));

@@ -143,5 +143,29 @@ TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
     EXPECT_EQ(answers.at("done"), "1");
 }
 
+// A host that destroys its window before effEditClose: the editor process's toolkit sees its frame go without a
+// warning or an end of its own, and the close still ends it.
+TEST(PluginEditorProcess, AHostWindowDestroyedBeforeTheCloseLeavesNothingBehind) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    Script script;
+    script.add("open");
+    const int shown = script.add("waitchild:20000");
+    script.add("wait:1500");
+    script.add("destroy-parent");
+    script.add("wait:500");
+    const int afterDestroy = script.add("processes");
+    script.add("close");
+    script.add("wait:1500");
+    const int afterClose = script.add("processes");
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.at(Script::key(shown, "waitchild", "children")), "1");
+    EXPECT_EQ(answers.at(Script::key(afterDestroy, "processes", "count")), "1") << "the editor process runs on";
+    EXPECT_EQ(answers.at(Script::key(afterClose, "processes", "count")), "0");
+    EXPECT_EQ(answers.at("toolkit_warnings"), "0");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("done"), "1");
+}
+
 }  // namespace
 }  // namespace tmn::test
