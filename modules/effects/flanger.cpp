@@ -1,5 +1,9 @@
 #include "modules/effects/flanger.h"
 
+#include <algorithm>
+
+#include "dsp/time_cores/flanger_voice_lanes.h"
+
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -147,11 +151,50 @@ void flanger::prepareBlocks(float rate) {
     setFixedFilter(lowPass, rate, qwxGenfilter::kLowPass, kLowPassHz, 0.0f, kLowPassQ);
 }
 
+inline __attribute__((always_inline)) void flanger::processLanes(float* samples, int frames, int c) noexcept {
+    FlangerVoiceLanes a;
+    FlangerVoiceLanes b;
+    a.load(firstVoices[static_cast<std::size_t>(c)]);
+    b.load(secondVoices[static_cast<std::size_t>(c)]);
+    for (int start = 0; start < frames; start += FlangerVoiceLanes::kChunk) {
+        const int count = std::min(FlangerVoiceLanes::kChunk, frames - start);
+        float* chunk = samples + start;
+        a.process(chunk, count);
+        b.process(chunk, count);
+        for (int n = 0; n < count; ++n) {
+            chunk[n] = lowPass.processSample(c, chunk[n]) * outputGain;
+        }
+    }
+    a.store();
+    b.store();
+}
+
+void flanger::processLanesBaseline(float* samples, int frames, int channel) noexcept {
+    processLanes(samples, frames, channel);
+}
+
+__attribute__((target("avx2"))) void flanger::processLanesWide(float* samples, int frames, int channel) noexcept {
+    processLanes(samples, frames, channel);
+}
+
+bool flanger::fitsLanes(int channel) const noexcept {
+    return FlangerVoiceLanes::fits(firstVoices[static_cast<std::size_t>(channel)]) &&
+           FlangerVoiceLanes::fits(secondVoices[static_cast<std::size_t>(channel)]);
+}
+
 void flanger::OnProcess(float** channels, int frames, int channelCount) noexcept {
     for (int c = 0; c < channelCount; ++c) {
+        float* samples = channels[c];
+        if (form != tmn::LaneForm::Plain && fitsLanes(c)) {
+            if (form == tmn::LaneForm::WideLanes) {
+                processLanesWide(samples, frames, c);
+            } else {
+                processLanesBaseline(samples, frames, c);
+            }
+            continue;
+        }
         qwxChorus& a = firstVoices[static_cast<std::size_t>(c)];
         qwxChorus& b = secondVoices[static_cast<std::size_t>(c)];
-        float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
             const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
             samples[i] = y * outputGain;
