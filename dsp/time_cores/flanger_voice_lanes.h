@@ -5,6 +5,7 @@
 #include "dsp/foundation/biquad_lanes.h"
 #include "dsp/foundation/denormals.h"
 #include "dsp/time_cores/chorus.h"
+#include "dsp/time_cores/oscillator_lanes.h"
 #include "dsp/time_cores/tonestack_lanes.h"
 
 // qwxChorus::processFlanger over chunks of frames in two passes: first the read points of the whole chunk (the
@@ -44,7 +45,7 @@ public:
     }
 
 private:
-    using IntLanes = int __attribute__((vector_size(16)));
+    using IntLanes = tmn::IntLanes;
 
     // The oscillator phase and the write position of each frame, then from them the two samples read and the
     // fraction, as qwxChorus::readAndWrite works them out.
@@ -71,25 +72,15 @@ private:
         const tmn::FloatLanes longestLanes = {longest, longest, longest, longest};
         const IntLanes lengths = {length, length, length, length};
         for (int n = 0; n < count; n += 4) {
-            // The lookup: the phase lies in [0, 256], so its floor is its truncation.
             const tmn::FloatLanes p = {phases[n], phases[n + 1], phases[n + 2], phases[n + 3]};
-            const IntLanes whole = __builtin_convertvector(p, IntLanes);
-            const tmn::FloatLanes fraction = p - __builtin_convertvector(whole, tmn::FloatLanes);
-            const IntLanes i0 = whole & 255;
-            const IntLanes i1 = (i0 + 1) & 255;
-            const tmn::FloatLanes e0 = {table[i0[0]], table[i0[1]], table[i0[2]], table[i0[3]]};
-            const tmn::FloatLanes e1 = {table[i1[0]], table[i1[1]], table[i1[2]], table[i1[3]]};
-            const tmn::FloatLanes o = e1 * fraction + (1.0f - fraction) * e0;
-
+            const tmn::FloatLanes o = tmn::lookupLanes(table, p);
             const tmn::FloatLanes sum = base + o;
             const tmn::FloatLanes below = sum < longestLanes ? sum : longestLanes;
             const tmn::FloatLanes offset = sum > 0.0f ? below : tmn::FloatLanes{};
             const IntLanes w = {writes[n], writes[n + 1], writes[n + 2], writes[n + 3]};
             const tmn::FloatLanes c = __builtin_convertvector(w, tmn::FloatLanes) - offset;
-            // floor(c): c lies within +-length, so its truncation fits, and is one too high where c is negative
-            // and not whole.
-            IntLanes i = __builtin_convertvector(c, IntLanes);
-            i += __builtin_convertvector(i, tmn::FloatLanes) > c;
+            // c lies within +-length, so its floor fits.
+            IntLanes i = tmn::floorLanes(c);
             const tmn::FloatLanes f = c - __builtin_convertvector(i, tmn::FloatLanes);
             i += i < 0 ? lengths : IntLanes{};
             const IntLanes j = i + 1 == lengths ? IntLanes{} : i + 1;

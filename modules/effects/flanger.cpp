@@ -151,53 +151,74 @@ void flanger::prepareBlocks(float rate) {
     setFixedFilter(lowPass, rate, qwxGenfilter::kLowPass, kLowPassHz, 0.0f, kLowPassQ);
 }
 
-inline __attribute__((always_inline)) void flanger::processLanes(float* samples, int frames, int c) noexcept {
-    FlangerVoiceLanes a;
-    FlangerVoiceLanes b;
-    a.load(firstVoices[static_cast<std::size_t>(c)]);
-    b.load(secondVoices[static_cast<std::size_t>(c)]);
+inline __attribute__((always_inline)) void flanger::processLanes(float** channels, int frames,
+                                                                 int channelCount) noexcept {
+    FlangerVoiceLanes first[2];
+    FlangerVoiceLanes second[2];
+    for (int c = 0; c < channelCount; ++c) {
+        first[c].load(firstVoices[static_cast<std::size_t>(c)]);
+        second[c].load(secondVoices[static_cast<std::size_t>(c)]);
+    }
     for (int start = 0; start < frames; start += FlangerVoiceLanes::kChunk) {
         const int count = std::min(FlangerVoiceLanes::kChunk, frames - start);
-        float* chunk = samples + start;
-        a.process(chunk, count);
-        b.process(chunk, count);
-        for (int n = 0; n < count; ++n) {
-            chunk[n] = lowPass.processSample(c, chunk[n]) * outputGain;
+        for (int c = 0; c < channelCount; ++c) {
+            first[c].process(channels[c] + start, count);
+            second[c].process(channels[c] + start, count);
+        }
+        if (channelCount == 2) {
+            float* left = channels[0] + start;
+            float* right = channels[1] + start;
+            lowPass.processStereoBlock(left, right, count);
+            for (int n = 0; n < count; ++n) {
+                left[n] *= outputGain;
+                right[n] *= outputGain;
+            }
+        } else {
+            float* chunk = channels[0] + start;
+            for (int n = 0; n < count; ++n) chunk[n] = lowPass.processSample(0, chunk[n]) * outputGain;
         }
     }
-    a.store();
-    b.store();
+    for (int c = 0; c < channelCount; ++c) {
+        first[c].store();
+        second[c].store();
+    }
 }
 
-void flanger::processLanesBaseline(float* samples, int frames, int channel) noexcept {
-    processLanes(samples, frames, channel);
+void flanger::processLanesBaseline(float** channels, int frames, int channelCount) noexcept {
+    processLanes(channels, frames, channelCount);
 }
 
-__attribute__((target("avx2"))) void flanger::processLanesWide(float* samples, int frames, int channel) noexcept {
-    processLanes(samples, frames, channel);
+__attribute__((target("avx2"))) void flanger::processLanesWide(float** channels, int frames,
+                                                               int channelCount) noexcept {
+    processLanes(channels, frames, channelCount);
 }
 
-bool flanger::fitsLanes(int channel) const noexcept {
-    return FlangerVoiceLanes::fits(firstVoices[static_cast<std::size_t>(channel)]) &&
-           FlangerVoiceLanes::fits(secondVoices[static_cast<std::size_t>(channel)]);
+bool flanger::fitsLanes(int channelCount) const noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        if (!FlangerVoiceLanes::fits(firstVoices[static_cast<std::size_t>(c)]) ||
+            !FlangerVoiceLanes::fits(secondVoices[static_cast<std::size_t>(c)])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void flanger::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        if (form != tmn::LaneForm::Plain && fitsLanes(c)) {
-            if (form == tmn::LaneForm::WideLanes) {
-                processLanesWide(samples, frames, c);
-            } else {
-                processLanesBaseline(samples, frames, c);
-            }
-            continue;
+    if (form != tmn::LaneForm::Plain && fitsLanes(channelCount)) {
+        if (form == tmn::LaneForm::WideLanes) {
+            processLanesWide(channels, frames, channelCount);
+        } else {
+            processLanesBaseline(channels, frames, channelCount);
         }
-        qwxChorus& a = firstVoices[static_cast<std::size_t>(c)];
-        qwxChorus& b = secondVoices[static_cast<std::size_t>(c)];
-        for (int i = 0; i < frames; ++i) {
-            const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
-            samples[i] = y * outputGain;
+    } else {
+        for (int c = 0; c < channelCount; ++c) {
+            qwxChorus& a = firstVoices[static_cast<std::size_t>(c)];
+            qwxChorus& b = secondVoices[static_cast<std::size_t>(c)];
+            float* samples = channels[c];
+            for (int i = 0; i < frames; ++i) {
+                const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
+                samples[i] = y * outputGain;
+            }
         }
     }
     for (int c = 0; c < channelCount; ++c) {

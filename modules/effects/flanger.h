@@ -66,13 +66,14 @@ private:
     template <class Setter>
     void setVoices(std::array<qwxChorus, 2>& pair, Setter setter, float field) noexcept;
 
-    // A block of one channel with both voices in chunks, their read points four frames at a time and their tone
-    // stacks' sections in lanes; the kernel and its baseline and AVX2 compilations.
-    void processLanes(float* samples, int frames, int channel) noexcept;
-    void processLanesBaseline(float* samples, int frames, int channel) noexcept;
-    void processLanesWide(float* samples, int frames, int channel) noexcept;
-    // Whether both voices of the channel fit the lanes.
-    bool fitsLanes(int channel) const noexcept;
+    // A block with every channel's voices in chunks, their read points four frames at a time and their tone stacks'
+    // sections in lanes, and a stereo block's low pass on both channels at once; the kernel and its baseline and AVX2
+    // compilations.
+    void processLanes(float** channels, int frames, int channelCount) noexcept;
+    void processLanesBaseline(float** channels, int frames, int channelCount) noexcept;
+    void processLanesWide(float** channels, int frames, int channelCount) noexcept;
+    // Whether both voices of every channel fit the lanes.
+    bool fitsLanes(int channelCount) const noexcept;
 
     FlangerPresetData data{};                     // the preset-data block
     std::array<qwxChorus, 2> firstVoices;         // voice A of channel 0 and 1
