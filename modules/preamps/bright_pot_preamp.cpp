@@ -2,6 +2,7 @@
 
 #include "dsp/foundation/denormals.h"
 #include "modules/family/plain_stage_steps.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -109,14 +110,18 @@ void BrightPotPreamp::prepareBlocks(float rate) {
 
 void BrightPotPreamp::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const bool withBrightCapacitor = !variant.switchesBright || bright;
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float v =
-                core.process(tubes[kStage1], tubes[kStage2], samples[i], c, withBrightCapacitor, plainTriodeStep);
-            samples[i] = outputGain * flushDenormal(v);
-        }
-    }
+    const float gain = outputGain;
+    qwxTube& first = tubes[kStage1];
+    qwxTube& second = tubes[kStage2];
+    runChannels(
+        channels, frames, channelCount,
+        [&](float x, int c) {
+            return gain * flushDenormal(core.process(first, second, x, c, withBrightCapacitor, plainTriodeStep));
+        },
+        [&](__m128 x) {
+            const __m128 v = core.processStereo(first, second, x, withBrightCapacitor, plainStereoTriodeStep);
+            return _mm_mul_ps(_mm_set1_ps(gain), flushDenormalLanes(v));
+        });
 }
 
 pre_04::pre_04(tmn::ModuleHost* host) : BrightPotPreamp(host, kPre04) {}

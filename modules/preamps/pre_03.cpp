@@ -4,6 +4,7 @@
 
 #include "dsp/foundation/denormals.h"
 #include "modules/family/plain_stage_steps.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
 
@@ -107,14 +108,20 @@ void pre_03::prepareBlocks(float rate) {
 }
 
 void pre_03::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    const float gain = outputGain;
+    qwxTube& channelIIStage = tubes[kChannelIIInput];
+    qwxTube& channelIStage = tubes[kChannelIInput];
+    qwxTube& sumStage = tubes[kSumStage];
     path.beginBlock(channelCount);
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float t = path.process(tubes[kChannelIIInput], tubes[kChannelIInput], tubes[kSumStage], samples[i], c,
-                                         plainTriodeStep);
-            samples[i] = outputGain * flushDenormal(kPre03ToneStackScale * t);
-        }
-    }
+    runChannels(
+        channels, frames, channelCount,
+        [&](float x, int c) {
+            const float t = path.process(channelIIStage, channelIStage, sumStage, x, c, plainTriodeStep);
+            return gain * flushDenormal(kPre03ToneStackScale * t);
+        },
+        [&](__m128 x) {
+            const __m128 t = path.processStereo(channelIIStage, channelIStage, sumStage, x, plainStereoTriodeStep);
+            return _mm_mul_ps(_mm_set1_ps(gain), flushDenormalLanes(_mm_mul_ps(_mm_set1_ps(kPre03ToneStackScale), t)));
+        });
     path.flushState();
 }

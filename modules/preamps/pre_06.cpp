@@ -4,6 +4,7 @@
 
 #include "dsp/foundation/denormals.h"
 #include "modules/family/plain_stage_steps.h"
+#include "modules/family/stereo_frames.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -108,12 +109,20 @@ LiveObjects pre_06::liveLevel(int recordOffset) noexcept {
 
 void pre_06::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const ClipperLevels levels = clipperLevels();
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float t = path.process(tubes[kStage1], tubes[kStage2], tubes[kStage3], kPre06InputScale * samples[i],
-                                         c, levels, plainTriodeStep, plainOversampledStep);
-            samples[i] = outputGain * flushDenormal(t);
-        }
-    }
+    const float gain = outputGain;
+    qwxTube& stage1 = tubes[kStage1];
+    qwxTube& stage2 = tubes[kStage2];
+    qwxTube& stage3 = tubes[kStage3];
+    runChannels(
+        channels, frames, channelCount,
+        [&](float x, int c) {
+            const float t = path.process(stage1, stage2, stage3, kPre06InputScale * x, c, levels, plainTriodeStep,
+                                         plainOversampledStep);
+            return gain * flushDenormal(t);
+        },
+        [&](__m128 x) {
+            const __m128 t = path.processStereo(stage1, stage2, stage3, _mm_mul_ps(_mm_set1_ps(kPre06InputScale), x),
+                                                levels, plainStereoTriodeStep, plainStereoOversampledStep);
+            return _mm_mul_ps(_mm_set1_ps(gain), flushDenormalLanes(t));
+        });
 }

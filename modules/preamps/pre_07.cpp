@@ -1,8 +1,7 @@
 #include "modules/preamps/pre_07.h"
 
-#include "dsp/foundation/denormals.h"
-#include "modules/family/plain_stage_steps.h"
 #include "modules/preamps/four_stage_valves.h"
+#include "modules/preamps/plain_four_stage.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -85,13 +84,5 @@ void pre_07::prepareBlocks(float rate) {
 }
 
 void pre_07::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float u =
-                path.process(tubes, kPre07InputScale * samples[i], c, plainTriodeStep, plainOversampledStep);
-            samples[i] = outputGain * flushDenormal(u);
-        }
-    }
-    path.flushState();
+    runPlainFourStage(path, tubes, channels, frames, channelCount, kPre07InputScale, outputGain);
 }

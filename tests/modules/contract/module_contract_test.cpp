@@ -20,6 +20,7 @@
 #include "tests/modules/contract/declared_entries_module.h"
 #include "tests/support/allocation_guard.h"
 #include "tests/support/example_module/example_module.h"
+#include "tests/support/lane_values.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/stored_word_limit.h"
@@ -503,14 +504,36 @@ TEST_P(ChannelIndependence, ChannelZeroIgnoresChannelOne) {
     }
 }
 
-// The first frame where two renders differ in any bit, or -1.
-int firstDifferentFrame(const Channels& a, const Channels& b) {
+// The first frame where two renders differ in any bit (or, where a NaN may change sign, in any bit but a NaN's), or
+// -1.
+int firstDifferentFrame(const Channels& a, const Channels& b, bool nanMayChangeSign) {
     for (std::size_t c = 0; c < a.size(); ++c) {
         for (std::size_t i = 0; i < a[c].size(); ++i) {
-            if (std::memcmp(&a[c][i], &b[c][i], sizeof(float)) != 0) return static_cast<int>(i);
+            const bool same = nanMayChangeSign ? sameBitsOrBothNaN(a[c][i], b[c][i])
+                                               : std::memcmp(&a[c][i], &b[c][i], sizeof(float)) == 0;
+            if (!same) return static_cast<int>(i);
         }
     }
     return -1;
+}
+
+// The stereo input: a sine with hiss on the left, noise on the right; the hostile form also carries a stretch of
+// subnormals, values near the ends of the float range, infinities of both signs and a NaN, where the lane and the
+// channel steps must still agree (a NaN's sign aside).
+Channels stereoLanesInput(float rate, int frames, bool hostile) {
+    std::vector<float> left = sine(330.0f, rate, frames, 0.4f);
+    const std::vector<float> hiss = noise(7, frames, 0.2f);
+    for (int i = 0; i < frames; ++i) left[i] += hiss[i];
+    Channels input{left, noise(11, frames, 0.9f)};
+    if (!hostile) return input;
+    for (std::vector<float>& x : input) {
+        for (int i = frames / 8; i < frames / 4; ++i) x[i] = std::numeric_limits<float>::denorm_min() * (i % 9 - 4);
+        for (int i = frames / 4; i < frames / 2; i += 37) x[i] = i % 2 ? 3.4e38f : -3.0e38f;
+        x[frames / 2] = std::numeric_limits<float>::infinity();
+        x[frames / 2 + 3] = -std::numeric_limits<float>::infinity();
+        x[3 * frames / 4] = std::numeric_limits<float>::quiet_NaN();
+    }
+    return input;
 }
 
 // A stereo block gives each channel what the channel gives alone, bit for bit, at every block size and rate, however
@@ -522,14 +545,13 @@ TEST_P(StereoLanes, StereoEqualsEachChannelAloneAtEveryBlockSize) {
     struct Setting {
         float rate;
         bool moved;
+        bool hostile;
     };
-    constexpr Setting kSettings[] = {{44100.0f, false}, {48000.0f, false}, {96000.0f, false}, {44100.0f, true}};
+    constexpr Setting kSettings[] = {{44100.0f, false, false}, {48000.0f, false, false}, {96000.0f, false, false},
+                                     {44100.0f, true, false},  {48000.0f, false, true},  {96000.0f, true, true}};
     constexpr int kFrames = 4500;
     for (const Setting& setting : kSettings) {
-        std::vector<float> left = sine(330.0f, setting.rate, kFrames, 0.4f);
-        const std::vector<float> hiss = noise(7, kFrames, 0.2f);
-        for (int i = 0; i < kFrames; ++i) left[i] += hiss[i];
-        const Channels input{left, noise(11, kFrames, 0.9f)};
+        const Channels input = stereoLanesInput(setting.rate, kFrames, setting.hostile);
         Channels alone;
         for (const std::vector<float>& channel : input) {
             Instance mono(GetParam(), setting.rate);
@@ -541,8 +563,9 @@ TEST_P(StereoLanes, StereoEqualsEachChannelAloneAtEveryBlockSize) {
             if (setting.moved) moveStoredFieldsAwayFromTheirDefaults(stereo);
             const Channels both = renderModule(*stereo.module, input, frames);
             ASSERT_EQ(both.size(), 2u);
-            EXPECT_EQ(firstDifferentFrame(both, alone), -1)
-                << setting.rate << " Hz, blocks of " << frames << (setting.moved ? ", moved fields" : ", defaults");
+            EXPECT_EQ(firstDifferentFrame(both, alone, setting.hostile), -1)
+                << setting.rate << " Hz, blocks of " << frames << (setting.moved ? ", moved fields" : ", defaults")
+                << (setting.hostile ? ", hostile input" : "");
         }
     }
 }
