@@ -4,12 +4,14 @@
 #include "dsp/amp_blocks/rectifier.h"
 #include "dsp/amp_blocks/transformer.h"
 #include "dsp/amp_blocks/transformer_settings.h"
+#include "dsp/foundation/denormals.h"
 #include "dsp/foundation/signal_split.h"
 #include "dsp/valve/tube.h"
 #include "dsp/valve/tube_parameters.h"
 #include "modules/family/output_stage.h"
 #include "modules/family/power_section_config.h"
 #include "modules/family/preset_layout.h"
+#include "modules/family/stereo_frames.h"
 #include "modules/family/supply_sag.h"
 
 namespace tmn {
@@ -123,6 +125,32 @@ public:
         const __m128 next = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(multiplier), _mm_set1_ps(loopGain)), t);
         fb[0] = _mm_cvtss_f32(next);
         fb[1] = tube_lanes::lane1(next);
+    }
+    // process for channels 0 and 1 at once, on lanes 0 and 1.
+    __m128 processStereo(__m128 u) noexcept {
+        const __m128 s0 = stereoSupply(supply);
+        const StereoSupplyNodes nodes = advanceStereoSupply(s0);
+        runFeedbackNetworkStereo();
+        const StereoPhases phases = invertPhaseStereo(u, nodes.w1);
+        const __m128 o = driveOutputStageStereo(phases, config.rowBlend == OutputRowBlend::Supply ? s0 : nodes.w1);
+        sagStereo(o);
+        const __m128 t = transformStereo(o, s0);
+        closeLoopStereo(t);
+        return t;
+    }
+
+    // Runs a block in place through process, each output flushed and scaled by outputGain: a stereo block with both
+    // channels in lanes (input(x) and stereoInput(x) give the section's input u from a sample and from a frame),
+    // any other block frame by frame. For the modules that are this section behind an input gain. Audio thread.
+    template <class Input, class StereoInput>
+    void processBlock(float** channels, int frames, int channelCount, float outputGain, Input input,
+                      StereoInput stereoInput) noexcept {
+        runChannels(
+            channels, frames, channelCount,
+            [&](float x, int c) { return flushDenormal(process(input(x), c)) * outputGain; },
+            [&](__m128 x) {
+                return _mm_mul_ps(flushDenormalLanes(processStereo(stereoInput(x))), _mm_set1_ps(outputGain));
+            });
     }
 
     // Read-only, for tests and panels.

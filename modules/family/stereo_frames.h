@@ -2,6 +2,8 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
+
 #include "dsp/valve/tube.h"
 
 namespace tmn {
@@ -14,6 +16,18 @@ void runStereoFrames(float* left, float* right, int frames, FrameStep step) noex
         const __m128 y = step(tube_lanes::pair(left[i], right[i]));
         left[i] = _mm_cvtss_f32(y);
         right[i] = tube_lanes::lane1(y);
+    }
+}
+
+// Frames per pass of the modules that run their stereo stages a few at a time over chunks of frames.
+constexpr int kStereoChunkFrames = 64;
+
+// Runs both channels of a block in place through a chunk step (left, right, count), chunk by chunk of at most
+// kStereoChunkFrames frames. Audio thread.
+template <class ChunkStep>
+void runStereoChunks(float* left, float* right, int frames, ChunkStep step) noexcept {
+    for (int start = 0; start < frames; start += kStereoChunkFrames) {
+        step(left + start, right + start, std::min(kStereoChunkFrames, frames - start));
     }
 }
 

@@ -98,27 +98,50 @@ float power_01::processSample(float x, int c) noexcept {
     return z * outputGain;
 }
 
-__m128 power_01::processStereoFrame(__m128 x) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
-    const __m128 s0 = stereoSupply(rectifier);
-    const __m128 b = _mm_mul_ps(s0, s0);
-    const __m128 compressed =
-        pair(compressors[0].processSample(_mm_cvtss_f32(x)), compressors[1].processSample(lane1(x)));
-    const __m128 u1 = tubes[kInputStage].processStereoTriodeSag(compressed, b);
-    const __m128 driven = _mm_mul_ps(_mm_mul_ps(u1, _mm_set1_ps(driveTaper)), _mm_set1_ps(0.33f));
-    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(driven, b);
-    const __m128 o = outputStage.processStereo(u2, negateLanes(u2), b);
-    drainThenChargeStereo(rectifier, _mm_mul_ps(_mm_set1_ps(0.25f), o));
-    const __m128 e2 = beforeTransformer.processStereoLanes(o);
-    const __m128 r = pair(transformer.processSample(_mm_cvtss_f32(e2), 0, _mm_cvtss_f32(b)),
-                          transformer.processSample(lane1(e2), 1, lane1(b)));
-    return _mm_mul_ps(afterTransformer.processStereoLanes(r), _mm_set1_ps(outputGain));
+void power_01::processStereoChunk(float* left, float* right, int count) noexcept {
+    runInputStages(left, right, count);
+    runSupplyLoop(count);
+    runOutputStages(left, right, count);
+}
+
+void power_01::runInputStages(const float* left, const float* right, int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        const __m128 compressed =
+            tube_lanes::pair(compressors[0].processSample(left[i]), compressors[1].processSample(right[i]));
+        grid[i] = tubes[kInputStage].stereoGridInput(compressed);
+    }
+}
+
+void power_01::runSupplyLoop(int count) noexcept {
+    const __m128 drive = _mm_set1_ps(driveTaper);
+    for (int i = 0; i < count; ++i) {
+        const __m128 s0 = stereoSupply(rectifier);
+        const __m128 b = _mm_mul_ps(s0, s0);
+        const __m128 u1 = tubes[kInputStage].processStereoTriodeSagFromGrid(grid[i], b);
+        const __m128 driven = _mm_mul_ps(_mm_mul_ps(u1, drive), _mm_set1_ps(0.33f));
+        const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(driven, b);
+        const __m128 o = outputStage.processStereo(u2, negateLanes(u2), b);
+        drainThenChargeStereo(rectifier, _mm_mul_ps(_mm_set1_ps(0.25f), o));
+        stageOutput[i] = o;
+        grid[i] = b;
+    }
+}
+
+void power_01::runOutputStages(float* left, float* right, int count) noexcept {
+    const __m128 gain = _mm_set1_ps(outputGain);
+    for (int i = 0; i < count; ++i) {
+        const __m128 e2 = beforeTransformer.processStereoLanes(stageOutput[i]);
+        const __m128 r = transformer.processStereoLanes(e2, grid[i]);
+        const __m128 z = _mm_mul_ps(afterTransformer.processStereoLanes(r), gain);
+        left[i] = _mm_cvtss_f32(z);
+        right[i] = tube_lanes::lane1(z);
+    }
 }
 
 void power_01::OnProcess(float** channels, int frames, int channelCount) noexcept {
     if (channelCount == 2) {
-        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        runStereoChunks(channels[0], channels[1], frames,
+                        [this](float* left, float* right, int count) { processStereoChunk(left, right, count); });
         return;
     }
     for (int c = 0; c < channelCount; ++c) {

@@ -16,6 +16,7 @@
 #include "dsp/valve/tube.h"
 #include "modules/family/layout_module.h"
 #include "modules/family/output_stage.h"
+#include "modules/family/stereo_frames.h"
 
 // An 80-byte record that power_01 stores and restores but never reads.
 struct Power01KeptRecord {
@@ -83,8 +84,14 @@ protected:
 private:
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
-    // One frame of both channels, channel c on lane c: each lane the arithmetic of processSample.
-    __m128 processStereoFrame(__m128 x) noexcept;
+    // Frames of both channels in place (count at most kStereoChunkFrames), channel c on lane c: each lane the
+    // arithmetic of processSample. Three passes over the frames: the compressors and the input stage's grid input;
+    // the loop through the supply (each frame's valves read the supply the frame before left); the filters and the
+    // transformer after the output stage.
+    void processStereoChunk(float* left, float* right, int count) noexcept;
+    void runInputStages(const float* left, const float* right, int count) noexcept;
+    void runSupplyLoop(int count) noexcept;
+    void runOutputStages(float* left, float* right, int count) noexcept;
 
     Power01PresetData data{};                        // the preset-data block
     std::array<qwxSimpleCompressor, 2> compressors;  // per channel, from data.compressor
@@ -95,6 +102,8 @@ private:
     qwxRectifier rectifier;                          // from data.supply
     tmn::OutputStage outputStage;                    // the output stage's push-pull or single-ended step
 
-    float driveTaper = 0.0f;  // reverseLogTaperSoft(0.1 x drive)
-    float outputGain = 1.0f;  // gainFromDb(level - drive - 32)
+    float driveTaper = 0.0f;                           // reverseLogTaperSoft(0.1 x drive)
+    float outputGain = 1.0f;                           // gainFromDb(level - drive - 32)
+    __m128 grid[tmn::kStereoChunkFrames] = {};         // the input stage's grid input, then the frame's b = s0 x s0
+    __m128 stageOutput[tmn::kStereoChunkFrames] = {};  // the output stage's output
 };

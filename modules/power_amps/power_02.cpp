@@ -112,31 +112,52 @@ float power_02::processSample(float x, int c) noexcept {
     return z * outputGain;
 }
 
-__m128 power_02::processStereoFrame(__m128 x) noexcept {
+void power_02::processStereoChunk(float* left, float* right, int count) noexcept {
+    for (int i = 0; i < count; ++i) {
+        grid[i] = tubes[kInputTriode].stereoGridInput(tube_lanes::pair(left[i], right[i]));
+    }
+    runSupplyLoop(count);
+    runOutputStages(left, right, count);
+}
+
+void power_02::runSupplyLoop(int count) noexcept {
     using tube_lanes::lane1;
     using tube_lanes::pair;
-    const __m128 s0 = stereoSupply(rectifier);
-    const __m128 b = _mm_mul_ps(s0, s0);
-    const __m128 u1 = tubes[kInputTriode].processStereoTriodeSag(x, b);
-    const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(_mm_mul_ps(u1, _mm_set1_ps(driveTaper)), b);
-    const __m128 y = pair(compressors[0].processSample(_mm_cvtss_f32(u2)), compressors[1].processSample(lane1(u2)));
-    __m128 o;
-    if (clean) {
-        const __m128 a = _mm_mul_ps(_mm_set1_ps(0.125f), cleanFilter.processStereoLanes(y));
-        o = _mm_mul_ps(_mm_set1_ps(32.0f), outputStage.processStereo(a, negateLanes(a), b));
-    } else {
-        const __m128 f = normalFilter.processStereoLanes(y);
-        o = outputStage.processStereo(f, negateLanes(f), b);
+    const __m128 drive = _mm_set1_ps(driveTaper);
+    for (int i = 0; i < count; ++i) {
+        const __m128 s0 = stereoSupply(rectifier);
+        const __m128 b = _mm_mul_ps(s0, s0);
+        const __m128 u1 = tubes[kInputTriode].processStereoTriodeSagFromGrid(grid[i], b);
+        const __m128 u2 = tubes[kSecondTriode].processStereoTriodeSag(_mm_mul_ps(u1, drive), b);
+        const __m128 y = pair(compressors[0].processSample(_mm_cvtss_f32(u2)), compressors[1].processSample(lane1(u2)));
+        __m128 o;
+        if (clean) {
+            const __m128 a = _mm_mul_ps(_mm_set1_ps(0.125f), cleanFilter.processStereoLanes(y));
+            o = _mm_mul_ps(_mm_set1_ps(32.0f), outputStage.processStereo(a, negateLanes(a), b));
+        } else {
+            const __m128 f = normalFilter.processStereoLanes(y);
+            o = outputStage.processStereo(f, negateLanes(f), b);
+        }
+        drainThenChargeStereo(rectifier, o);
+        stageOutput[i] = o;
+        grid[i] = b;
     }
-    drainThenChargeStereo(rectifier, o);
-    const __m128 r = pair(transformer.processSample(_mm_cvtss_f32(o), 0, _mm_cvtss_f32(b)),
-                          transformer.processSample(lane1(o), 1, lane1(b)));
-    return _mm_mul_ps(shapeFilter.processStereoLanes(r), _mm_set1_ps(outputGain));
+}
+
+void power_02::runOutputStages(float* left, float* right, int count) noexcept {
+    const __m128 gain = _mm_set1_ps(outputGain);
+    for (int i = 0; i < count; ++i) {
+        const __m128 r = transformer.processStereoLanes(stageOutput[i], grid[i]);
+        const __m128 z = _mm_mul_ps(shapeFilter.processStereoLanes(r), gain);
+        left[i] = _mm_cvtss_f32(z);
+        right[i] = tube_lanes::lane1(z);
+    }
 }
 
 void power_02::OnProcess(float** channels, int frames, int channelCount) noexcept {
     if (channelCount == 2) {
-        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        runStereoChunks(channels[0], channels[1], frames,
+                        [this](float* left, float* right, int count) { processStereoChunk(left, right, count); });
         return;
     }
     for (int c = 0; c < channelCount; ++c) {

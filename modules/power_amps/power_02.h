@@ -16,6 +16,7 @@
 #include "dsp/valve/tube.h"
 #include "modules/family/layout_module.h"
 #include "modules/family/output_stage.h"
+#include "modules/family/stereo_frames.h"
 
 // The 964-byte preset-data block of power_02 (little-endian).
 struct Power02PresetData {
@@ -79,8 +80,12 @@ protected:
 private:
     // One sample of channel c.
     float processSample(float x, int c) noexcept;
-    // One frame of both channels, channel c on lane c: each lane the arithmetic of processSample.
-    __m128 processStereoFrame(__m128 x) noexcept;
+    // Frames of both channels in place (count at most kStereoChunkFrames), channel c on lane c: each lane the
+    // arithmetic of processSample. Three passes over the frames: the input triode's grid input; the loop through the
+    // supply (each frame's valves read the supply the frame before left); the transformer and the shape filter.
+    void processStereoChunk(float* left, float* right, int count) noexcept;
+    void runSupplyLoop(int count) noexcept;
+    void runOutputStages(float* left, float* right, int count) noexcept;
 
     Power02PresetData data{};                        // the preset-data block
     std::array<qwxTube, 3> tubes;                    // from data.inputTriode, data.secondTriode, data.outputStage
@@ -92,7 +97,9 @@ private:
     qwxRectifier rectifier;                          // from data.supply
     tmn::OutputStage outputStage;                    // the output stage's push-pull or single-ended step
 
-    bool clean = true;        // the Clean switch
-    float driveTaper = 0.0f;  // reverseLogTaperSoft(0.1 x drive)
-    float outputGain = 1.0f;  // gainFromDb(level - 0.5 x drive - 34)
+    bool clean = true;                                 // the Clean switch
+    float driveTaper = 0.0f;                           // reverseLogTaperSoft(0.1 x drive)
+    float outputGain = 1.0f;                           // gainFromDb(level - 0.5 x drive - 34)
+    __m128 grid[tmn::kStereoChunkFrames] = {};         // the input triode's grid input, then the frame's b = s0 x s0
+    __m128 stageOutput[tmn::kStereoChunkFrames] = {};  // the output stage's output
 };

@@ -1,6 +1,5 @@
 #include "modules/power_amps/power_05.h"
 
-#include "dsp/foundation/denormals.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -76,11 +75,8 @@ void power_05::prepareBlocks(float rate) {
 }
 
 void power_05::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float t = section.process(4.0f * master * samples[i], c);
-            samples[i] = flushDenormal(t) * outputGain;
-        }
-    }
+    const float inputGain = 4.0f * master;
+    section.processBlock(
+        channels, frames, channelCount, outputGain, [inputGain](float x) { return inputGain * x; },
+        [inputGain](__m128 x) { return _mm_mul_ps(_mm_set1_ps(inputGain), x); });
 }

@@ -1,6 +1,5 @@
 #include "modules/power_amps/power_06.h"
 
-#include "dsp/foundation/denormals.h"
 #include "platform/decibels.h"
 
 namespace {
@@ -79,11 +78,7 @@ void power_06::prepareBlocks(float rate) {
 }
 
 void power_06::OnProcess(float** channels, int frames, int channelCount) noexcept {
-    for (int c = 0; c < channelCount; ++c) {
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float t = section.process(100.0f * drivePot.plainDivider(samples[i]), c);
-            samples[i] = flushDenormal(t) * outputGain;
-        }
-    }
+    section.processBlock(
+        channels, frames, channelCount, outputGain, [this](float x) { return 100.0f * drivePot.plainDivider(x); },
+        [this](__m128 x) { return _mm_mul_ps(_mm_set1_ps(100.0f), drivePot.stereoPlainDivider(x)); });
 }

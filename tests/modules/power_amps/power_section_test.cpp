@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "modules/power_amps/power_05.h"
 #include "modules/power_amps/power_06.h"
 #include "tests/modules/power_amps/power_amp_fixture.h"
+#include "tests/support/lane_values.h"
 
 // The shared power section as its four thin users configure it: the phase-inverter link, the loop gain, the presence
 // network inside the loop, the sign of the feedback, the single-ended output stage and a runaway positive feedback.
@@ -161,6 +165,65 @@ TEST(PowerSection, SingleEndedOutputStageIgnoresTheNegativeHalfAndKeepsDcOut) {
         EXPECT_GT(rms(steady), 1e-3);
         EXPECT_LT(std::fabs(mean), 0.01 * rms(steady)) << "no DC at the module output";
     }
+}
+
+// The stereo step equals the channel step on each lane to the bit, for every user's configuration, push-pull and
+// single-ended, with negative and positive feedback, through ordinary levels, subnormals, huge values, infinities and
+// NaN (one kind per run, so that a NaN's spread does not hide what the others do).
+TEST(PowerSection, StereoStepEqualsTheChannelSteps) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Inputs {
+        const char* name;
+        float values[4][2];  // repeated under a tone, left and right
+    };
+    const Inputs inputs[] = {
+        {"ordinary", {{0.3f, -0.02f}, {-1.5f, 0.7f}, {0.0f, -0.0f}, {8.0f, -0.4f}}},
+        {"subnormal", {{1e-40f, -1e-42f}, {-1e-39f, 0.2f}, {1e-45f, 1e-38f}, {0.0f, -1e-40f}}},
+        {"huge", {{3e38f, -3e38f}, {-3e38f, 1e30f}, {0.5f, 3e38f}, {1e20f, -1e20f}}},
+        {"infinite", {{kInfinity, 0.1f}, {-0.1f, -kInfinity}, {kInfinity, kInfinity}, {0.0f, 0.0f}}},
+        {"not a number", {{kNaN, 0.3f}, {0.2f, 0.2f}, {-0.6f, kNaN}, {0.0f, 0.0f}}},
+    };
+    struct Variant {
+        const char* name;
+        float coefficient;
+        int configuration;
+    };
+    constexpr Variant kVariants[] = {
+        {"push-pull", 1.0f, kTubeConfigPushPull},
+        {"push-pull, positive feedback", -3.0f, kTubeConfigPushPull},
+        {"single-ended", 1.0f, kTubeConfigSingleEnded},
+    };
+    constexpr int kFrames = 300;
+    for (const SectionRow& row : kRows)
+        for (const Variant& variant : kVariants)
+            for (const Inputs& in : inputs) {
+                SCOPED_TRACE(testing::Message() << row.name << ", " << variant.name << ", " << in.name);
+                const BlockEdit edit = [&row, &variant](LayoutModule& m) {
+                    *m.record<float>(row.coefficient) = variant.coefficient;
+                    m.record<TubeParameters>(row.outputStage)->configuration = variant.configuration;
+                };
+                PowerAmp channelAmp(row.name, {{kPresenceId, 6.0f}}, edit);
+                PowerAmp laneAmp(row.name, {{kPresenceId, 6.0f}}, edit);
+                // The module owns its section; the tests step it directly.
+                PowerSection& channelSteps = const_cast<PowerSection&>(row.section(*channelAmp.module));
+                PowerSection& laneSteps = const_cast<PowerSection&>(row.section(*laneAmp.module));
+                std::vector<float> x[2];
+                for (int c = 0; c < 2; ++c) {
+                    x[c] = sine(c == 0 ? 440.0f : 97.0f, 44100.0f, kFrames, 0.5f);
+                    for (int i = 0; i < kFrames; i += 29) x[c][i] = in.values[(i / 29) % 4][c];
+                }
+                std::vector<float> expected[2];
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < kFrames; ++i) expected[c].push_back(channelSteps.process(x[c][i], c));
+                for (int i = 0; i < kFrames; ++i) {
+                    const __m128 t = laneSteps.processStereo(_mm_setr_ps(x[0][i], x[1][i], 0.0f, 0.0f));
+                    ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(t), expected[0][i]) << "frame " << i;
+                    ASSERT_PRED2(sameBitsOrBothNaN, secondLane(t), expected[1][i]) << "frame " << i;
+                }
+                for (int c = 0; c < 2; ++c)
+                    EXPECT_PRED2(sameBitsOrBothNaN, laneSteps.feedback(c), channelSteps.feedback(c));
+            }
 }
 
 TEST(PowerSection, RunawayPositiveFeedbackStaysFiniteAndBounded) {
