@@ -1,12 +1,12 @@
 #include "tools/vst2_probe/editor_session.h"
 
 // The plug-in interface comes before Xlib, whose macros (None, Status) would rename its enumerators.
+#include "platform/process_holdings.h"
 #include "tools/vst2_probe/probe_host.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -36,40 +36,6 @@ int countXError(Display*, XErrorEvent* error) {
     ++xErrors;
     std::printf("xerror.code=%d\n", error->error_code);
     return 0;
-}
-
-// The probe's child processes with their state letter (Z for a zombie), from /proc.
-std::vector<std::pair<pid_t, char>> childProcesses() {
-    std::vector<std::pair<pid_t, char>> children;
-    DIR* proc = opendir("/proc");
-    if (!proc) return children;
-    const pid_t self = getpid();
-    while (const dirent* entry = readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t close = line.rfind(')');
-        char state = '?';
-        int parent = 0;
-        if (close == std::string::npos || std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2)
-            continue;
-        if (parent == self) children.emplace_back(pid, state);
-    }
-    closedir(proc);
-    return children;
-}
-
-// The entries of one of this process's /proc folders.
-int folderEntries(const char* folder) {
-    DIR* entries = opendir(folder);
-    if (!entries) return -1;
-    int count = 0;
-    while (const dirent* entry = readdir(entries))
-        if (entry->d_name[0] != '.') ++count;
-    closedir(entries);
-    return count;
 }
 
 // The watchdog: a run past its deadline ends the probe with a line saying so.
@@ -375,9 +341,8 @@ bool EditorSession::run(const Step& step, int number) {
         const auto zombies = std::count_if(children.begin(), children.end(), [](auto& c) { return c.second == 'Z'; });
         std::printf("%s.count=%zu\n%s.zombies=%ld\n", prefix, children.size(), prefix, static_cast<long>(zombies));
     } else if (step.verb == "resources") {
-        // The descriptor that reads /proc/self/fd is not counted.
-        std::printf("%s.threads=%d\n%s.fds=%d\n%s.children=%zu\n", prefix, folderEntries("/proc/self/task"), prefix,
-                    folderEntries("/proc/self/fd") - 1, prefix, childProcesses().size());
+        std::printf("%s.threads=%d\n%s.fds=%d\n%s.children=%zu\n", prefix, ownProcEntries("task"), prefix,
+                    ownProcEntries("fd"), prefix, childProcesses().size());
     } else if (step.verb == "cycles") {
         runCycles(target, step.argument, prefix);
     } else if (step.verb == "kill-processes") {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include <wx/frame.h>
@@ -32,6 +31,7 @@
 #include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/shell_command.h"
+#include "tests/support/skin_resource.h"
 
 namespace tmn::test {
 namespace {
@@ -224,17 +224,7 @@ std::vector<uint8_t> readProbeChunk(const std::string& file) {
 bool gtk2Installed() { return runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode == 0; }
 
 std::vector<int> headerControlRect(const std::string& id) {
-    std::ifstream in(generatedSkinFolder() + "/TormalinII.xrc");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find("name=\"" + id + "\"");
-    if (at == std::string::npos) return {};
-    std::smatch position;
-    std::smatch size;
-    const std::string rest = text.substr(at, 600);
-    if (!std::regex_search(rest, position, std::regex("<pos>(\\d+),(\\d+)</pos>")) ||
-        !std::regex_search(rest, size, std::regex("<size>(\\d+),(\\d+)</size>")))
-        return {};
-    return {std::stoi(position[1]), std::stoi(position[2]), std::stoi(size[1]), std::stoi(size[2])};
+    return resourceControlRect(generatedSkinFolder() + "/TormalinII.xrc", id);
 }
 
 qwxBitmap columnOfGrab(const std::string& file) {

@@ -7,6 +7,7 @@
 # folder as after.ardour, the one before as before.ardour.
 # ardour_gui_session.sh <scratch folder> <plug-in file> <grab file> <knob x,y in the editor> <Ardour's library folder>
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/host_session_steps.sh"
 scratch=$1 plugin=$2 grab=$3 knob=$4 library=$5
 server="tmn-$$"
 export HOME="$scratch/home" JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1 GSETTINGS_BACKEND=memory
@@ -89,13 +90,8 @@ jack_disconnect jack_simple_client:output2 system:playback_2 2>/dev/null
 jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
 jack_connect jack_simple_client:output1 "ardour:Guitar/audio_in 1"
 
-# The track's output RMS level in dBFS over one second, or -inf.
-outputLevel() {
-  jack_rec -f "$scratch/$1.wav" -d 1 -b 24 "ardour:Guitar/audio_out 1" >/dev/null 2>&1
-  sox "$scratch/$1.wav" -n stat 2>&1 | awk '/RMS +amplitude/{ if ($3 > 0) printf "%.2f", 20 * log($3) / log(10); else printf "-inf" }'
-}
 sleep 0.5
-echo "level_before=$(outputLevel before)"
+echo "level_before=$(outputLevel before "ardour:Guitar/audio_out 1")"
 
 # The mixer window shows the track's strip; its first processor entry is the plug-in.
 opened=0
@@ -105,28 +101,17 @@ if [[ -n "$main" ]]; then
   opened=$(date +%s%N)
   xdotool mousemove --window "$main" 331 214 click --repeat 2 --delay 80 1
 fi
-frame=""
-for _ in $(seq 60); do
-  frame=$(xwininfo -root -tree 2>/dev/null | grep -iE '"TormalinII[^"]*"\) +[0-9]+x512\+' | awk '{print $1}' | head -1)
-  [[ -n "$frame" ]] && break
-  sleep 0.25
-done
+frame=$(waitForEditorFrame)
 [[ -n "$frame" ]] && echo "editor_shown_ms=$((($(date +%s%N) - opened) / 1000000))"
 sleep 1
 xwininfo -root -tree >"$scratch/tree.txt" 2>&1
-echo "editor_frames=$(grep -ciE '"TormalinII[^"]*"\) +[0-9]+x512\+' "$scratch/tree.txt")"
+echo "editor_frames=$(editorFrames "$scratch/tree.txt")"
 echo "host_editor_windows=$(grep -cE '"[^"]*Tormalin Mk II[^"]*\[VST\]": \("ardour' "$scratch/tree.txt")"
 
 if [[ -n "$frame" ]]; then
-  left=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/{print $4}')
-  top=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y/{print $4}')
-  x=$((left + ${knob%,*})) y=$((top + ${knob#*,}))
-  # The pointer enters the knob near its centre and moves on to it, then drags 50 pixels up.
-  xdotool mousemove $((x - 4)) $((y - 4)) sleep 0.2 mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
-  for d in 5 10 15 20 25 30 35 40 45 50; do xdotool mousemove "$x" $((y - d)) sleep 0.05; done
-  xdotool mouseup 1
+  dragKnob "$frame" "$knob"
   sleep 1.5
-  echo "level_after=$(outputLevel after)"
+  echo "level_after=$(outputLevel after "ardour:Guitar/audio_out 1")"
 fi
 import -window root "$grab" 2>/dev/null
 echo "host_alive=$(kill -0 "$host" 2>/dev/null && echo 1 || echo 0)"
@@ -150,14 +135,7 @@ for _ in $(seq 10); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
 kill -KILL "$host" 2>/dev/null
 wait "$host"
 echo "host_exit=$?"
-left=0
-for _ in $(seq 12); do
-  left=0
-  for pid in $editors; do kill -0 "$pid" 2>/dev/null && left=$((left + 1)); done
-  ((left == 0)) && break
-  sleep 0.25
-done
-echo "editor_processes_after_exit=$left"
+echo "editor_processes_after_exit=$(processesLeft $editors)"
 echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$scratch/ardour.log")"
 kill -TERM "$tone" "$jack" 2>/dev/null
 wait "$tone" "$jack"

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "tests/support/shell_command.h"
+#include "tests/support/skin_resource.h"
 
 namespace tmn::test {
 namespace {
@@ -82,17 +83,10 @@ std::string hostScreenshotFile(const std::string& name) {
 }
 
 std::string outputKnobCentre() {
-    const std::string text = fileText(std::string(TMN_SKINS_FOLDER) + "/TormalinII.xrc");
-    const std::size_t at = text.find("name=\"IDS_OUTPUT_LEVEL\"");
-    if (at == std::string::npos) return {};
-    std::smatch position;
-    std::smatch size;
-    const std::string rest = text.substr(at, 600);
-    if (!std::regex_search(rest, position, std::regex("<pos>(\\d+),(\\d+)</pos>")) ||
-        !std::regex_search(rest, size, std::regex("<size>(\\d+),(\\d+)</size>")))
-        return {};
-    return std::to_string(std::stoi(position[1]) + std::stoi(size[1]) / 2) + "," +
-           std::to_string(std::stoi(position[2]) + std::stoi(size[2]) / 2);
+    const std::vector<int> knob =
+        resourceControlRect(std::string(TMN_SKINS_FOLDER) + "/TormalinII.xrc", "IDS_OUTPUT_LEVEL");
+    if (knob.size() != 4) return {};
+    return std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
 }
 
 std::vector<uint8_t> base64Bytes(const std::string& text) {

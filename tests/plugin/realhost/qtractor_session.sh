@@ -6,6 +6,7 @@
 # the two saved sessions are left in the scratch folder as before.qts and after.qts.
 # qtractor_session.sh <scratch folder> <plug-in file> <sequencer stub or empty> <grab file> <knob x,y in the editor>
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/host_session_steps.sh"
 scratch=$1 plugin=$2 stub=$3 grab=$4 knob=$5
 server="tmn-$$"
 export HOME="$scratch/home" JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1 GSETTINGS_BACKEND=memory
@@ -65,11 +66,6 @@ for k in 1 2; do
   jack_connect "jack_simple_client:output$k" "Qtractor:Master/in_$k"
 done
 
-# The output's RMS level in dBFS over one second, or -inf.
-outputLevel() {
-  jack_rec -f "$scratch/$1.wav" -d 1 -b 24 Qtractor:Master/out_1 >/dev/null 2>&1
-  sox "$scratch/$1.wav" -n stat 2>&1 | awk '/RMS +amplitude/{ if ($3 > 0) printf "%.2f", 20 * log($3) / log(10); else printf "-inf" }'
-}
 # Saves the session as <name>.qts through File > Save As (Save stays disabled until the session changes).
 saveAs() {
   xdotool mousemove --window "$main" 20 8 click 1 sleep 0.5 mousemove --window "$main" 63 121 click 1
@@ -80,42 +76,28 @@ saveAs() {
 }
 
 sleep 0.5
-echo "level_before=$(outputLevel before)"
+echo "level_before=$(outputLevel before Qtractor:Master/out_1)"
 saveAs before
 
 # The track's plug-in list sits in the track header's bus column; a double click opens the plug-in's editor.
-topWindows() { xwininfo -root -children | grep -cE '^ +0x'; }
-windows=$(topWindows)
 opened=$(date +%s%N)
 if [[ -n "$main" ]]; then
   xdotool mousemove --window "$main" 180 180 click --repeat 2 --delay 80 1
 fi
 # Our editor's frame: a window of the plug-in's toolkit with the editor's height, inside qtractor's window.
-frame=""
-for _ in $(seq 60); do
-  frame=$(xwininfo -root -tree 2>/dev/null | grep -iE '"TormalinII[^"]*"\) +[0-9]+x512\+' | awk '{print $1}' | head -1)
-  [[ -n "$frame" ]] && break
-  sleep 0.25
-done
+frame=$(waitForEditorFrame)
 [[ -n "$frame" ]] && echo "editor_shown_ms=$((($(date +%s%N) - opened) / 1000000))"
 sleep 1
-echo "host_windows_opened=$(($(topWindows) - windows))"
 xwininfo -root -tree >"$scratch/tree.txt" 2>&1
-echo "editor_frames=$(grep -ciE '"TormalinII[^"]*"\) +[0-9]+x512\+' "$scratch/tree.txt")"
+echo "editor_frames=$(editorFrames "$scratch/tree.txt")"
 # qtractor's editor window takes the editor's height; its own plug-in form, shown for effects without an editor, does
 # not.
 echo "host_editor_windows=$(grep -cE '\("qtractor" "Qtractor"\) +[0-9]+x512\+' "$scratch/tree.txt")"
 
 if [[ -n "$frame" ]]; then
-  left=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/{print $4}')
-  top=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y/{print $4}')
-  x=$((left + ${knob%,*})) y=$((top + ${knob#*,}))
-  # The pointer enters the knob near its centre and moves on to it, then drags 50 pixels up.
-  xdotool mousemove $((x - 4)) $((y - 4)) sleep 0.2 mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
-  for d in 5 10 15 20 25 30 35 40 45 50; do xdotool mousemove "$x" $((y - d)) sleep 0.05; done
-  xdotool mouseup 1
+  dragKnob "$frame" "$knob"
   sleep 1.5
-  echo "level_after=$(outputLevel after)"
+  echo "level_after=$(outputLevel after Qtractor:Master/out_1)"
   saveAs after
 fi
 import -window root "$grab" 2>/dev/null
@@ -128,14 +110,7 @@ for _ in $(seq 20); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
 kill -KILL "$host" 2>/dev/null
 wait "$host"
 echo "host_exit=$?"
-left=0
-for _ in $(seq 12); do
-  left=0
-  for pid in $editors; do kill -0 "$pid" 2>/dev/null && left=$((left + 1)); done
-  ((left == 0)) && break
-  sleep 0.25
-done
-echo "editor_processes_after_exit=$left"
+echo "editor_processes_after_exit=$(processesLeft $editors)"
 echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$scratch/qtractor.log")"
 kill -TERM "$tone" "$jack" 2>/dev/null
 wait "$tone" "$jack"

@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "platform/process_holdings.h"
 #include "plugin/editor_process_client.h"
 #include "tests/plugin/shell/plugin_host.h"
 
@@ -29,42 +25,14 @@ struct Holdings {
     int children = 0;     // processes whose parent is this one, zombies included
 };
 
-int folderEntries(const char* folder) {
-    DIR* entries = opendir(folder);
-    if (!entries) return -1;
-    int count = 0;
-    while (const dirent* entry = readdir(entries))
-        if (entry->d_name[0] != '.') ++count;
-    closedir(entries);
-    return count;
-}
+int childCount() { return static_cast<int>(childProcesses().size()); }
 
-int childProcesses() {
-    const std::string self = std::to_string(getpid());
-    DIR* proc = opendir("/proc");
-    if (!proc) return -1;
-    int count = 0;
-    while (const dirent* entry = readdir(proc)) {
-        if (std::atoi(entry->d_name) <= 0) continue;
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t close = line.rfind(')');
-        std::string state;
-        std::string parent;
-        std::istringstream fields(close == std::string::npos ? std::string() : line.substr(close + 1));
-        if (fields >> state >> parent && parent == self) ++count;
-    }
-    closedir(proc);
-    return count;
-}
-
-Holdings holdings() { return {folderEntries("/proc/self/task"), folderEntries("/proc/self/fd") - 1, childProcesses()}; }
+Holdings holdings() { return {ownProcEntries("task"), ownProcEntries("fd"), childCount()}; }
 
 // Idles the client until no child process is left, at most 3 s (a stubborn one is killed 1 s after its close).
 void idleUntilNoChild(EditorProcessClient& client) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (childProcesses() > 0 && std::chrono::steady_clock::now() < until) {
+    while (childCount() > 0 && std::chrono::steady_clock::now() < until) {
         client.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -110,7 +78,7 @@ TEST_F(EditorProcessCycles, OpensAndClosesLeaveNoThreadProcessOrDescriptor) {
             // An editor process still open when the effect goes is closed and reaped with it.
             ASSERT_TRUE(client.open(window, TMN_EDITOR_STANDIN_FILE));
         }
-        EXPECT_EQ(childProcesses(), 0) << "the client's end reaps its editor process";
+        EXPECT_EQ(childCount(), 0) << "the client's end reaps its editor process";
     }
     unsetenv("TMN_STANDIN_MODE");
 }

@@ -1,0 +1,47 @@
+# Steps the real-host session scripts share (sourced by them): the editor's frame, a drag on its knob, the track's
+# output level, the editor processes left. Each prints nothing but what it answers.
+
+# Waits up to 15 s for our editor's frame (a window of the plug-in's toolkit with the editor's height) and prints its
+# id, or nothing.
+waitForEditorFrame() {
+  local frame=""
+  for _ in $(seq 60); do
+    frame=$(xwininfo -root -tree 2>/dev/null | grep -iE '"TormalinII[^"]*"\) +[0-9]+x512\+' | awk '{print $1}' | head -1)
+    [[ -n "$frame" ]] && break
+    sleep 0.25
+  done
+  echo "$frame"
+}
+
+# The count of editor frames in a saved window tree: editorFrames <tree file>.
+editorFrames() { grep -ciE '"TormalinII[^"]*"\) +[0-9]+x512\+' "$1"; }
+
+# dragKnob <frame> <x,y in the editor>: the pointer enters the knob near its centre and moves on to it, then drags
+# 50 pixels up.
+dragKnob() {
+  local left top x y
+  left=$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print $4}')
+  top=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/{print $4}')
+  x=$((left + ${2%,*})) y=$((top + ${2#*,}))
+  xdotool mousemove $((x - 4)) $((y - 4)) sleep 0.2 mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
+  for d in 5 10 15 20 25 30 35 40 45 50; do xdotool mousemove "$x" $((y - d)) sleep 0.05; done
+  xdotool mouseup 1
+}
+
+# outputLevel <file name> <JACK output port>: the port's RMS level in dBFS over one second, or -inf.
+outputLevel() {
+  jack_rec -f "$scratch/$1.wav" -d 1 -b 24 "$2" >/dev/null 2>&1
+  sox "$scratch/$1.wav" -n stat 2>&1 | awk '/RMS +amplitude/{ if ($3 > 0) printf "%.2f", 20 * log($3) / log(10); else printf "-inf" }'
+}
+
+# processesLeft <pid...>: how many of the processes still run after at most 3 s.
+processesLeft() {
+  local left=0
+  for _ in $(seq 12); do
+    left=0
+    for pid in "$@"; do kill -0 "$pid" 2>/dev/null && left=$((left + 1)); done
+    ((left == 0)) && break
+    sleep 0.25
+  done
+  echo "$left"
+}
