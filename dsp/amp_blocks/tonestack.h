@@ -70,6 +70,8 @@ public:
     int sectionCount() const noexcept { return count; }
     const RcValues& sectionValues(int k) const noexcept { return values[k]; }
     const RcFilterPair& section(int k) const noexcept { return sections[k]; }
+    // The live section k, for owners that step the sections elsewhere and give their state back. Audio thread.
+    RcFilterPair& section(int k) noexcept { return sections[k]; }
     const TonestackSettings& settings() const noexcept { return stored; }
     bool variant() const noexcept { return variantOn; }
     bool isEnabled() const noexcept { return enabled; }

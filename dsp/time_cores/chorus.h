@@ -50,6 +50,8 @@ public:
     const ChorusSettings& settings() const noexcept { return stored; }
 
 private:
+    friend class FlangerVoiceLanes;
+
     // The delayed signal u of the common step; writes x - u x feedback and advances.
     float readAndWrite(float x) noexcept;
 

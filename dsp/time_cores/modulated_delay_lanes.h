@@ -8,18 +8,25 @@
 
 // The plain step (no vibrato, no tape mode) of up to four stages that share their line length, oscillator and
 // settings, one stage per lane on one channel: lane k does the arithmetic of stages[k]->processSample(x, channel),
-// so the results are the same to the bit, while the oscillator and the read point are worked out once for all.
-// load() takes the channel's state from the stages and store() gives it back, around a block on the audio thread.
+// so the results are the same to the bit, while the oscillator and the read point are worked out once for all, for a
+// chunk of frames ahead (findTaps), four frames at a time. load() takes the channel's state from the stages and
+// store() gives it back, around a block on the audio thread.
 class ModulatedDelayLanes {
 public:
     static constexpr int kLanes = 4;
+    static constexpr int kChunk = 64;
 
     // Whether the stages can run in lanes on the channel: all prepared with a line of the same length, no tape
-    // mode, and the same phase step, depth term, phase and write position.
+    // mode, and the same phase step, depth term, phase and write position; a phase and a phase step of at most one
+    // period.
     static bool fits(ModulatedDelayStage* const* stages, int count, int channel) noexcept;
 
     void load(ModulatedDelayStage* const* stages, int count, int channel) noexcept;
     void store() noexcept;
+
+    // Works out the oscillator and the read point of the next frames, 1 to kChunk of them; that many process calls
+    // follow.
+    void findTaps(int frames) noexcept;
 
     // One sample of each stage: lane k is the input and the output of stage k; lanes from count on are ignored.
     // Count is the count of the last load, fixed at compile time so that the lane loops unroll.
@@ -32,8 +39,7 @@ public:
         for (int k = 0; k < Count; ++k) {
             lines[k][write] = written[k];
         }
-        phase += step;
-        const ModulatedDelayStage::Tap tap = ModulatedDelayStage::tapAt(wave->lookup(phase), term, length, write);
+        const ModulatedDelayStage::Tap tap = taps[cursor++];
         tmn::FloatLanes next{};
         tmn::FloatLanes previous{};
 #pragma GCC unroll 4
@@ -68,7 +74,9 @@ private:
     qwxGenfilter* inputFilters[kLanes] = {};       // each stage's filters, as loaded
     qwxGenfilter* tapeFilters[kLanes] = {};
     qwxGenfilter* outputFilters[kLanes] = {};
-    tmn::BiquadLanes<kLanes> input;        // the anti-alias low passes before the buffers
-    tmn::BiquadLanes<kLanes> tapeLowPass;  // the tape drop-out memories
-    tmn::BiquadLanes<kLanes> output;       // the anti-alias low passes on the results
+    tmn::BiquadLanes<kLanes> input;              // the anti-alias low passes before the buffers
+    tmn::BiquadLanes<kLanes> tapeLowPass;        // the tape drop-out memories
+    tmn::BiquadLanes<kLanes> output;             // the anti-alias low passes on the results
+    ModulatedDelayStage::Tap taps[kChunk] = {};  // the read points of the frames of the last findTaps
+    int cursor = 0;                              // the next of them
 };

@@ -251,6 +251,9 @@ inline __attribute__((always_inline)) void delay::processLanes(float* samples, i
     high.load(highs, kTermLanes, channel);
     float back = fedBack[channel];
     for (int i = 0; i < frames; ++i) {
+        if (i % ModulatedDelayLanes::kChunk == 0) {
+            staged.findTaps(std::min(ModulatedDelayLanes::kChunk, frames - i));
+        }
         const float x = samples[i];
         // t[0] is the cascade's input, t[k] the output of line k and then of its stage.
         float t[Count + 1];

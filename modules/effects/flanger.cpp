@@ -1,5 +1,9 @@
 #include "modules/effects/flanger.h"
 
+#include <algorithm>
+
+#include "dsp/time_cores/flanger_voice_lanes.h"
+
 #include "modules/effects/fixed_filter.h"
 #include "platform/decibels.h"
 
@@ -147,14 +151,74 @@ void flanger::prepareBlocks(float rate) {
     setFixedFilter(lowPass, rate, qwxGenfilter::kLowPass, kLowPassHz, 0.0f, kLowPassQ);
 }
 
-void flanger::OnProcess(float** channels, int frames, int channelCount) noexcept {
+inline __attribute__((always_inline)) void flanger::processLanes(float** channels, int frames,
+                                                                 int channelCount) noexcept {
+    FlangerVoiceLanes first[2];
+    FlangerVoiceLanes second[2];
     for (int c = 0; c < channelCount; ++c) {
-        qwxChorus& a = firstVoices[static_cast<std::size_t>(c)];
-        qwxChorus& b = secondVoices[static_cast<std::size_t>(c)];
-        float* samples = channels[c];
-        for (int i = 0; i < frames; ++i) {
-            const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
-            samples[i] = y * outputGain;
+        first[c].load(firstVoices[static_cast<std::size_t>(c)]);
+        second[c].load(secondVoices[static_cast<std::size_t>(c)]);
+    }
+    for (int start = 0; start < frames; start += FlangerVoiceLanes::kChunk) {
+        const int count = std::min(FlangerVoiceLanes::kChunk, frames - start);
+        for (int c = 0; c < channelCount; ++c) {
+            first[c].process(channels[c] + start, count);
+            second[c].process(channels[c] + start, count);
+        }
+        if (channelCount == 2) {
+            float* left = channels[0] + start;
+            float* right = channels[1] + start;
+            lowPass.processStereoBlock(left, right, count);
+            for (int n = 0; n < count; ++n) {
+                left[n] *= outputGain;
+                right[n] *= outputGain;
+            }
+        } else {
+            float* chunk = channels[0] + start;
+            for (int n = 0; n < count; ++n) chunk[n] = lowPass.processSample(0, chunk[n]) * outputGain;
+        }
+    }
+    for (int c = 0; c < channelCount; ++c) {
+        first[c].store();
+        second[c].store();
+    }
+}
+
+void flanger::processLanesBaseline(float** channels, int frames, int channelCount) noexcept {
+    processLanes(channels, frames, channelCount);
+}
+
+__attribute__((target("avx2"))) void flanger::processLanesWide(float** channels, int frames,
+                                                               int channelCount) noexcept {
+    processLanes(channels, frames, channelCount);
+}
+
+bool flanger::fitsLanes(int channelCount) const noexcept {
+    for (int c = 0; c < channelCount; ++c) {
+        if (!FlangerVoiceLanes::fits(firstVoices[static_cast<std::size_t>(c)]) ||
+            !FlangerVoiceLanes::fits(secondVoices[static_cast<std::size_t>(c)])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void flanger::OnProcess(float** channels, int frames, int channelCount) noexcept {
+    if (form != tmn::LaneForm::Plain && fitsLanes(channelCount)) {
+        if (form == tmn::LaneForm::WideLanes) {
+            processLanesWide(channels, frames, channelCount);
+        } else {
+            processLanesBaseline(channels, frames, channelCount);
+        }
+    } else {
+        for (int c = 0; c < channelCount; ++c) {
+            qwxChorus& a = firstVoices[static_cast<std::size_t>(c)];
+            qwxChorus& b = secondVoices[static_cast<std::size_t>(c)];
+            float* samples = channels[c];
+            for (int i = 0; i < frames; ++i) {
+                const float y = lowPass.processSample(c, b.processFlanger(a.processFlanger(samples[i])));
+                samples[i] = y * outputGain;
+            }
         }
     }
     for (int c = 0; c < channelCount; ++c) {

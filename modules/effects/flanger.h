@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "dsp/foundation/genfilter.h"
+#include "dsp/foundation/lane_form.h"
 #include "dsp/time_cores/chorus.h"
 #include "dsp/time_cores/chorus_settings.h"
 #include "modules/family/layout_module.h"
@@ -50,6 +51,10 @@ public:
     const qwxGenfilter& lowPassFilter() const noexcept { return lowPass; }
     float outputGainFactor() const noexcept { return outputGain; }
 
+    // How OnProcess runs (the fastest the processor has unless set); every form gives the same bits. Test thread,
+    // before processing.
+    void setLaneForm(tmn::LaneForm wanted) noexcept { form = tmn::supportedLaneForm(wanted); }
+
 protected:
     void applyFloat(int id, float value) override;
     float toStoredWord(int id, float value) override;
@@ -61,10 +66,20 @@ private:
     template <class Setter>
     void setVoices(std::array<qwxChorus, 2>& pair, Setter setter, float field) noexcept;
 
-    FlangerPresetData data{};               // the preset-data block
-    std::array<qwxChorus, 2> firstVoices;   // voice A of channel 0 and 1
-    std::array<qwxChorus, 2> secondVoices;  // voice B of channel 0 and 1
-    qwxGenfilter lowPass;                   // fixed 5500 Hz low pass, per-channel state
-    float outputGain = 1.0f;                // gainFromDb(output level - 3)
-    float valueSet = 0.0f;                  // the value of the set in progress, before its stored conversion
+    // A block with every channel's voices in chunks, their read points four frames at a time and their tone stacks'
+    // sections in lanes, and a stereo block's low pass on both channels at once; the kernel and its baseline and AVX2
+    // compilations.
+    void processLanes(float** channels, int frames, int channelCount) noexcept;
+    void processLanesBaseline(float** channels, int frames, int channelCount) noexcept;
+    void processLanesWide(float** channels, int frames, int channelCount) noexcept;
+    // Whether both voices of every channel fit the lanes.
+    bool fitsLanes(int channelCount) const noexcept;
+
+    FlangerPresetData data{};                     // the preset-data block
+    std::array<qwxChorus, 2> firstVoices;         // voice A of channel 0 and 1
+    std::array<qwxChorus, 2> secondVoices;        // voice B of channel 0 and 1
+    qwxGenfilter lowPass;                         // fixed 5500 Hz low pass, per-channel state
+    float outputGain = 1.0f;                      // gainFromDb(output level - 3)
+    float valueSet = 0.0f;                        // the value of the set in progress, before its stored conversion
+    tmn::LaneForm form = tmn::fastestLaneForm();  // how OnProcess runs
 };

@@ -11,6 +11,7 @@
 #include "dsp/foundation/lane_form.h"
 #include "modules/effects/delay.h"
 #include "modules/effects/delay2.h"
+#include "modules/effects/flanger.h"
 #include "tests/support/lane_values.h"
 #include "tests/support/render_measure.h"
 #include "tests/support/test_engine.h"
@@ -89,10 +90,43 @@ Channels renderDelay(LaneForm form, float rate, int blockFrames, const Channels&
     return renderModule(*module, input, blockFrames);
 }
 
+// A flanger parameter set.
+struct FlangerSettings {
+    float delayMs;
+    float depth;
+    float feedback;
+    float speed;
+    float width;
+};
+
+// The defaults; a short delay whose read point reaches the samples just written; a delay below zero and a depth
+// beyond the line, so that the read offset is held at both ends.
+constexpr FlangerSettings kFlangerDefaults{5.0f, 6.0f, 6.0f, 0.1f, 0.0f};
+constexpr FlangerSettings kFlangerShort{0.5f, 10.0f, 10.0f, 8.0f, 10.0f};
+constexpr FlangerSettings kFlangerHeld{-3.0f, 400.0f, -10.0f, 40.0f, 5.0f};
+
+template <const FlangerSettings& Settings>
+Channels renderFlanger(LaneForm form, float rate, int blockFrames, const Channels& input) {
+    TestEngine engine;
+    auto* module = new flanger(&engine);
+    engine.insertModule(module);
+    prepareAt(engine, *module, rate);
+    module->setParameter(flanger::kDelayId, Settings.delayMs);
+    module->setParameter(flanger::kDepthId, Settings.depth);
+    module->setParameter(flanger::kFeedbackId, Settings.feedback);
+    module->setParameter(flanger::kSpeedId, Settings.speed);
+    module->setParameter(flanger::kWidthId, Settings.width);
+    module->setLaneForm(form);
+    return renderModule(*module, input, blockFrames);
+}
+
 const std::vector<ModuleCase>& moduleCases() {
     static const std::vector<ModuleCase> cases{
         {"delay", renderDelay<delay>},
         {"delay2", renderDelay<delay2>},
+        {"flanger, defaults", renderFlanger<kFlangerDefaults>},
+        {"flanger, short delay", renderFlanger<kFlangerShort>},
+        {"flanger, offset held at both ends", renderFlanger<kFlangerHeld>},
     };
     return cases;
 }
