@@ -72,11 +72,9 @@ TEST(TubeStereo, LanesEqualTheChannelStepsToTheBit) {
     }
 }
 
-// Two stages built alike (the same record, joined as a phase inverter) run one channel each in the two lanes of the
-// first stage's stereo step, the second stage's channel-0 state moved into the first's channel 1 for the run: every
-// output equals the stages' own channel-0 steps to the bit (huge values, infinities and NaN at the end, subnormal
-// noise for linear stages), and once the state is moved back both stages go on as they would have. Stages built
-// from different records are not alike.
+// Two stages built alike run one channel each in the two lanes of the first stage's stereo step, the second stage's
+// channel-0 state moved into the first's channel 1 for the step and back after it: each lane equals the channel step
+// of a stage built alike to the bit. Stages built from different records are not alike.
 TEST(TubeStereo, AlikeStagesShareOneStereoStepToTheBit) {
     struct AlikeCase {
         int32_t type;
@@ -89,47 +87,23 @@ TEST(TubeStereo, AlikeStagesShareOneStereoStepToTheBit) {
         {kTube12AU7, false, 48000.0f, 8.0f},     {kTube12AT7, true, 44100.0f, 2.0f},
         {kTube12AX7Syl, true, 48000.0f, 1e-39f},
     };
-    constexpr int kFrames = 3000;
-    const float edges[] = {1e-40f,
-                           -1e-42f,
-                           -3e38f,
-                           3e38f,
-                           std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()};
     for (const AlikeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.linear << " " << c.rate << " " << c.amplitude);
         TubeParameters record = tubeDefaults(c.type);
         record.linearSwitch = c.linear ? kSwitchOn : 0;
-        auto first = preparedTube(record, c.rate);
         auto second = preparedTube(record, c.rate);
-        qwxTube::linkPhaseInverter(*second, *first);
-        auto firstAlone = preparedTube(record, c.rate);
-        auto secondAlone = preparedTube(record, c.rate);
-        qwxTube::linkPhaseInverter(*secondAlone, *firstAlone);
-        ASSERT_TRUE(qwxTube::oversampledStepsAlike(*first, *second));
-        std::vector<float> x0 = tubeNoise(kFrames, c.amplitude, 7u);
-        std::vector<float> x1 = tubeNoise(kFrames, 0.3f * c.amplitude, 99u);
-        for (std::size_t k = 0; k < std::size(edges); ++k) {
-            x0[kFrames - 60 + 10 * k] = edges[k];
-            x1[kFrames - 55 + 10 * k] = -edges[k];
-        }
-        qwxTube::exchangeChannelState(*first, 1, *second, 0);
-        for (int i = 0; i < kFrames; ++i) {
-            const float w = 0.5f + 0.5f * static_cast<float>(i % 97) / 97.0f;
-            const __m128 y = first->processStereoOversampled(_mm_setr_ps(x0[i], x1[i], 0.0f, 0.0f), _mm_set1_ps(w));
-            ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), firstAlone->processOversampled(0, x0[i], w)) << i;
-            ASSERT_PRED2(sameBitsOrBothNaN, secondLane(y), secondAlone->processOversampled(0, x1[i], w)) << i;
-        }
-        qwxTube::exchangeChannelState(*first, 1, *second, 0);
-        const std::vector<float> after = tubeNoise(200, c.amplitude, 5u);
-        for (int ch = 0; ch < 2; ++ch) {
-            for (const float v : after) {
-                ASSERT_PRED2(sameBitsOrBothNaN, first->processOversampled(ch, v, 0.8f),
-                             firstAlone->processOversampled(ch, v, 0.8f));
-                ASSERT_PRED2(sameBitsOrBothNaN, second->processOversampled(ch, v, 0.8f),
-                             secondAlone->processOversampled(ch, v, 0.8f));
-            }
-        }
+        ASSERT_TRUE(qwxTube::oversampledStepsAlike(*preparedTube(record, c.rate), *second));
+        expectLanesEqualChannelSteps(
+            record, c.rate, c.amplitude,
+            [&second](qwxTube& first, __m128 x, __m128 w) {
+                qwxTube::exchangeChannelState(first, 1, *second, 0);
+                const __m128 y = first.processStereoOversampled(x, w);
+                qwxTube::exchangeChannelState(first, 1, *second, 0);
+                // The first stage's own channel 1 is not the lane's history: moving it must not change the next step.
+                first.processOversampled(1, 0.7f * _mm_cvtss_f32(x), 0.9f);
+                return y;
+            },
+            [](qwxTube& stage, float x, float w, int channel) { return stage.processOversampled(channel, x, w); });
     }
     TubeParameters other = tubeDefaults(kTube12AX7Syl);
     other.ra = 82.0f;
