@@ -4,8 +4,11 @@
 #include "dsp/valve/tube.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/decibels.h"
 
@@ -570,6 +573,75 @@ void qwxTube::neutraliseFilters() {
         f->reset(true);
     }
     quiescentCurrent0_ = biasVoltage0_ = 0.0f;
+}
+
+namespace {
+
+bool sameBits(float a, float b) noexcept { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool sameCoefficients(const qwxGenfilter& a, const qwxGenfilter& b) noexcept {
+    return sameBits(a.nb0Coefficient(), b.nb0Coefficient()) && sameBits(a.nb1Coefficient(), b.nb1Coefficient()) &&
+           sameBits(a.nb2Coefficient(), b.nb2Coefficient()) && sameBits(a.na1Coefficient(), b.na1Coefficient()) &&
+           sameBits(a.na2Coefficient(), b.na2Coefficient()) && sameBits(a.firstOrderPole(), b.firstOrderPole()) &&
+           sameBits(a.firstOrderB0(), b.firstOrderB0()) && sameBits(a.firstOrderB1(), b.firstOrderB1());
+}
+
+bool sameRow(const qwxTube::Table& a, const qwxTube::Table& b, int row) noexcept {
+    const float* first = a.entries(row);
+    const float* second = b.entries(row);
+    return first != nullptr && second != nullptr &&
+           std::memcmp(first, second, sizeof(float) * qwxTube::Table::kSize) == 0;
+}
+
+}  // namespace
+
+qwxGenfilter qwxTube::*const qwxTube::kEveryFilter[16] = {&qwxTube::outputFilter_,
+                                                          &qwxTube::inputFilterA_,
+                                                          &qwxTube::inputFilterB_,
+                                                          &qwxTube::cathodeShelf_,
+                                                          &qwxTube::outputCharacter_,
+                                                          &qwxTube::cathodeLowPass_,
+                                                          &qwxTube::cathodeLowPass2x_,
+                                                          &qwxTube::millerLowPass_,
+                                                          &qwxTube::millerLowPass2x_,
+                                                          &qwxTube::millerFeedbackHighPass2x_,
+                                                          &qwxTube::cathodeFeedbackHighPass_,
+                                                          &qwxTube::cathodeFeedbackHighPass2x_,
+                                                          &qwxTube::biasShiftLowPass_,
+                                                          &qwxTube::biasShiftLowPass2x_,
+                                                          &qwxTube::interpolationLowPass_,
+                                                          &qwxTube::decimationLowPass_};
+
+bool qwxTube::oversampledStepsAlike(const qwxTube& a, const qwxTube& b) noexcept {
+    for (qwxGenfilter qwxTube::*filter : kEveryFilter) {
+        if (!sameCoefficients(a.*filter, b.*filter)) return false;
+    }
+    const Table& ta = a.table_;
+    const Table& tb = b.table_;
+    return sameRow(ta, tb, 0) && sameRow(ta, tb, 1) && sameBits(ta.upperSlope(), tb.upperSlope()) &&
+           sameBits(ta.lowerSlope(), tb.lowerSlope()) && sameBits(ta.inverseStep(), tb.inverseStep()) &&
+           sameBits(ta.xMin(), tb.xMin()) && sameBits(a.bias_[0][1], b.bias_[0][0]) &&
+           sameBits(a.bias_[1][1], b.bias_[1][0]) && sameBits(a.xMin_, b.xMin_) &&
+           sameBits(a.tangentSlope_[0], b.tangentSlope_[0]) && sameBits(a.tangentSlope_[1], b.tangentSlope_[1]) &&
+           sameBits(a.tangentIntercept_[0], b.tangentIntercept_[0]) &&
+           sameBits(a.tangentIntercept_[1], b.tangentIntercept_[1]) &&
+           sameBits(a.inverseStageGain_, b.inverseStageGain_) && sameBits(a.biasShiftLimit_, b.biasShiftLimit_);
+}
+
+void qwxTube::exchangeChannelState(qwxTube& a, int ca, qwxTube& b, int cb) noexcept {
+    for (qwxGenfilter qwxTube::*filter : kEveryFilter) {
+        qwxGenfilter& fa = a.*filter;
+        qwxGenfilter& fb = b.*filter;
+        const float y2 = fa.stateY2(ca);
+        const float y1 = fa.stateY1(ca);
+        const float x2 = fa.stateX2(ca);
+        const float x1 = fa.stateX1(ca);
+        fa.setState(ca, fb.stateY2(cb), fb.stateY1(cb), fb.stateX2(cb), fb.stateX1(cb));
+        fb.setState(cb, y2, y1, x2, x1);
+    }
+    std::swap(a.previousInput_[ca], b.previousInput_[cb]);
+    std::swap(a.cathodeFeedback_[ca], b.cathodeFeedback_[cb]);
+    std::swap(a.screenSag_[ca], b.screenSag_[cb]);
 }
 
 void qwxTube::linkPhaseInverter(qwxTube& a, qwxTube& b) {

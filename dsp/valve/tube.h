@@ -89,6 +89,14 @@ public:
     StereoHalves processStereoOversampledHalves(StereoHalves u, __m128 w) noexcept;
     __m128 stereoOversampledOutput(StereoHalves r) noexcept;
 
+    // True when stage b's oversampled step on channel 0 does, to the bit, the arithmetic of stage a's on channel 1:
+    // the same coefficients in every filter of the step, the same table and tangents, and b's channel-0 bias equal to
+    // a's channel-1 bias. A mono owner can then run a channel of b in a's free lane of the stereo step.
+    static bool oversampledStepsAlike(const qwxTube& a, const qwxTube& b) noexcept;
+    // Exchanges every per-channel state (each filter's history and the channel memories) of a's channel ca with b's
+    // channel cb; exchanging again restores both. Audio thread, around a block; never allocates.
+    static void exchangeChannelState(qwxTube& a, int ca, qwxTube& b, int cb) noexcept;
+
     // Set every state of the triode step with sag or of the oversampled step, both channels, to the rest that silence
     // holds it at with the row blend w, so that the step's first output after a preparation is its output at rest.
     // GUI thread, after prepare.
@@ -194,6 +202,8 @@ private:
     __m128 stereoBiasShiftInput(__m128 excess) const noexcept;
     __m128 stereoOversampledHalf(__m128 x, __m128 w) noexcept;
     __m128 stereoOutput(__m128 e) noexcept;
+
+    static qwxGenfilter qwxTube::*const kEveryFilter[16];  // every filter of a stage
 
     Table table_;                             // plate-current table, row 0 full supply, row 1 sagged
     TubeParameters params_{};                 // copy of the stored record

@@ -213,7 +213,7 @@ float amp_09::channel2(float x, float w, int c) noexcept {
     return gain2Pot.plainDivider(m);
 }
 
-float amp_09::processSample(float input, int c) noexcept {
+float amp_09::processSample(float input, int c, bool monoLanes) noexcept {
     const float x = kAmp09InputScale * input;
     const float s0 = rectifier.supply(c);
     const SupplyNodes nodes = section.advanceSupply(s0, c);
@@ -225,7 +225,8 @@ float amp_09::processSample(float input, int c) noexcept {
         const float a = gain3Pot.plainDivider(tubes[kChannel3In].processTriodeSag(x, nodes.w2, c));
         o = tonestack.processSample(c, tubes[kChannel3Out].processTriodeSag(a, nodes.w2, c));
     }
-    PowerSection::PhaseInverterOutput phases = section.invertPhase(o + k - l, nodes.w1, c);
+    PowerSection::PhaseInverterOutput phases =
+        monoLanes ? section.invertPhaseMono(o + k - l, nodes.w1) : section.invertPhase(o + k - l, nodes.w1, c);
     phases.a = toneCutPositive.processSample(c, phases.a);
     phases.b = toneCutNegative.processSample(c, phases.b);
     const float y = section.driveOutputStage(phases, nodes.w1, c);
@@ -277,10 +278,13 @@ void amp_09::OnProcess(float** channels, int frames, int channelCount) noexcept 
         runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
         return;
     }
+    const bool monoLanes = channelCount == 1;
+    if (monoLanes) section.beginMonoBlock();
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
-            samples[i] = processSample(samples[i], c);
+            samples[i] = processSample(samples[i], c, monoLanes);
         }
     }
+    if (monoLanes) section.endMonoBlock();
 }

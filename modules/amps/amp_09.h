@@ -104,8 +104,9 @@ protected:
 private:
     // Channel 2: two stages, a treble and a middle branch each into a stage, the tremolo and the output filters.
     float channel2(float x, float w, int c) noexcept;
-    // One sample of channel c.
-    float processSample(float input, int c) noexcept;
+    // One sample of channel c; monoLanes in a mono block between the power section's beginMonoBlock and
+    // endMonoBlock.
+    float processSample(float input, int c, bool monoLanes) noexcept;
     // channel2 and processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
     __m128 channel2Stereo(__m128 x, __m128 w) noexcept;
     __m128 processStereoFrame(__m128 input) noexcept;

@@ -147,7 +147,7 @@ LiveObjects amp_10::liveLevel(int recordOffset) noexcept {
     return {};
 }
 
-float amp_10::processSample(float input, int c, const ClipperLevels& levels) noexcept {
+float amp_10::processSample(float input, int c, const ClipperLevels& levels, bool monoLanes) noexcept {
     const float s0 = rectifier.supply(c);
     const float w1 = section.advanceSupply(s0, c).w1;
     const auto stage = [w1](qwxTube& tube, float x, int channel) { return tube.processTriodeSag(x, w1, channel); };
@@ -158,7 +158,8 @@ float amp_10::processSample(float input, int c, const ClipperLevels& levels) noe
                                   stage, oversampled);
     const float m = e * kDriveScale * drive;
     section.runFeedbackNetwork(c);
-    const PowerSection::PhaseInverterOutput phases = section.invertPhase(m, w1, c);
+    const PowerSection::PhaseInverterOutput phases =
+        monoLanes ? section.invertPhaseMono(m, w1) : section.invertPhase(m, w1, c);
     const float y = section.driveOutputStage(phases, w1, c);
     section.sag(y, c);
     const float t = section.transform(y, s0, c);
@@ -190,10 +191,13 @@ void amp_10::OnProcess(float** channels, int frames, int channelCount) noexcept 
                         [this, &levels](__m128 x) { return processStereoFrame(x, levels); });
         return;
     }
+    const bool monoLanes = channelCount == 1;
+    if (monoLanes) section.beginMonoBlock();
     for (int c = 0; c < channelCount; ++c) {
         float* samples = channels[c];
         for (int i = 0; i < frames; ++i) {
-            samples[i] = processSample(samples[i], c, levels);
+            samples[i] = processSample(samples[i], c, levels, monoLanes);
         }
     }
+    if (monoLanes) section.endMonoBlock();
 }

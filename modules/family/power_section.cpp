@@ -22,6 +22,7 @@ void PowerSection::prepare(float rate, const Records& records, float presenceKno
     LayoutModule::prepareTube(positiveInput, records.positiveInput, rate);
     LayoutModule::prepareTube(negativeInput, records.negativeInput, rate);
     qwxTube::linkPhaseInverter(negativeInput, positiveInput);
+    halvesAlike = qwxTube::oversampledStepsAlike(positiveInput, negativeInput);
     LayoutModule::prepareTube(output, records.output, rate);
     outputStage.prepare(output);
     supply.prepare(rate, &records.supply);

@@ -81,6 +81,25 @@ public:
         const float g2 = negativeInput.processOversampled(c, fb[c] - u, w1);
         return {6.35f * g1, g2};
     }
+    // A mono block (channel 0 only) between beginMonoBlock and endMonoBlock may use invertPhaseMono. Where the
+    // negative-input half's step does the positive-input half's channel-1 arithmetic (alike records), its channel-0
+    // state moves into the positive-input half's free channel 1 for the block, and both halves run as the lanes of
+    // one stereo step; the results are the same as invertPhase's on channel 0, and every state is back in place at
+    // the end of the block.
+    void beginMonoBlock() noexcept {
+        if (halvesAlike) {
+            qwxTube::exchangeChannelState(positiveInput, 1, negativeInput, 0);
+        }
+    }
+    void endMonoBlock() noexcept { beginMonoBlock(); }
+    PhaseInverterOutput invertPhaseMono(float u, float w1) noexcept {
+        if (!halvesAlike) {
+            return invertPhase(u, w1, 0);
+        }
+        const __m128 g =
+            positiveInput.processStereoOversampled(tube_lanes::pair(0.157f * (u - fb[0]), fb[0] - u), _mm_set1_ps(w1));
+        return {6.35f * _mm_cvtss_f32(g), tube_lanes::lane1(g)};
+    }
     float driveOutputStage(const PhaseInverterOutput& phases, float w, int c) noexcept {
         return outputStage.process(phases.a, phases.b, w, c);
     }
@@ -168,6 +187,7 @@ private:
     qwxSignalSplit* presence;     // the presence network in the loop, or null
     OutputStage outputStage;      // V3's push-pull or single-ended step
     float loopGain = 0.0f;        // k
+    bool halvesAlike = false;     // the negative-input half can run in the positive-input half's channel-1 lane
     float fb[2]{};                // feedback signal per channel
 };
 

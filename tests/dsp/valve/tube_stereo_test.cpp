@@ -72,5 +72,44 @@ TEST(TubeStereo, LanesEqualTheChannelStepsToTheBit) {
     }
 }
 
+// Two stages built alike run one channel each in the two lanes of the first stage's stereo step, the second stage's
+// channel-0 state moved into the first's channel 1 for the step and back after it: each lane equals the channel step
+// of a stage built alike to the bit. Stages built from different records are not alike.
+TEST(TubeStereo, AlikeStagesShareOneStereoStepToTheBit) {
+    struct AlikeCase {
+        int32_t type;
+        bool linear;
+        float rate;
+        float amplitude;
+    };
+    const AlikeCase cases[] = {
+        {kTube12AX7Syl, false, 44100.0f, 0.5f},  {kTube12AX7Syl, false, 96000.0f, 40.0f},
+        {kTube12AU7, false, 48000.0f, 8.0f},     {kTube12AT7, true, 44100.0f, 2.0f},
+        {kTube12AX7Syl, true, 48000.0f, 1e-39f},
+    };
+    for (const AlikeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.linear << " " << c.rate << " " << c.amplitude);
+        TubeParameters record = tubeDefaults(c.type);
+        record.linearSwitch = c.linear ? kSwitchOn : 0;
+        auto second = preparedTube(record, c.rate);
+        ASSERT_TRUE(qwxTube::oversampledStepsAlike(*preparedTube(record, c.rate), *second));
+        expectLanesEqualChannelSteps(
+            record, c.rate, c.amplitude,
+            [&second](qwxTube& first, __m128 x, __m128 w) {
+                qwxTube::exchangeChannelState(first, 1, *second, 0);
+                const __m128 y = first.processStereoOversampled(x, w);
+                qwxTube::exchangeChannelState(first, 1, *second, 0);
+                // The first stage's own channel 1 is not the lane's history: moving it must not change the next step.
+                first.processOversampled(1, 0.7f * _mm_cvtss_f32(x), 0.9f);
+                return y;
+            },
+            [](qwxTube& stage, float x, float w, int channel) { return stage.processOversampled(channel, x, w); });
+    }
+    TubeParameters other = tubeDefaults(kTube12AX7Syl);
+    other.ra = 82.0f;
+    EXPECT_FALSE(qwxTube::oversampledStepsAlike(*preparedTube(tubeDefaults(kTube12AX7Syl), 48000.0f),
+                                                *preparedTube(other, 48000.0f)));
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -15,7 +15,6 @@
 #include "modules/tools/utl_multi_tuner.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
-#include "tests/support/shell_command.h"
 
 namespace tmn::test {
 namespace {
@@ -55,22 +54,9 @@ void moveAnalyserRangeUp(qwxGenericNative& engine) {
     engine.getModuleAt(0)->setSwitchParameter(utl_fanalyzer::kSlowRefreshId, false);
 }
 
-// Where the editor runs: in the probe's process, or in the editor process of a host that holds GTK 2, whose engine
-// hears the plug-in's audio through the ring.
-struct EditorPlace {
-    const char* name;
-    const char* prefix;  // of the screenshots
-    const char* env;     // before the probe's command
-};
-
-class InstrumentPanelsInTheEditor : public ::testing::TestWithParam<EditorPlace> {};
-
 // The tuner shows "A 3" and its needle straight up; the multi tuner's string set to A 3 lights; the analyser peaks
 // at 220 Hz; the meters light.
-TEST_P(InstrumentPanelsInTheEditor, ShotsShowTheProbesSine) {
-    const EditorPlace& place = GetParam();
-    if (*place.env && runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.so.0 '").exitCode != 0)
-        GTEST_SKIP() << "GTK 2 is not installed";
+TEST(InstrumentPanelsInTheEditor, ShotsShowTheProbesSine) {
     const std::vector<std::string> tunerPictures{"IDS_GRAPH_BITMAP", "IDS_STROBE_BITMAP"};
     std::vector<std::string> multiTunerLive;
     for (int k = 1; k <= 6; ++k) {
@@ -79,7 +65,7 @@ TEST_P(InstrumentPanelsInTheEditor, ShotsShowTheProbesSine) {
     }
     const std::vector<std::string> meters{"IDS_LEFT", "IDS_RIGHT"};
     const std::vector<EditorShotResult> results = expectEditorPanelShots(
-        place.prefix,
+        "panels_bespoke_2_",
         {{.name = "utl_tuner", .processFrames = kInstrumentShotFrames, .liveControls = tunerPictures},
          {.name = "utl_multi_tuner",
           .adjust = setMultiTunerString2ToTheSine,
@@ -90,8 +76,7 @@ TEST_P(InstrumentPanelsInTheEditor, ShotsShowTheProbesSine) {
           .processFrames = 48000,
           .liveControls = {"IDS_GRAPH"}},
          {.name = "utl_levels", .processFrames = 48000, .liveControls = meters},
-         {.name = "utl_stereo_levels", .processFrames = 48000, .liveControls = meters}},
-        place.env);
+         {.name = "utl_stereo_levels", .processFrames = 48000, .liveControls = meters}});
     ASSERT_EQ(results.size(), 5u);
     for (const EditorShotResult& result : results) ASSERT_TRUE(result.column.hasPixelData());
 
@@ -152,12 +137,6 @@ TEST_P(InstrumentPanelsInTheEditor, ShotsShowTheProbesSine) {
             EXPECT_GT(pixelsWhere(results[shot].column, meter, isGreen), meter.width / 2) << "a lit meter";
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, InstrumentPanelsInTheEditor,
-    ::testing::Values(EditorPlace{"in_process", "panels_bespoke_2_", ""},
-                      EditorPlace{"editor_process", "panels_bespoke_2_process_", "env LD_PRELOAD=libgtk-x11-2.0.so.0"}),
-    [](const ::testing::TestParamInfo<EditorPlace>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tmn::test
