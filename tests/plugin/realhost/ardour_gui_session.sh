@@ -130,14 +130,6 @@ fi
 # Session > Quit; the session was just saved, so Ardour asks nothing.
 [[ -n "$main" ]] && xdotool mousemove --window "$main" 1000 600 key ctrl+q
 for _ in $(seq 40); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
-kill -TERM "$host" 2>/dev/null
-for _ in $(seq 10); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
-kill -KILL "$host" 2>/dev/null
-wait "$host"
-echo "host_exit=$?"
-echo "editor_processes_after_exit=$(processesLeft $editors)"
-echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$scratch/ardour.log")"
-kill -TERM "$tone" "$jack" 2>/dev/null
-wait "$tone" "$jack"
+finishHostSession "$host" "$scratch/ardour.log" "$tone" "$jack" $editors
 echo "total_ms=$(elapsed)"
 echo "done=1"

@@ -1,5 +1,5 @@
 # Steps the real-host session scripts share (sourced by them): the editor's frame, a drag on its knob, the track's
-# output level, the editor processes left. Each prints nothing but what it answers.
+# output level, the editor processes left, the session's end. Each prints nothing but what it answers.
 
 # Waits up to 15 s for our editor's frame (a window of the plug-in's toolkit with the editor's height) and prints its
 # id, or nothing.
@@ -44,4 +44,21 @@ processesLeft() {
     sleep 0.25
   done
   echo "$left"
+}
+
+# finishHostSession <host pid> <host log> <tone pid> <JACK pid> <editor pids...>: ends the host (TERM, KILL after
+# 10 s, unless it has ended by itself), the tone and JACK, and prints the host's exit, the editor processes left and
+# the X errors in the host's log.
+finishHostSession() {
+  local host=$1 log=$2 tone=$3 jack=$4
+  shift 4
+  kill -TERM "$host" 2>/dev/null
+  for _ in $(seq 20); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
+  kill -KILL "$host" 2>/dev/null
+  wait "$host"
+  echo "host_exit=$?"
+  echo "editor_processes_after_exit=$(processesLeft "$@")"
+  echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$log")"
+  kill -TERM "$tone" "$jack" 2>/dev/null
+  wait "$tone" "$jack"
 }

@@ -105,13 +105,5 @@ echo "host_alive=$(kill -0 "$host" 2>/dev/null && echo 1 || echo 0)"
 editors=$(pgrep -P "$host" -f TormalinII_editor | tr '\n' ' ')
 echo "editor_processes=$(wc -w <<<"$editors")"
 
-kill -TERM "$host" 2>/dev/null
-for _ in $(seq 20); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
-kill -KILL "$host" 2>/dev/null
-wait "$host"
-echo "host_exit=$?"
-echo "editor_processes_after_exit=$(processesLeft $editors)"
-echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$scratch/qtractor.log")"
-kill -TERM "$tone" "$jack" 2>/dev/null
-wait "$tone" "$jack"
+finishHostSession "$host" "$scratch/qtractor.log" "$tone" "$jack" $editors
 echo "done=1"
