@@ -40,13 +40,8 @@ bool qwxGenericNative::OnSetParameter(int id, float value) {
 }
 
 bool qwxGenericNative::setParameter(int id, float value) {
-    bool accepted = false;
-    {
-        LockGuard lock(engineLock());
-        accepted = OnSetParameter(id, value);
-    }
-    if (accepted) tmn::noteParameterEdit({nullptr, id, tmn::ParameterEditNote::real, value, 0});
-    return accepted;
+    return tmn::setLockedThenNote([&] { return OnSetParameter(id, value); },
+                                  {nullptr, id, tmn::ParameterEditNote::real, value, 0});
 }
 
 bool qwxGenericNative::setSwitchParameter(int id) {

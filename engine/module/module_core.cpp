@@ -45,38 +45,25 @@ void qwxModuleCore::OnBeforeLockedPrepare() {}
 
 bool qwxModuleCore::setParameter(int id, float value) {
     OnBeforeLockedSet(id, false, nullptr);
-    bool accepted = false;
-    {
-        LockGuard lock(engineLock());
-        accepted = OnSetParameter(id, value, 0, false);
-    }
-    if (accepted) tmn::noteParameterEdit({this, id, tmn::ParameterEditNote::real, value, 0});
-    return accepted;
+    return tmn::setLockedThenNote([&] { return OnSetParameter(id, value, 0, false); },
+                                  {this, id, tmn::ParameterEditNote::real, value, 0});
 }
 
 bool qwxModuleCore::setIntParameter(int id, int value) {
     OnBeforeLockedSet(id, false, nullptr);
-    bool accepted = false;
-    {
-        LockGuard lock(engineLock());
-        accepted = OnSetParameter(id, 0.0f, value, false);
-    }
-    if (accepted) tmn::noteParameterEdit({this, id, tmn::ParameterEditNote::integer, 0.0f, value});
-    return accepted;
+    return tmn::setLockedThenNote([&] { return OnSetParameter(id, 0.0f, value, false); },
+                                  {this, id, tmn::ParameterEditNote::integer, 0.0f, value});
 }
 
 bool qwxModuleCore::setSwitchParameter(int id, bool value) {
     if (id != kEnabledSwitchId) OnBeforeLockedSet(id, value, nullptr);
-    bool accepted = true;
-    {
-        LockGuard lock(engineLock());
-        if (id == kEnabledSwitchId)
+    return tmn::setLockedThenNote(
+        [&] {
+            if (id != kEnabledSwitchId) return OnSetParameter(id, 0.0f, 0, value);
             enabled.store(value, std::memory_order_relaxed);
-        else
-            accepted = OnSetParameter(id, 0.0f, 0, value);
-    }
-    if (accepted) tmn::noteParameterEdit({this, id, tmn::ParameterEditNote::switched, 0.0f, value ? 1 : 0});
-    return accepted;
+            return true;
+        },
+        {this, id, tmn::ParameterEditNote::switched, 0.0f, value ? 1 : 0});
 }
 
 bool qwxModuleCore::getParameter(int id, float* out) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/locks.h"
+
 class qwxModuleCore;
 
 namespace tmn {
@@ -22,5 +24,17 @@ using ParameterEditObserver = void (*)(const ParameterEditNote& note);
 void setParameterEditObserver(ParameterEditObserver observer) noexcept;
 // Hands a note to the observer, if any. The setters' thread.
 void noteParameterEdit(const ParameterEditNote& note);
+
+// Runs set under engineLock; when it answers true, hands note to the observer once the lock is released.
+template <typename Set>
+bool setLockedThenNote(Set&& set, const ParameterEditNote& note) {
+    bool accepted = false;
+    {
+        LockGuard lock(engineLock());
+        accepted = set();
+    }
+    if (accepted) noteParameterEdit(note);
+    return accepted;
+}
 
 }  // namespace tmn

@@ -101,11 +101,7 @@ if [[ -n "$main" ]]; then
   opened=$(date +%s%N)
   xdotool mousemove --window "$main" 331 214 click --repeat 2 --delay 80 1
 fi
-frame=$(waitForEditorFrame)
-[[ -n "$frame" ]] && echo "editor_shown_ms=$((($(date +%s%N) - opened) / 1000000))"
-sleep 1
-xwininfo -root -tree >"$scratch/tree.txt" 2>&1
-echo "editor_frames=$(editorFrames "$scratch/tree.txt")"
+awaitEditorFrame "$opened"
 echo "host_editor_windows=$(grep -cE '"[^"]*Tormalin Mk II[^"]*\[VST\]": \("ardour' "$scratch/tree.txt")"
 
 if [[ -n "$frame" ]]; then

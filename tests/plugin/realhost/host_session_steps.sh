@@ -16,6 +16,16 @@ waitForEditorFrame() {
 # The count of editor frames in a saved window tree: editorFrames <tree file>.
 editorFrames() { grep -ciE '"TormalinII[^"]*"\) +[0-9]+x512\+' "$1"; }
 
+# awaitEditorFrame <open time in ns>: waits for our editor's frame and sets frame to its id (empty when none shows),
+# prints the time to it and the count of editor frames, and leaves the window tree in $scratch/tree.txt.
+awaitEditorFrame() {
+  frame=$(waitForEditorFrame)
+  [[ -n "$frame" ]] && echo "editor_shown_ms=$((($(date +%s%N) - $1) / 1000000))"
+  sleep 1
+  xwininfo -root -tree >"$scratch/tree.txt" 2>&1
+  echo "editor_frames=$(editorFrames "$scratch/tree.txt")"
+}
+
 # dragKnob <frame> <x,y in the editor>: the pointer enters the knob near its centre and moves on to it, then drags
 # 50 pixels up.
 dragKnob() {

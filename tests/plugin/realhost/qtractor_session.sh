@@ -85,11 +85,7 @@ if [[ -n "$main" ]]; then
   xdotool mousemove --window "$main" 180 180 click --repeat 2 --delay 80 1
 fi
 # Our editor's frame: a window of the plug-in's toolkit with the editor's height, inside qtractor's window.
-frame=$(waitForEditorFrame)
-[[ -n "$frame" ]] && echo "editor_shown_ms=$((($(date +%s%N) - opened) / 1000000))"
-sleep 1
-xwininfo -root -tree >"$scratch/tree.txt" 2>&1
-echo "editor_frames=$(editorFrames "$scratch/tree.txt")"
+awaitEditorFrame "$opened"
 # qtractor's editor window takes the editor's height; its own plug-in form, shown for effects without an editor, does
 # not.
 echo "host_editor_windows=$(grep -cE '\("qtractor" "Qtractor"\) +[0-9]+x512\+' "$scratch/tree.txt")"
