@@ -68,10 +68,14 @@ TEST(AudioCallbackGate, ShutGateWaitsForTheCallbackInsideAndBarsLaterOnes) {
 TEST(AudioCallbackGate, CountsEveryCallbackAndWaitsForTheNext) {
     AudioCallbackGate gate;
     EXPECT_FALSE(gate.waitForBeat(5ms));
-    std::thread callback([&gate] {
-        std::this_thread::sleep_for(2ms);
+    // The beat comes well after the wait has begun: a beat before it would be the one the wait counts from.
+    std::atomic<bool> waiting{false};
+    std::thread callback([&gate, &waiting] {
+        while (!waiting.load()) std::this_thread::yield();
+        std::this_thread::sleep_for(50ms);
         gate.beat();
     });
+    waiting.store(true);
     EXPECT_TRUE(gate.waitForBeat(5s));
     callback.join();
     EXPECT_EQ(gate.beats(), 1u);
