@@ -1,7 +1,10 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,12 +62,24 @@ public:
         upper = 0.0f;
         lower = 0.0f;
         sampleCurve(0, source);
+        spreadRange();
     }
 
     // Interpolated value of a row; outside the range the row continues with the end slopes. NaN gives NaN.
     float lookup(float x, int row) const noexcept requires(N == 4096) { return lookupIn(current[row != 0 ? 1 : 0], x); }
 
     float lookup(float x) const noexcept requires(N != 4096) { return lookupIn(current[0], x); }
+
+    // Four lookups at once: lanes 0 and 1 in row 0, lanes 2 and 3 in row 1, each lane the value lookup gives, to
+    // the bit. Inside the range the four lanes interpolate together and only the entries are read one by one.
+    __m128 lookupRowPairs(__m128 x) const noexcept requires(N == 4096) {
+        return lookupLanes<4>(x, current[0], current[1]);
+    }
+    // Lanes 0 and 1 in one row, each the value lookup gives, to the bit; lanes 2 and 3 answer 0.
+    __m128 lookupPair(__m128 x, int row) const noexcept requires(N == 4096) {
+        const float* entries = current[row != 0 ? 1 : 0];
+        return lookupLanes<2>(x, entries, entries);
+    }
 
     // Multiplies the row by the factor unless it is exactly 1, then sets both end slopes from that row.
     void scale(int row, float factor) noexcept requires(N == 4096) { scaleRow(row != 0 ? 1 : 0, factor); }
@@ -128,6 +143,7 @@ public:
         std::swap(inverseStepSize, other.inverseStepSize);
         std::swap(lowerBound, other.lowerBound);
         std::swap(upperBound, other.upperBound);
+        std::swap(rangeLanes, other.rangeLanes);
     }
 
     // Frees both rows; the table is empty afterwards.
@@ -180,9 +196,18 @@ private:
         inverseStepSize = 1.0f / stepSize;
         if (!(width > 0.0f) || !std::isfinite(width) || !std::isfinite(inverseStepSize)) {
             fillConstant(row, source.transfer(xMin));
-            return;
+        } else {
+            sampleCurve(row, source);
         }
-        sampleCurve(row, source);
+        spreadRange();
+    }
+
+    // The range's start and inverse step in every lane, after every change of either.
+    void spreadRange() noexcept {
+        for (int lane = 0; lane < 4; ++lane) {
+            rangeLanes.lowerBound[lane] = lowerBound;
+            rangeLanes.inverseStep[lane] = inverseStepSize;
+        }
     }
 
     // A range that is empty, reversed or not finite: every lookup returns the curve at xMin.
@@ -250,6 +275,53 @@ private:
         return (1.0f - t) * entries[i] + t * entries[i + 1];
     }
 
+    // lookupIn on the first Lanes lanes (2 or 4; with 2, lanes 2 and 3 answer 0), lanes 0 and 1 in first and lanes 2
+    // and 3 in second. When every lane's index is inside the range (u in [0, N - 1), so NaN is not), the lanes run
+    // lookupIn's interpolation together and only the entries are read one by one; otherwise each lane runs lookupIn.
+    template <int Lanes>
+    __m128 lookupLanes(__m128 x, const float* first, const float* second) const noexcept {
+        static_assert(Lanes == 2 || Lanes == 4, "two or four lanes");
+        constexpr int kAllInside = (1 << Lanes) - 1;
+        __m128 u = _mm_mul_ps(_mm_sub_ps(x, _mm_load_ps(rangeLanes.lowerBound)), _mm_load_ps(rangeLanes.inverseStep));
+        if constexpr (Lanes == 2) {
+            u = _mm_movelh_ps(u, _mm_setzero_ps());
+        }
+        const __m128 inside = _mm_and_ps(_mm_cmpge_ps(u, _mm_setzero_ps()), _mm_cmplt_ps(u, _mm_set1_ps(kLastIndex)));
+        if ((_mm_movemask_ps(inside) & kAllInside) != kAllInside) [[unlikely]] {
+            return lookupEachLane<Lanes>(x, first, second);
+        }
+        const __m128i i = _mm_cvttps_epi32(u);
+        const __m128 t = _mm_sub_ps(u, _mm_cvtepi32_ps(i));
+        const std::uint64_t low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(i));
+        const float* e0 = first + static_cast<std::uint32_t>(low);
+        const float* e1 = first + (low >> 32);
+        __m128 below;
+        __m128 above;
+        if constexpr (Lanes == 2) {
+            below = _mm_setr_ps(e0[0], e1[0], 0.0f, 0.0f);
+            above = _mm_setr_ps(e0[1], e1[1], 0.0f, 0.0f);
+        } else {
+            const std::uint64_t high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(i, i)));
+            const float* e2 = second + static_cast<std::uint32_t>(high);
+            const float* e3 = second + (high >> 32);
+            below = _mm_setr_ps(e0[0], e1[0], e2[0], e3[0]);
+            above = _mm_setr_ps(e0[1], e1[1], e2[1], e3[1]);
+        }
+        return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), t), below), _mm_mul_ps(t, above));
+    }
+
+    template <int Lanes>
+    __m128 lookupEachLane(__m128 x, const float* first, const float* second) const noexcept {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, x);
+        if constexpr (Lanes == 2) {
+            return _mm_setr_ps(lookupIn(first, lanes[0]), lookupIn(first, lanes[1]), 0.0f, 0.0f);
+        } else {
+            return _mm_setr_ps(lookupIn(first, lanes[0]), lookupIn(first, lanes[1]), lookupIn(second, lanes[2]),
+                               lookupIn(second, lanes[3]));
+        }
+    }
+
     std::unique_ptr<float[]> rows[2];  // owned row storage, null until built
     float* current[2] = {};            // what lookups read per row; row 1 reads row 0 until row 1 is built
     float upper = 0.0f;                // added per index step beyond the last entry (shared by both rows)
@@ -258,4 +330,9 @@ private:
     float inverseStepSize = 0.0f;      // 1 / step
     float lowerBound = 0.0f;           // xMin
     float upperBound = 0.0f;           // xMax
+    // xMin and the inverse step in every lane, for the lane lookups.
+    struct alignas(16) RangeLanes {
+        float lowerBound[4];
+        float inverseStep[4];
+    } rangeLanes = {};
 };

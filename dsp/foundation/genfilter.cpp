@@ -35,9 +35,7 @@ qwxGenfilter::qwxGenfilter() noexcept { update(); }
 void qwxGenfilter::update() noexcept {
     valid = false;
     quality = quality >= 0.05f ? quality : 0.05f;
-    pole = 0.0f;
-    fb0 = 1.0f;
-    fb1 = 0.0f;
+    setFirstOrder(0.0f, 1.0f, 0.0f);
 
     const float limit = 0.49f * rate;
     const float low = notBelowLowest(freq);
@@ -153,16 +151,14 @@ void qwxGenfilter::computeFirstOrder(float omega0) noexcept {
     switch (filterType) {
     case kLowPass: {
         const float p = std::exp(-omega0);
-        pole = p;
-        fb0 = (1.0f - p) * outLevel * 0.89285713f;
-        fb1 = fb0 * 0.12f;
+        const float feed = (1.0f - p) * outLevel * 0.89285713f;
+        setFirstOrder(p, feed, feed * 0.12f);
         break;
     }
     case kHighPass: {
         const float p = std::exp(-omega0);
-        pole = p;
-        fb0 = (1.0f + p) * outLevel * 0.5f;
-        fb1 = -fb0;
+        const float feed = (1.0f + p) * outLevel * 0.5f;
+        setFirstOrder(p, feed, -feed);
         break;
     }
     case kHighShelf: {
@@ -188,9 +184,13 @@ void qwxGenfilter::computeFirstOrder(float omega0) noexcept {
     default:
         break;  // the pass-through
     }
-    if (!allFinite({pole, fb0, fb1})) {
+    if (!allFinite({firstOrder.pole[0], firstOrder.b0[0], firstOrder.b1[0]})) {
         computeShelfCompanion(0.0f, 0.0f, outLevel);
     }
+}
+
+void qwxGenfilter::setFirstOrder(float p1, float b0Prime, float b1Prime) noexcept {
+    firstOrder = {{p1, p1, p1, p1}, {b0Prime, b0Prime, b0Prime, b0Prime}, {b1Prime, b1Prime, b1Prime, b1Prime}};
 }
 
 // A first-order shelf with its zero and pole at the given frequencies and the numerator scale. A degenerate shelf
@@ -199,13 +199,12 @@ void qwxGenfilter::computeShelfCompanion(float zeroHz, float poleHz, float numer
     const float pz = std::exp(-kFilterTwoPi * zeroHz / rate);
     const float pp = std::exp(-kFilterTwoPi * poleHz / rate);
     const float distance = std::fabs(pz - 1.0f);
-    pole = pp;
-    fb0 = numerator * (1.0f - pp) / distance;
-    fb1 = -fb0 * pz;
-    if (distance == 0.0f || !allFinite({pole, fb0, fb1})) {
-        pole = 0.0f;
-        fb0 = std::isfinite(outLevel) ? outLevel : 1.0f;
-        fb1 = 0.0f;
+    const float feed = numerator * (1.0f - pp) / distance;
+    const float feedBack = -feed * pz;
+    if (distance == 0.0f || !allFinite({pp, feed, feedBack})) {
+        setFirstOrder(0.0f, std::isfinite(outLevel) ? outLevel : 1.0f, 0.0f);
+    } else {
+        setFirstOrder(pp, feed, feedBack);
     }
 }
 
@@ -347,7 +346,7 @@ float qwxGenfilter::restBiquadAt(int channel, float x) noexcept {
 }
 
 float qwxGenfilter::restFirstOrderAt(int channel, float x) noexcept {
-    const float y = filterRestOutput(double(fb0) + fb1, 1.0 - double(pole), x);
+    const float y = filterRestOutput(double(firstOrder.b0[0]) + firstOrder.b1[0], 1.0 - double(firstOrder.pole[0]), x);
     state.y1[channel] = y;
     state.x1[channel] = x;
     return y;

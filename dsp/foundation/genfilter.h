@@ -7,6 +7,7 @@
 
 #include "dsp/foundation/denormals.h"
 #include "dsp/foundation/genfilter_settings.h"
+#include "dsp/foundation/lane_pair.h"
 
 // The general-purpose biquad of the system with a first-order companion computed from the same settings, and state
 // for two channels. Setters and applySettings run on the GUI thread under the engine lock held by the owner; the
@@ -112,9 +113,9 @@ public:
         LaneState& b = second.state;
         const __m128 y1 = _mm_setr_ps(a.y1[0], b.y1[0], 0.0f, 0.0f);
         const __m128 x1 = _mm_setr_ps(a.x1[0], b.x1[0], 0.0f, 0.0f);
-        const __m128 pole = _mm_setr_ps(first.pole, second.pole, 0.0f, 0.0f);
-        const __m128 fb0 = _mm_setr_ps(first.fb0, second.fb0, 0.0f, 0.0f);
-        const __m128 fb1 = _mm_setr_ps(first.fb1, second.fb1, 0.0f, 0.0f);
+        const __m128 pole = _mm_setr_ps(first.firstOrder.pole[0], second.firstOrder.pole[0], 0.0f, 0.0f);
+        const __m128 fb0 = _mm_setr_ps(first.firstOrder.b0[0], second.firstOrder.b0[0], 0.0f, 0.0f);
+        const __m128 fb1 = _mm_setr_ps(first.firstOrder.b1[0], second.firstOrder.b1[0], 0.0f, 0.0f);
         const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(pole, y1), _mm_mul_ps(fb0, x)), _mm_mul_ps(fb1, x1));
         a.y1[0] = _mm_cvtss_f32(y);
         b.y1[0] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55));
@@ -215,14 +216,16 @@ public:
     float nb2Coefficient() const noexcept { return nb2; }
     float na1Coefficient() const noexcept { return na1; }
     float na2Coefficient() const noexcept { return na2; }
-    float firstOrderPole() const noexcept { return pole; }
-    float firstOrderB0() const noexcept { return fb0; }
-    float firstOrderB1() const noexcept { return fb1; }
+    float firstOrderPole() const noexcept { return firstOrder.pole[0]; }
+    float firstOrderB0() const noexcept { return firstOrder.b0[0]; }
+    float firstOrderB1() const noexcept { return firstOrder.b1[0]; }
     // State of a channel: y[n-2], y[n-1], x[n-2], x[n-1].
     float stateY2(int channel) const noexcept { return state.y2[channel]; }
     float stateY1(int channel) const noexcept { return state.y1[channel]; }
     float stateX2(int channel) const noexcept { return state.x2[channel]; }
     float stateX1(int channel) const noexcept { return state.x1[channel]; }
+    // y[n-1] of both channels on lanes 0 and 1 (lanes 2 and 3 zero).
+    __m128 stereoStateY1() const noexcept { return tmn::loadLanePair(state.y1); }
 
     // Sets the state of a channel (owners that start a filter at rest on a known input).
     void setState(int channel, float y2, float y1, float x2, float x1) noexcept {
@@ -270,7 +273,10 @@ private:
         state.y1[c] = y;
     }
 
-    float firstOrderSum(int c, float x) const noexcept { return pole * state.y1[c] + fb0 * x + fb1 * state.x1[c]; }
+    float firstOrderSum(int c, float x) const noexcept {
+        const FirstOrder& k = firstOrder;
+        return k.pole[0] * state.y1[c] + k.b0[0] * x + k.b1[0] * state.x1[c];
+    }
 
     float stepFirstOrder(int channel, float x, float y) noexcept {
         state.y1[channel] = y;
@@ -321,29 +327,24 @@ private:
     }
 
     __m128 stereoFirstOrderSum(__m128 x) const noexcept {
-        const __m128 y1 = loadPair(state.y1);
-        const __m128 x1 = loadPair(state.x1);
-        const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(pole), y1), _mm_mul_ps(_mm_set1_ps(fb0), x));
-        return _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(fb1), x1));
+        const __m128 y1 = tmn::loadLanePair(state.y1);
+        const __m128 x1 = tmn::loadLanePair(state.x1);
+        const FirstOrder& k = firstOrder;
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_load_ps(k.pole), y1), _mm_mul_ps(_mm_load_ps(k.b0), x));
+        return _mm_add_ps(sum, _mm_mul_ps(_mm_load_ps(k.b1), x1));
     }
 
     __m128 stepStereoFirstOrder(__m128 x, __m128 y) noexcept {
-        storePair(state.y1, y);
-        storePair(state.x1, x);
+        tmn::storeLanePair(state.y1, y);
+        tmn::storeLanePair(state.x1, x);
         return y;
-    }
-
-    // A channel pair on lanes 0 and 1 (lanes 2 and 3 zero), and back.
-    static __m128 loadPair(const float (&pair)[2]) noexcept {
-        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)));
-    }
-    static void storePair(float (&pair)[2], __m128 lanes) noexcept {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(pair), _mm_castps_si128(lanes));
     }
 
     // Stores a whole response at unit level (q also sets the shelf slope) and recomputes.
     void setResponse(float sampleRate, int newType, float hz, float gainDb, float newQ) noexcept;
     void computeFirstOrder(float omega0) noexcept;
+    // Stores the first-order companion's coefficients in every lane.
+    void setFirstOrder(float p1, float b0Prime, float b1Prime) noexcept;
     void computeShelfCompanion(float zeroHz, float poleHz, float numerator) noexcept;
 
     bool valid = false;     // coefficients valid: set by a recompute of a known type with finite results
@@ -381,8 +382,11 @@ private:
         double a1[2];
         double a2[2];
     } widened = {{1.0, 1.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
-    float pole = 0.0f;     // first-order pole p1
-    float fb0 = 1.0f;      // first-order feed b0'
-    float fb1 = 0.0f;      // first-order feed b1'
+    // The first-order companion's coefficients, each held in four lanes so that the lane steps load it whole.
+    struct alignas(16) FirstOrder {
+        float pole[4];  // pole p1
+        float b0[4];    // feed b0'
+        float b1[4];    // feed b1'
+    } firstOrder = {{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
     LaneState state = {};  // both channels
 };

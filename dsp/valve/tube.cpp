@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/decibels.h"
@@ -98,13 +99,33 @@ void qwxTube::prepareStage(float sampleRate, const TubeParameters* record, qwxTu
     restAllStates();
     if (linearFallback_) {
         buildLinearPath();
-        biasShiftLimit_ = xMax_ - xMin_;
-        return;
     }
     biasShiftLimit_ = xMax_ - xMin_;
+    spreadLaneConstants();
+    if (linearFallback_) {
+        return;
+    }
     setUpFilters(av);
     if (linear_) {
         neutraliseFilters();
+    }
+}
+
+void qwxTube::spreadLaneConstants() noexcept {
+    const auto spread = [](float(&lanes)[4], float value) { std::fill(std::begin(lanes), std::end(lanes), value); };
+    LaneConstants& k = lanes_;
+    spread(k.xMin, xMin_);
+    spread(k.inverseStep, table_.inverseStep());
+    spread(k.inverseStageGain, inverseStageGain_);
+    spread(k.biasShiftLimit, biasShiftLimit_);
+    spread(k.negativeMu, -mu_);
+    spread(k.screenSagRate, screenSagRate_);
+    spread(k.screenSagLeak, screenSagLeak_);
+    for (int row = 0; row < 2; ++row) {
+        for (int c = 0; c < 2; ++c) {
+            k.tangentSlope[2 * row + c] = tangentSlope_[row];
+            k.tangentIntercept[2 * row + c] = tangentIntercept_[row];
+        }
     }
 }
 

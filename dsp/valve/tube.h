@@ -7,6 +7,7 @@
 #include "dsp/foundation/auto_lut.h"
 #include "dsp/foundation/denormals.h"
 #include "dsp/foundation/genfilter.h"
+#include "dsp/foundation/lane_pair.h"
 #include "dsp/foundation/lut_transfer_function.h"
 #include "dsp/valve/tube_parameters.h"
 
@@ -195,11 +196,13 @@ private:
     };
     float restFeedback(int channel, float w, RestPath path) noexcept;
     float oversampledHalf(float x, float w, int channel) noexcept;
-    __m128 stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
-    __m128 stereoLookup(__m128 d, int row) const noexcept;
-    __m128 stereoTangent(int row, __m128 v) const noexcept;
-    __m128 stereoTangentBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
+    // The lane steps' row pairs: a grid voltage of both channels for row 0 on lanes 0 and 1 and for row 1 on lanes 2
+    // and 3.
+    __m128 stereoRows(__m128 v, __m128 feedback) const noexcept;
+    __m128 stereoTangentRows(__m128 rows) const noexcept;
     __m128 stereoBiasShiftInput(__m128 excess) const noexcept;
+    // The lane steps' constants, each in every lane, set with the values they copy.
+    void spreadLaneConstants() noexcept;
     __m128 stereoOversampledHalf(__m128 x, __m128 w) noexcept;
     __m128 stereoOutput(__m128 e) noexcept;
 
@@ -207,7 +210,7 @@ private:
 
     Table table_;                             // plate-current table, row 0 full supply, row 1 sagged
     TubeParameters params_{};                 // copy of the stored record
-    float bias_[2][2] = {};                   // grid bias per row and channel, added before the table
+    alignas(16) float bias_[2][2] = {};       // grid bias per row and channel, added before the table
     qwxGenfilter outputFilter_;               // output coupling (or 15 kHz low pass for single-ended pentodes)
     qwxGenfilter inputFilterA_;               // input character filter: phase A and single input
     qwxGenfilter inputFilterB_;               // input character filter: phase B of push-pull
@@ -255,6 +258,19 @@ private:
     OperatingPoint operatingPoints_[2];       // operating point of each row as computed
     float millerCorner_ = 0.0f;               // Miller corner fM, Hz
     float cathodeCorner_ = 0.0f;              // cathode corner fK, Hz
+    // The constants of the lane steps, copied from the fields above into every lane (the tangent's row 0 on lanes 0
+    // and 1, row 1 on lanes 2 and 3), so that a lane step loads each whole.
+    struct alignas(16) LaneConstants {
+        float xMin[4];              // xMin_
+        float inverseStep[4];       // the table's inverse step
+        float tangentSlope[4];      // tangentSlope_ per row
+        float tangentIntercept[4];  // tangentIntercept_ per row
+        float inverseStageGain[4];  // inverseStageGain_
+        float biasShiftLimit[4];    // biasShiftLimit_
+        float negativeMu[4];        // -mu_
+        float screenSagRate[4];     // screenSagRate_
+        float screenSagLeak[4];     // screenSagLeak_
+    } lanes_ = {};
 };
 
 // Per-sample steps, inline: the modules call them in their inner loops.
@@ -303,6 +319,18 @@ inline __m128 pair(float channel0, float channel1) noexcept { return _mm_setr_ps
 
 inline float lane1(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
 
+// A per-channel pair of a stage's memories on lanes 0 and 1, and back.
+inline __m128 load(const float (&pair)[2]) noexcept { return tmn::loadLanePair(pair); }
+inline void store(float (&pair)[2], __m128 lanes) noexcept { tmn::storeLanePair(pair, lanes); }
+
+// Row 0's pair on lanes 0 and 1 and row 1's on lanes 2 and 3 blended as w x row 0 + (1 - w) x row 1, as the channel
+// steps blend them; lanes 2 and 3 of the result are 0.
+inline __m128 blendRows(__m128 rows, __m128 w) noexcept {
+    const __m128 row0 = _mm_movelh_ps(rows, _mm_setzero_ps());
+    const __m128 row1 = _mm_movehl_ps(_mm_setzero_ps(), rows);
+    return _mm_add_ps(_mm_mul_ps(w, row0), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), row1));
+}
+
 }  // namespace tube_lanes
 
 inline __m128 qwxTube::stereoGridInput(__m128 x) noexcept {
@@ -310,29 +338,20 @@ inline __m128 qwxTube::stereoGridInput(__m128 x) noexcept {
         millerLowPass_.processStereoFirstOrderUnflushed(inputFilterA_.processStereoLanes(x)));
 }
 
-inline __m128 qwxTube::stereoLookup(__m128 d, int row) const noexcept {
-    return tube_lanes::pair(table_.lookup(_mm_cvtss_f32(d), row), table_.lookup(tube_lanes::lane1(d), row));
+// v + bias - feedback with the bias of row 0 on lanes 0 and 1 and of row 1 on lanes 2 and 3.
+inline __m128 qwxTube::stereoRows(__m128 v, __m128 feedback) const noexcept {
+    return _mm_sub_ps(_mm_add_ps(_mm_movelh_ps(v, v), _mm_load_ps(&bias_[0][0])), _mm_movelh_ps(feedback, feedback));
 }
 
-inline __m128 qwxTube::stereoLookupBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {
-    return _mm_add_ps(_mm_mul_ps(w, stereoLookup(d0, 0)),
-                      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoLookup(d1, 1)));
-}
-
-inline __m128 qwxTube::stereoTangent(int row, __m128 v) const noexcept {
-    const __m128 index = _mm_mul_ps(_mm_sub_ps(v, _mm_set1_ps(xMin_)), _mm_set1_ps(table_.inverseStep()));
-    return _mm_add_ps(_mm_mul_ps(index, _mm_set1_ps(tangentSlope_[row])), _mm_set1_ps(tangentIntercept_[row]));
-}
-
-inline __m128 qwxTube::stereoTangentBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {
-    return _mm_add_ps(_mm_mul_ps(w, stereoTangent(0, d0)),
-                      _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), stereoTangent(1, d1)));
+inline __m128 qwxTube::stereoTangentRows(__m128 rows) const noexcept {
+    const __m128 index = _mm_mul_ps(_mm_sub_ps(rows, _mm_load_ps(lanes_.xMin)), _mm_load_ps(lanes_.inverseStep));
+    return _mm_add_ps(_mm_mul_ps(index, _mm_load_ps(lanes_.tangentSlope)), _mm_load_ps(lanes_.tangentIntercept));
 }
 
 // max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does; then at most the limit, as biasShiftInput.
 inline __m128 qwxTube::stereoBiasShiftInput(__m128 excess) const noexcept {
-    return _mm_min_ps(_mm_max_ps(_mm_mul_ps(excess, _mm_set1_ps(inverseStageGain_)), _mm_setzero_ps()),
-                      _mm_set1_ps(biasShiftLimit_));
+    return _mm_min_ps(_mm_max_ps(_mm_mul_ps(excess, _mm_load_ps(lanes_.inverseStageGain)), _mm_setzero_ps()),
+                      _mm_load_ps(lanes_.biasShiftLimit));
 }
 
 inline __m128 qwxTube::stereoOutput(__m128 e) noexcept {
@@ -341,17 +360,16 @@ inline __m128 qwxTube::stereoOutput(__m128 e) noexcept {
 }
 
 inline __m128 qwxTube::processStereoTriode(__m128 x) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
+    using tube_lanes::load;
+    using tube_lanes::store;
     const __m128 s = stereoGridInput(x);
-    const __m128 d =
-        _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), pair(cathodeFeedback_[0], cathodeFeedback_[1]));
-    const __m128 e = stereoLookup(d, 0);
-    const __m128 g = biasShiftLowPass_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangent(0, d))));
+    const __m128 d = _mm_sub_ps(_mm_add_ps(s, load(bias_[0])), load(cathodeFeedback_));
+    const __m128 e = table_.lookupPair(d, 0);
+    // Lanes 0 and 1 of the tangent rows are row 0's; the bias-shift filter reads only those.
+    const __m128 g = biasShiftLowPass_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangentRows(d))));
     const __m128 newFeedback = _mm_sub_ps(
         cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e)), g);
-    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
-    cathodeFeedback_[1] = lane1(newFeedback);
+    store(cathodeFeedback_, newFeedback);
     return stereoOutput(e);
 }
 
@@ -360,98 +378,84 @@ inline __m128 qwxTube::processStereoTriodeSag(__m128 x, __m128 w) noexcept {
 }
 
 inline __m128 qwxTube::processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
-    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
-    const __m128 d0 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), feedback);
-    const __m128 d1 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[1][0], bias_[1][1])), feedback);
-    const __m128 e = stereoLookupBlend(d0, d1, w);
-    const __m128 g =
-        biasShiftLowPass_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangentBlend(d0, d1, w))));
+    using tube_lanes::blendRows;
+    using tube_lanes::load;
+    using tube_lanes::store;
+    const __m128 rows = stereoRows(s, load(cathodeFeedback_));
+    const __m128 e = blendRows(table_.lookupRowPairs(rows), w);
+    const __m128 g = biasShiftLowPass_.processStereoLanes(
+        stereoBiasShiftInput(_mm_sub_ps(e, blendRows(stereoTangentRows(rows), w))));
     const __m128 newFeedback = _mm_sub_ps(
         cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e)), g);
-    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
-    cathodeFeedback_[1] = lane1(newFeedback);
+    store(cathodeFeedback_, newFeedback);
     return stereoOutput(e);
 }
 
 inline __m128 qwxTube::processStereoSingleEnded(__m128 x, __m128 w) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
+    using tube_lanes::load;
+    using tube_lanes::store;
     const __m128 s = stereoGridInput(x);
-    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
-    const __m128 d0 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[0][0], bias_[0][1])), feedback);
-    const __m128 d1 = _mm_sub_ps(_mm_add_ps(s, pair(bias_[1][0], bias_[1][1])), feedback);
-    const __m128 e = stereoLookupBlend(d0, d1, w);
+    const __m128 e = tube_lanes::blendRows(table_.lookupRowPairs(stereoRows(s, load(cathodeFeedback_))), w);
     const __m128 newFeedback =
         cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e));
-    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
-    cathodeFeedback_[1] = lane1(newFeedback);
+    store(cathodeFeedback_, newFeedback);
     return stereoOutput(e);
 }
 
 inline __m128 qwxTube::processStereoScreenSag(__m128 x, __m128 w) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
+    using tube_lanes::load;
+    using tube_lanes::store;
     const __m128 s = stereoGridInput(x);
-    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
-    const __m128 bias0 = pair(bias_[0][0], bias_[0][1]);
+    const __m128 feedback = load(cathodeFeedback_);
+    const __m128 bias0 = load(bias_[0]);
     const __m128 v = _mm_sub_ps(_mm_add_ps(s, bias0), feedback);
-    const __m128 sag = pair(screenSag_[0], screenSag_[1]);
+    const __m128 sag = load(screenSag_);
     const __m128 u = _mm_add_ps(v, sag);
     // The bias is added and the feedback subtracted a second time on top of v, as the channel step does.
-    const __m128 e = stereoLookupBlend(_mm_sub_ps(_mm_add_ps(u, bias0), feedback),
-                                       _mm_sub_ps(_mm_add_ps(u, pair(bias_[1][0], bias_[1][1])), feedback), w);
-    const __m128 excess = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(-mu_), v), e);
-    const __m128 charge = _mm_mul_ps(_mm_max_ps(excess, _mm_setzero_ps()), _mm_set1_ps(screenSagRate_));
-    const __m128 newSag = tmn::flushDenormalLanes(_mm_mul_ps(_mm_add_ps(sag, charge), _mm_set1_ps(screenSagLeak_)));
-    screenSag_[0] = _mm_cvtss_f32(newSag);
-    screenSag_[1] = lane1(newSag);
+    const __m128 e = tube_lanes::blendRows(table_.lookupRowPairs(stereoRows(u, feedback)), w);
+    const __m128 excess = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(lanes_.negativeMu), v), e);
+    const __m128 charge = _mm_mul_ps(_mm_max_ps(excess, _mm_setzero_ps()), _mm_load_ps(lanes_.screenSagRate));
+    const __m128 newSag =
+        tmn::flushDenormalLanes(_mm_mul_ps(_mm_add_ps(sag, charge), _mm_load_ps(lanes_.screenSagLeak)));
+    store(screenSag_, newSag);
     const __m128 newFeedback =
         cathodeFeedbackHighPass_.processStereoFirstOrder(cathodeLowPass_.processStereoFirstOrderUnflushed(e));
-    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
-    cathodeFeedback_[1] = lane1(newFeedback);
+    store(cathodeFeedback_, newFeedback);
     return stereoOutput(e);
 }
 
 inline __m128 qwxTube::processStereoPushPull(__m128 a, __m128 b, __m128 w) noexcept {
-    using tube_lanes::pair;
     const __m128 pa = inputFilterA_.processStereoLanes(a);
     const __m128 pb = inputFilterB_.processStereoLanes(b);
-    const __m128 bias0 = pair(bias_[0][0], bias_[0][1]);
-    const __m128 bias1 = pair(bias_[1][0], bias_[1][1]);
-    const __m128 full = _mm_sub_ps(stereoLookup(_mm_add_ps(pa, bias0), 0), stereoLookup(_mm_add_ps(pb, bias0), 0));
-    const __m128 sagged = _mm_sub_ps(stereoLookup(_mm_add_ps(pa, bias1), 1), stereoLookup(_mm_add_ps(pb, bias1), 1));
-    const __m128 e = _mm_add_ps(_mm_mul_ps(w, full), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), sagged));
-    return stereoOutput(e);
+    const __m128 bias = _mm_load_ps(&bias_[0][0]);
+    // The full supply's difference on lanes 0 and 1, the sagged supply's on lanes 2 and 3.
+    const __m128 differences = _mm_sub_ps(table_.lookupRowPairs(_mm_add_ps(_mm_movelh_ps(pa, pa), bias)),
+                                          table_.lookupRowPairs(_mm_add_ps(_mm_movelh_ps(pb, pb), bias)));
+    return stereoOutput(tube_lanes::blendRows(differences, w));
 }
 
 inline __m128 qwxTube::stereoOversampledHalf(__m128 x, __m128 w) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
-    const __m128 millerFeedback = pair(millerFeedbackHighPass2x_.stateY1(0), millerFeedbackHighPass2x_.stateY1(1));
+    using tube_lanes::load;
+    using tube_lanes::store;
+    const __m128 millerFeedback = millerFeedbackHighPass2x_.stereoStateY1();
     const __m128 m = _mm_sub_ps(millerLowPass2x_.processStereoFirstOrderUnflushed(x), millerFeedback);
-    const __m128 feedback = pair(cathodeFeedback_[0], cathodeFeedback_[1]);
-    const __m128 d0 = _mm_sub_ps(_mm_add_ps(m, pair(bias_[0][0], bias_[0][1])), feedback);
-    const __m128 d1 = _mm_sub_ps(_mm_add_ps(m, pair(bias_[1][0], bias_[1][1])), feedback);
-    const __m128 e = stereoLookupBlend(d0, d1, w);
-    const __m128 g =
-        biasShiftLowPass2x_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, stereoTangentBlend(d0, d1, w))));
+    const __m128 rows = stereoRows(m, load(cathodeFeedback_));
+    const __m128 e = tube_lanes::blendRows(table_.lookupRowPairs(rows), w);
+    const __m128 tangent = tube_lanes::blendRows(stereoTangentRows(rows), w);
+    const __m128 g = biasShiftLowPass2x_.processStereoLanes(stereoBiasShiftInput(_mm_sub_ps(e, tangent)));
     millerFeedbackHighPass2x_.processStereoFirstOrder(e);
     const __m128 newFeedback = _mm_sub_ps(
         cathodeFeedbackHighPass2x_.processStereoFirstOrder(cathodeLowPass2x_.processStereoFirstOrderUnflushed(e)), g);
-    cathodeFeedback_[0] = _mm_cvtss_f32(newFeedback);
-    cathodeFeedback_[1] = lane1(newFeedback);
+    store(cathodeFeedback_, newFeedback);
     return _mm_xor_ps(e, _mm_set1_ps(-0.0f));
 }
 
 inline qwxTube::StereoHalves qwxTube::stereoOversampledInput(__m128 x) noexcept {
-    using tube_lanes::lane1;
-    using tube_lanes::pair;
+    using tube_lanes::load;
+    using tube_lanes::store;
     const __m128 s = cathodeShelf_.processStereoLanes(inputFilterA_.processStereoLanes(x));
-    const __m128 h = _mm_mul_ps(_mm_add_ps(s, pair(previousInput_[0], previousInput_[1])), _mm_set1_ps(0.5f));
-    previousInput_[0] = _mm_cvtss_f32(s);
-    previousInput_[1] = lane1(s);
+    const __m128 h = _mm_mul_ps(_mm_add_ps(s, load(previousInput_)), _mm_set1_ps(0.5f));
+    store(previousInput_, s);
     const __m128 u0 = interpolationLowPass_.processStereoLanes(h);
     return {u0, interpolationLowPass_.processStereoLanes(s)};
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/amp_blocks/rectifier.h"
+#include "dsp/foundation/lane_pair.h"
 
 // The per-sample supply sag of the amplifier modules, on the fields of their rectifier. Audio thread.
 namespace tmn {
@@ -72,14 +73,8 @@ inline SupplyNodes advanceSupplyNodes(qwxRectifier& supply, int channel, float s
 namespace supply_lanes {
 
 // The rectifier holds each value of the two channels side by side (channel 0 first), so a pair loads and stores whole.
-
-inline __m128 loadPair(const float& first) noexcept {
-    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&first)));
-}
-
-inline void storePair(float& first, __m128 lanes) noexcept {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&first), _mm_castps_si128(lanes));
-}
+inline __m128 loadPair(const float& first) noexcept { return loadLanePair(&first); }
+inline void storePair(float& first, __m128 lanes) noexcept { storeLanePair(&first, lanes); }
 
 // v > 1 becomes 1 (a NaN stays), as the channel step's comparison does it.
 inline __m128 capAtOne(__m128 v) noexcept { return _mm_min_ps(_mm_set1_ps(1.0f), v); }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "tests/support/allocation_guard.h"
+#include "tests/support/lane_values.h"
 #include "tests/support/non_finite.h"
 
 namespace tmn::test {
@@ -185,6 +189,73 @@ TEST(AutoLut, HostileLookupsStayDefined) {
     EXPECT_EQ(lut.lookup(3.0e38f, 0), kInf);
     EXPECT_EQ(lut.lookup(-3.0e38f, 0), -kInf);
     EXPECT_EQ(lut.lookup(kInf, 0), kInf);
+}
+
+// The lane lookups answer lookup's value in every lane to the bit: rows 0 and 1 of curved and constant tables and of
+// a table moved in by swap, at points inside the range (its first point and the last index's neighbours among
+// them), beyond both ends, subnormal, huge, infinite and NaN, each lane beside points of every kind in the others.
+TEST(AutoLut, LaneLookupsEqualTheLookupToTheBit) {
+    const Curve bend([](float x) { return x * x * x - 0.5f * x; });
+    const Curve steep([](float x) { return std::exp(0.8f * x); });
+    struct LaneCase {
+        const char* name;
+        float xMin;
+        float xMax;
+        bool swapped;
+    };
+    const LaneCase cases[] = {
+        {"curved", -2.0f, 1.5f, false},
+        {"moved in", -0.25f, 3.0f, true},
+        {"constant", 2.0f, 2.0f, false},
+    };
+    for (const LaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qwxAutoLut<4096> lut;
+        qwxAutoLut<4096> built;
+        qwxAutoLut<4096>& target = c.swapped ? built : lut;
+        target.build(0, c.xMin, c.xMax, bend);
+        target.build(1, c.xMin, c.xMax, steep);
+        target.scale(1, 1.0f);
+        if (c.swapped) {
+            lut.swap(built);
+        }
+        const float step = lut.step();
+        const std::vector<float> points = {c.xMin,
+                                           0.3f * c.xMin + 0.7f * c.xMax,
+                                           c.xMin + 4094.5f * step,
+                                           c.xMin + 4095.0f * step,
+                                           std::nextafter(c.xMin + 4095.0f * step, -kInf),
+                                           c.xMax + 0.1f,
+                                           c.xMin - 0.1f,
+                                           std::nextafter(c.xMin, -kInf),
+                                           1e-40f,
+                                           -3e38f,
+                                           3e38f,
+                                           kInf,
+                                           -kInf,
+                                           kNaN};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const float a = points[i];
+                const float b = points[k];
+                const float inside = points[1];
+                const __m128 rows = lut.lookupRowPairs(_mm_setr_ps(a, inside, b, a));
+                float lanes[4];
+                _mm_storeu_ps(lanes, rows);
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[0], lut.lookup(a, 0)) << a << " " << b;
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[1], lut.lookup(inside, 0)) << a << " " << b;
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[2], lut.lookup(b, 1)) << a << " " << b;
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[3], lut.lookup(a, 1)) << a << " " << b;
+                // Lanes 2 and 3 of a pair read neither row and answer 0, whatever they hold.
+                const __m128 pair = lut.lookupPair(_mm_setr_ps(a, b, kNaN, 3e38f), 1);
+                _mm_storeu_ps(lanes, pair);
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[0], lut.lookup(a, 1)) << a << " " << b;
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[1], lut.lookup(b, 1)) << a << " " << b;
+                EXPECT_EQ(lanes[2], 0.0f);
+                EXPECT_EQ(lanes[3], 0.0f);
+            }
+        }
+    }
 }
 
 TEST(AutoLut, LookupsDoNotAllocate) {
