@@ -156,6 +156,8 @@ public:
     const qwxGenfilter& decimationLowPass() const noexcept { return decimationLowPass_; }
 
 private:
+    friend class qwxQuadOversampled;  // runs two alike stages' oversampled steps in four lanes
+
     void prepareStage(float sampleRate, const TubeParameters* record, qwxTube* built);
     bool takeCurves(qwxTube& built) noexcept;
     bool inputsUsable() const noexcept;

@@ -263,7 +263,7 @@ __m128 amp_09::processStereoFrame(__m128 input) noexcept {
         const __m128 a = gain3Pot.stereoPlainDivider(tubes[kChannel3In].processStereoTriodeSag(x, nodes.w2));
         o = tonestack.processStereoLanes(tubes[kChannel3Out].processStereoTriodeSag(a, nodes.w2));
     }
-    PowerSection::StereoPhases phases = section.invertPhaseStereo(_mm_sub_ps(_mm_add_ps(o, k), l), nodes.w1);
+    PowerSection::StereoPhases phases = section.invertPhaseStereoAlike(_mm_sub_ps(_mm_add_ps(o, k), l), nodes.w1);
     phases.a = toneCutPositive.processStereoLanes(phases.a);
     phases.b = toneCutNegative.processStereoLanes(phases.b);
     const __m128 y = section.driveOutputStageStereo(phases, nodes.w1);
@@ -275,7 +275,9 @@ __m128 amp_09::processStereoFrame(__m128 input) noexcept {
 void amp_09::OnProcess(float** channels, int frames, int channelCount) noexcept {
     tremolo.syncChannels(channelCount);
     if (channelCount == 2) {
+        section.beginStereoBlock();
         runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
+        section.endStereoBlock();
         return;
     }
     const bool monoLanes = channelCount == 1;

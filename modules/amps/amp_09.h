@@ -107,7 +107,8 @@ private:
     // One sample of channel c; monoLanes in a mono block between the power section's beginMonoBlock and
     // endMonoBlock.
     float processSample(float input, int c, bool monoLanes) noexcept;
-    // channel2 and processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
+    // channel2 and processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit; the
+    // frame step in a stereo block between the power section's beginStereoBlock and endStereoBlock.
     __m128 channel2Stereo(__m128 x, __m128 w) noexcept;
     __m128 processStereoFrame(__m128 input) noexcept;
     void prepareFixedFilters(float rate) noexcept;

@@ -176,7 +176,7 @@ __m128 amp_10::processStereoFrame(__m128 input, const ClipperLevels& levels) noe
                                          _mm_mul_ps(_mm_set1_ps(kAmp10InputScale), input), levels, stage, oversampled);
     const __m128 m = _mm_mul_ps(_mm_mul_ps(e, _mm_set1_ps(kDriveScale)), _mm_set1_ps(drive));
     section.runFeedbackNetworkStereo();
-    const PowerSection::StereoPhases phases = section.invertPhaseStereo(m, w1);
+    const PowerSection::StereoPhases phases = section.invertPhaseStereoAlike(m, w1);
     const __m128 y = section.driveOutputStageStereo(phases, w1);
     section.sagStereo(y);
     const __m128 t = section.transformStereo(y, s0);
@@ -187,8 +187,10 @@ __m128 amp_10::processStereoFrame(__m128 input, const ClipperLevels& levels) noe
 void amp_10::OnProcess(float** channels, int frames, int channelCount) noexcept {
     const ClipperLevels levels = clipperLevels();
     if (channelCount == 2) {
+        section.beginStereoBlock();
         runStereoFrames(channels[0], channels[1], frames,
                         [this, &levels](__m128 x) { return processStereoFrame(x, levels); });
+        section.endStereoBlock();
         return;
     }
     const bool monoLanes = channelCount == 1;

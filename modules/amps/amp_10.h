@@ -95,7 +95,8 @@ private:
     // One sample of channel c at the block's clipper levels; monoLanes in a mono block between the power section's
     // beginMonoBlock and endMonoBlock.
     float processSample(float input, int c, const tmn::ClipperLevels& levels, bool monoLanes) noexcept;
-    // processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit.
+    // processSample for channels 0 and 1 at once, on lanes 0 and 1: the same results to the bit; in a stereo block
+    // between the power section's beginStereoBlock and endStereoBlock.
     __m128 processStereoFrame(__m128 input, const tmn::ClipperLevels& levels) noexcept;
 
     Amp10PresetData data{};        // the preset-data block

@@ -6,6 +6,7 @@
 #include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/foundation/denormals.h"
 #include "dsp/foundation/signal_split.h"
+#include "dsp/valve/quad_oversampled.h"
 #include "dsp/valve/tube.h"
 #include "dsp/valve/tube_parameters.h"
 #include "modules/family/output_stage.h"
@@ -133,6 +134,26 @@ public:
         const __m128 g2 = negativeInput.processStereoOversampled(_mm_sub_ps(feedback, u), w1);
         return {_mm_mul_ps(_mm_set1_ps(6.35f), g1), g2};
     }
+    // A stereo block between beginStereoBlock and endStereoBlock may use invertPhaseStereoAlike. Where the halves are
+    // alike, both halves' state moves into the four lanes of one step for the block (lanes 0 and 1 the positive-input
+    // half's channels, lanes 2 and 3 the negative-input half's); the results are the same as invertPhaseStereo's, and
+    // every state is back in place at the end of the block.
+    void beginStereoBlock() noexcept {
+        if (halvesAlike) halvesInLanes.beginBlock();
+    }
+    void endStereoBlock() noexcept {
+        if (halvesAlike) halvesInLanes.endBlock();
+    }
+    StereoPhases invertPhaseStereoAlike(__m128 u, __m128 w1) noexcept {
+        if (!halvesAlike) {
+            return invertPhaseStereo(u, w1);
+        }
+        const __m128 feedback = tube_lanes::pair(fb[0], fb[1]);
+        const __m128 g = halvesInLanes.process(
+            _mm_movelh_ps(_mm_mul_ps(_mm_set1_ps(0.157f), _mm_sub_ps(u, feedback)), _mm_sub_ps(feedback, u)),
+            _mm_movelh_ps(w1, w1));
+        return {_mm_mul_ps(_mm_set1_ps(6.35f), _mm_movelh_ps(g, _mm_setzero_ps())), _mm_movehl_ps(_mm_setzero_ps(), g)};
+    }
     __m128 driveOutputStageStereo(const StereoPhases& phases, __m128 w) noexcept {
         return outputStage.processStereo(phases.a, phases.b, w);
     }
@@ -188,7 +209,8 @@ private:
     OutputStage outputStage;      // V3's push-pull or single-ended step
     float loopGain = 0.0f;        // k
     bool halvesAlike = false;     // the negative-input half can run in the positive-input half's channel-1 lane
-    float fb[2]{};                // feedback signal per channel
+    qwxQuadOversampled halvesInLanes{positiveInput, negativeInput};  // both halves of both channels in four lanes
+    float fb[2]{};                                                   // feedback signal per channel
 };
 
 }  // namespace tmn
