@@ -202,6 +202,8 @@ private:
     // and 3.
     __m128 stereoRows(__m128 v, __m128 feedback) const noexcept;
     __m128 stereoTangentRows(__m128 rows) const noexcept;
+    // w x tangent(0, d0) + (1 - w) x tangent(1, d1) in every lane.
+    __m128 stereoTangentBlend(__m128 d0, __m128 d1, __m128 w) const noexcept;
     __m128 stereoBiasShiftInput(__m128 excess) const noexcept;
     // The lane steps' constants, each in every lane, set with the values they copy.
     void spreadLaneConstants() noexcept;
@@ -348,6 +350,14 @@ inline __m128 qwxTube::stereoRows(__m128 v, __m128 feedback) const noexcept {
 inline __m128 qwxTube::stereoTangentRows(__m128 rows) const noexcept {
     const __m128 index = _mm_mul_ps(_mm_sub_ps(rows, _mm_load_ps(lanes_.xMin)), _mm_load_ps(lanes_.inverseStep));
     return _mm_add_ps(_mm_mul_ps(index, _mm_load_ps(lanes_.tangentSlope)), _mm_load_ps(lanes_.tangentIntercept));
+}
+
+inline __m128 qwxTube::stereoTangentBlend(__m128 d0, __m128 d1, __m128 w) const noexcept {
+    const auto tangentOf = [this](int row, __m128 v) {
+        const __m128 index = _mm_mul_ps(_mm_sub_ps(v, _mm_load_ps(lanes_.xMin)), _mm_load_ps(lanes_.inverseStep));
+        return _mm_add_ps(_mm_mul_ps(index, _mm_set1_ps(tangentSlope_[row])), _mm_set1_ps(tangentIntercept_[row]));
+    };
+    return _mm_add_ps(_mm_mul_ps(w, tangentOf(0, d0)), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), w), tangentOf(1, d1)));
 }
 
 // max(v, 0) gives 0 for NaN and for -0, as std::max(0, v) does; then at most the limit, as biasShiftInput.
