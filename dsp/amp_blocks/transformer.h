@@ -33,8 +33,16 @@ public:
 
     // processSample for channels 0 and 1 at once, on lanes 0 and 1 of x and drive (the same results to the bit).
     __m128 processStereoLanes(__m128 x, __m128 drive) noexcept {
-        const float first = processSample(_mm_cvtss_f32(x), 0, _mm_cvtss_f32(drive));
-        return _mm_setr_ps(first, processSample(laneOne(x), 1, laneOne(drive)), 0.0f, 0.0f);
+        if (bypass) {
+            return bypassFilter.processStereoFirstOrder(x);
+        }
+        const __m128 v = diffint.integrateStereo(_mm_mul_ps(x, drive), kLeak);
+        const __m128 magnitude = core.lookupPair(_mm_andnot_ps(_mm_set1_ps(-0.0f), v));
+        // v > 0 keeps the magnitude; 0, a negative v and NaN take its negation.
+        const __m128 positive = _mm_cmpgt_ps(v, _mm_setzero_ps());
+        const __m128 signedMagnitude = _mm_or_ps(_mm_and_ps(positive, magnitude),
+                                                 _mm_andnot_ps(positive, _mm_xor_ps(magnitude, _mm_set1_ps(-0.0f))));
+        return diffint.differentiateStereo(signedMagnitude);
     }
 
     float k() const noexcept { return size; }
@@ -45,8 +53,6 @@ public:
     const qwxGenfilter& bypassHighPass() const noexcept { return bypassFilter; }
 
 private:
-    static float laneOne(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
-
     qwxAutoLut<2048> core;        // core curve over [0, 8 k]
     qwxDiffint diffint;           // flux integrator and differentiator; its band-limiting filters are not run
     qwxGenfilter bypassFilter;    // 20 Hz high pass used without a transformer

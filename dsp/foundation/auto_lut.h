@@ -80,6 +80,7 @@ public:
         const float* entries = current[row != 0 ? 1 : 0];
         return lookupLanes<2>(x, entries, entries);
     }
+    __m128 lookupPair(__m128 x) const noexcept requires(N != 4096) { return lookupLanes<2>(x, current[0], current[0]); }
 
     // Multiplies the row by the factor unless it is exactly 1, then sets both end slopes from that row.
     void scale(int row, float factor) noexcept requires(N == 4096) { scaleRow(row != 0 ? 1 : 0, factor); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/foundation/genfilter.h"
+#include "dsp/foundation/lane_pair.h"
 
 // The kit of the differentiate-shape-integrate loops: a band-limiting high-pass and low-pass pair, per-channel
 // differentiator and integrator memories, and the factors that make both steps independent of the sample rate.
@@ -28,6 +29,19 @@ public:
     float integrate(int channel, float y, float leak) noexcept {
         integral[channel] = (y * integratorFactor + integral[channel]) * leak;
         return integral[channel];
+    }
+
+    // differentiate and integrate for channels 0 and 1 at once, on lanes 0 and 1 (the same results to the bit).
+    __m128 differentiateStereo(__m128 x) noexcept {
+        const __m128 d = _mm_mul_ps(_mm_sub_ps(x, tmn::loadLanePair(previousInput)), _mm_set1_ps(differentiatorFactor));
+        tmn::storeLanePair(previousInput, x);
+        return d;
+    }
+    __m128 integrateStereo(__m128 y, float leak) noexcept {
+        const __m128 s = _mm_mul_ps(
+            _mm_add_ps(_mm_mul_ps(y, _mm_set1_ps(integratorFactor)), tmn::loadLanePair(integral)), _mm_set1_ps(leak));
+        tmn::storeLanePair(integral, s);
+        return s;
     }
 
     // Read-only accessors.

@@ -5,6 +5,7 @@
 #include "dsp/amp_blocks/transformer.h"
 #include "dsp/amp_blocks/transformer_settings.h"
 #include "dsp/foundation/denormals.h"
+#include "dsp/foundation/lane_pair.h"
 #include "dsp/foundation/signal_split.h"
 #include "dsp/valve/quad_oversampled.h"
 #include "dsp/valve/tube.h"
@@ -120,15 +121,19 @@ public:
     StereoSupplyNodes advanceStereoSupply(__m128 s) noexcept {
         return advanceStereoSupplyNodes(supply, s, config.supplyNodes);
     }
-    void runFeedbackNetworkStereo() noexcept {
-        if (presence != nullptr) {
-            const __m128 mixed = presence->stereoWeightedMix(tube_lanes::pair(fb[0], fb[1]));
-            fb[0] = _mm_cvtss_f32(mixed);
-            fb[1] = tube_lanes::lane1(mixed);
+    // Also answers the feedback signal, for invertPhaseStereo's third argument.
+    __m128 runFeedbackNetworkStereo() noexcept {
+        const __m128 feedback = loadLanePair(fb);
+        if (presence == nullptr) {
+            return feedback;
         }
+        const __m128 mixed = presence->stereoWeightedMix(feedback);
+        storeLanePair(fb, mixed);
+        return mixed;
     }
-    StereoPhases invertPhaseStereo(__m128 u, __m128 w1) noexcept {
-        const __m128 feedback = tube_lanes::pair(fb[0], fb[1]);
+    StereoPhases invertPhaseStereo(__m128 u, __m128 w1) noexcept { return invertPhaseStereo(u, w1, loadLanePair(fb)); }
+    // The same with the feedback signal as runFeedbackNetworkStereo answered it.
+    StereoPhases invertPhaseStereo(__m128 u, __m128 w1, __m128 feedback) noexcept {
         const __m128 g1 =
             positiveInput.processStereoOversampled(_mm_mul_ps(_mm_set1_ps(0.157f), _mm_sub_ps(u, feedback)), w1);
         const __m128 g2 = negativeInput.processStereoOversampled(_mm_sub_ps(feedback, u), w1);
@@ -162,16 +167,13 @@ public:
         return transformer.processStereoLanes(_mm_mul_ps(_mm_set1_ps(config.transformerInputScale), o), s0);
     }
     void closeLoopStereo(__m128 t, float multiplier = 1.0f) noexcept {
-        const __m128 next = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(multiplier), _mm_set1_ps(loopGain)), t);
-        fb[0] = _mm_cvtss_f32(next);
-        fb[1] = tube_lanes::lane1(next);
+        storeLanePair(fb, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(multiplier), _mm_set1_ps(loopGain)), t));
     }
     // process for channels 0 and 1 at once, on lanes 0 and 1.
     __m128 processStereo(__m128 u) noexcept {
         const __m128 s0 = stereoSupply(supply);
         const StereoSupplyNodes nodes = advanceStereoSupply(s0);
-        runFeedbackNetworkStereo();
-        const StereoPhases phases = invertPhaseStereo(u, nodes.w1);
+        const StereoPhases phases = invertPhaseStereo(u, nodes.w1, runFeedbackNetworkStereo());
         const __m128 o = driveOutputStageStereo(phases, config.rowBlend == OutputRowBlend::Supply ? s0 : nodes.w1);
         sagStereo(o);
         const __m128 t = transformStereo(o, s0);

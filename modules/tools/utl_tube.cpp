@@ -50,27 +50,15 @@ void utl_tube::prepareBlocks(float rate) {
     resendStored(kLevelIds);
 }
 
-void utl_tube::processStereoChunk(float* left, float* right, int count) noexcept {
-    const __m128 input = _mm_set1_ps(inputGain);
-    for (int i = 0; i < count; ++i) {
-        halves[i] = stage.stereoOversampledInput(_mm_mul_ps(tube_lanes::pair(left[i], right[i]), input));
-    }
-    const __m128 w = _mm_set1_ps(kUtlTubeFullSupply);
-    for (int i = 0; i < count; ++i) {
-        halves[i] = stage.processStereoOversampledHalves(halves[i], w);
-    }
-    const __m128 output = _mm_set1_ps(outputGain);
-    for (int i = 0; i < count; ++i) {
-        const __m128 y = _mm_mul_ps(highPass.processStereoFirstOrder(stage.stereoOversampledOutput(halves[i])), output);
-        left[i] = _mm_cvtss_f32(y);
-        right[i] = tube_lanes::lane1(y);
-    }
+__m128 utl_tube::processStereoFrame(__m128 x) noexcept {
+    const __m128 y =
+        stage.processStereoOversampled(_mm_mul_ps(x, _mm_set1_ps(inputGain)), _mm_set1_ps(kUtlTubeFullSupply));
+    return _mm_mul_ps(highPass.processStereoFirstOrder(y), _mm_set1_ps(outputGain));
 }
 
 void utl_tube::OnProcess(float** channels, int frames, int channelCount) noexcept {
     if (channelCount >= 2) {
-        runStereoChunks(channels[0], channels[1], frames,
-                        [this](float* left, float* right, int count) { processStereoChunk(left, right, count); });
+        runStereoFrames(channels[0], channels[1], frames, [this](__m128 x) { return processStereoFrame(x); });
         return;
     }
     for (int c = 0; c < std::min(channelCount, 2); ++c) {

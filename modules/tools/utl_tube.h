@@ -41,15 +41,12 @@ protected:
     void prepareBlocks(float rate) override;
 
 private:
-    // Frames of both channels in place (count at most kStereoChunkFrames), channel c on lane c: each lane the
-    // arithmetic of the channel loop. The stage's input filters and upsampling, its two halves and its downsampling
-    // with the high pass run in three passes over the frames.
-    void processStereoChunk(float* left, float* right, int count) noexcept;
+    // One frame of both channels, channel c on lane c: each lane the arithmetic of the channel loop.
+    __m128 processStereoFrame(__m128 x) noexcept;
 
     UtlTubePresetData data{};
     qwxTube stage;            // the valve stage the record configures
     qwxGenfilter highPass;    // 25 Hz high pass after the stage: its first-order section, one history per channel
     float inputGain = 1.0f;   // linear gain of the stored input level
     float outputGain = 1.0f;  // linear gain of the stored output level
-    qwxTube::StereoHalves halves[tmn::kStereoChunkFrames] = {};  // the stage's half-sample inputs, then outputs
 };

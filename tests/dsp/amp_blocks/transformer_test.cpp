@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
+
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "dsp/amp_blocks/transformer.h"
 #include "tests/dsp/amp_blocks/signal_measure.h"
 #include "tests/support/allocation_guard.h"
+#include "tests/support/lane_values.h"
 
 namespace tmn::test {
 namespace {
@@ -118,6 +122,52 @@ TEST(Transformer, PrepareClearsTheFluxAndBlocksMatchOneRun) {
                 EXPECT_EQ(guard.violations(), 0u);
             }
             EXPECT_EQ(output, expected) << rate << " Hz, block " << block;
+        }
+    }
+}
+
+// The lane step equals the channel steps to the bit on both lanes, with a different signal and drive per channel:
+// without a transformer (the high pass), with cores of every size, boosted or not, at 44.1 to 96 kHz, driven past the
+// core's table and fed subnormal, huge, infinite and NaN samples near the end.
+TEST(Transformer, LanesEqualTheChannelStepsToTheBit) {
+    struct LaneCase {
+        int32_t size;
+        bool boost;
+        float rate;
+        float amplitude;
+    };
+    const LaneCase cases[] = {
+        {0, false, 44100.0f, 0.5f},   {1, false, 48000.0f, 40.0f}, {2, true, 96000.0f, 3.0f},
+        {3, false, 44100.0f, 1e-39f}, {3, true, 48000.0f, 500.0f},
+    };
+    const float edges[] = {1e-40f,
+                           -1e-42f,
+                           -3e38f,
+                           3e38f,
+                           std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    constexpr int kFrames = 4000;
+    for (const LaneCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << (c.boost ? " boosted " : " ") << c.rate << " " << c.amplitude);
+        const TransformerSettings s{c.size};
+        qwxTransformer lanes;
+        qwxTransformer channels;
+        lanes.prepare(&s, c.rate, c.boost);
+        channels.prepare(&s, c.rate, c.boost);
+        for (int i = 0; i < kFrames; ++i) {
+            float left = c.amplitude * std::sin(0.031f * float(i)) * std::sin(0.0007f * float(i));
+            float right = -0.3f * c.amplitude * std::sin(0.013f * float(i));
+            const std::size_t edge = static_cast<std::size_t>(i - (kFrames - 60));
+            if (i >= kFrames - 60 && edge % 10 == 0 && edge / 10 < std::size(edges)) {
+                left = edges[edge / 10];
+                right = -edges[edge / 10];
+            }
+            const float leftDrive = 0.5f + 0.5f * float(i % 97) / 97.0f;
+            const float rightDrive = 1.0f - 0.3f * float(i % 31) / 31.0f;
+            const __m128 y = lanes.processStereoLanes(_mm_setr_ps(left, right, 0.0f, 0.0f),
+                                                      _mm_setr_ps(leftDrive, rightDrive, 0.0f, 0.0f));
+            ASSERT_PRED2(sameBitsOrBothNaN, _mm_cvtss_f32(y), channels.processSample(left, 0, leftDrive)) << i;
+            ASSERT_PRED2(sameBitsOrBothNaN, secondLane(y), channels.processSample(right, 1, rightDrive)) << i;
         }
     }
 }

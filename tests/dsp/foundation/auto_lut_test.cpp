@@ -192,8 +192,9 @@ TEST(AutoLut, HostileLookupsStayDefined) {
 }
 
 // The lane lookups answer lookup's value in every lane to the bit: rows 0 and 1 of curved and constant tables and of
-// a table moved in by swap, at points inside the range (its first point and the last index's neighbours among
-// them), beyond both ends, subnormal, huge, infinite and NaN, each lane beside points of every kind in the others.
+// a table moved in by swap, and a one-row table, at points inside the range (its first point and the last index's
+// neighbours among them), beyond both ends, subnormal, huge, infinite and NaN, each lane beside points of every kind in
+// the others.
 TEST(AutoLut, LaneLookupsEqualTheLookupToTheBit) {
     const Curve bend([](float x) { return x * x * x - 0.5f * x; });
     const Curve steep([](float x) { return std::exp(0.8f * x); });
@@ -219,12 +220,16 @@ TEST(AutoLut, LaneLookupsEqualTheLookupToTheBit) {
         if (c.swapped) {
             lut.swap(built);
         }
+        qwxAutoLut<2048> single;
+        single.build(c.xMin, c.xMax, bend);
         const float step = lut.step();
         const std::vector<float> points = {c.xMin,
                                            0.3f * c.xMin + 0.7f * c.xMax,
                                            c.xMin + 4094.5f * step,
                                            c.xMin + 4095.0f * step,
                                            std::nextafter(c.xMin + 4095.0f * step, -kInf),
+                                           c.xMin + 2047.0f * single.step(),
+                                           std::nextafter(c.xMin + 2047.0f * single.step(), -kInf),
                                            c.xMax + 0.1f,
                                            c.xMin - 0.1f,
                                            std::nextafter(c.xMin, -kInf),
@@ -253,6 +258,9 @@ TEST(AutoLut, LaneLookupsEqualTheLookupToTheBit) {
                 EXPECT_PRED2(sameBitsOrBothNaN, lanes[1], lut.lookup(b, 1)) << a << " " << b;
                 EXPECT_EQ(lanes[2], 0.0f);
                 EXPECT_EQ(lanes[3], 0.0f);
+                _mm_storeu_ps(lanes, single.lookupPair(_mm_setr_ps(b, a, 0.0f, 0.0f)));
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[0], single.lookup(b)) << a << " " << b;
+                EXPECT_PRED2(sameBitsOrBothNaN, lanes[1], single.lookup(a)) << a << " " << b;
             }
         }
     }
