@@ -1,6 +1,8 @@
 #include "dsp/amp_blocks/tremolo.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/decibels.h"
 #include "platform/stored_switch.h"
@@ -101,14 +103,27 @@ float qwxTremolo::processSample(float x, int channel) noexcept {
     return nextGain(channel) * x;
 }
 
-__m128 qwxTremolo::processStereoLanes(__m128 x) noexcept {
+// Channel 1's step is channel 0's when both phases hold the same bits, as they do in stereo from a syncChannels on:
+// it takes channel 0's phases and gain instead of computing them again.
+template <class GainStep>
+__m128 qwxTremolo::stereoGains(GainStep gainStep) noexcept {
     using tube_lanes::pair;
+    const bool together = std::bit_cast<std::uint32_t>(warped[0]) == std::bit_cast<std::uint32_t>(warped[1]) &&
+                          std::bit_cast<std::uint32_t>(mainPhases[0]) == std::bit_cast<std::uint32_t>(mainPhases[1]);
+    const float g0 = gainStep(0);
+    if (together) {
+        warped[1] = warped[0];
+        mainPhases[1] = mainPhases[0];
+        return pair(g0, g0);
+    }
+    return pair(g0, gainStep(1));
+}
+
+__m128 qwxTremolo::processStereoLanes(__m128 x) noexcept {
     if (valveModeOn && valve.table().isBuilt()) {
-        const float g0 = plainGain(0);
-        const __m128 g = pair(g0, plainGain(1));
+        const __m128 g = stereoGains([this](int channel) { return plainGain(channel); });
         const __m128 shift = _mm_mul_ps(_mm_sub_ps(g, _mm_set1_ps(1.0f)), _mm_set1_ps(kValveShift));
         return valve.processStereoTriode(_mm_add_ps(x, shift));
     }
-    const float g0 = nextGain(0);
-    return _mm_mul_ps(pair(g0, nextGain(1)), x);
+    return _mm_mul_ps(stereoGains([this](int channel) { return nextGain(channel); }), x);
 }

@@ -48,6 +48,9 @@ public:
 
 private:
     void prepareValve();
+    // Both channels' gains on lanes 0 and 1 from a gain step (nextGain or plainGain) per channel.
+    template <class GainStep>
+    __m128 stereoGains(GainStep gainStep) noexcept;
 
     float rate = 44100.0f;      // sample rate, Hz
     TremoloSettings stored{};   // copy of the settings record

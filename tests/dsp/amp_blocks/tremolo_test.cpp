@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <immintrin.h>
+
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "dsp/amp_blocks/tremolo.h"
@@ -261,6 +265,44 @@ struct HostileTremoloCase {
     float speedA;
     float speedB;
 };
+
+// The stereo step equals each channel's step to the bit, in both modes, with the channels' phases together (from a
+// syncChannels on, where channel 1 takes channel 0's gain step) and apart (channel 0 run ahead alone, where each lane
+// computes its own), and leaves the same phases.
+TEST(Tremolo, StereoLanesEqualTheChannelStepsTogetherAndApart) {
+    struct StereoCase {
+        int32_t valveMode;
+        int aheadSamples;  // channel 0's extra steps before the stereo run; 0 syncs the channels
+    };
+    const StereoCase cases[] = {{2006, 0}, {2006, 37}, {0, 0}, {0, 37}};
+    for (const StereoCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "valve mode " << c.valveMode << ", ahead " << c.aheadSamples);
+        const TremoloSettings s = tremoloSettings(6.0f, 10.0f, 2.0f, 5.0f, 0, c.valveMode);
+        qwxTremolo lanes;
+        qwxTremolo channels;
+        lanes.prepare(&s, 48000.0f);
+        channels.prepare(&s, 48000.0f);
+        for (qwxTremolo* t : {&lanes, &channels}) {
+            t->syncChannels(2);
+            for (int i = 0; i < c.aheadSamples; ++i) t->processSample(0.1f, 0);
+        }
+        for (int i = 0; i < 6000; ++i) {
+            const float left = 0.5f * std::sin(0.0123f * static_cast<float>(i));
+            const float right = 0.3f * std::cos(0.0071f * static_cast<float>(i));
+            const __m128 y = lanes.processStereoLanes(_mm_setr_ps(left, right, 0.0f, 0.0f));
+            const float expectedLeft = channels.processSample(left, 0);
+            const float expectedRight = channels.processSample(right, 1);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(_mm_cvtss_f32(y)), std::bit_cast<std::uint32_t>(expectedLeft)) << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(_mm_cvtss_f32(_mm_shuffle_ps(y, y, 0x55))),
+                      std::bit_cast<std::uint32_t>(expectedRight))
+                << i;
+        }
+        for (int channel = 0; channel < 2; ++channel) {
+            EXPECT_EQ(lanes.warpedPhase(channel), channels.warpedPhase(channel));
+            EXPECT_EQ(lanes.mainPhase(channel), channels.mainPhase(channel));
+        }
+    }
+}
 
 TEST(Tremolo, HostileRecordsGiveFiniteGainsAndEveryCallReturns) {
     const HostileTremoloCase cases[] = {

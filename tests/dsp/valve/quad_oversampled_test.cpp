@@ -5,10 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "dsp/valve/quad_oversampled.h"
+#include "tests/dsp/valve/tube_lane_check.h"
 #include "tests/dsp/valve/tube_signals.h"
 #include "tests/support/lane_values.h"
 
@@ -50,12 +50,6 @@ TEST(TubeQuadLanes, AlikeStagesInFourLanesEqualTheChannelStepsToTheBit) {
     };
     constexpr int kFrames = 3000;
     constexpr int kFramesBetweenBlocks = 3;
-    const float edges[] = {1e-40f,
-                           -1e-42f,
-                           -3e38f,
-                           3e38f,
-                           std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()};
     const float scales[kLanes] = {1.0f, 0.3f, -0.7f, 0.05f};
     for (const QuadCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.linear << " " << c.rate << " " << c.amplitude << " "
@@ -75,8 +69,9 @@ TEST(TubeQuadLanes, AlikeStagesInFourLanesEqualTheChannelStepsToTheBit) {
         std::array<std::vector<float>, kLanes> inputs;
         for (int lane = 0; lane < kLanes; ++lane) {
             inputs[lane] = tubeNoise(kFrames, scales[lane] * c.amplitude, 7u + 31u * static_cast<uint32_t>(lane));
-            for (std::size_t k = 0; k < std::size(edges); ++k) {
-                inputs[lane][kFrames - 70 + 5 * lane + 10 * k] = lane % 2 == 0 ? edges[k] : -edges[k];
+            for (std::size_t k = 0; k < std::size(kLaneEdgeValues); ++k) {
+                inputs[lane][kFrames - 70 + 5 * lane + 10 * k] =
+                    lane % 2 == 0 ? kLaneEdgeValues[k] : -kLaneEdgeValues[k];
             }
         }
         const auto blend = [](int lane, int i) {

@@ -13,6 +13,10 @@
 
 namespace tmn::test {
 
+// Subnormals, values near the ends of the float range, infinity and NaN, which the lane tests put into their signals.
+inline constexpr float kLaneEdgeValues[] = {
+    1e-40f, -1e-42f, -3e38f, 3e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+
 // Runs a lane step (stage, x, w lanes) and its channel step (stage, x, w, channel) on two stages prepared from the
 // same record, with a different signal and supply blend per channel: noise of the amplitude on channel 0 and 0.3 x it
 // on channel 1, then subnormals, ±3e38, infinities and NaN near the end. Each lane equals its channel's step to the
@@ -21,19 +25,13 @@ template <class LaneStep, class ChannelStep>
 void expectLanesEqualChannelSteps(const TubeParameters& record, float rate, float amplitude, LaneStep laneStep,
                                   ChannelStep channelStep) {
     constexpr int kFrames = 3000;
-    const float edges[] = {1e-40f,
-                           -1e-42f,
-                           -3e38f,
-                           3e38f,
-                           std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()};
     auto lanes = preparedTube(record, rate);
     auto channels = preparedTube(record, rate);
     std::vector<float> left = tubeNoise(kFrames, amplitude, 7u);
     std::vector<float> right = tubeNoise(kFrames, 0.3f * amplitude, 99u);
-    for (std::size_t k = 0; k < std::size(edges); ++k) {
-        left[kFrames - 60 + 10 * k] = edges[k];
-        right[kFrames - 55 + 10 * k] = -edges[k];
+    for (std::size_t k = 0; k < std::size(kLaneEdgeValues); ++k) {
+        left[kFrames - 60 + 10 * k] = kLaneEdgeValues[k];
+        right[kFrames - 55 + 10 * k] = -kLaneEdgeValues[k];
     }
     for (int i = 0; i < kFrames; ++i) {
         const float wLeft = 0.5f + 0.5f * static_cast<float>(i % 97) / 97.0f;
