@@ -140,12 +140,6 @@ TEST(Transformer, LanesEqualTheChannelStepsToTheBit) {
         {0, false, 44100.0f, 0.5f},   {1, false, 48000.0f, 40.0f}, {2, true, 96000.0f, 3.0f},
         {3, false, 44100.0f, 1e-39f}, {3, true, 48000.0f, 500.0f},
     };
-    const float edges[] = {1e-40f,
-                           -1e-42f,
-                           -3e38f,
-                           3e38f,
-                           std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()};
     constexpr int kFrames = 4000;
     for (const LaneCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << (c.boost ? " boosted " : " ") << c.rate << " " << c.amplitude);
@@ -158,9 +152,9 @@ TEST(Transformer, LanesEqualTheChannelStepsToTheBit) {
             float left = c.amplitude * std::sin(0.031f * float(i)) * std::sin(0.0007f * float(i));
             float right = -0.3f * c.amplitude * std::sin(0.013f * float(i));
             const std::size_t edge = static_cast<std::size_t>(i - (kFrames - 60));
-            if (i >= kFrames - 60 && edge % 10 == 0 && edge / 10 < std::size(edges)) {
-                left = edges[edge / 10];
-                right = -edges[edge / 10];
+            if (i >= kFrames - 60 && edge % 10 == 0 && edge / 10 < std::size(kLaneEdgeValues)) {
+                left = kLaneEdgeValues[edge / 10];
+                right = -kLaneEdgeValues[edge / 10];
             }
             const float leftDrive = 0.5f + 0.5f * float(i % 97) / 97.0f;
             const float rightDrive = 1.0f - 0.3f * float(i % 31) / 31.0f;

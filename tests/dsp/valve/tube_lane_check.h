@@ -13,10 +13,6 @@
 
 namespace tmn::test {
 
-// Subnormals, values near the ends of the float range, infinity and NaN, which the lane tests put into their signals.
-inline constexpr float kLaneEdgeValues[] = {
-    1e-40f, -1e-42f, -3e38f, 3e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
-
 // Runs a lane step (stage, x, w lanes) and its channel step (stage, x, w, channel) on two stages prepared from the
 // same record, with a different signal and supply blend per channel: noise of the amplitude on channel 0 and 0.3 x it
 // on channel 1, then subnormals, ±3e38, infinities and NaN near the end. Each lane equals its channel's step to the
