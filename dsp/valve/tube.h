@@ -78,10 +78,9 @@ public:
     // block first: processStereoTriodeSagFromGrid(stereoGridInput(x), w) is processStereoTriodeSag(x, w).
     __m128 stereoGridInput(__m128 x) noexcept;
     __m128 processStereoTriodeSagFromGrid(__m128 s, __m128 w) noexcept;
-    // processStereoOversampled in three parts, for owners that run the parts that do not depend on w over a block:
-    // the input filters and the upsampling (the two half-sample inputs), the two halves at twice the rate, and the
-    // downsampling with the output filters. processStereoOversampledOutput(processStereoOversampledHalves(
-    // stereoOversampledInput(x), w)) is processStereoOversampled(x, w).
+    // processStereoOversampled's three parts: the input filters and the upsampling (the two half-sample inputs), the
+    // two halves at twice the rate, and the downsampling with the output filters. processStereoOversampledOutput(
+    // processStereoOversampledHalves(stereoOversampledInput(x), w)) is processStereoOversampled(x, w).
     struct StereoHalves {
         __m128 first;   // the half between the previous input and this one
         __m128 second;  // the half at this input
