@@ -58,8 +58,6 @@ constexpr std::array<LayoutField, 26> kAmp01Layout{
 };
 static_assert(fitsBlock(kAmp01Layout, sizeof(Amp01Data)));
 
-float laneOne(__m128 v) noexcept { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55)); }
-
 float squaredKnob(float value) noexcept {
     const float position = 0.1f * value;
     return position * position;
@@ -248,7 +246,7 @@ void amp_01::runDiodeStages(int count) noexcept {
         const __m128 e1 = diodeLowPass1.processStereoLanes(b);
         const __m128 e2 = diodeHighPass2.processStereoLanesFlushed(e1);
         const __m128 e3 = diodeLowPass2.processStereoLanes(e2);
-        const __m128 clipped = _mm_setr_ps(clipDiode(_mm_cvtss_f32(e3)), clipDiode(laneOne(e3)), 0.0f, 0.0f);
+        const __m128 clipped = tube_lanes::pair(clipDiode(_mm_cvtss_f32(e3)), clipDiode(tube_lanes::lane1(e3)));
         const __m128 g = diodeLowPass3.processStereoLanes(clipped);
         const __m128 diodeShare = _mm_mul_ps(_mm_mul_ps(_mm_add_ps(g, g), weight), three);
         mixed[i] = _mm_add_ps(_mm_mul_ps(cleanShare, mixed[i]), diodeShare);
@@ -277,7 +275,7 @@ void amp_01::runOutputStages(float* left, float* right, int count) noexcept {
         const __m128 q = outputEqualiser.processStereoLanes(k);
         const __m128 supply = grid[i];
         left[i] = transformer.processSample(_mm_cvtss_f32(q), 0, _mm_cvtss_f32(supply)) * outputGain;
-        right[i] = transformer.processSample(laneOne(q), 1, laneOne(supply)) * outputGain;
+        right[i] = transformer.processSample(tube_lanes::lane1(q), 1, tube_lanes::lane1(supply)) * outputGain;
     }
 }
 
