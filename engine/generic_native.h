@@ -147,8 +147,9 @@ public:
     std::string getMappingModuleName(int entry) const { return midi.getMappingModuleName(entry); }
     std::vector<midiMapEntry> copyMidiMap() const { return midi.copyMidiMap(); }
 
-    // The preset chunk: the engine's whole state as bytes. Both raise the skip counter. getChunk holds engineLock for
-    // the whole write. setChunk reads the chunk, makes its modules and prepares them with the lock free, then holds
+    // The preset chunk: the engine's whole state as bytes. getChunk holds engineLock for the whole write and leaves the
+    // skip counter and the fades alone (the audio thread waits its bounded time). setChunk raises the skip counter; it
+    // reads the chunk, makes its modules and prepares them with the lock free, then holds
     // the lock only to swap them in for the chain (and for its boxes); the replaced modules are deleted after it.
     // setChunk refuses (false) while another chunk is being read on this thread, and on the GUI thread while a modal
     // loop is open there (a panel or module it would delete may still be in use). GUI thread or a host's chunk thread.
