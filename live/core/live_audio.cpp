@@ -36,9 +36,9 @@ void showError(const std::string& text) { qwxMessageText(msg::kOk | msg::kIconEr
 
 }  // namespace
 
-LiveAudio::LiveAudio(AudioSystem& system, qwxGenericNative* engine, qwxPref& preferences,
+LiveAudio::LiveAudio(AudioSystem& system, JackSystem& jack, qwxGenericNative* engine, qwxPref& preferences,
                      AudioDevicesDialogRunner& dialog, SplashLineSink& splash)
-    : system_(system), preferences_(preferences), dialog_(dialog), splash_(splash), engine_(engine) {}
+    : system_(system), jack_(jack), preferences_(preferences), dialog_(dialog), splash_(splash), engine_(engine) {}
 
 bool LiveAudio::prepareAudioSubSystem() {
     TRACE_SCOPE("mainFrame::prepareAudioSubSystem");
@@ -265,11 +265,12 @@ bool LiveAudio::startAudio() {
         qwxPaCloseStream(&stream_);
         return false;
     }
+    remakeJackConnections();
     preferences_.save();
     return true;
 }
 
-bool LiveAudio::stopAudio() {
+bool LiveAudio::stopStream(bool keepJackPatch) {
     TRACE_SCOPE("mainFrame::stopAudio");
     if (!audioPrepared_ || !stream_) return false;
     if (!callbackData_.gate.close(kEngineReleaseBound))
@@ -281,11 +282,39 @@ bool LiveAudio::stopAudio() {
         stream_ = nullptr;
         streamLeftOpen_ = true;
     } else {
+        if (keepJackPatch) keepJackConnections();
         qwxPaStopStream(stream_);
         qwxPaCloseStream(&stream_);
     }
     engine_->unprepareProcessing();
     return true;
+}
+
+std::string LiveAudio::jackClient() {
+    const char* name = nullptr;
+    if (system_.getJackClientName(&name) != paNoError || !name) return {};
+    return name;
+}
+
+// Takes the connections of the running JACK stream's ports, which go with the stream.
+void LiveAudio::keepJackConnections() {
+    if (choice_.audioTech != paJACK) return;
+    const std::string client = jackClient();
+    if (client.empty()) return;
+    jackPatch_ = captureJackPatch(jack_, client);
+    pbLog(LogLevel::Status, "JACK: kept the connections of %d input and %d output ports of %s",
+          static_cast<int>(jackPatch_.inputs.size()), static_cast<int>(jackPatch_.outputs.size()), client.c_str());
+}
+
+// Makes the kept connections again on the new stream's ports when it runs on JACK, and forgets them.
+void LiveAudio::remakeJackConnections() {
+    if (jackPatch_.empty()) return;
+    if (const std::string client = jackClient(); choice_.audioTech == paJACK && !client.empty()) {
+        const JackPatchRestore restore = restoreJackPatch(jack_, client, jackPatch_);
+        pbLog(restore.failed > 0 ? LogLevel::Warning : LogLevel::Status,
+              "JACK: %d connections made again, %d could not be made", restore.connected, restore.failed);
+    }
+    jackPatch_ = {};
 }
 
 // Stopping a stream waits for its host API to call the callback once more (JACK waits up to ten minutes for a sound
@@ -299,6 +328,7 @@ bool LiveAudio::unprepareAudioSubSystem() {
     TRACE_SCOPE("mainFrame::unprepareAudioSubSystem");
     if (!audioPrepared_) return true;
     stopAudio();
+    jackPatch_ = {};
     audioPrepared_ = false;
     if (initialised_ && streamLeftOpen_)
         pbLog(LogLevel::Warning, "PortAudio is not terminated: a stream was left to its host API.");
@@ -329,7 +359,7 @@ bool LiveAudio::qwxPaCloseStream(PaStream** stream) {
 
 void LiveAudio::OnAudioDevices() {
     TRACE_SCOPE("mainFrame::OnAudioDevices");
-    stopAudio();
+    stopStream(true);
     pbLog(LogLevel::Verbose, "Before Audiodevices dialog. in: %d, out: %d, api: %d", choice_.deviceIn,
           choice_.deviceOut, choice_.audioTech);
     dialog_.run(choice_);

@@ -43,7 +43,7 @@ void LiveAudioFixture::storeKnownConfiguration(int tech, int deviceIn, int devic
 }
 
 LiveAudio& LiveAudioFixture::audio() {
-    if (!liveAudio) liveAudio = std::make_unique<LiveAudio>(fake, &engine, preferences, dialog, splash);
+    if (!liveAudio) liveAudio = std::make_unique<LiveAudio>(fake, jack, &engine, preferences, dialog, splash);
     return *liveAudio;
 }
 

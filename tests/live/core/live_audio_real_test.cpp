@@ -5,6 +5,7 @@
 
 #include "live/core/audio_device_values.h"
 #include "live/core/audio_fingerprint.h"
+#include "live/core/jack_client_system.h"
 #include "live/core/live_audio.h"
 #include "live/core/port_audio_system.h"
 #include "live/core/preferences.h"
@@ -59,7 +60,8 @@ TEST(LiveAudioRealPortAudio, StreamRunsOnAnAlsaNullDevice) {
     ScriptedAudioDevicesDialog dialog;
     RecordingSplashSink splash;
     ScriptedMessagePresenter messages;
-    LiveAudio live(audio, &engine, preferences, dialog, splash);
+    JackClientSystem jack;
+    LiveAudio live(audio, jack, &engine, preferences, dialog, splash);
     ASSERT_TRUE(live.prepare());
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_TRUE(live.start());

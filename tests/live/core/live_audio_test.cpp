@@ -56,7 +56,7 @@ TEST_F(LiveAudioStartUp, FingerprintAndStoredDevicesDecideTheForcedDialog) {
         store.setInt("audio device out", c.deviceOut);
         ScriptedAudioDevicesDialog scripted;
         RecordingSplashSink noSplash;
-        LiveAudio live(fake, &engine, store, scripted, noSplash);
+        LiveAudio live(fake, jack, &engine, store, scripted, noSplash);
 
         EXPECT_TRUE(live.prepare());
         ASSERT_EQ(scripted.shown.size(), c.dialog ? 1u : 0u);
@@ -145,7 +145,7 @@ TEST_F(LiveAudioStream, AsioChannelChoicesSetSelectorsAndChannels) {
         store.setInt("audio device in", c.inChoice ? makeDeviceValue(0, c.inChoice) : -1);
         store.setInt("audio device out", c.outChoice ? makeDeviceValue(1, c.outChoice) : -1);
         store.setString("audio configuration md5", fingerprintOf(asio.versionString + "ASIO Card InASIO Card Out"));
-        LiveAudio live(asio, &engine, store, dialog, splash);
+        LiveAudio live(asio, jack, &engine, store, dialog, splash);
         ASSERT_TRUE(live.prepare());
         ASSERT_TRUE(live.start());
         const auto& open = asio.opens.at(0);
@@ -248,7 +248,7 @@ TEST_F(LiveAudioStartUp, DevicesBeforeTheStartTimerShowOneDialog) {
             store.setInt("audio tech", 8);
         }
         ScriptedAudioDevicesDialog scripted;
-        LiveAudio live(early, &engine, store, scripted, splash);
+        LiveAudio live(early, jack, &engine, store, scripted, splash);
         EXPECT_TRUE(live.showDevicesDialog());
         EXPECT_EQ(scripted.shown.size(), 1u);
         EXPECT_TRUE(live.prepare());
@@ -321,7 +321,7 @@ TEST_F(LiveAudioFailures, HostApiLookupErrors) {
         qwxPref store;
         store.setString("audio configuration md5", fingerprintOf(lookup.versionString + "default"));
         store.setInt("audio tech", c.tech);
-        LiveAudio live(lookup, &engine, store, dialog, splash);
+        LiveAudio live(lookup, jack, &engine, store, dialog, splash);
         ASSERT_TRUE(live.prepare());
         if (c.injected != paNoError) lookup.errors["Pa_HostApiTypeIdToHostApiIndex"] = c.injected;
         EXPECT_FALSE(live.start());
