@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "platform/audio_effect.h"
 #include "plugin/gui_library_interface.h"
+#include "plugin/output_start_watch.h"
 
 class qwxGenericNative;
 class PluginServiceFlag;
@@ -28,6 +30,8 @@ public:
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     void open() override;
+    // effMainsChanged 1: the next block starts the output afresh, at full level.
+    void resume() override;
     void setSampleRate(float rate) override;
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     int32_t getProgram() override;
@@ -68,12 +72,15 @@ private:
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
     intptr_t editorProcessCall(intptr_t call, void* ptr);
+    // How long a block of that many frames lasts at the engine's rate. Audio thread.
+    std::chrono::nanoseconds blockLength(int32_t frames) const noexcept;
 
     qwxGenericNative* engine;          // the effect's own engine; owned
     PluginServiceFlag* serviceFlag;    // the engine's bridge as the service flag; owned by the engine, may be null
     std::vector<uint8_t> chunkBuffer;  // the last chunk handed to the host
     void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
     std::atomic<tmn::EditorProcessClient*> remoteEditor{nullptr};  // the editor process's link; owned, made once
+    tmn::OutputStartWatch outputStart;                             // which block starts the output afresh
 };
 
 namespace tmn {
