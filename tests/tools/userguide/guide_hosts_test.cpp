@@ -84,7 +84,8 @@ TEST(GuideHosts, ReadmeAndGuideStateTheSameHostsShowingTheEditor) {
         const std::string text = textOf(document);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(hostTableOf(text), expected);
-        for (const char* retracted : kRetractedStatements) EXPECT_EQ(text.find(retracted), std::string::npos) << retracted;
+        for (const char* retracted : kRetractedStatements)
+            EXPECT_EQ(text.find(retracted), std::string::npos) << retracted;
     }
 }
 
