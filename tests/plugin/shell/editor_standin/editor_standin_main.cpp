@@ -3,9 +3,14 @@
 // TMN_STANDIN_MODE chooses another peer:
 // - stubborn: stays after the link closes, until it is killed;
 // - hostile-ring: while the link is open, overwrites the ring's shared header with hostile values every millisecond,
-//   and after the first hundred rounds asks the host to size its window (the test's sign that the damage is on).
+//   and after the first hundred rounds asks the host to size its window (the test's sign that the damage is on);
+// - flood-unknown: asks the host to size its window, then writes frames of 64 KiB of an unknown kind as fast as the
+//   link takes them, until it closes;
+// - flood-chunk: the same with the state chunk the plug-in sent it, again and again;
+// - burst: asks the host to size its window a thousand times in one write, then reads the link until it closes.
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "plugin/editor_audio_ring.h"
 
@@ -68,14 +74,68 @@ int damageRing() {
     return 0;
 }
 
+std::vector<std::uint8_t> frame(std::uint32_t kind, const std::vector<std::uint8_t>& payload) {
+    const std::uint32_t head[2] = {kind, static_cast<std::uint32_t>(payload.size())};
+    std::vector<std::uint8_t> out(sizeof head + payload.size());
+    std::memcpy(out.data(), head, sizeof head);
+    std::memcpy(out.data() + sizeof head, payload.data(), payload.size());
+    return out;
+}
+
+// The first chunk frame the plug-in sends, whole; empty when the link closes before.
+std::vector<std::uint8_t> firstChunkFrame() {
+    constexpr std::uint32_t kChunkKind = 2;
+    std::vector<std::uint8_t> received;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        std::size_t at = 0;
+        std::uint32_t head[2];
+        while (received.size() - at >= sizeof head) {
+            std::memcpy(head, received.data() + at, sizeof head);
+            if (received.size() - at - sizeof head < head[1]) break;
+            if (head[0] == kChunkKind)
+                return {received.begin() + static_cast<std::ptrdiff_t>(at),
+                        received.begin() + static_cast<std::ptrdiff_t>(at + sizeof head + head[1])};
+            at += sizeof head + head[1];
+        }
+        const ssize_t count = read(kLinkFd, buffer, sizeof buffer);
+        if (count <= 0) return {};
+        received.insert(received.end(), buffer, buffer + count);
+    }
+}
+
+int flood(const std::vector<std::uint8_t>& frameBytes) {
+    if (frameBytes.empty()) return 1;
+    askToSizeWindow();
+    for (;;)
+        for (std::size_t sent = 0; sent < frameBytes.size();) {
+            const ssize_t count = write(kLinkFd, frameBytes.data() + sent, frameBytes.size() - sent);
+            if (count <= 0) return 0;
+            sent += static_cast<std::size_t>(count);
+        }
+}
+
+int burst() {
+    for (int k = 0; k < 1000; ++k) askToSizeWindow();
+    char buffer[4096];
+    while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
+    return 0;
+}
+
+bool is(const char* mode, const char* name) { return mode && std::strcmp(mode, name) == 0; }
+
 }  // namespace
 
 int main() {
+    signal(SIGPIPE, SIG_IGN);
     const char* mode = std::getenv("TMN_STANDIN_MODE");
-    if (mode && std::strcmp(mode, "hostile-ring") == 0) return damageRing();
+    if (is(mode, "hostile-ring")) return damageRing();
+    if (is(mode, "flood-unknown")) return flood(frame(99, std::vector<std::uint8_t>(65536)));
+    if (is(mode, "flood-chunk")) return flood(firstChunkFrame());
+    if (is(mode, "burst")) return burst();
     char buffer[4096];
     while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
-    if (mode && std::strcmp(mode, "stubborn") == 0)
+    if (is(mode, "stubborn"))
         for (;;) pause();
     return 0;
 }
