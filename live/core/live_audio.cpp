@@ -25,6 +25,10 @@ constexpr int kStallPeriods = 4;
 constexpr const char* kDeviceChangedNote =
     "Please select a device for audio input and output.\nThe number of available devices has changed.\n ";
 constexpr int kMmeBufferCount = 3;
+// The names of the chosen devices, stored beside their values: a stored value may come to name another device while
+// the fingerprint stays (JACK's clients are devices that come and go without changing it).
+constexpr const char* kDeviceInNameKey = "audio device in name";
+constexpr const char* kDeviceOutNameKey = "audio device out name";
 
 std::string formatted(const char* format, auto... values) {
     char text[1024];
@@ -86,10 +90,9 @@ bool LiveAudio::prepareAudioSubSystem() {
     framesPerBuffer_ = preferences_.getInt("audio processing chunk", 1024);
     choice_.sampleRate = preferences_.getInt("audio samplerate", 44100);
 
-    const auto known = [deviceCount](int value) {
-        return value == kDefaultDeviceValue || deviceIndexOf(value) < deviceCount;
-    };
-    if (currentFingerprint == storedFingerprint && known(choice_.deviceIn) && known(choice_.deviceOut)) return true;
+    if (currentFingerprint == storedFingerprint && storedDeviceStillNamed(choice_.deviceIn, kDeviceInNameKey) &&
+        storedDeviceStillNamed(choice_.deviceOut, kDeviceOutNameKey))
+        return true;
 
     pbLog(LogLevel::Warning, "MD5 does not match. New configuration, or PortAudio version. Reseting user data...");
     choice_.deviceIn = kDefaultDeviceValue;
@@ -99,6 +102,18 @@ bool LiveAudio::prepareAudioSubSystem() {
     OnAudioDevices();
     preferences_.setString("audio configuration md5", currentFingerprint);
     return true;
+}
+
+// The host API's default device, or a listed device whose name is the one stored with the value.
+bool LiveAudio::storedDeviceStillNamed(int deviceValue, const char* nameKey) {
+    if (deviceValue == kDefaultDeviceValue) return true;
+    const int index = deviceIndexOf(deviceValue);
+    const std::string stored = preferences_.getString(nameKey, "");
+    const std::string present = index < system_.deviceCount() ? deviceName(index) : "";
+    if (!stored.empty() && stored == present) return true;
+    pbLog(LogLevel::Warning, "Stored audio device %d was \"%s\", it is now \"%s\".", index, stored.c_str(),
+          present.c_str());
+    return false;
 }
 
 bool LiveAudio::failBeforeOpen(const char* key) {
@@ -368,6 +383,11 @@ void LiveAudio::OnAudioDevices() {
     preferences_.setInt("audio tech", choice_.audioTech);
     preferences_.setInt("audio device in", choice_.deviceIn);
     preferences_.setInt("audio device out", choice_.deviceOut);
+    const auto storedName = [this](int value) {
+        return value == kDefaultDeviceValue ? std::string() : deviceName(deviceIndexOf(value));
+    };
+    preferences_.setString(kDeviceInNameKey, storedName(choice_.deviceIn));
+    preferences_.setString(kDeviceOutNameKey, storedName(choice_.deviceOut));
     preferences_.setInt("audio samplerate", choice_.sampleRate);
     choice_.deviceNote.clear();
     startAudio();

@@ -59,6 +59,7 @@ public:
 
 private:
     bool failBeforeOpen(const char* key);
+    bool storedDeviceStillNamed(int deviceValue, const char* nameKey);
     bool stopStream(bool keepJackPatch);
     std::string jackClient();
     void keepJackConnections();

@@ -1,5 +1,5 @@
-// The host saving the effect's state while it plays: effGetChunk reads the state under the engine lock, so the
-// playing chain neither goes silent nor fades in again.
+// The host's state calls while the chain plays on another thread: effGetChunk reads the state under the engine lock,
+// so the playing chain neither goes silent nor fades in again; effSetChunk still hides the switch behind the fade.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +50,26 @@ TEST_F(PluginChunkSaving, TwentySavesWhileTheChainPlaysSilenceNoBlock) {
     EXPECT_LE(lockSkips, kSaves);
     EXPECT_LE(silentBlocks, lockSkips);
     EXPECT_EQ(engine.getSkipCount(), 0);
+}
+
+// A chunk set while another thread plays the effect hides the switch to the new chain behind the fade: the output
+// goes silent for a while after the set. A scheduler that stalls the player for a whole pause just then makes the
+// next block a fresh start, so the round is tried up to three times.
+TEST_F(PluginChunkSaving, AChunkSetWhileAnotherThreadPlaysStillFades) {
+    constexpr long kFadedSilentBlocks = 10000 / kSavingFrames;  // the output ramp's silent half
+    const std::vector<uint8_t> chunk = effect.chunk();
+    long silentAfterSet = 0;
+    for (int attempt = 0; attempt < 3 && silentAfterSet < kFadedSilentBlocks; ++attempt) {
+        HostedEffect played;
+        played.dispatch(effSetSampleRate, 0, 0, nullptr, kSavingRate);
+        PacedPlayer plays(played, kSavingFrames, kSavingRate);
+        plays.waitForBlocks(10);
+        const long silentBefore = plays.silentBlocks();
+        played.setChunk(chunk);
+        plays.waitForBlocks(2 * kFadedSilentBlocks);
+        silentAfterSet = plays.silentBlocks() - silentBefore;
+    }
+    EXPECT_GE(silentAfterSet, kFadedSilentBlocks);
 }
 
 }  // namespace

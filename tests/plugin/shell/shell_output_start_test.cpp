@@ -1,6 +1,6 @@
 // The effect's output from its first sample: a block that starts the output afresh (a new effect, mains switched on,
-// the first block after a load on the processing thread or after a pause) plays at full level, while a chunk set
-// during playback still fades.
+// the first block after a load on the processing thread or after a pause) plays at full level. A chunk set during
+// playback still fades: shell_chunk_saving_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 
 #include "engine/generic_native.h"
 #include "plugin/output_start_watch.h"
-#include "tests/plugin/shell/paced_player.h"
 #include "tests/plugin/shell/plugin_host.h"
 
 namespace tmn::test {
@@ -168,28 +167,6 @@ TEST_F(PluginOutputStart, AChunkSetOnAnotherThreadDuringAPauseRendersFromTheFirs
     const StartRender render = renderThroughHostEntry(effect, startSine(kRate), kBlockFrames);
     const StartRender reference = renderWithoutFades(twin, startSine(kRate), kBlockFrames);
     EXPECT_LE(largestDifference(render, reference), kStartTolerance);
-}
-
-// A chunk set while another thread plays the effect hides the switch to the new chain behind the fade: the output
-// goes silent for a while after the set. A scheduler that stalls the player for a whole pause just then makes the
-// next block a fresh start, so the round is tried up to three times.
-TEST_F(PluginOutputStart, AChunkSetWhileAnotherThreadPlaysStillFades) {
-    constexpr float kRate = 48000.0f;
-    constexpr int kBlockFrames = 256;
-    constexpr long kFadedSilentBlocks = 10000 / kBlockFrames;  // the output ramp's silent half
-    const std::vector<uint8_t> chunk = ampChunk();
-    long silentAfterSet = 0;
-    for (int attempt = 0; attempt < 3 && silentAfterSet < kFadedSilentBlocks; ++attempt) {
-        HostedEffect effect;
-        effect.dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
-        PacedPlayer plays(effect, kBlockFrames, kRate);
-        plays.waitForBlocks(10);
-        const long silentBefore = plays.silentBlocks();
-        effect.setChunk(chunk);
-        plays.waitForBlocks(2 * kFadedSilentBlocks);
-        silentAfterSet = plays.silentBlocks() - silentBefore;
-    }
-    EXPECT_GE(silentAfterSet, kFadedSilentBlocks);
 }
 
 }  // namespace
