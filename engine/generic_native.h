@@ -117,7 +117,8 @@ public:
     qwxModuleCore* getModuleAt(int position) const { return chainEditor.getModuleAt(position); }
 
     // The engine's own parameters: the output level (id 28) and the input level (id 202), in dB. Other ids answer
-    // false. GUI thread (panels, MIDI map, preset reader); each takes engineLock.
+    // false; so does a set of a level that is not finite or whose gain is not (the levels are not limited otherwise).
+    // GUI thread (panels, MIDI map, preset reader); each takes engineLock.
     bool getParameter(int id, float* value) const;
     bool getSwitchParameter(int id) const;
     bool getIntParameter(int id) const;

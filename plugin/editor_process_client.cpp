@@ -108,6 +108,8 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
         return false;
     }
     link.adopt(ownEnd);
+    floodLogged = false;
+    framesLeft = false;
     measuredWidth = measuredHeight = 0;
     const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
     send(Kind::setup, editor_link::bytesOf(setup));
@@ -200,10 +202,24 @@ void EditorProcessClient::idle() {
     watchChild();
 }
 
+// Bounded work per idle call: at most the link's share of bytes is read and kMaxFramesPerIdle frames are handled.
+// Frames left whole in the reader are handled at the next call before anything more is read.
 void EditorProcessClient::readLink() {
-    const editor_link::LinkEnd::State state = link.receive();
+    using editor_link::LinkEnd;
+    const LinkEnd::State state = framesLeft ? LinkEnd::State::open : link.receive();
+    if (link.receiveFilledItsShare() && !floodLogged) {
+        pbLog(LogLevel::Warning,
+              "The editor process %d sends more than %zu bytes between idle calls; the rest waits for later ones",
+              static_cast<int>(child), LinkEnd::kMaxReceivedPerCall);
+        floodLogged = true;
+    }
+    framesLeft = false;
     editor_link::FrameReader::Frame frame{};
-    for (;;) {
+    for (int handled = 0;; ++handled) {
+        if (handled == kMaxFramesPerIdle) {
+            framesLeft = true;
+            return;
+        }
         const auto status = link.frames().next(frame);
         if (status == editor_link::FrameReader::Status::needMore) break;
         if (status == editor_link::FrameReader::Status::fault) {
@@ -215,8 +231,8 @@ void EditorProcessClient::readLink() {
         handle(frame);
         if (child <= 0) return;
     }
-    if (state == editor_link::LinkEnd::State::closed) endLink("it closed its link");
-    if (state == editor_link::LinkEnd::State::broken) endLink("its link is broken");
+    if (state == LinkEnd::State::closed) endLink("it closed its link");
+    if (state == LinkEnd::State::broken) endLink("its link is broken");
 }
 
 void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {

@@ -48,6 +48,9 @@ public:
     void feedAudio(const float* const* inputs, int channels, int frames) noexcept;
     void feedMidi(const VstMidiEvent& event) noexcept;
 
+    // The most frames one idle call handles (a chunk each costs a state load); the rest waits for the next.
+    static constexpr int kMaxFramesPerIdle = 64;
+
 private:
     bool makeRing();
     bool spawn(void* window, const std::string& executable, int childEnd);
@@ -77,6 +80,8 @@ private:
     EditorAudioRing::Writer ring;             // laid out in ringMemory
     std::atomic<bool> feeding{false};         // the audio thread writes into the ring
     std::atomic<bool> stateSetByHost{false};  // a chunk or program the editor process has not been sent
+    bool floodLogged = false;                 // this editor process sent more than an idle call takes
+    bool framesLeft = false;                  // the last idle call left whole frames in the link's reader
     int measuredWidth = 0;
     int measuredHeight = 0;
 };

@@ -99,10 +99,26 @@ bool qwxVSTWrapper::makeGuiSession() {
 }
 
 intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    if (!onServiceThread()) return answerOpcode(opcode, index, value, ptr, opt);
+    if (opcode == effClose && callsInProgress > 0) {
+        closeRequested = true;
+        return 0;
+    }
+    ++callsInProgress;
     serviceMainThread();
+    const bool closing = opcode == effClose || closeRequested;
+    const intptr_t answer = closing ? 0 : answerOpcode(opcode, index, value, ptr, opt);
+    if (--callsInProgress > 0 || !(closing || closeRequested)) return answer;
+    AudioEffectX::dispatcher(effClose, 0, 0, nullptr, 0.0f);  // deletes this effect
+    return 0;
+}
+
+intptr_t qwxVSTWrapper::answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (opcode == effVendorSpecific && index == tmn::editor_calls::kIndex) return editorProcessCall(value, ptr);
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
+
+bool qwxVSTWrapper::onServiceThread() const { return serviceFlag && serviceFlag->isGuiThread(); }
 
 intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
     switch (call) {
@@ -145,7 +161,7 @@ tmn::EditorProcessClient& qwxVSTWrapper::editorProcess() {
 }
 
 void qwxVSTWrapper::serviceMainThread() {
-    if (serviceFlag && serviceFlag->isGuiThread() && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
+    if (!closeRequested && onServiceThread() && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
 }
 
 void qwxVSTWrapper::open() {

@@ -26,7 +26,10 @@ public:
     // Closes an open editor (its main panel dies while the engine lives), deletes the engine, then the GUI session.
     ~qwxVSTWrapper() override;
 
-    // Runs what the audio thread queued for the main thread, then the opcode.
+    // Runs what the audio thread queued for the main thread, then the opcode. The service, the editor's idle pump and
+    // the message boxes may run the host's own code (its deferred deletions among it), which may close this effect
+    // inside one of its calls: effClose then only marks the effect, and the outermost call on the GUI thread deletes it
+    // as it returns, so no call uses a deleted effect.
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     void open() override;
@@ -49,8 +52,8 @@ public:
     int32_t canDo(char* text) override;
 
     qwxGenericNative* getEngine() const { return engine; }
-    // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread. Host's main
-    // thread (the dispatcher before each opcode, the editor's idle pump).
+    // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread; nothing once
+    // the host closed the effect. Host's main thread (the dispatcher before each opcode, the editor's idle pump).
     void serviceMainThread();
 
     // Makes this effect's session in the running GUI library unless it has one; false when it cannot (no library,
@@ -68,6 +71,10 @@ public:
     }
 
 private:
+    // The opcode's own work, without the service.
+    intptr_t answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    // Whether the caller is the thread the service runs on (the GUI thread once the GUI runs). Any thread.
+    bool onServiceThread() const;
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
@@ -81,6 +88,8 @@ private:
     void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
     std::atomic<tmn::EditorProcessClient*> remoteEditor{nullptr};  // the editor process's link; owned, made once
     tmn::OutputStartWatch outputStart;                             // which block starts the output afresh
+    int callsInProgress = 0;      // dispatcher calls running on the service thread, nested ones included
+    bool closeRequested = false;  // effClose came inside one of those calls; the outermost one deletes the effect
 };
 
 namespace tmn {

@@ -142,9 +142,11 @@ bool AudioPath::isStandAlone() const {
     return standAlone;
 }
 
+float AudioPath::levelGain(float dB) noexcept { return dB == kMuteLevel ? 0.0f : std::exp(dB * tmn::kDbToNeper); }
+
 void AudioPath::setLevel(float dB, bool input, bool notify) noexcept {
     LockGuard lock(engineLock());
-    const float gain = dB == kMuteLevel ? 0.0f : std::exp(dB * tmn::kDbToNeper);
+    const float gain = levelGain(dB);
     if (input) {
         inputLevel = dB;
         inputGain = gain;

@@ -84,6 +84,8 @@ public:
     // Input or output level in dB; kMuteLevel mutes. Takes engineLock; also called on the audio thread by the
     // auto-levels. With notify, tells the host.
     void setLevel(float dB, bool input, bool notify) noexcept;
+    // The linear gain of a level in dB (0 for kMuteLevel). Any thread.
+    static float levelGain(float dB) noexcept;
     // Levels in dB and linear gains. Take engineLock.
     float getInputLevel() const;
     float getOutputLevel() const;

@@ -83,6 +83,38 @@ TEST_F(LiveAudioStartUp, FingerprintAndStoredDevicesDecideTheForcedDialog) {
     }
 }
 
+// A file of an earlier version: its fingerprint counted every JACK client, and it has no device names. The dialog
+// opens once; the next start, with other JACK clients running, opens none.
+TEST_F(LiveAudioStartUp, AnEarlierVersionsFileOpensTheDialogOnce) {
+    addAlsaAndJack();
+    fake.devices.push_back({.name = "metro", .hostApi = 1});
+    {
+        qwxPref earlier(preferencesPath);
+        earlier.setString("audio configuration md5",
+                          fingerprintOf(fake.versionString + "HDA Intel: ALC (hw:0,0)defaultsystemmetro"));
+        earlier.setInt("audio tech", paJACK);
+        earlier.setInt("audio device in", 2);
+        earlier.setInt("audio device out", 2);
+    }
+    ASSERT_TRUE(preferences.load());
+    dialog.pick = [](AudioDeviceChoice& choice) { choice.deviceIn = choice.deviceOut = 2; };
+    ASSERT_TRUE(audio().prepare());
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].deviceNote, kLiveAudioChangedNote);
+    audio().unprepare();
+    ASSERT_TRUE(preferences.save());
+
+    fake.devices.back().name = "recorder";
+    qwxPref next(preferencesPath);
+    EXPECT_EQ(next.getString("audio device in name", ""), "system");
+    ScriptedAudioDevicesDialog nextDialog;
+    LiveAudio live(fake, jack, &engine, next, nextDialog, splash);
+    ASSERT_TRUE(live.prepare());
+    EXPECT_TRUE(nextDialog.shown.empty());
+    EXPECT_EQ(live.choice().deviceIn, 2);
+    live.unprepare();
+}
+
 TEST_F(LiveAudioStartUp, PreparationLogsTheDevicesAndFillsTheSplash) {
     addAlsaAndJack();
     fake.devices[1].hasRecord = false;
@@ -244,6 +276,38 @@ TEST_F(LiveAudioStream, DevicesDialogStopsAndRestartsWithTheNewChoice) {
     EXPECT_EQ(preferences.getInt("audio tech", 0), 12);
     EXPECT_EQ(preferences.getInt("audio samplerate", 0), 48000);
     EXPECT_EQ(preferences.getInt("audio device in", 0), 2);
+}
+
+TEST_F(LiveAudioStream, DoneWithTheSameChoicePlaysOn) {
+    struct SameChoiceCase {
+        const char* name;
+        int tech;
+        bool stopsForTheDialog;
+    };
+    const SameChoiceCase cases[] = {{"ALSA", paALSA, false}, {"JACK", paJACK, false}, {"ASIO", paASIO, true}};
+    for (const SameChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAudioSystem fresh;
+        fake = fresh;
+        fake.hostApis = {{static_cast<PaHostApiTypeId>(c.tech), "Driver", 0, 0}};
+        fake.devices = {{.name = "card"}};
+        qwxPref store;
+        store.setString("audio configuration md5", currentFingerprint());
+        store.setInt("audio tech", c.tech);
+        ScriptedAudioDevicesDialog unchanged;
+        LiveAudio live(fake, jack, &engine, store, unchanged, splash);
+        ASSERT_TRUE(live.prepare());
+        ASSERT_TRUE(live.start());
+        bool playingDuringTheDialog = false;
+        unchanged.pick = [&](AudioDeviceChoice&) { playingDuringTheDialog = live.streamOpen(); };
+        ASSERT_TRUE(live.showDevicesDialog());
+        EXPECT_EQ(playingDuringTheDialog, !c.stopsForTheDialog);
+        EXPECT_TRUE(live.streamOpen());
+        EXPECT_EQ(fake.callCount("Pa_CloseStream"), c.stopsForTheDialog ? 1 : 0);
+        EXPECT_EQ(fake.opens.size(), c.stopsForTheDialog ? 2u : 1u);
+        EXPECT_EQ(store.getInt("audio tech", 0), c.tech);
+        live.unprepare();
+    }
 }
 
 TEST_F(LiveAudioStartUp, DevicesBeforeTheStartTimerShowOneDialog) {
