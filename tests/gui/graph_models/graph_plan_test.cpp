@@ -285,5 +285,115 @@ TEST(GraphStaticLayer, GridLinesAndLabelsFollowTheRanges) {
     EXPECT_EQ(layer.at(100, 44 + 155), (Pixel{background.red, background.green, background.blue, 255}));
 }
 
+// Curves beyond the range in every direction and markers on both sides of the frame: drawn into a white buffer, no
+// pixel outside the plot area changes but the legend rows', the cut curves still show inside, and only the marker
+// inside the plot gets a point and a picture in its legend row.
+TEST(GraphPlan, CurvesAndMarkersStayInsideThePlotArea) {
+    struct OutsideCase {
+        const char* what;
+        std::vector<float> samples;
+        bool drawsInside;
+    };
+    std::vector<float> loudSine(4096, -80.0f);
+    for (int i = 1500; i < 1600; ++i) loudSine[static_cast<size_t>(i)] = 30.0f - 0.05f * std::abs(i - 1550);
+    std::vector<float> crossing(4096);
+    for (size_t i = 0; i < crossing.size(); ++i) crossing[i] = (i % 400 < 200) ? 40.0f : -200.0f;
+    const OutsideCase cases[] = {
+        {"peak far over the top", loudSine, true},
+        {"crossing both edges", crossing, true},
+        {"all far below", std::vector<float>(300, -1e30f), false},
+        {"all over the top", std::vector<float>(300, 1e30f), false},
+    };
+    for (const OutsideCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphModel model;
+        model.pairs[0].yMinimum = -100.0f;
+        model.pairs[0].yMaximum = 0.0f;
+        model.pairs[0].xTaper = 8.0f;
+        model.setCurve(static_cast<int>(c.samples.size()), c.samples.data(), 0, {0, 0, 0}, 0);
+        model.addMarker(0.5f, -50.0f, "Inside", 0);
+        model.addMarker(0.5f, 10.0f, "Over the top", 0);
+        model.addMarker(0.6f, -130.0f, "Under the bottom", 0);
+        model.addMarker(1.5f, -50.0f, "Right of the plot", 0);
+        const CurveLayerPlan plan = planCurveLayer(model, kPlanWidth, kPlanHeight);
+        ASSERT_EQ(plan.markerPoints.size(), 1u);
+        EXPECT_EQ(plan.markerPoints[0].slot, 0);
+        ASSERT_EQ(plan.legendRows.size(), 4u);
+        for (const LegendRow& row : plan.legendRows) EXPECT_EQ(row.marksPoint, row.slot == 0) << row.text;
+        expectCleanPlan(plan.curves[0], 410.0f);
+        qwxBitmap buffer(kPlanWidth, kPlanHeight);
+        qwxBitmap::fill(buffer, {255, 255, 255}, true);
+        const std::array<int, GraphModel::kMarkers> textWidths{60, 60, 60, 60};
+        drawCurveLayer(buffer, plan, qwxBitmap(), textWidths);
+        const Pixel white{255, 255, 255, 255};
+        int outside = 0;
+        int inside = 0;
+        for (int y = 0; y < kPlanHeight; ++y)
+            for (int x = 0; x < kPlanWidth; ++x) {
+                if (buffer.at(x, y) == white) continue;
+                const bool inPlot = x >= 45 && x < 455 && y >= 45 && y < 355;
+                bool inLegend = false;
+                for (const LegendRow& row : plan.legendRows) {
+                    const PixelRect box = legendRowBox(kPlanWidth, row, 60);
+                    inLegend = inLegend || (x >= box.left && x < box.right && y >= box.top && y < box.bottom);
+                }
+                if (inPlot && !inLegend) ++inside;
+                if (!inPlot && !inLegend && ++outside <= 3) ADD_FAILURE() << "pixel at " << x << ", " << y;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, c.drawsInside ? 100 : 0) << "the curve inside, and the inside marker's square";
+    }
+}
+
+// The x and y ranges of the views that plot: no two labels overlap when measured by the estimate, at the plot
+// window's size and at a smaller one.
+TEST(GraphStaticLayer, LabelsKeepApartForTheViewsRanges) {
+    struct ViewRangeCase {
+        const char* what;
+        float xMinimum, xMaximum, xTaper, yMinimum, yMaximum;
+    };
+    const ViewRangeCase cases[] = {
+        {"analyser", 1.0f, 24000.0f, 4.0f, -106.0f, -10.0f},
+        {"distortion view", 0.0f, 22050.0f, 4.9f, -124.0f, 0.0f},
+        {"tube transfer", -6.0f, 10.0f, -1.0f, -23.0f, 252.8f},
+        {"tube transfer, pentode", -60.0f, 5.0f, -1.0f, -0.0001f, 0.0123f},
+        {"Bode", 0.0f, 22050.0f, 8.0f, 15.8f, 37.4f},
+        {"Bode at 96 kHz", 0.0f, 48000.0f, 8.0f, -3.5f, 0.6f},
+    };
+    const LabelMetrics metrics = estimatedLabelMetrics();
+    for (const ViewRangeCase& c : cases)
+        for (const auto& [width, height] : {std::pair{512, 400}, std::pair{400, 250}}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << width << " x " << height);
+            GraphModel model;
+            for (GraphAxisPair& pair : model.pairs) {
+                pair.xMinimum = c.xMinimum;
+                pair.xMaximum = c.xMaximum;
+                pair.xTaper = c.xTaper;
+                pair.yMinimum = c.yMinimum;
+                pair.yMaximum = c.yMaximum;
+                pair.xText = "Hz";
+                pair.yText = "dB";
+            }
+            qwxBitmap layer(width, height);
+            const std::vector<GraphLabel> labels = drawStaticLayer(layer, model, qwxBitmap(), metrics);
+            std::vector<PixelRect> boxes;
+            for (const GraphLabel& label : labels) {
+                const int w = metrics.width(label.text);
+                const int left = label.align == GraphLabel::Align::Left     ? label.x
+                                 : label.align == GraphLabel::Align::Centre ? label.x - w / 2
+                                                                            : label.x - w;
+                boxes.push_back(
+                    {left, label.y - metrics.height / 2, left + w, label.y - metrics.height / 2 + metrics.height});
+            }
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j) {
+                    const PixelRect& a = boxes[i];
+                    const PixelRect& b = boxes[j];
+                    EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                        << labels[i].text << " and " << labels[j].text;
+                }
+        }
+}
+
 }  // namespace
 }  // namespace tmn
