@@ -66,9 +66,11 @@ bool wxVstEditor::openOnGuiThread(void* window) {
     int height = 0;
     engine->OnGetEditorSize(width, height);
     wxWindow* hostWx = wxTheApp && wxTheApp != theDllApp ? tmn::findHostWxWindow(hostWindow) : nullptr;
-    if (hostWx)
+    if (hostWx) {
+        pbLog(tmn::LogLevel::Status, "The host's window 0x%llx is one of its wx windows: the editor is its child",
+              static_cast<unsigned long long>(hostWindow));
         openAsChildOf(*hostWx, width, height);
-    else if (!openAsReparentedFrame(hostWindow, width, height))
+    } else if (!openAsReparentedFrame(hostWindow, width, height))
         return false;
     pbLog(tmn::LogLevel::Status, "GetSize of parent window %dx%d", parent.width, parent.height);
     pbLog(tmn::LogLevel::Status, "GetPosition of parent window %dx%d", parent.x, parent.y);

@@ -244,7 +244,9 @@ TEST_F(EditorInWxHost, EditorIsAChildPanelOfTheHostsWindow) {
     dialog->Show();
     pumpUntilIdle();
     wxWindow* topBefore = wxTheApp->GetTopWindow();
+    LogCapture log;
     ASSERT_TRUE(dialog->openEditor());
+    EXPECT_EQ(rowsContaining(log.texts(), "is one of its wx windows: the editor is its child").size(), 1u);
     pumpUntilIdle();
     wxWindow* editor = editorWindowOf(dialog->hostedEffect());
     ASSERT_NE(editor, nullptr);
