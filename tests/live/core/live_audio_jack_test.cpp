@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "live/core/port_audio_system.h"
 #include "live/core/preferences.h"
 #include "tests/live/core/live_audio_fixture.h"
+#include "tests/support/jack_session_lock.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/temp_installation.h"
 #include "tools/datagen/factory_data.h"
@@ -78,22 +78,6 @@ bool retryCommand(const std::string& command, std::chrono::seconds bound) {
     }
     return true;
 }
-
-// The machine-wide lock the live end-to-end scripts take (JACK2 names a client's socket after the client alone).
-class JackSessionLock {
-public:
-    JackSessionLock() : fd(::open("/dev/shm/tmn-live-e2e.lock", O_RDWR | O_CREAT, 0666)) {
-        if (fd >= 0) ::flock(fd, LOCK_EX);
-    }
-    ~JackSessionLock() {
-        if (fd >= 0) ::close(fd);
-    }
-    JackSessionLock(const JackSessionLock&) = delete;
-    JackSessionLock& operator=(const JackSessionLock&) = delete;
-
-private:
-    int fd;  // the lock file, held while open
-};
 
 bool realTimeGranted() { return std::system("chrt -f 1 true > /dev/null 2>&1") == 0; }
 
