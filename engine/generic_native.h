@@ -117,7 +117,8 @@ public:
     qwxModuleCore* getModuleAt(int position) const { return chainEditor.getModuleAt(position); }
 
     // The engine's own parameters: the output level (id 28) and the input level (id 202), in dB. Other ids answer
-    // false. GUI thread (panels, MIDI map, preset reader); each takes engineLock.
+    // false; so does a set of a level that is not finite or whose gain is not (the levels are not limited otherwise).
+    // GUI thread (panels, MIDI map, preset reader); each takes engineLock.
     bool getParameter(int id, float* value) const;
     bool getSwitchParameter(int id) const;
     bool getIntParameter(int id) const;
@@ -147,8 +148,9 @@ public:
     std::string getMappingModuleName(int entry) const { return midi.getMappingModuleName(entry); }
     std::vector<midiMapEntry> copyMidiMap() const { return midi.copyMidiMap(); }
 
-    // The preset chunk: the engine's whole state as bytes. Both raise the skip counter. getChunk holds engineLock for
-    // the whole write. setChunk reads the chunk, makes its modules and prepares them with the lock free, then holds
+    // The preset chunk: the engine's whole state as bytes. getChunk holds engineLock for the whole write and leaves the
+    // skip counter and the fades alone (the audio thread waits its bounded time). setChunk raises the skip counter; it
+    // reads the chunk, makes its modules and prepares them with the lock free, then holds
     // the lock only to swap them in for the chain (and for its boxes); the replaced modules are deleted after it.
     // setChunk refuses (false) while another chunk is being read on this thread, and on the GUI thread while a modal
     // loop is open there (a panel or module it would delete may still be in use). GUI thread or a host's chunk thread.
@@ -233,6 +235,9 @@ public:
     // Fades the input in again over 1000 values and the output over 10000, as after a skipped block; an output still
     // silent after a chain change keeps its longer silence. Any thread (a panel's handler); takes no lock.
     void restartFades() noexcept { audio.restartFades(); }
+    // Both fades at full level unless the skip counter is raised: the plug-in's block that starts its output afresh.
+    // Audio thread, before the plug-in entry; takes no lock.
+    void startAtFullLevel() noexcept { audio.startAtFullLevel(); }
     // Blocks the host entries skipped because engineLock stayed busy beyond their bound, and the longest time an
     // entry spent taking it, in nanoseconds. Any thread; take no lock.
     long getLockSkipCount() const noexcept { return audio.getLockSkipCount(); }

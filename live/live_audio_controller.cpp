@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "live/audio_devices_dialog.h"
+#include "live/core/jack_client_system.h"
 #include "live/core/live_audio.h"
 #include "live/core/port_audio_system.h"
 #include "live/current_splash_lines.h"
@@ -32,7 +33,7 @@ private:
 class PortAudioController : public AudioController {
 public:
     PortAudioController(qwxGenericNative& engine, qwxPref& preferences)
-        : runner(system), audio(system, &engine, preferences, runner, splash) {}
+        : runner(system), audio(system, jack, &engine, preferences, runner, splash) {}
     bool prepare() override { return audio.prepare(); }
     bool start() override { return audio.start(); }
     bool stop() override { return audio.stop(); }
@@ -41,6 +42,7 @@ public:
 
 private:
     PortAudioSystem system;     // the installed PortAudio
+    JackClientSystem jack;      // the installed JACK client library
     CurrentSplashLines splash;  // the start-up splash
     AudiodevicesRunner runner;  // the dialog
     LiveAudio audio;            // the stream logic

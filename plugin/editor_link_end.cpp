@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tmn::editor_link {
@@ -20,6 +21,7 @@ void LinkEnd::close() {
         ::close(fd);
     }
     fd = -1;
+    filledShare = false;
     waiting.clear();
     reader = FrameReader();
 }
@@ -50,16 +52,23 @@ LinkEnd::State LinkEnd::flush() {
 
 LinkEnd::State LinkEnd::receive() {
     std::uint8_t buffer[65536];
-    while (fd >= 0) {
-        const ssize_t count = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count > 0)
-            reader.append({buffer, static_cast<std::size_t>(count)});
-        else if (count == 0)
-            return State::closed;
-        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+    filledShare = false;
+    for (std::size_t taken = 0; fd >= 0;) {
+        if (taken >= share) {
+            filledShare = true;
             return State::open;
-        else if (errno != EINTR)
+        }
+        const ssize_t count = recv(fd, buffer, std::min(sizeof buffer, share - taken), MSG_DONTWAIT);
+        if (count > 0) {
+            reader.append({buffer, static_cast<std::size_t>(count)});
+            taken += static_cast<std::size_t>(count);
+        } else if (count == 0) {
+            return State::closed;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return State::open;
+        } else if (errno != EINTR) {
             return errno == ECONNRESET ? State::closed : State::broken;
+        }
     }
     return State::closed;
 }

@@ -15,7 +15,8 @@ class LinkEnd {
 public:
     enum class State { open, closed, broken, overfull };
 
-    LinkEnd() = default;
+    // receiveShare: the most one receive takes.
+    explicit LinkEnd(std::size_t receiveShare = kMaxReceivedPerCall) : share(receiveShare) {}
     ~LinkEnd() { close(); }
     LinkEnd(const LinkEnd&) = delete;
     LinkEnd& operator=(const LinkEnd&) = delete;
@@ -32,17 +33,23 @@ public:
     State send(Kind kind, std::span<const std::uint8_t> payload);
     // Writes what the socket takes now.
     State flush();
-    // Reads what has arrived into frames(); closed at the end of the stream.
+    // Reads what has arrived into frames(), at most the receive share: the rest stays in the socket for the next call,
+    // so that a peer that keeps writing holds no call for long. Closed at the end of the stream.
     State receive();
+    // The last receive stopped at its share with more perhaps waiting.
+    bool receiveFilledItsShare() const { return filledShare; }
     FrameReader& frames() { return reader; }
     bool hasWaiting() const { return !waiting.empty(); }
 
     static constexpr std::size_t kMaxWaiting = 2 * static_cast<std::size_t>(kMaxPayload);
+    static constexpr std::size_t kMaxReceivedPerCall = std::size_t{1} << 20;
 
 private:
     int fd = -1;                        // the socket, -1 when closed
     std::vector<std::uint8_t> waiting;  // queued bytes the socket has not taken
     FrameReader reader;                 // received bytes
+    std::size_t share;                  // the most one receive takes
+    bool filledShare = false;           // the last receive took its share
 };
 
 }  // namespace tmn::editor_link

@@ -14,8 +14,10 @@ void watchParameterEdits();
 // Moves up to capacity kept edits into out, oldest first; answers how many. Any thread.
 std::int32_t takeParameterEdits(editor_link::ParameterEdit* out, std::int32_t capacity);
 
-// The plug-in's side: replays an edit the editor process made, through the same setter. False for a position or
-// type that names nothing. Host's GUI thread.
+// The plug-in's side: replays an edit the editor process made, through the same setter, the value limited as the
+// editor process is a peer: a non-finite value is refused, any other limited to the id's continuous row, else to the
+// range a stored block's read gives the module's field. False for a refused value or a position or type that names
+// nothing. Host's GUI thread.
 bool applyParameterEdit(qwxGenericNative& engine, const editor_link::ParameterEdit& edit);
 
 // The engine's current bank and program, and the choice of both as the program selector makes it. GUI thread.

@@ -15,7 +15,6 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
-#include "plugin/editor_audio_ring.h"
 #include "plugin/editor_parameter_edits.h"
 #include "plugin/vst_wrapper.h"
 
@@ -73,7 +72,7 @@ EditorProcessClient::~EditorProcessClient() {
 }
 
 bool EditorProcessClient::makeRing() {
-    if (ring) return true;
+    if (ring.isLaidOut()) return true;
     const int file = memfd_create("TormalinII_editor_ring", MFD_CLOEXEC);
     if (file < 0) return false;
     ringFile = movedHigh(file);
@@ -82,8 +81,7 @@ bool EditorProcessClient::makeRing() {
     void* memory = mmap(nullptr, ringBytes, PROT_READ | PROT_WRITE, MAP_SHARED, ringFile, 0);
     if (memory == MAP_FAILED) return false;
     ringMemory = memory;
-    ring = EditorAudioRing::create(ringMemory, kRingCapacity);
-    return ring != nullptr;
+    return ring.create(ringMemory, kRingCapacity);
 }
 
 bool EditorProcessClient::open(void* window, const std::string& executable) {
@@ -95,6 +93,7 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
         pbLog(LogLevel::Error, "The editor process's audio ring cannot be made: %s", std::strerror(errno));
         return false;
     }
+    ring.skipUnread();
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         pbLog(LogLevel::Error, "The editor process's link cannot be made: %s", std::strerror(errno));
@@ -109,12 +108,13 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
         return false;
     }
     link.adopt(ownEnd);
+    floodLogged = false;
+    framesLeft = false;
     measuredWidth = measuredHeight = 0;
     const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
     send(Kind::setup, editor_link::bytesOf(setup));
     stateSetByHost.store(false, std::memory_order_relaxed);
     sendState();
-    ring->skipUnread();
     feeding.store(true, std::memory_order_release);
     flush();
     return true;
@@ -202,10 +202,24 @@ void EditorProcessClient::idle() {
     watchChild();
 }
 
+// Bounded work per idle call: at most the link's share of bytes is read and kMaxFramesPerIdle frames are handled.
+// Frames left whole in the reader are handled at the next call before anything more is read.
 void EditorProcessClient::readLink() {
-    const editor_link::LinkEnd::State state = link.receive();
+    using editor_link::LinkEnd;
+    const LinkEnd::State state = framesLeft ? LinkEnd::State::open : link.receive();
+    if (link.receiveFilledItsShare() && !floodLogged) {
+        pbLog(LogLevel::Warning,
+              "The editor process %d sends more than %zu bytes between idle calls; the rest waits for later ones",
+              static_cast<int>(child), LinkEnd::kMaxReceivedPerCall);
+        floodLogged = true;
+    }
+    framesLeft = false;
     editor_link::FrameReader::Frame frame{};
-    for (;;) {
+    for (int handled = 0;; ++handled) {
+        if (handled == kMaxFramesPerIdle) {
+            framesLeft = true;
+            return;
+        }
         const auto status = link.frames().next(frame);
         if (status == editor_link::FrameReader::Status::needMore) break;
         if (status == editor_link::FrameReader::Status::fault) {
@@ -217,8 +231,8 @@ void EditorProcessClient::readLink() {
         handle(frame);
         if (child <= 0) return;
     }
-    if (state == editor_link::LinkEnd::State::closed) endLink("it closed its link");
-    if (state == editor_link::LinkEnd::State::broken) endLink("its link is broken");
+    if (state == LinkEnd::State::closed) endLink("it closed its link");
+    if (state == LinkEnd::State::broken) endLink("its link is broken");
 }
 
 void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
@@ -305,14 +319,14 @@ void EditorProcessClient::feedAudio(const float* const* inputs, int channels, in
     if (!feeding.load(std::memory_order_acquire) || !inputs) return;
     for (int c = 0; c < channels; ++c)
         if (!inputs[c]) return;
-    ring->writeAudio(inputs, channels, frames, effect.getEngine()->getSampleRate());
+    ring.writeAudio(inputs, channels, frames, effect.getEngine()->getSampleRate());
 }
 
 void EditorProcessClient::feedMidi(const VstMidiEvent& event) noexcept {
     if (!feeding.load(std::memory_order_acquire)) return;
     EditorAudioRing::MidiEvent copy{event.deltaFrames, {}};
     std::memcpy(copy.bytes, event.midiData, sizeof copy.bytes);
-    ring->writeMidi(copy);
+    ring.writeMidi(copy);
 }
 
 }  // namespace tmn

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "platform/vst2_interface.h"
+#include "plugin/editor_audio_ring.h"
 #include "plugin/editor_link_end.h"
 #include "plugin/editor_link_frames.h"
 
 class qwxVSTWrapper;
 
 namespace tmn {
-
-class EditorAudioRing;
 
 // The effect's editor in a process of its own (`TormalinII_editor` beside the plug-in), for hosts whose GUI holds
 // GTK 2. The editor process loads the plug-in by itself and opens the editor in the host's window; a socket pair
@@ -49,6 +48,9 @@ public:
     void feedAudio(const float* const* inputs, int channels, int frames) noexcept;
     void feedMidi(const VstMidiEvent& event) noexcept;
 
+    // The most frames one idle call handles (a chunk each costs a state load); the rest waits for the next.
+    static constexpr int kMaxFramesPerIdle = 64;
+
 private:
     bool makeRing();
     bool spawn(void* window, const std::string& executable, int childEnd);
@@ -75,9 +77,11 @@ private:
     int ringFile = -1;                        // the ring's memory file, made at the first open, kept with the effect
     void* ringMemory = nullptr;               // its mapping
     std::size_t ringBytes = 0;                // the mapping's size
-    EditorAudioRing* ring = nullptr;          // laid out in ringMemory
+    EditorAudioRing::Writer ring;             // laid out in ringMemory
     std::atomic<bool> feeding{false};         // the audio thread writes into the ring
     std::atomic<bool> stateSetByHost{false};  // a chunk or program the editor process has not been sent
+    bool floodLogged = false;                 // this editor process sent more than an idle call takes
+    bool framesLeft = false;                  // the last idle call left whole frames in the link's reader
     int measuredWidth = 0;
     int measuredHeight = 0;
 };

@@ -99,10 +99,26 @@ bool qwxVSTWrapper::makeGuiSession() {
 }
 
 intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    if (!onServiceThread()) return answerOpcode(opcode, index, value, ptr, opt);
+    if (opcode == effClose && callsInProgress > 0) {
+        closeRequested = true;
+        return 0;
+    }
+    ++callsInProgress;
     serviceMainThread();
+    const bool closing = opcode == effClose || closeRequested;
+    const intptr_t answer = closing ? 0 : answerOpcode(opcode, index, value, ptr, opt);
+    if (--callsInProgress > 0 || !(closing || closeRequested)) return answer;
+    AudioEffectX::dispatcher(effClose, 0, 0, nullptr, 0.0f);  // deletes this effect
+    return 0;
+}
+
+intptr_t qwxVSTWrapper::answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (opcode == effVendorSpecific && index == tmn::editor_calls::kIndex) return editorProcessCall(value, ptr);
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
+
+bool qwxVSTWrapper::onServiceThread() const { return serviceFlag && serviceFlag->isGuiThread(); }
 
 intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
     switch (call) {
@@ -126,8 +142,11 @@ intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
         return ptr ? 1 : 0;
     case tmn::editor_calls::setState:
         if (const auto* state = static_cast<const tmn::editor_calls::StateBytes*>(ptr);
-            state && state->data && state->size > 0)
-            return engine->setChunk(state->data, state->size, true) ? 1 : 0;
+            state && state->data && state->size > 0) {
+            const bool loaded = engine->setChunk(state->data, state->size, true);
+            outputStart.noteStateLoaded();
+            return loaded ? 1 : 0;
+        }
         return 0;
     default:
         return 0;
@@ -142,7 +161,7 @@ tmn::EditorProcessClient& qwxVSTWrapper::editorProcess() {
 }
 
 void qwxVSTWrapper::serviceMainThread() {
-    if (serviceFlag && serviceFlag->isGuiThread() && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
+    if (!closeRequested && onServiceThread() && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
 }
 
 void qwxVSTWrapper::open() {
@@ -160,11 +179,22 @@ void qwxVSTWrapper::setSampleRate(float rate) {
     engine->setSampleRate(rate);
 }
 
-// The editor process's copy is taken first: an in-place host's inputs are the outputs.
+void qwxVSTWrapper::resume() { outputStart.arm(); }
+
+// The editor process's copy is taken first: an in-place host's inputs are the outputs. A block that starts the output
+// afresh plays at full level (unless a load is under way): there is nothing to fade from. An empty call is no block.
 void qwxVSTWrapper::processReplacing(float** inputs, float** outputs, int32_t frames) {
     if (tmn::EditorProcessClient* remote = editorProcessIfMade())
         remote->feedAudio(inputs, std::min(cEffect.numInputs, int32_t{2}), frames);
+    const bool block = frames > 0 && inputs && outputs;
+    if (block && outputStart.blockStarts(blockLength(frames))) engine->startAtFullLevel();
     engine->processPlugin(inputs, outputs, frames);
+    if (block) outputStart.blockEnded();
+}
+
+std::chrono::nanoseconds qwxVSTWrapper::blockLength(int32_t frames) const noexcept {
+    const double rate = engine->getSampleRate();
+    return std::chrono::nanoseconds(rate > 0.0 && frames > 0 ? static_cast<long>(1e9 * frames / rate) : 0);
 }
 
 int32_t qwxVSTWrapper::getProgram() { return -1; }
@@ -173,6 +203,7 @@ int32_t qwxVSTWrapper::getProgram() { return -1; }
 void qwxVSTWrapper::setProgram(int32_t program) {
     TRACE_SCOPE("qwxVSTWrapper::setProgram");
     engine->loadProgram(program);
+    outputStart.noteStateLoaded();
     if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->noteStateSetByHost();
 }
 
@@ -201,6 +232,7 @@ int32_t qwxVSTWrapper::setChunk(void* data, int32_t byteSize, bool) {
     pbLog(tmn::LogLevel::Status, "setChunk - is Preset, %d bytes", byteSize);
     if (!data || byteSize <= 0) return 0;
     engine->setChunk(data, byteSize, false);
+    outputStart.noteStateLoaded();
     if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->noteStateSetByHost();
     return 0;
 }

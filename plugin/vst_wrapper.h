@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "platform/audio_effect.h"
 #include "plugin/gui_library_interface.h"
+#include "plugin/output_start_watch.h"
 
 class qwxGenericNative;
 class PluginServiceFlag;
@@ -24,10 +26,15 @@ public:
     // Closes an open editor (its main panel dies while the engine lives), deletes the engine, then the GUI session.
     ~qwxVSTWrapper() override;
 
-    // Runs what the audio thread queued for the main thread, then the opcode.
+    // Runs what the audio thread queued for the main thread, then the opcode. The service, the editor's idle pump and
+    // the message boxes may run the host's own code (its deferred deletions among it), which may close this effect
+    // inside one of its calls: effClose then only marks the effect, and the outermost call on the GUI thread deletes it
+    // as it returns, so no call uses a deleted effect.
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     void open() override;
+    // effMainsChanged 1: the next block starts the output afresh, at full level.
+    void resume() override;
     void setSampleRate(float rate) override;
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     int32_t getProgram() override;
@@ -45,8 +52,8 @@ public:
     int32_t canDo(char* text) override;
 
     qwxGenericNative* getEngine() const { return engine; }
-    // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread. Host's main
-    // thread (the dispatcher before each opcode, the editor's idle pump).
+    // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread; nothing once
+    // the host closed the effect. Host's main thread (the dispatcher before each opcode, the editor's idle pump).
     void serviceMainThread();
 
     // Makes this effect's session in the running GUI library unless it has one; false when it cannot (no library,
@@ -64,16 +71,25 @@ public:
     }
 
 private:
+    // The opcode's own work, without the service.
+    intptr_t answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    // Whether the caller is the thread the service runs on (the GUI thread once the GUI runs). Any thread.
+    bool onServiceThread() const;
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
     intptr_t editorProcessCall(intptr_t call, void* ptr);
+    // How long a block of that many frames lasts at the engine's rate. Audio thread.
+    std::chrono::nanoseconds blockLength(int32_t frames) const noexcept;
 
     qwxGenericNative* engine;          // the effect's own engine; owned
     PluginServiceFlag* serviceFlag;    // the engine's bridge as the service flag; owned by the engine, may be null
     std::vector<uint8_t> chunkBuffer;  // the last chunk handed to the host
     void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
     std::atomic<tmn::EditorProcessClient*> remoteEditor{nullptr};  // the editor process's link; owned, made once
+    tmn::OutputStartWatch outputStart;                             // which block starts the output afresh
+    int callsInProgress = 0;      // dispatcher calls running on the service thread, nested ones included
+    bool closeRequested = false;  // effClose came inside one of those calls; the outermost one deletes the effect
 };
 
 namespace tmn {

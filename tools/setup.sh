@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache mold pkg-config clang clang-format libclang-rt-14-dev
   libwxgtk3.2-dev libgtk-3-dev libxtst-dev libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev
-  portaudio19-dev libportmidi-dev libgtest-dev libgmock-dev libbenchmark-dev
+  portaudio19-dev libportmidi-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev fonts-dejavu-core libpango1.0-dev libgdk-pixbuf-2.0-dev poppler-utils
   xvfb xauth xdotool x11-utils imagemagick jackd2 sox
   ardour qtractor dpf-plugins-vst lsp-plugins-vst dragonfly-reverb-vst libzita-convolver-dev libasound2-dev

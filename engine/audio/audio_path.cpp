@@ -114,6 +114,12 @@ void AudioPath::restartFades(bool chainChanging) noexcept {
     outputFade.compare_exchange_strong(ramp, std::min(ramp, 0.0f), std::memory_order_relaxed);
 }
 
+void AudioPath::startAtFullLevel() noexcept {
+    if (skipCounter.load(std::memory_order_relaxed) > 0) return;
+    inputFade.store(1.0f, std::memory_order_relaxed);
+    outputFade.store(1.0f, std::memory_order_relaxed);
+}
+
 void AudioPath::doSkipProcessing() {
     const int count = skipCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     inputFade.store(0.0f, std::memory_order_relaxed);
@@ -136,9 +142,11 @@ bool AudioPath::isStandAlone() const {
     return standAlone;
 }
 
+float AudioPath::levelGain(float dB) noexcept { return dB == kMuteLevel ? 0.0f : std::exp(dB * tmn::kDbToNeper); }
+
 void AudioPath::setLevel(float dB, bool input, bool notify) noexcept {
     LockGuard lock(engineLock());
-    const float gain = dB == kMuteLevel ? 0.0f : std::exp(dB * tmn::kDbToNeper);
+    const float gain = levelGain(dB);
     if (input) {
         inputLevel = dB;
         inputGain = gain;

@@ -64,6 +64,10 @@ public:
     // Fades the input in again over 1000 values and the output over 10000; an output still silent after a chain
     // change keeps its longer silence. Any thread; takes no lock.
     void restartFades() noexcept { restartFades(false); }
+    // Both fades at full level, unless the skip counter is raised: for a block that starts the output afresh, with no
+    // earlier output to fade from. A skip raised meanwhile still silences the block and restarts the fades. Audio
+    // thread, before the host entry; takes no lock.
+    void startAtFullLevel() noexcept;
 
     // Blocks the host entries skipped because engineLock stayed busy beyond the bound, and the longest time a host
     // entry spent taking the lock (or giving up), in nanoseconds. Any thread, no lock.
@@ -80,6 +84,8 @@ public:
     // Input or output level in dB; kMuteLevel mutes. Takes engineLock; also called on the audio thread by the
     // auto-levels. With notify, tells the host.
     void setLevel(float dB, bool input, bool notify) noexcept;
+    // The linear gain of a level in dB (0 for kMuteLevel). Any thread.
+    static float levelGain(float dB) noexcept;
     // Levels in dB and linear gains. Take engineLock.
     float getInputLevel() const;
     float getOutputLevel() const;

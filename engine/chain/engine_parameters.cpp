@@ -1,4 +1,6 @@
 // The engine's own parameters (the output and input levels) and the mappability test of the MIDI map.
+#include <cmath>
+
 #include "engine/generic_native.h"
 #include "engine/module/module_core.h"
 #include "engine/module/parameter_edit_observer.h"
@@ -34,7 +36,7 @@ bool qwxGenericNative::getIntParameter(int id) const {
 }
 
 bool qwxGenericNative::OnSetParameter(int id, float value) {
-    if (!isEngineLevelId(id)) return false;
+    if (!isEngineLevelId(id) || !std::isfinite(value) || !std::isfinite(tmn::AudioPath::levelGain(value))) return false;
     setLevel(value, id == tmn::kInputLevelId, false);
     return true;
 }

@@ -1,5 +1,8 @@
 #include "engine/module/module_core.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/panel_factory.h"
 #include "engine/log/trace_log.h"
@@ -44,6 +47,7 @@ void qwxModuleCore::OnBeforeLockedSet(int, bool, const std::string*) {}
 void qwxModuleCore::OnBeforeLockedPrepare() {}
 
 bool qwxModuleCore::setParameter(int id, float value) {
+    if (std::isnan(value) || value == std::numeric_limits<float>::infinity()) return false;
     OnBeforeLockedSet(id, false, nullptr);
     return tmn::setLockedThenNote([&] { return OnSetParameter(id, value, 0, false); },
                                   {this, id, tmn::ParameterEditNote::real, value, 0});

@@ -51,6 +51,8 @@ public:
     virtual void OnBeforeLockedPrepare();
 
     // Locked parameter accessors for panels, the MIDI map and the parameter table. Any thread but the audio thread.
+    // A NaN or +infinity is refused (false, nothing set); a -infinity goes to OnSetParameter, which takes it only for a
+    // field that accepts one.
     bool setParameter(int id, float value);
     bool setIntParameter(int id, int value);
     bool setSwitchParameter(int id, bool value);

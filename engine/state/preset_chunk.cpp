@@ -48,10 +48,10 @@ float storedLevel(float dB) {
 
 }  // namespace
 
+// The state is read under engineLock alone: the audio thread waits its bounded time and plays on, without a skip or a
+// fade.
 bool qwxGenericNative::getChunk(std::vector<std::uint8_t>& data) {
-    doSkipProcessing();
     OnGetPreset(data);
-    dontSkipProcessing();
     return true;
 }
 
@@ -82,7 +82,6 @@ unsigned qwxGenericNative::getLastChunkReadStatus() const {
 
 void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
     TRACE_SCOPE("qwxGenericNative::OnGetPreset");
-    doSkipProcessing();
     LockGuard lock(engineLock());
     verifyParamMap();
 
@@ -125,7 +124,6 @@ void qwxGenericNative::OnGetPreset(std::vector<std::uint8_t>& data) {
         pbLog(tmn::LogLevel::Bug, "Preset size %d differs from %d", static_cast<int>(writer.size()),
               static_cast<int>(size));
     data = writer.take();
-    dontSkipProcessing();
 }
 
 bool qwxGenericNative::OnSetPreset(const void* data, int size, bool) {

@@ -16,6 +16,7 @@
 #include "gui/chain/file_drop_target.h"
 #include "gui/chain/module_panel.h"
 #include "gui/chain/skin_resources.h"
+#include "gui/chain/wheel_to_column.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/wx_bitmap.h"
 #include "platform/locks.h"
@@ -38,6 +39,14 @@ private:
     std::chrono::nanoseconds& kept;               // the longest hold so far
     std::chrono::steady_clock::time_point start;  // when the lock was taken
 };
+
+tmn::ColumnScrollKind scrollKindOf(wxEventType type) {
+    if (type == wxEVT_SCROLL_LINEUP) return tmn::ColumnScrollKind::LineUp;
+    if (type == wxEVT_SCROLL_LINEDOWN) return tmn::ColumnScrollKind::LineDown;
+    if (type == wxEVT_SCROLL_PAGEUP) return tmn::ColumnScrollKind::PageUp;
+    if (type == wxEVT_SCROLL_PAGEDOWN) return tmn::ColumnScrollKind::PageDown;
+    return tmn::ColumnScrollKind::Track;
+}
 
 }  // namespace
 
@@ -63,6 +72,8 @@ TMNGUI::TMNGUI(wxWindow* parent, qwxGenericNative* owningEngine, EngineGuiBridge
     bar->Bind(wxEVT_SCROLL_LINEDOWN, &TMNGUI::onScroll, this);
     bar->Bind(wxEVT_SCROLL_PAGEUP, &TMNGUI::onScroll, this);
     bar->Bind(wxEVT_SCROLL_PAGEDOWN, &TMNGUI::onScroll, this);
+    bar->Bind(wxEVT_MOUSEWHEEL, &TMNGUI::onWheel, this);
+    Bind(wxEVT_MOUSEWHEEL, &TMNGUI::onWheel, this);
     Bind(wxEVT_MENU, &TMNGUI::onAsyncRefresh, this, wxXmlResource::GetXRCID("IDS_ASYNC_REFRESH_MODULES"));
     Bind(wxEVT_MENU, &TMNGUI::onInsertBefore, this,
          wxXmlResource::GetXRCID("IDS_INSERT_MODULE_BEFORE_BY_MODULECORE_WITH_ID"));
@@ -122,6 +133,7 @@ void TMNGUI::rebuild() {
     for (wxWindow* panel : columnPanels()) {
         qwxModulePanel::movePanel(*panel, y);
         y += panel->GetSize().y;
+        tmn::passWheelToColumn(*panel);
     }
     updateScrollBar();
     Refresh(false);
@@ -231,7 +243,26 @@ void TMNGUI::updateScrollBar() {
 
 void TMNGUI::onScroll(wxScrollEvent& event) {
     if (event.GetEventObject() != bar) return;
-    layoutPanels(-event.GetPosition());
+    scrollColumnTo(tmn::columnOffsetAfterBarEvent(scrollKindOf(event.GetEventType()), offset, event.GetPosition(),
+                                                  contentHeight()));
+}
+
+// wxGTK reports a wheel over the bar as a horizontal one, positive down the column as GTK's ranges take it; a
+// horizontal wheel elsewhere is not the column's.
+void TMNGUI::onWheel(wxMouseEvent& event) {
+    const bool vertical = event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL;
+    if (!vertical && event.GetEventObject() != bar) return;
+    const long long rotationUp =
+        vertical ? event.GetWheelRotation() : -static_cast<long long>(event.GetWheelRotation());
+    const int notches = wheelNotches.add(rotationUp, event.GetWheelDelta());
+    if (notches == 0) return;
+    const long long pixels = -static_cast<long long>(notches) * tmn::kColumnLineStep;
+    scrollColumnTo(tmn::columnOffsetScrolledBy(offset, contentHeight(), pixels));
+}
+
+void TMNGUI::scrollColumnTo(int newOffset) {
+    layoutPanels(newOffset);
+    if (bar->GetThumbPosition() != -newOffset) bar->SetThumbPosition(-newOffset);
 }
 
 bool TMNGUI::onFileDrop(const std::string& file) {

@@ -10,6 +10,7 @@
 
 #include "engine/bridge/gui_bridge.h"
 #include "gui/models/column_layout.h"
+#include "gui/models/column_scrolling.h"
 #include "gui/models/gui_pending_work.h"
 #include "gui/pixels/bitmap.h"
 
@@ -19,6 +20,7 @@ class qwxModulePanel;
 class chainHeaderPanel;
 class wxScrollBar;
 class wxScrollEvent;
+class wxMouseEvent;
 
 // The main panel: the chain header, one panel per module in chain order and the empty panels below them, in a column
 // 750 pixels wide with a vertical scroll bar beside it. It receives the work other threads post through the GUI bridge
@@ -84,7 +86,14 @@ private:
     // The module the event names while the engine lock is held by the caller, or null (logged) when none of the
     // chain has its address and serial.
     qwxModuleCore* moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const;
+    // The bar's own events: a line moves the column kColumnLineStep pixels, a page the view's height, a track goes
+    // where the thumb is.
     void onScroll(wxScrollEvent& event);
+    // A wheel over the bar or, passed up from any window of the column's panels, over the column: kColumnLineStep
+    // pixels a notch.
+    void onWheel(wxMouseEvent& event);
+    // Moves the column to the offset and the bar's thumb with it.
+    void scrollColumnTo(int newOffset);
 
     qwxGenericNative* engine;            // not owned
     EngineGuiBridge* ownerBridge;        // the engine's bridge when it built this panel, told when it dies; else null
@@ -95,6 +104,7 @@ private:
     qwxBitmap emptyAbove;                               // lent to the first empty panel
     qwxBitmap emptyBelow;                               // lent to the others
     tmn::ColumnRebuildGate gate;                        // freezes asynchronous rebuilds once
+    tmn::WheelNotches wheelNotches;                     // the wheel's rotation not yet a whole notch
     int offset = 0;                                     // minus the scroll position
     int rebuilds = 0;                                   // rebuilds so far
     int freezes = 0;                                    // freezes of asynchronous rebuilds so far

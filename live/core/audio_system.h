@@ -13,6 +13,9 @@ public:
 
     // Names the JACK client; called before initialize.
     virtual PaError setJackClientName(const char* name) = 0;
+    // The name the JACK server gave PortAudio's client (the requested one, or it with a suffix when taken); an error
+    // when PortAudio has no JACK host API. The text belongs to PortAudio.
+    virtual PaError getJackClientName(const char** name) = 0;
     virtual PaError initialize() = 0;
     virtual PaError terminate() = 0;
     virtual int version() = 0;

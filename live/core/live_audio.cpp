@@ -25,6 +25,10 @@ constexpr int kStallPeriods = 4;
 constexpr const char* kDeviceChangedNote =
     "Please select a device for audio input and output.\nThe number of available devices has changed.\n ";
 constexpr int kMmeBufferCount = 3;
+// The names of the chosen devices, stored beside their values: a stored value may come to name another device while
+// the fingerprint stays (JACK's clients are devices that come and go without changing it).
+constexpr const char* kDeviceInNameKey = "audio device in name";
+constexpr const char* kDeviceOutNameKey = "audio device out name";
 
 std::string formatted(const char* format, auto... values) {
     char text[1024];
@@ -36,9 +40,9 @@ void showError(const std::string& text) { qwxMessageText(msg::kOk | msg::kIconEr
 
 }  // namespace
 
-LiveAudio::LiveAudio(AudioSystem& system, qwxGenericNative* engine, qwxPref& preferences,
+LiveAudio::LiveAudio(AudioSystem& system, JackSystem& jack, qwxGenericNative* engine, qwxPref& preferences,
                      AudioDevicesDialogRunner& dialog, SplashLineSink& splash)
-    : system_(system), preferences_(preferences), dialog_(dialog), splash_(splash), engine_(engine) {}
+    : system_(system), jack_(jack), preferences_(preferences), dialog_(dialog), splash_(splash), engine_(engine) {}
 
 bool LiveAudio::prepareAudioSubSystem() {
     TRACE_SCOPE("mainFrame::prepareAudioSubSystem");
@@ -86,10 +90,9 @@ bool LiveAudio::prepareAudioSubSystem() {
     framesPerBuffer_ = preferences_.getInt("audio processing chunk", 1024);
     choice_.sampleRate = preferences_.getInt("audio samplerate", 44100);
 
-    const auto known = [deviceCount](int value) {
-        return value == kDefaultDeviceValue || deviceIndexOf(value) < deviceCount;
-    };
-    if (currentFingerprint == storedFingerprint && known(choice_.deviceIn) && known(choice_.deviceOut)) return true;
+    if (currentFingerprint == storedFingerprint && storedDeviceStillNamed(choice_.deviceIn, kDeviceInNameKey) &&
+        storedDeviceStillNamed(choice_.deviceOut, kDeviceOutNameKey))
+        return true;
 
     pbLog(LogLevel::Warning, "MD5 does not match. New configuration, or PortAudio version. Reseting user data...");
     choice_.deviceIn = kDefaultDeviceValue;
@@ -99,6 +102,18 @@ bool LiveAudio::prepareAudioSubSystem() {
     OnAudioDevices();
     preferences_.setString("audio configuration md5", currentFingerprint);
     return true;
+}
+
+// The host API's default device, or a listed device whose name is the one stored with the value.
+bool LiveAudio::storedDeviceStillNamed(int deviceValue, const char* nameKey) {
+    if (deviceValue == kDefaultDeviceValue) return true;
+    const int index = deviceIndexOf(deviceValue);
+    const std::string stored = preferences_.getString(nameKey, "");
+    const std::string present = index < system_.deviceCount() ? deviceName(index) : "";
+    if (!stored.empty() && stored == present) return true;
+    pbLog(LogLevel::Warning, "Stored audio device %d was \"%s\", it is now \"%s\".", index, stored.c_str(),
+          present.c_str());
+    return false;
 }
 
 bool LiveAudio::failBeforeOpen(const char* key) {
@@ -265,11 +280,12 @@ bool LiveAudio::startAudio() {
         qwxPaCloseStream(&stream_);
         return false;
     }
+    remakeJackConnections();
     preferences_.save();
     return true;
 }
 
-bool LiveAudio::stopAudio() {
+bool LiveAudio::stopStream(bool keepJackPatch) {
     TRACE_SCOPE("mainFrame::stopAudio");
     if (!audioPrepared_ || !stream_) return false;
     if (!callbackData_.gate.close(kEngineReleaseBound))
@@ -281,11 +297,39 @@ bool LiveAudio::stopAudio() {
         stream_ = nullptr;
         streamLeftOpen_ = true;
     } else {
+        if (keepJackPatch) keepJackConnections();
         qwxPaStopStream(stream_);
         qwxPaCloseStream(&stream_);
     }
     engine_->unprepareProcessing();
     return true;
+}
+
+std::string LiveAudio::jackClient() {
+    const char* name = nullptr;
+    if (system_.getJackClientName(&name) != paNoError || !name) return {};
+    return name;
+}
+
+// Takes the connections of the running JACK stream's ports, which go with the stream.
+void LiveAudio::keepJackConnections() {
+    if (choice_.audioTech != paJACK) return;
+    const std::string client = jackClient();
+    if (client.empty()) return;
+    jackPatch_ = captureJackPatch(jack_, client);
+    pbLog(LogLevel::Status, "JACK: kept the connections of %d input and %d output ports of %s",
+          static_cast<int>(jackPatch_.inputs.size()), static_cast<int>(jackPatch_.outputs.size()), client.c_str());
+}
+
+// Makes the kept connections again on the new stream's ports when it runs on JACK, and forgets them.
+void LiveAudio::remakeJackConnections() {
+    if (jackPatch_.empty()) return;
+    if (const std::string client = jackClient(); choice_.audioTech == paJACK && !client.empty()) {
+        const JackPatchRestore restore = restoreJackPatch(jack_, client, jackPatch_);
+        pbLog(restore.failed > 0 ? LogLevel::Warning : LogLevel::Status,
+              "JACK: %d connections made again, %d could not be made", restore.connected, restore.failed);
+    }
+    jackPatch_ = {};
 }
 
 // Stopping a stream waits for its host API to call the callback once more (JACK waits up to ten minutes for a sound
@@ -299,6 +343,7 @@ bool LiveAudio::unprepareAudioSubSystem() {
     TRACE_SCOPE("mainFrame::unprepareAudioSubSystem");
     if (!audioPrepared_) return true;
     stopAudio();
+    jackPatch_ = {};
     audioPrepared_ = false;
     if (initialised_ && streamLeftOpen_)
         pbLog(LogLevel::Warning, "PortAudio is not terminated: a stream was left to its host API.");
@@ -329,7 +374,7 @@ bool LiveAudio::qwxPaCloseStream(PaStream** stream) {
 
 void LiveAudio::OnAudioDevices() {
     TRACE_SCOPE("mainFrame::OnAudioDevices");
-    stopAudio();
+    stopStream(true);
     pbLog(LogLevel::Verbose, "Before Audiodevices dialog. in: %d, out: %d, api: %d", choice_.deviceIn,
           choice_.deviceOut, choice_.audioTech);
     dialog_.run(choice_);
@@ -338,6 +383,11 @@ void LiveAudio::OnAudioDevices() {
     preferences_.setInt("audio tech", choice_.audioTech);
     preferences_.setInt("audio device in", choice_.deviceIn);
     preferences_.setInt("audio device out", choice_.deviceOut);
+    const auto storedName = [this](int value) {
+        return value == kDefaultDeviceValue ? std::string() : deviceName(deviceIndexOf(value));
+    };
+    preferences_.setString(kDeviceInNameKey, storedName(choice_.deviceIn));
+    preferences_.setString(kDeviceOutNameKey, storedName(choice_.deviceOut));
     preferences_.setInt("audio samplerate", choice_.sampleRate);
     choice_.deviceNote.clear();
     startAudio();

@@ -5,6 +5,8 @@
 
 #include "live/core/audio_devices_seams.h"
 #include "live/core/audio_system.h"
+#include "live/core/jack_patch.h"
+#include "live/core/jack_system.h"
 #include "live/core/live_audio_callback.h"
 #include "live/core/live_controllers.h"
 #include "platform/portaudio_windows_records.h"
@@ -15,12 +17,13 @@ class qwxPref;
 namespace tmn {
 
 // The live host's audio: one full-duplex stream that runs the engine on the sound card chosen in the preferences,
-// the check for a changed set of devices at start-up and the audio device dialog. Every operation runs on the GUI
-// thread; only liveAudioCallback runs on the audio thread.
+// the check for a changed set of devices at start-up and the audio device dialog. On JACK, the connections of the
+// program's ports are taken before the dialog closes the stream and made again on the next stream's ports. Every
+// operation runs on the GUI thread; only liveAudioCallback runs on the audio thread.
 class LiveAudio : public AudioController {
 public:
-    LiveAudio(AudioSystem& system, qwxGenericNative* engine, qwxPref& preferences, AudioDevicesDialogRunner& dialog,
-              SplashLineSink& splash);
+    LiveAudio(AudioSystem& system, JackSystem& jack, qwxGenericNative* engine, qwxPref& preferences,
+              AudioDevicesDialogRunner& dialog, SplashLineSink& splash);
     ~LiveAudio() override = default;
     LiveAudio(const LiveAudio&) = delete;
     LiveAudio& operator=(const LiveAudio&) = delete;
@@ -41,7 +44,7 @@ public:
 
     bool prepareAudioSubSystem();
     bool startAudio();
-    bool stopAudio();
+    bool stopAudio() { return stopStream(false); }
     bool unprepareAudioSubSystem();
     void OnAudioDevices();
 
@@ -56,6 +59,11 @@ public:
 
 private:
     bool failBeforeOpen(const char* key);
+    bool storedDeviceStillNamed(int deviceValue, const char* nameKey);
+    bool stopStream(bool keepJackPatch);
+    std::string jackClient();
+    void keepJackConnections();
+    void remakeJackConnections();
     void prepareAsio(PaStreamParameters& input, PaStreamParameters& output);
     bool findHostApi(PaHostApiIndex& hostApi);
     unsigned long streamFramesPerBuffer(int bufferMultiplier);
@@ -67,6 +75,7 @@ private:
     bool streamStalled();
 
     AudioSystem& system_;               // the PortAudio calls
+    JackSystem& jack_;                  // the JACK calls that keep the program's connections
     qwxPref& preferences_;              // the live host's preferences
     AudioDevicesDialogRunner& dialog_;  // shows the audio device dialog
     SplashLineSink& splash_;            // the start-up splash
@@ -82,6 +91,7 @@ private:
     bool streamLeftOpen_ = false;              // a stalled stream was left to its host API; PortAudio is not terminated
     std::chrono::milliseconds stallBound_{0};  // how long a started stream's callback may stay away
     LiveAudioCallbackData callbackData_;       // handed to PortAudio with the stream
+    JackPatch jackPatch_;                      // the JACK connections of the stream the dialog closed
     int inputSelectors_[2] = {0, 0};           // ASIO channel selectors of the input
     int outputSelectors_[2] = {0, 0};          // ASIO channel selectors of the output
     PaAsioStreamInfo inputAsio_{};             // ASIO record of the input

@@ -17,6 +17,15 @@ PaError PortAudioSystem::setJackClientName(const char* name) {
 #endif
 }
 
+PaError PortAudioSystem::getJackClientName(const char** name) {
+#ifdef __linux__
+    return PaJack_GetClientName(name);
+#else
+    (void)name;
+    return paHostApiNotFound;
+#endif
+}
+
 PaError PortAudioSystem::initialize() { return Pa_Initialize(); }
 PaError PortAudioSystem::terminate() { return Pa_Terminate(); }
 int PortAudioSystem::version() { return Pa_GetVersion(); }

@@ -9,6 +9,7 @@ namespace tmn {
 class PortAudioSystem : public AudioSystem {
 public:
     PaError setJackClientName(const char* name) override;
+    PaError getJackClientName(const char** name) override;
     PaError initialize() override;
     PaError terminate() override;
     int version() override;

@@ -140,6 +140,7 @@ void wah::applyFloat(int id, float value) {
     case kHighFrequencyId:
     case kHighQId:
         rebuildTables();
+        restartFilters();
         break;
     case kOvertonesId:
         overtone = value * 0.1f;
@@ -173,6 +174,7 @@ void wah::applyFloat(int id, float value) {
 void wah::applyInt(int id, std::int32_t) {
     if (id == kFilterTypeId) {
         rebuildTables();
+        restartFilters();
         return;
     }
     if (id != kModeId) {
@@ -203,6 +205,10 @@ void wah::prepareBlocks(float rate) {
     envelope.clearState();
     designRate = rate;
     rebuildTables();
+    restartFilters();
+}
+
+void wah::restartFilters() noexcept {
     mainDesign.clearState();
     overtoneDesign.clearState();
     mainStates[0] = mainStates[1] = BiquadState{};

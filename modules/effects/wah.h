@@ -99,6 +99,9 @@ private:
     };
 
     void rebuildTables() noexcept;
+    // Clears every filter state: a new sweep starts from rest, since the old state run through far other coefficients
+    // rings far above full scale, and knob jumps in a row pump it higher each time.
+    void restartFilters() noexcept;
     // The offset of the amount field the stored mode selects (mode 0's for a mode outside 0..3).
     int amountOffset() const noexcept;
     // Moves the channel's position one sample and answers it (mode 2: the decayed value).

@@ -1,6 +1,8 @@
 #include "modules/family/layout_module.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "dsp/foundation/integer_conversions.h"
 #include "engine/bridge/gui_bridge.h"
@@ -104,6 +106,9 @@ bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switch
         applyInt(id, intValue);
         break;
     case FieldType::Float:
+        if (!admitsValue(*field, value)) {
+            return false;
+        }
         if (stored) {
             storeFloat(field->offset, field->convertsStoredWord ? toStoredWord(id, value) : value);
             value = floatValue(*field);
@@ -111,6 +116,9 @@ bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switch
         applyFloat(id, value);
         break;
     case FieldType::Float64:
+        if (!admitsValue(*field, value)) {
+            return false;
+        }
         storeDouble(field->offset, value);
         applyFloat(id, floatValue(*field));
         break;
@@ -121,6 +129,10 @@ bool LayoutModule::OnSetParameter(int id, float value, int intValue, bool switch
         resendOne(field->resend.id);
     }
     return field->setAnswers;
+}
+
+bool LayoutModule::admitsValue(const LayoutField& field, float value) noexcept {
+    return std::isfinite(value) || (field.acceptsNegativeInfinity && value == -std::numeric_limits<float>::infinity());
 }
 
 bool LayoutModule::OnGetParameter(int id, float* value, int* intValue, bool* switchValue) {

@@ -116,6 +116,8 @@ protected:
     void resizeLine(qwxDelayline& line, std::int32_t size);
 
 private:
+    // A float value the field takes: finite, or a -infinity where the field accepts one (as a stored block's read).
+    static bool admitsValue(const LayoutField& field, float value) noexcept;
     // The value a get answers for a stored float field, converted where the entry says so.
     float floatValue(const LayoutField& field);
     void resendOne(int id);

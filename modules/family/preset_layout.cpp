@@ -426,10 +426,24 @@ bool fieldRange(const LayoutField& field, const ParameterRowLookup& rowOf, WordR
     return true;
 }
 
-bool insideValveRecord(PresetLayout layout, int offset) {
+// The valve-stage record the offset lies in, or null.
+const LayoutField* valveRecordAround(PresetLayout layout, int offset) {
     for (const LayoutField& field : layout) {
         if (field.type == FieldType::Tube && field.offset >= 0 && offset >= field.offset &&
             offset < field.offset + static_cast<int>(sizeof(TubeParameters))) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+bool insideValveRecord(PresetLayout layout, int offset) { return valveRecordAround(layout, offset) != nullptr; }
+
+// The range of a valve-stage word the stage runs with (the plate load's spanning both classes'), if it has one.
+bool valveWordRange(int wordOffset, WordRange& range) {
+    for (const TubeWordRange& word : tubeWordRanges()) {
+        if (4 * word.word == wordOffset) {
+            range = {word.minimum, word.maximum};
             return true;
         }
     }
@@ -523,6 +537,43 @@ std::vector<int> limitStoredWords(PresetLayout layout, std::span<std::uint8_t> b
         }
     }
     return limited;
+}
+
+bool storedWordRange(PresetLayout layout, int offset, const ParameterRowLookup& rowOf, WordRange& range) {
+    if (const LayoutField* valve = valveRecordAround(layout, offset)) {
+        return valveWordRange(offset - valve->offset, range);
+    }
+    for (const LayoutField& field : layout) {
+        if (field.offset == offset && field.type != FieldType::Name && field.type != FieldType::Span &&
+            fieldRange(field, rowOf, range)) {
+            return true;
+        }
+    }
+    for (const LayoutField& field : layout) {
+        if (field.offset == kNoBytes || !isRecord(field.type)) {
+            continue;
+        }
+        for (const RecordWordRange& word : recordWordRanges(field.type)) {
+            if (field.offset + word.offset == offset) {
+                range = word.range;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool parameterValueRange(PresetLayout layout, int id, const ParameterRowLookup& rowOf, WordRange& range) {
+    const mappableParameter& row = rowOf(id);
+    if (row.kind == kParameterContinuous && row.minimum <= row.maximum) {
+        range = {row.minimum, row.maximum};
+        return true;
+    }
+    const LayoutField* field = findParameter(layout, id);
+    if (!field || field->offset == kNoBytes || field->convertsStoredWord) {
+        return false;
+    }
+    return storedWordRange(layout, field->offset, rowOf, range);
 }
 
 std::vector<int> limitTubeRecords(PresetLayout layout, std::span<std::uint8_t> block) {

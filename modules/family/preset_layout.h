@@ -577,6 +577,13 @@ std::vector<StoredWord> storedWords(PresetLayout layout, const ParameterRowLooku
 // Limits each stored word outside a valve-stage record to its range (a -infinity that the field accepts stays) and
 // answers the offsets changed.
 std::vector<int> limitStoredWords(PresetLayout layout, std::span<std::uint8_t> block, const ParameterRowLookup& rowOf);
+// The range a read limits the stored word at the offset to: as storedWords gives it, or inside a valve-stage record
+// the range the stage runs with (tubeWordRanges); false for a word without one. Any thread.
+bool storedWordRange(PresetLayout layout, int offset, const ParameterRowLookup& rowOf, WordRange& range);
+// The range a value set through the id is limited to where it comes from a peer, in the value's own unit: the id's
+// continuous row, else the range a read limits its stored word to (where the stored word is the value); false for an id
+// without either. Any thread.
+bool parameterValueRange(PresetLayout layout, int id, const ParameterRowLookup& rowOf, WordRange& range);
 // Limits the words of each valve-stage record to what the stage runs with (limitTubeWords) and answers the offsets
 // changed.
 std::vector<int> limitTubeRecords(PresetLayout layout, std::span<std::uint8_t> block);

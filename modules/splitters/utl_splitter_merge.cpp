@@ -1,6 +1,7 @@
 #include "modules/splitters/utl_splitter_merge.h"
 
 #include <algorithm>
+#include <cmath>
 
 utl_splitter_merge::utl_splitter_merge(tmn::ModuleHost* host) : utl_splitter_a(host) {}
 
@@ -18,7 +19,9 @@ std::string utl_splitter_merge::OnGetName() { return "utl_splitter_merge"; }
 
 int utl_splitter_merge::OnGetSplitterType() { return 3; }
 
+// A knob's value that is not finite is refused.
 bool utl_splitter_merge::OnSetParameter(int id, float value, int, bool switchValue) {
+    if (id != kInvertBId && !std::isfinite(value)) return false;
     switch (id) {
     case kMixId:
         presetData.mix = value;

@@ -42,7 +42,8 @@ bool sameChoice(const editor_link::ProgramChoice& a, const editor_link::ProgramC
 
 }  // namespace
 
-EditorProcess::EditorProcess(AEffect& edited, int linkSocket, EditorAudioRing* audioRing, unsigned long hostWindow)
+EditorProcess::EditorProcess(AEffect& edited, int linkSocket, EditorAudioRing::Reader* audioRing,
+                             unsigned long hostWindow)
     : effect(edited), ring(audioRing), window(hostWindow) {
     link.adopt(linkSocket);
 }

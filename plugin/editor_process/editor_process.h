@@ -18,7 +18,7 @@ namespace tmn {
 // the editor go back as parameter edits, program choices or, for anything else, the whole chunk. One thread.
 class EditorProcess {
 public:
-    EditorProcess(AEffect& effect, int link, EditorAudioRing* ring, unsigned long window);
+    EditorProcess(AEffect& effect, int link, EditorAudioRing::Reader* ring, unsigned long window);
 
     // Runs until the plug-in closes the link or sends close; answers the exit status.
     int run();
@@ -55,7 +55,7 @@ private:
 
     AEffect& effect;                      // this process's effect of the plug-in
     editor_link::LinkEnd link;            // to the plug-in
-    EditorAudioRing* ring;                // from the plug-in's audio thread; null without one
+    EditorAudioRing::Reader* ring;        // from the plug-in's audio thread; null without one
     unsigned long window;                 // the host's window
     float rate = 48000.0f;                // the plug-in's sample rate
     std::int32_t frames = 1024;           // the plug-in's block size

@@ -62,13 +62,13 @@ bool numberArgument(int argc, char** argv, const char* name, unsigned long& valu
     return false;
 }
 
-tmn::EditorAudioRing* mapRing(int fd) {
+bool mapRing(int fd, tmn::EditorAudioRing::Reader& reader) {
     struct stat status {};
-    if (fstat(fd, &status) != 0 || status.st_size <= 0) return nullptr;
+    if (fstat(fd, &status) != 0 || status.st_size <= 0) return false;
     const auto bytes = static_cast<std::size_t>(status.st_size);
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     ::close(fd);
-    return memory == MAP_FAILED ? nullptr : tmn::EditorAudioRing::attach(memory, bytes);
+    return memory != MAP_FAILED && reader.attach(memory, bytes);
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TormalinII_editor: %s cannot be loaded: %s\n", plugin.c_str(), dlerror());
         return 1;
     }
-    tmn::EditorAudioRing* ring = mapRing(static_cast<int>(ringFd));
+    tmn::EditorAudioRing::Reader reader;
+    tmn::EditorAudioRing::Reader* ring = mapRing(static_cast<int>(ringFd), reader) ? &reader : nullptr;
     if (!ring) std::fprintf(stderr, "TormalinII_editor: no audio ring; the displays show no signal\n");
     AEffect* effect = entry(hostCallback);
     if (!effect) {

@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
+#include "plugin/wx/wx_startup.h"
+
 namespace tmn {
 namespace {
 
@@ -27,7 +29,7 @@ public:
 }  // namespace
 
 bool pumpEditorEvents(std::chrono::microseconds budget) {
-    if (pumping || !wxTheApp || insideModalLoop()) return false;
+    if (pumping || !wxTheApp || wxTheApp != theDllApp || insideModalLoop()) return false;
     const PumpTurn turn;
     const auto deadline = std::chrono::steady_clock::now() + budget;
     while (g_main_context_pending(nullptr) && std::chrono::steady_clock::now() < deadline)

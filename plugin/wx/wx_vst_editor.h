@@ -24,7 +24,8 @@ public:
     bool open(void* window);
     // Destroys the main panel and the frame at once; the host's window stays as it was. Nothing without open.
     void close();
-    // One turn of the event pump, then the engine's service when it was requested.
+    // In the plug-in's own wx application: one turn of the event pump, then the engine's service when it was
+    // requested. In a host's application nothing: the host's loop serves the windows.
     void idle();
 
     // The frame inside the host's window while open, else null.

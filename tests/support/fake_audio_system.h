@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,10 +62,13 @@ public:
     std::vector<std::string> calls;         // every call's name, in order
     std::vector<Open> opens;
     std::string jackClientName;
+    std::string jackClientGiven = "TormalinII_Live";  // the name the server gave the client
     PaStreamInfo info{sizeof(PaStreamInfo), 0.005, 0.010, 44100.0};
     PaStream* openedStream = nullptr;  // the last handle given out
     int controlPanelDevice = -1;       // the device of the last control-panel call
     PaError streamActive = 0;          // what Pa_IsStreamActive answers (1: the callback should be running)
+    std::function<void(const Open&)> streamOpened;  // called after a stream opened
+    std::function<void()> streamClosed;             // called as a stream closes
 
     PaError answer(const char* call) {
         calls.emplace_back(call);
@@ -86,6 +90,10 @@ public:
     PaError setJackClientName(const char* name) override {
         jackClientName = name;
         return answer("PaJack_SetClientName");
+    }
+    PaError getJackClientName(const char** name) override {
+        *name = jackClientGiven.c_str();
+        return answer("PaJack_GetClientName");
     }
     PaError initialize() override { return answer("Pa_Initialize"); }
     PaError terminate() override { return answer("Pa_Terminate"); }
@@ -156,11 +164,15 @@ public:
             return error;
         }
         *stream = openedStream = reinterpret_cast<PaStream*>(&streamToken);
+        if (streamOpened) streamOpened(open);
         return paNoError;
     }
     PaError startStream(PaStream*) override { return answer("Pa_StartStream"); }
     PaError stopStream(PaStream*) override { return answer("Pa_StopStream"); }
-    PaError closeStream(PaStream*) override { return answer("Pa_CloseStream"); }
+    PaError closeStream(PaStream*) override {
+        if (streamClosed) streamClosed();
+        return answer("Pa_CloseStream");
+    }
     PaError isStreamActive(PaStream*) override {
         const PaError error = answer("Pa_IsStreamActive");
         return error != paNoError ? error : streamActive;

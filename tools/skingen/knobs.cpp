@@ -3,6 +3,7 @@
 
 #include "gui/skin/skin_types.h"
 #include "tools/skingen/canvas.h"
+#include "tools/skingen/knob_look.h"
 #include "tools/skingen/shapes.h"
 #include "tools/skingen/skin_output.h"
 
@@ -13,17 +14,20 @@ namespace {
 constexpr double kMinimumAngle = 225.0 * M_PI / 180.0;
 constexpr double kTravel = 270.0 * M_PI / 180.0;
 
-FamilyId familyOfKnob(int type) {
-    switch (type) {
-    case 3:
-        return FamilyId::Stomp;
-    case 4:
-        return FamilyId::Rack;
-    case 5:
-        return FamilyId::Tool;
-    default:
-        return FamilyId::Amp;
-    }
+// One stroke of the pointer at the minimum; a round-capped stroke keeps its caps inside its radii.
+void strokePointer(cairo_t* cr, double centre, double radius, double width, const PointerStroke& stroke,
+                   bool roundCaps) {
+    const double dx = std::cos(kMinimumAngle);
+    const double dy = -std::sin(kMinimumAngle);
+    const double inset = roundCaps ? width / 2 : 0.0;
+    const double from = stroke.from * radius + inset;
+    const double to = stroke.to * radius - inset;
+    cairo_set_line_cap(cr, roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_width(cr, width);
+    setColour(cr, stroke.colour);
+    cairo_move_to(cr, centre + dx * from, centre + dy * from);
+    cairo_line_to(cr, centre + dx * to, centre + dy * to);
+    cairo_stroke(cr);
 }
 
 // The rotating cap, at twice the knob's size: the disc covers 75% of it, inside the 2-pixel margin.
@@ -31,33 +35,30 @@ qwxBitmap drawCap(int type, int size) {
     const int s = 2 * size;
     Canvas canvas(s, s);
     cairo_t* cr = canvas.cr();
-    const Family& look = family(familyOfKnob(type));
+    const KnobLook look = knobLook(type);
     const double c = s / 2.0;
     const double r = 0.75 * size;
-    const bool skirted = type == 1 || type == 2;
-    const bool machined = type == 4;
     // Skirt or knurled rim.
     cairo_arc(cr, c, c, r, 0, 2 * M_PI);
-    setColour(cr, skirted ? Colour{0.72, 0.72, 0.74} : mix(look.knobCap, {0, 0, 0}, 0.3));
+    setColour(cr, look.rim);
     cairo_fill(cr);
-    const int teeth = skirted ? 48 : 36;
+    const int teeth = look.skirted ? 48 : 36;
     cairo_set_line_width(cr, std::fmax(1.0, s / 64.0));
     for (int i = 0; i < teeth; ++i) {
         const double a = 2 * M_PI * i / teeth;
         cairo_move_to(cr, c + (r - 0.12 * r) * std::cos(a), c + (r - 0.12 * r) * std::sin(a));
         cairo_line_to(cr, c + r * std::cos(a), c + r * std::sin(a));
-        cairo_set_source_rgba(cr, 0, 0, 0, skirted ? 0.35 : 0.5);
+        cairo_set_source_rgba(cr, 0, 0, 0, look.skirted ? 0.35 : 0.5);
         cairo_stroke(cr);
     }
     // Cap body lit from the top left.
-    const double body = skirted ? r * 0.72 : r * 0.88;
+    const double body = look.bodyRadius * r;
     cairo_pattern_t* gradient = cairo_pattern_create_radial(c - body * 0.4, c - body * 0.4, body * 0.05, c, c, body);
-    const Colour light = mix(look.knobCap, {1, 1, 1}, machined ? 0.55 : 0.25);
-    addStop(gradient, 0, light);
-    addStop(gradient, 1, look.knobCap);
+    addStop(gradient, 0, look.bodyLit);
+    addStop(gradient, 1, look.body);
     cairo_arc(cr, c, c, body, 0, 2 * M_PI);
     fillWith(cr, gradient);
-    if (machined) {
+    if (look.machined) {
         cairo_set_line_width(cr, 0.6);
         for (double ring = body * 0.2; ring < body; ring += 2.0) {
             cairo_arc(cr, c, c, ring, 0, 2 * M_PI);
@@ -66,14 +67,9 @@ qwxBitmap drawCap(int type, int size) {
         }
     }
     // Pointer at the minimum.
-    const double dx = std::cos(kMinimumAngle);
-    const double dy = -std::sin(kMinimumAngle);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, std::fmax(2.0, s / 22.0));
-    setColour(cr, machined ? Colour{0.08, 0.08, 0.08} : (type == 3 ? Colour{0.97, 0.97, 0.95} : look.accent));
-    cairo_move_to(cr, c + dx * r * 0.25, c + dy * r * 0.25);
-    cairo_line_to(cr, c + dx * r * 0.95, c + dy * r * 0.95);
-    cairo_stroke(cr);
+    const double width = look.pointerWidth(s);
+    if (look.skirtLine) strokePointer(cr, c, r, width, *look.skirtLine, false);
+    strokePointer(cr, c, r, width, look.pointer, true);
     return canvas.toBitmap();
 }
 
@@ -109,7 +105,7 @@ qwxBitmap drawShadow(int size) {
 qwxBitmap drawBack(int type, int size) {
     Canvas canvas(size, size);
     cairo_t* cr = canvas.cr();
-    const Family& look = family(familyOfKnob(type));
+    const Family& look = family(familyOfKnobType(type));
     const double c = size / 2.0;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i <= 10; ++i) {
@@ -136,7 +132,7 @@ qwxBitmap drawHandle(bool lit) {
 void writeKnobs(SkinOutput& out) {
     for (const skin::KnobKind& kind : skin::kKnobKinds) {
         const std::string n = std::to_string(kind.type);
-        const FamilyId f = familyOfKnob(kind.type);
+        const FamilyId f = familyOfKnobType(kind.type);
         out.write("knob_back_" + n + ".png", drawBack(kind.type, kind.size), f, SheetKind::Alpha);
         out.write("knob_rotate_" + n + ".png", drawCap(kind.type, kind.size), f, SheetKind::KnobSet);
         out.write("knob_overlay_" + n + ".png", drawOverlay(kind.size), f, SheetKind::Alpha);

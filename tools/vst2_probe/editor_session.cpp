@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,50 @@ void onDeadline(int) {
     _exit(3);
 }
 
+// Plays an instance on a thread of its own, as a host's audio thread does: blocks of a 220 Hz sine paced at the
+// probe's rate, counting them and those whose output came out all zero.
+class PacedPlay {
+public:
+    explicit PacedPlay(LoadedEffect& played) : effect(played), thread([this] { play(); }) {}
+    ~PacedPlay() {
+        stopping = true;
+        thread.join();
+    }
+    PacedPlay(const PacedPlay&) = delete;
+    PacedPlay& operator=(const PacedPlay&) = delete;
+
+    void print(const char* prefix) const {
+        std::printf("%s.blocks=%ld\n%s.silent=%ld\n", prefix, blocks.load(), prefix, silent.load());
+    }
+
+private:
+    void play() {
+        std::vector<float> in[2] = {std::vector<float>(kProcessBlock), std::vector<float>(kProcessBlock)};
+        std::vector<float> out[2] = {std::vector<float>(kProcessBlock), std::vector<float>(kProcessBlock)};
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        const auto period = std::chrono::nanoseconds(static_cast<long>(1e9 * kProcessBlock / kProcessRate));
+        auto due = std::chrono::steady_clock::now();
+        for (long done = 0; !stopping; done += kProcessBlock) {
+            std::this_thread::sleep_until(due);
+            due += period;
+            for (int32_t i = 0; i < kProcessBlock; ++i)
+                in[0][i] = in[1][i] =
+                    static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979323846 * 220.0 *
+                                                      static_cast<double>((done + i) % 48000) / kProcessRate));
+            effect.process(inputs, outputs, kProcessBlock);
+            if (std::all_of(out[0].begin(), out[0].end(), [](float v) { return v == 0.0f; })) ++silent;
+            ++blocks;
+        }
+    }
+
+    LoadedEffect& effect;               // the played instance
+    std::atomic<bool> stopping{false};  // ends the thread
+    std::atomic<long> blocks{0};        // blocks played
+    std::atomic<long> silent{0};        // of them, all zero
+    std::thread thread;                 // the host's audio thread; started last
+};
+
 // One plug-in instance with the parent window the probe made for its editor.
 struct EditorHost {
     LoadedEffect plugin;  // the effect, until effclose
@@ -53,7 +98,8 @@ struct EditorHost {
     int top = 0;
     int width = 0;  // the editor's rectangle
     int height = 0;
-    bool closed = false;  // effclose ran
+    bool closed = false;                // effclose ran
+    std::unique_ptr<PacedPlay> player;  // the audio thread while playstart runs it
 };
 
 struct Step {
@@ -308,6 +354,7 @@ bool EditorSession::run(const Step& step, int number) {
         other.join();
         answer(value);
     } else if (step.verb == "effclose") {
+        target.player.reset();
         target.plugin.stop();
         target.closed = true;
     } else if (step.verb == "move") {
@@ -330,6 +377,11 @@ bool EditorSession::run(const Step& step, int number) {
         getChunk(target, step.argument, prefix);
     } else if (step.verb == "process") {
         process(target, std::atoi(step.argument.c_str()), prefix);
+    } else if (step.verb == "playstart") {
+        if (!target.closed && !target.player) target.player = std::make_unique<PacedPlay>(target.plugin);
+    } else if (step.verb == "playcount" || step.verb == "playstop") {
+        if (target.player) target.player->print(prefix);
+        if (step.verb == "playstop") target.player.reset();
     } else if (step.verb == "shot") {
         grab(target, step.argument, prefix);
     } else if (step.verb == "tree") {
@@ -372,6 +424,7 @@ void EditorSession::finish() {
             printTree(prefix, target);
         else
             std::printf("%s.children=0\n", prefix);
+        target.player.reset();
         target.plugin.stop();
         target.closed = true;
     }

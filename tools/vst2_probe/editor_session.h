@@ -24,6 +24,9 @@ namespace tmn::probe {
 //   drag:<dx>,<dy>            pointer moved by that much in ten idled steps
 //   setchunk:<file>, getchunk:<file>
 //   process:<frames>          a loud 220 Hz sine through processReplacing; prints the first frame that is not silent
+//   playstart                 a thread of its own plays the instance as a host's audio thread does: 256-frame
+//                             blocks of a 220 Hz sine paced at 48 kHz, counting them and those all zero
+//   playcount, playstop       print the blocks played and the silent ones; playstop also ends the thread
 //   shot:<file.png>           the parent window as the X server shows it (ImageMagick import)
 //   tree                      the parent's children with their geometry
 //   destroy-parent            the host destroys its window (and the editor's frame in it) with the editor open

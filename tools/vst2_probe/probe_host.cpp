@@ -11,8 +11,8 @@ namespace {
 constexpr int32_t kProcessLevelUser = 1;
 constexpr int32_t kProcessLevelRealtime = 2;
 
-int32_t processLevel = kProcessLevelUser;  // what audioMasterGetCurrentProcessLevel answers now
-VstTimeInfo timeInfo{};                    // what audioMasterGetTime answers
+thread_local int32_t processLevel = kProcessLevelUser;  // what audioMasterGetCurrentProcessLevel answers the caller
+VstTimeInfo timeInfo{};                                 // what audioMasterGetTime answers
 
 void copyHostText(void* ptr, const char* text) {
     if (ptr) std::snprintf(static_cast<char*>(ptr), kVstMaxVendorStrLen, "%s", text);

@@ -70,6 +70,16 @@ TEST_F(EqualiserPanelTest, BandSwitchGreysAndUngreysOnlyItsBand) {
     expectBandUsable(1, false);
 }
 
+// The Eight-Band EQ's face as it opens (every band off, its knobs greyed) and with every band on, as the screen shows
+// it.
+TEST_F(EqualiserPanelTest, EightBandFaceScreenshots) {
+    show("eq8");
+    EXPECT_TRUE(expectScreenshot("panels_effects_eq8_face_as_opened", *shown->panel()));
+    for (int band = 1; band <= 8; ++band) clickBand(band, EqualiserRole::Enable);
+    for (int band = 1; band <= 8; ++band) expectBandUsable(band, true);
+    EXPECT_TRUE(expectScreenshot("panels_effects_eq8_face_bands_on", *shown->panel()));
+}
+
 // Bypass greys every band control but the on buttons; a band switched on meanwhile changes its switch but stays
 // greyed; enabling again ungreys exactly the bands that are on.
 TEST_F(EqualiserPanelTest, ModuleBypassGreysAllButTheBandSwitches) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "live/core/audio_device_values.h"
+
 namespace tmn::test {
 
 namespace fs = std::filesystem;
@@ -29,10 +31,8 @@ void LiveAudioFixture::addAlsaAndJack() {
 }
 
 std::string LiveAudioFixture::currentFingerprint() {
-    std::string text = fake.versionString;
-    for (const auto& device : fake.devices)
-        if (device.hasRecord) text += device.name;
-    return fingerprintOf(text);
+    FakeAudioSystem unrecorded = fake;
+    return fingerprintOf(audioConfigurationText(unrecorded));
 }
 
 void LiveAudioFixture::storeKnownConfiguration(int tech, int deviceIn, int deviceOut) {
@@ -40,10 +40,18 @@ void LiveAudioFixture::storeKnownConfiguration(int tech, int deviceIn, int devic
     preferences.setInt("audio tech", tech);
     preferences.setInt("audio device in", deviceIn);
     preferences.setInt("audio device out", deviceOut);
+    const auto nameOf = [this](int value) {
+        const int index = deviceIndexOf(value);
+        return value == kDefaultDeviceValue || index >= static_cast<int>(fake.devices.size())
+                   ? std::string()
+                   : fake.devices[index].name;
+    };
+    preferences.setString("audio device in name", nameOf(deviceIn));
+    preferences.setString("audio device out name", nameOf(deviceOut));
 }
 
 LiveAudio& LiveAudioFixture::audio() {
-    if (!liveAudio) liveAudio = std::make_unique<LiveAudio>(fake, &engine, preferences, dialog, splash);
+    if (!liveAudio) liveAudio = std::make_unique<LiveAudio>(fake, jack, &engine, preferences, dialog, splash);
     return *liveAudio;
 }
 

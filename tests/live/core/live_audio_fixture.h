@@ -11,6 +11,7 @@
 #include "live/core/live_audio.h"
 #include "live/core/preferences.h"
 #include "tests/support/fake_audio_system.h"
+#include "tests/support/fake_jack_system.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/scripted_message_presenter.h"
 #include "tests/support/test_engine.h"
@@ -51,7 +52,7 @@ protected:
     void addAlsaAndJack();
     // The fingerprint of the fake's present devices.
     std::string currentFingerprint();
-    // Stores the current fingerprint and the given devices, so that preparation opens no dialog.
+    // Stores the current fingerprint and the given devices with their names, so that preparation opens no dialog.
     void storeKnownConfiguration(int tech, int deviceIn = -1, int deviceOut = -1);
     LiveAudio& audio();
     std::vector<std::string> errorTexts() const;
@@ -59,6 +60,7 @@ protected:
     bool preferencesFileExists() const { return std::filesystem::exists(preferencesPath); }
 
     FakeAudioSystem fake;
+    FakeJackSystem jack;
     TestEngine engine;
     std::filesystem::path folder;
     std::string preferencesPath;

@@ -1,29 +1,22 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "live/core/audio_fingerprint.h"
+#include "live/core/jack_client_system.h"
 #include "live/core/live_audio.h"
 #include "live/core/port_audio_system.h"
 #include "live/core/preferences.h"
+#include "tests/live/core/jack_session.h"
 #include "tests/live/core/live_audio_fixture.h"
-#include "tests/support/jack_session_lock.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/temp_installation.h"
 #include "tools/datagen/factory_data.h"
-
-extern char** environ;
 
 // The live host's stream on a private JACK server (dummy backend, 256 frames a period, real-time scheduling where
 // the machine grants it), ten seconds of amp_01 -> speaker_01 on a metronome's signal: the host is never what makes
@@ -42,45 +35,6 @@ constexpr int kJackRate = 44100;
 constexpr int kJackPeriod = 256;
 constexpr auto kPlayTime = 10s;
 
-// A child process started with posix_spawnp; killed (SIGTERM, then waited for) by the destructor.
-class Child {
-public:
-    explicit Child(std::vector<std::string> arguments) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool started() const { return pid > 0; }
-
-private:
-    pid_t pid = -1;  // the child, -1 when it could not be started
-};
-
-// Runs a command line until it succeeds or the bound has passed.
-bool retryCommand(const std::string& command, std::chrono::seconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::system((command + " > /dev/null 2>&1").c_str()) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(200ms);
-    }
-    return true;
-}
-
-bool realTimeGranted() { return std::system("chrt -f 1 true > /dev/null 2>&1") == 0; }
-
 int registryRow(const qwxGenericNative& engine, const char* name) {
     const auto& registry = engine.getModuleRegistry();
     for (std::size_t row = 0; row < registry.size(); ++row)
@@ -88,32 +42,11 @@ int registryRow(const qwxGenericNative& engine, const char* name) {
     return -1;
 }
 
-// Sets JACK's environment for the test's clients and takes it back afterwards.
-class JackEnvironment {
-public:
-    explicit JackEnvironment(const std::string& server) {
-        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-        ::setenv("JACK_NO_START_SERVER", "1", 1);
-    }
-    ~JackEnvironment() {
-        for (const char* name : {"JACK_NO_AUDIO_RESERVATION", "JACK_DEFAULT_SERVER", "JACK_NO_START_SERVER"})
-            ::unsetenv(name);
-    }
-    JackEnvironment(const JackEnvironment&) = delete;
-    JackEnvironment& operator=(const JackEnvironment&) = delete;
-};
-
 TEST(LiveAudioJack, TheHostNeverTakesLongerThanThePeriod) {
-    if (std::system("command -v jackd jack_metro jack_connect jack_wait > /dev/null 2>&1") != 0)
+    if (!jackToolsInstalled("jack_metro jack_connect jack_wait"))
         GTEST_SKIP() << "JACK's server and example clients are not installed";
-    const JackSessionLock lock;
-    const std::string server = "tmn_core_" + std::to_string(::getpid());
-    const JackEnvironment environment(server);
-    const Child jackd({"jackd", realTimeGranted() ? "-R" : "-r", "-n", server, "-d", "dummy", "-r",
-                       std::to_string(kJackRate), "-p", std::to_string(kJackPeriod), "-C", "2", "-P", "2"});
-    ASSERT_TRUE(jackd.started());
-    ASSERT_TRUE(retryCommand("jack_wait -w -s " + server + " -t 60", 60s));
+    const PrivateJackServer server("tmn_core_" + std::to_string(::getpid()), kJackRate, kJackPeriod);
+    ASSERT_TRUE(server.ready());
 
     TempInstallation installation;
     installation.useAsProcessFolders();
@@ -135,7 +68,8 @@ TEST(LiveAudioJack, TheHostNeverTakesLongerThanThePeriod) {
     preferences.setInt("audio tech", paJACK);
     ScriptedAudioDevicesDialog dialog;
     RecordingSplashSink splash;
-    LiveAudio audio(system, engine.get(), preferences, dialog, splash);
+    JackClientSystem jack;
+    LiveAudio audio(system, jack, engine.get(), preferences, dialog, splash);
     ASSERT_TRUE(audio.prepare());
     ASSERT_TRUE(dialog.shown.empty()) << "the device set changed between two looks";
     ASSERT_TRUE(audio.start());

@@ -5,6 +5,7 @@
 
 #include "live/core/audio_device_values.h"
 #include "live/core/audio_fingerprint.h"
+#include "live/core/jack_client_system.h"
 #include "live/core/live_audio.h"
 #include "live/core/port_audio_system.h"
 #include "live/core/preferences.h"
@@ -23,12 +24,17 @@ constexpr const char* kRealNullPcmConfig =
     "    hint { show on description \"TormalinII null device\" }\n"
     "}\n";
 
-TEST(LiveAudioRealPortAudio, FingerprintCoversTheVersionAndEveryDeviceName) {
+// Every device name counts but those of JACK's clients, of which only the server's own "system" does.
+TEST(LiveAudioRealPortAudio, FingerprintCoversTheVersionAndTheSoundDevices) {
     PortAudioSystem audio;
     ASSERT_EQ(audio.initialize(), paNoError);
+    const PaHostApiIndex jack = Pa_HostApiTypeIdToHostApiIndex(paJACK);
     std::string text = Pa_GetVersionText();
+    if (jack >= 0) text += Pa_GetHostApiInfo(jack)->name;
     for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i)
-        if (const PaDeviceInfo* info = Pa_GetDeviceInfo(i)) text += info->name;
+        if (const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            info && (info->hostApi != jack || info->name == std::string("system")))
+            text += info->name;
     EXPECT_EQ(fingerprintOf(audioConfigurationText(audio)), fingerprintOf(text));
     if (Pa_GetDeviceCount() == 0) {
         EXPECT_EQ(fingerprintOf(audioConfigurationText(audio)), fingerprintOf(Pa_GetVersionText()));
@@ -55,11 +61,14 @@ TEST(LiveAudioRealPortAudio, StreamRunsOnAnAlsaNullDevice) {
     preferences.setInt("audio tech", 8);
     preferences.setInt("audio device in", nullDevice);
     preferences.setInt("audio device out", nullDevice);
+    preferences.setString("audio device in name", "tmn_null");
+    preferences.setString("audio device out name", "tmn_null");
     preferences.setInt("audio processing chunk", 256);
     ScriptedAudioDevicesDialog dialog;
     RecordingSplashSink splash;
     ScriptedMessagePresenter messages;
-    LiveAudio live(audio, &engine, preferences, dialog, splash);
+    JackClientSystem jack;
+    LiveAudio live(audio, jack, &engine, preferences, dialog, splash);
     ASSERT_TRUE(live.prepare());
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_TRUE(live.start());

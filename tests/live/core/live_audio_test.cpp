@@ -30,18 +30,26 @@ TEST_F(LiveAudioStartUp, FingerprintAndStoredDevicesDecideTheForcedDialog) {
         Stored fingerprint;
         int deviceIn;
         int deviceOut;
+        const char* deviceInName;
+        const char* deviceOutName;
         bool withoutDevices;
         bool dialog;
         const char* note;
     };
     const StartUpCase cases[] = {
-        {"first run", Stored::None, 1, 1, false, true, ""},
-        {"device set changed", Stored::Other, 1, 1, false, true, kLiveAudioChangedNote},
-        {"stored index equals the count", Stored::Current, 3, -1, false, true, kLiveAudioChangedNote},
-        {"stored output beyond the count", Stored::Current, -1, 0x00010007, false, true, kLiveAudioChangedNote},
-        {"known devices", Stored::Current, 2, 0x00030001, false, false, ""},
-        {"defaults", Stored::Current, -1, -1, false, false, ""},
-        {"defaults without any device", Stored::Current, -1, -1, true, false, ""},
+        {"first run", Stored::None, 1, 1, "default", "default", false, true, ""},
+        {"device set changed", Stored::Other, 1, 1, "default", "default", false, true, kLiveAudioChangedNote},
+        {"stored index equals the count", Stored::Current, 3, -1, "system", "", false, true, kLiveAudioChangedNote},
+        {"stored output beyond the count", Stored::Current, -1, 0x00010007, "", "default", false, true,
+         kLiveAudioChangedNote},
+        {"known devices", Stored::Current, 2, 0x00030001, "system", "default", false, false, ""},
+        {"stored input names another device", Stored::Current, 2, -1, "metronome", "", false, true,
+         kLiveAudioChangedNote},
+        {"stored output names another device", Stored::Current, -1, 1, "", "HDA Intel: ALC (hw:0,0)", false, true,
+         kLiveAudioChangedNote},
+        {"stored index without its name", Stored::Current, 2, 2, "", "", false, true, kLiveAudioChangedNote},
+        {"defaults", Stored::Current, -1, -1, "", "", false, false, ""},
+        {"defaults without any device", Stored::Current, -1, -1, "", "", true, false, ""},
     };
     for (const StartUpCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,9 +62,11 @@ TEST_F(LiveAudioStartUp, FingerprintAndStoredDevicesDecideTheForcedDialog) {
             store.setString("audio configuration md5", c.fingerprint == Stored::Current ? currentFingerprint() : "x");
         store.setInt("audio device in", c.deviceIn);
         store.setInt("audio device out", c.deviceOut);
+        store.setString("audio device in name", c.deviceInName);
+        store.setString("audio device out name", c.deviceOutName);
         ScriptedAudioDevicesDialog scripted;
         RecordingSplashSink noSplash;
-        LiveAudio live(fake, &engine, store, scripted, noSplash);
+        LiveAudio live(fake, jack, &engine, store, scripted, noSplash);
 
         EXPECT_TRUE(live.prepare());
         ASSERT_EQ(scripted.shown.size(), c.dialog ? 1u : 0u);
@@ -71,6 +81,38 @@ TEST_F(LiveAudioStartUp, FingerprintAndStoredDevicesDecideTheForcedDialog) {
         EXPECT_EQ(fake.callCount("Pa_Initialize"), 1);
         live.unprepare();
     }
+}
+
+// A file of an earlier version: its fingerprint counted every JACK client, and it has no device names. The dialog
+// opens once; the next start, with other JACK clients running, opens none.
+TEST_F(LiveAudioStartUp, AnEarlierVersionsFileOpensTheDialogOnce) {
+    addAlsaAndJack();
+    fake.devices.push_back({.name = "metro", .hostApi = 1});
+    {
+        qwxPref earlier(preferencesPath);
+        earlier.setString("audio configuration md5",
+                          fingerprintOf(fake.versionString + "HDA Intel: ALC (hw:0,0)defaultsystemmetro"));
+        earlier.setInt("audio tech", paJACK);
+        earlier.setInt("audio device in", 2);
+        earlier.setInt("audio device out", 2);
+    }
+    ASSERT_TRUE(preferences.load());
+    dialog.pick = [](AudioDeviceChoice& choice) { choice.deviceIn = choice.deviceOut = 2; };
+    ASSERT_TRUE(audio().prepare());
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].deviceNote, kLiveAudioChangedNote);
+    audio().unprepare();
+    ASSERT_TRUE(preferences.save());
+
+    fake.devices.back().name = "recorder";
+    qwxPref next(preferencesPath);
+    EXPECT_EQ(next.getString("audio device in name", ""), "system");
+    ScriptedAudioDevicesDialog nextDialog;
+    LiveAudio live(fake, jack, &engine, next, nextDialog, splash);
+    ASSERT_TRUE(live.prepare());
+    EXPECT_TRUE(nextDialog.shown.empty());
+    EXPECT_EQ(live.choice().deviceIn, 2);
+    live.unprepare();
 }
 
 TEST_F(LiveAudioStartUp, PreparationLogsTheDevicesAndFillsTheSplash) {
@@ -144,8 +186,10 @@ TEST_F(LiveAudioStream, AsioChannelChoicesSetSelectorsAndChannels) {
         store.setInt("audio tech", 3);
         store.setInt("audio device in", c.inChoice ? makeDeviceValue(0, c.inChoice) : -1);
         store.setInt("audio device out", c.outChoice ? makeDeviceValue(1, c.outChoice) : -1);
+        store.setString("audio device in name", c.inChoice ? "ASIO Card In" : "");
+        store.setString("audio device out name", c.outChoice ? "ASIO Card Out" : "");
         store.setString("audio configuration md5", fingerprintOf(asio.versionString + "ASIO Card InASIO Card Out"));
-        LiveAudio live(asio, &engine, store, dialog, splash);
+        LiveAudio live(asio, jack, &engine, store, dialog, splash);
         ASSERT_TRUE(live.prepare());
         ASSERT_TRUE(live.start());
         const auto& open = asio.opens.at(0);
@@ -225,6 +269,8 @@ TEST_F(LiveAudioStream, DevicesDialogStopsAndRestartsWithTheNewChoice) {
     ASSERT_EQ(fake.opens.size(), 2u);
     EXPECT_EQ(fake.opens[1].input.device, 2);
     EXPECT_EQ(fake.opens[1].sampleRate, 48000.0);
+    EXPECT_EQ(preferences.getString("audio device in name", ""), "system");
+    EXPECT_EQ(preferences.getString("audio device out name", ""), "system");
     EXPECT_TRUE(log.containsText("Before Audiodevices dialog. in: 0, out: 1, api: 8"));
     EXPECT_TRUE(log.containsText("After Audiodevices dialog. in: 2, out: 2, api: 12"));
     EXPECT_EQ(preferences.getInt("audio tech", 0), 12);
@@ -248,7 +294,7 @@ TEST_F(LiveAudioStartUp, DevicesBeforeTheStartTimerShowOneDialog) {
             store.setInt("audio tech", 8);
         }
         ScriptedAudioDevicesDialog scripted;
-        LiveAudio live(early, &engine, store, scripted, splash);
+        LiveAudio live(early, jack, &engine, store, scripted, splash);
         EXPECT_TRUE(live.showDevicesDialog());
         EXPECT_EQ(scripted.shown.size(), 1u);
         EXPECT_TRUE(live.prepare());
@@ -260,17 +306,18 @@ TEST_F(LiveAudioStartUp, DevicesBeforeTheStartTimerShowOneDialog) {
     }
 }
 
-TEST_F(LiveAudioStartUp, FirstRunWritesTheFingerprintAndFourIntegers) {
+TEST_F(LiveAudioStartUp, FirstRunWritesTheFingerprintFourIntegersAndTheDeviceNames) {
     addAlsaAndJack();
     ASSERT_TRUE(audio().prepare());
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(dialog.shown[0].audioTech, kDefaultAudioTech);
-    EXPECT_EQ(liveAudioFileBytes(preferencesPath).size(), 12u + 4u * 1692u) << "written by the dialog's start";
+    EXPECT_EQ(liveAudioFileBytes(preferencesPath).size(), 12u + 2u * 3728u + 4u * 1692u)
+        << "written by the dialog's start";
     ASSERT_TRUE(audio().start());
     audio().unprepare();
     ASSERT_TRUE(preferences.save()) << "as the session does at exit";
     const std::vector<uint8_t> bytes = liveAudioFileBytes(preferencesPath);
-    ASSERT_EQ(bytes.size(), 12u + 3728u + 4u * 1692u);
+    ASSERT_EQ(bytes.size(), 12u + 3u * 3728u + 4u * 1692u);
     std::vector<uint32_t> sizes;
     for (std::size_t at = 12; at + 4 <= bytes.size();) {
         const uint32_t size = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
@@ -278,7 +325,7 @@ TEST_F(LiveAudioStartUp, FirstRunWritesTheFingerprintAndFourIntegers) {
         at += size;
     }
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<uint32_t>{1692, 1692, 1692, 1692, 3728}));
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{1692, 1692, 1692, 1692, 3728, 3728, 3728}));
 }
 
 TEST_F(LiveAudioFailures, FailedInitialisationIsReportedOnceAndNeverRetried) {
@@ -321,7 +368,7 @@ TEST_F(LiveAudioFailures, HostApiLookupErrors) {
         qwxPref store;
         store.setString("audio configuration md5", fingerprintOf(lookup.versionString + "default"));
         store.setInt("audio tech", c.tech);
-        LiveAudio live(lookup, &engine, store, dialog, splash);
+        LiveAudio live(lookup, jack, &engine, store, dialog, splash);
         ASSERT_TRUE(live.prepare());
         if (c.injected != paNoError) lookup.errors["Pa_HostApiTypeIdToHostApiIndex"] = c.injected;
         EXPECT_FALSE(live.start());

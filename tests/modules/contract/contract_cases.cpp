@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "modules/family/layout_module.h"
@@ -71,6 +73,28 @@ bool allWithinOutputBound(const Channels& block) {
         }
     }
     return true;
+}
+
+float silenceThenSinePeak(qwxModuleCore& module, float rate) {
+    constexpr int kFrames = 64;
+    const std::vector<float> loud = sine(220.0f, rate, 2 * kFrames, 1.0f);
+    float peak = 0.0f;
+    for (int block = 0; block < 3; ++block) {
+        Channels audio(2, std::vector<float>(kFrames, 0.0f));
+        if (block > 0) {
+            for (auto& channel : audio) {
+                std::copy_n(loud.begin() + (block - 1) * kFrames, kFrames, channel.begin());
+            }
+        }
+        processGuarded(module, audio);
+        for (const auto& channel : audio) {
+            for (float y : channel) {
+                if (!std::isfinite(y)) return std::numeric_limits<float>::infinity();
+                peak = std::max(peak, std::fabs(y));
+            }
+        }
+    }
+    return peak;
 }
 
 Bytes constructedBlock(const ContractRow& row) {

@@ -47,6 +47,9 @@ bool allWithinOutputBound(const Channels& block);
 // Every sample finite: what every knob at its end together leaves a module's output at (several level knobs at their
 // ends may pass the bound together: utl_tube's output level after its saturated stage).
 bool allFinite(const Channels& block);
+// Silence from the preparation on, then a full-scale sine, in blocks of 64 frames on both channels, under the
+// allocation guard; the largest magnitude, or infinity at the first sample that is not finite.
+float silenceThenSinePeak(qwxModuleCore& module, float rate);
 // The block of a module right after construction (its coded defaults), before any preparation.
 Bytes constructedBlock(const ContractRow& row);
 

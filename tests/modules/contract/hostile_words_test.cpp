@@ -76,30 +76,6 @@ double wordPrecision(const StoredWord& word, double value) {
     return word.kind == WordKind::Float ? static_cast<double>(static_cast<float>(value)) : value;
 }
 
-// Silence from the preparation on, then a full-scale sine, in blocks of 64 frames on both channels; the largest
-// magnitude, or infinity at the first sample that is not finite.
-float hostileRenderPeak(qwxModuleCore& module, float rate) {
-    constexpr int kFrames = 64;
-    const std::vector<float> loud = sine(220.0f, rate, 2 * kFrames, 1.0f);
-    float peak = 0.0f;
-    for (int block = 0; block < 3; ++block) {
-        Channels audio(2, std::vector<float>(kFrames, 0.0f));
-        if (block > 0) {
-            for (auto& channel : audio) {
-                std::copy_n(loud.begin() + (block - 1) * kFrames, kFrames, channel.begin());
-            }
-        }
-        processGuarded(module, audio);
-        for (const auto& channel : audio) {
-            for (float y : channel) {
-                if (!std::isfinite(y)) return kInf;
-                peak = std::max(peak, std::fabs(y));
-            }
-        }
-    }
-    return peak;
-}
-
 class HostileStoredWords : public ::testing::TestWithParam<ContractRow> {};
 
 TEST_P(HostileStoredWords, AreReadIntoTheirRangesAndKeepTheOutputBounded) {
@@ -133,7 +109,7 @@ TEST_P(HostileStoredWords, AreReadIntoTheirRangesAndKeepTheOutputBounded) {
                 }
                 module->unprepare();
                 module->prepare();
-                const float peak = hostileRenderPeak(*module, rate);
+                const float peak = silenceThenSinePeak(*module, rate);
                 EXPECT_TRUE(withinOutputBound(peak)) << what << ": peak " << peak;
             }
         }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "modules/product/tmn_native.h"
+#include "tests/support/non_finite.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/temp_installation.h"
 
@@ -103,6 +104,24 @@ TEST_F(ParameterFixture, EngineLevelsReadAndWriteThroughIds28And202) {
     EXPECT_FALSE(engine->OnSetParameter(5, 1.0f));
     EXPECT_EQ(engine->getOutputLevel(), 40.0f);
     EXPECT_EQ(engine->getInputLevel(), -3.4028235e38f);
+}
+
+// A level whose value or gain is not finite is refused and leaves both levels as they were; a level of a finite gain,
+// however far outside the row, is taken.
+TEST_F(ParameterFixture, EngineLevelsRefuseNonFiniteValuesAndGains) {
+    ASSERT_TRUE(engine->setParameter(28, 6.0f));
+    ASSERT_TRUE(engine->setParameter(202, -6.0f));
+    const float outputGain = engine->getOutputGain();
+    const float inputGain = engine->getInputGain();
+    for (float level : {kNaN, kInf, -kInf, 1e6f, 3.4028235e38f}) {
+        for (int id : {28, 202}) EXPECT_FALSE(engine->setParameter(id, level)) << "id " << id << " at " << level;
+    }
+    EXPECT_EQ(engine->getOutputLevel(), 6.0f);
+    EXPECT_EQ(engine->getInputLevel(), -6.0f);
+    EXPECT_EQ(engine->getOutputGain(), outputGain);
+    EXPECT_EQ(engine->getInputGain(), inputGain);
+    EXPECT_TRUE(engine->setParameter(202, -1e6f));
+    EXPECT_EQ(engine->getInputGain(), 0.0f);
 }
 
 TEST_F(ParameterFixture, SwitchAndIntegerSettersSetALevelToZeroDecibels) {

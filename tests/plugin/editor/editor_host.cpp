@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,6 +125,14 @@ std::vector<int> HostWindow::size() const {
     XWindowAttributes attributes{};
     XGetWindowAttributes(toolkitDisplay(), window, &attributes);
     return {attributes.width, attributes.height};
+}
+
+uint64_t xWindowIdOf(wxWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    if (!widget) return 0;
+    gtk_widget_realize(widget);
+    GdkWindow* native = gtk_widget_get_window(widget);
+    return native ? GDK_WINDOW_XID(native) : 0;
 }
 
 uint64_t staleWindowId() {

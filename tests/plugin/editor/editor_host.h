@@ -14,6 +14,7 @@
 #include "tests/support/chunk_output_level.h"
 
 class qwxGenericNative;
+class wxWindow;
 class qwxVSTWrapper;
 class wxVstEditor;
 
@@ -47,6 +48,10 @@ public:
 private:
     uint64_t window = 0;  // the X window id
 };
+
+// The X window id of a wx window's GTK widget, realised and given an X window of its own as a host's GDK_WINDOW_XID
+// does; 0 when it has none.
+uint64_t xWindowIdOf(wxWindow& window);
 
 // The id of a window that existed and is gone.
 uint64_t staleWindowId();

@@ -143,6 +143,37 @@ TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
     EXPECT_EQ(answers.at("done"), "1");
 }
 
+// Opening the editor process sends it the effect's state (effGetChunk's read) while the chain plays on the host's
+// audio thread: the opens silence no block but one the lock kept out (at most one per open).
+TEST(PluginEditorProcess, OpeningTheEditorProcessWhilePlayingSilencesNoBlock) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    constexpr int kOpens = 3;
+    Script script;
+    script.add("playstart");
+    script.add("wait:300");
+    const int before = script.add("playcount");
+    std::vector<int> shown;
+    for (int open = 0; open < kOpens; ++open) {
+        script.add("open");
+        shown.push_back(script.add("waitchild:20000"));
+        script.add("wait:500");
+        script.add("close");
+        script.add("wait:300");
+    }
+    const int after = script.add("playstop");
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    for (int step : shown) EXPECT_EQ(answers.at(Script::key(step, "waitchild", "children")), "1");
+    const long blocks = std::stol(answers.at(Script::key(after, "playstop", "blocks"))) -
+                        std::stol(answers.at(Script::key(before, "playcount", "blocks")));
+    const long silent = std::stol(answers.at(Script::key(after, "playstop", "silent"))) -
+                        std::stol(answers.at(Script::key(before, "playcount", "silent")));
+    std::printf("%ld of %ld blocks silent over %d opens\n", silent, blocks, kOpens);
+    EXPECT_GT(blocks, 100);
+    EXPECT_LE(silent, kOpens);
+}
+
 // A host that destroys its window before effEditClose: the editor process's toolkit sees its frame go without a
 // warning or an end of its own, and the close still ends it.
 TEST(PluginEditorProcess, AHostWindowDestroyedBeforeTheCloseLeavesNothingBehind) {

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/editor_link_end.h"
@@ -187,6 +192,108 @@ TEST_F(EditorLinkEnds, SendingToAClosedPeerRaisesNoSignal) {
     EXPECT_EQ(plugin.flush(), LinkEnd::State::closed);
     EXPECT_EQ(plugin.receive(), LinkEnd::State::closed);
     sigaction(SIGPIPE, &previous, nullptr);
+}
+
+// The plug-in's end with a small receive share and a peer that writes with blocking writes, as a flooding program does.
+class EditorLinkShares : public ::testing::Test {
+protected:
+    static constexpr std::size_t kShare = 64 * 1024;
+
+    void SetUp() override {
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        plugin.adopt(ends[0]);
+        peer = ends[1];
+    }
+    void TearDown() override {
+        if (peer >= 0) ::close(peer);
+    }
+
+    // Writes the stream from a thread of its own until it is all written or the plug-in's end closes.
+    std::thread writeAll(std::vector<std::uint8_t> stream) {
+        return std::thread([this, bytes = std::move(stream)] {
+            for (std::size_t sent = 0; sent < bytes.size();) {
+                const ssize_t count = ::send(peer, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+                if (count <= 0) return;
+                sent += static_cast<std::size_t>(count);
+            }
+        });
+    }
+
+    // Bytes waiting in the socket for the plug-in's end.
+    int unread() const {
+        int bytes = 0;
+        ioctl(plugin.socket(), FIONREAD, &bytes);
+        return bytes;
+    }
+
+    LinkEnd plugin{kShare};
+    int peer = -1;
+};
+
+// A peer that keeps writing: each receive takes at most its share, says so, and leaves the rest in the socket.
+TEST_F(EditorLinkShares, AFloodIsTakenAShareAtATime) {
+    std::vector<std::uint8_t> flood;
+    const std::vector<std::uint8_t> payload(1000, 0x5a);
+    while (flood.size() < 16 * kShare) editor_link::appendFrame(flood, static_cast<Kind>(99), payload);
+    std::thread writer = writeAll(flood);
+    // The peer's first write fills the socket with more than a share.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (unread() <= static_cast<int>(kShare) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(unread(), static_cast<int>(kShare));
+    std::size_t received = 0;
+    for (int call = 0; call < 256 && received < flood.size(); ++call) {
+        until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (unread() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool more = unread() > static_cast<int>(kShare);
+        const std::size_t before = plugin.frames().pendingBytes();
+        ASSERT_EQ(plugin.receive(), LinkEnd::State::open);
+        const std::size_t taken = plugin.frames().pendingBytes() - before;
+        received += taken;
+        FrameReader::Frame next{};
+        while (plugin.frames().next(next) == FrameReader::Status::frame) EXPECT_EQ(next.kind, 99u);
+        EXPECT_LE(taken, kShare) << "call " << call;
+        if (more) {
+            EXPECT_TRUE(plugin.receiveFilledItsShare()) << "call " << call;
+            EXPECT_GT(unread(), 0) << "the rest waits in the socket";
+        }
+    }
+    EXPECT_EQ(received, flood.size());
+    plugin.close();
+    writer.join();
+}
+
+// A frame of several shares (a hosted plug-in's state can be megabytes) arrives whole over as many receives.
+TEST_F(EditorLinkShares, AMultiMegabyteChunkArrivesWholeOverSeveralCalls) {
+    LinkEnd wide;
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    wide.adopt(ends[0]);
+    ::close(peer);
+    peer = ends[1];
+    std::vector<std::uint8_t> chunk(6 * LinkEnd::kMaxReceivedPerCall + 12345);
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<std::uint8_t>(i * 131 + (i >> 16));
+    std::vector<std::uint8_t> stream;
+    editor_link::appendFrame(stream, Kind::chunk, chunk);
+    std::thread writer = writeAll(stream);
+    int calls = 0;
+    FrameReader::Frame got{};
+    FrameReader::Status status = FrameReader::Status::needMore;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (status == FrameReader::Status::needMore && std::chrono::steady_clock::now() < until) {
+        pollfd waiting{wide.socket(), POLLIN, 0};
+        poll(&waiting, 1, 100);
+        ASSERT_EQ(wide.receive(), LinkEnd::State::open);
+        ++calls;
+        status = wide.frames().next(got);
+    }
+    ASSERT_EQ(status, FrameReader::Status::frame);
+    EXPECT_EQ(got.kind, static_cast<std::uint32_t>(Kind::chunk));
+    EXPECT_TRUE(std::equal(got.payload.begin(), got.payload.end(), chunk.begin(), chunk.end()));
+    EXPECT_GE(calls, 7) << "at most a share per call";
+    writer.join();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/plugin/shell/plugin_host.h"
 
+#include <algorithm>
+
 #include "engine/generic_native.h"
 
 namespace tmn::test {
@@ -31,6 +33,27 @@ qwxGenericNative& HostedEffect::engine() const { return *wrapper().getEngine(); 
 
 intptr_t HostedEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+std::vector<uint8_t> HostedEffect::chunk() {
+    void* data = nullptr;
+    const intptr_t size = dispatch(effGetChunk, 0, 0, &data);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return size > 0 && bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+void HostedEffect::setChunk(std::vector<uint8_t> bytes) {
+    dispatch(effSetChunk, 0, static_cast<intptr_t>(bytes.size()), bytes.data());
+}
+
+bool HostedEffect::appendModules(const std::vector<std::string>& names) {
+    const auto& registry = engine().getModuleRegistry();
+    for (const std::string& name : names) {
+        const auto row = std::find_if(registry.begin(), registry.end(), [&](const auto& e) { return e.name == name; });
+        if (row == registry.end()) return false;
+        engine().insertModuleLast(static_cast<int>(row - registry.begin()));
+    }
+    return true;
 }
 
 std::vector<std::vector<float>> HostedEffect::process(const std::vector<float>& input, int frames) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/vst2_interface.h"
@@ -31,6 +33,12 @@ public:
     qwxVSTWrapper& wrapper() const;
     qwxGenericNative& engine() const;
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+    // The chunk effGetChunk answers, copied.
+    std::vector<uint8_t> chunk();
+    // effSetChunk with a copy of the bytes.
+    void setChunk(std::vector<uint8_t> bytes);
+    // Puts the registry's modules of these names at the chain's end; false when a name is not in the registry.
+    bool appendModules(const std::vector<std::string>& names);
     // Runs frames of two channels (separate buffers) and answers the outputs.
     std::vector<std::vector<float>> process(const std::vector<float>& input, int frames);
     void close();

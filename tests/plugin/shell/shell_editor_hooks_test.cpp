@@ -13,6 +13,7 @@
 #include "plugin/plugin_editor.h"
 #include "plugin/plugin_gui_bridge.h"
 #include "plugin/plugin_hooks.h"
+#include "plugin/vst_wrapper.h"
 #include "tests/plugin/shell/plugin_host.h"
 
 namespace tmn::test {
@@ -143,6 +144,43 @@ TEST_F(PluginEditorHooks, ClosedEditorIsLeftAloneByTheEffectsEnd) {
     }
     const std::vector<std::string> expected = {"open", "close with the engine's editor width 766", "engine deleted",
                                                "editor deleted"};
+    EXPECT_EQ(editorHookEvents(), expected);
+}
+
+// An editor whose idle runs the host's own code, which closes the effect (as a host's deferred deletion may inside
+// a pump or a message box's loop), and then goes on with its own work on the effect.
+class SelfClosingEditor : public AEffEditor {
+public:
+    explicit SelfClosingEditor(qwxVSTWrapper& owner) : AEffEditor(&owner), wrapper(owner) {}
+    ~SelfClosingEditor() override { editorHookEvents().push_back("editor deleted"); }
+
+    void idle() override {
+        AEffect* record = wrapper.getAeffect();
+        record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+        editorHookEvents().push_back("effClose returned");
+        wrapper.getEngine()->getGuiBridge().requestGuiService();
+        wrapper.serviceMainThread();
+        editorHookEvents().push_back("idle went on");
+    }
+
+private:
+    qwxVSTWrapper& wrapper;  // the owning effect
+};
+
+AEffEditor* makeSelfClosingEditor(qwxVSTWrapper& effect) { return new SelfClosingEditor(effect); }
+
+// effClose inside one of the effect's own calls only marks the effect: the call goes on with a living effect and
+// deletes it as it returns (a use after free here is what the sanitizers report).
+TEST_F(PluginEditorHooks, EffectClosedInsideItsOwnIdleIsDeletedAsTheCallReturns) {
+    RecordingHooks hooks;
+    const PluginEditorMaker previous = setPluginEditorMaker(makeSelfClosingEditor);
+    AEffect* effect = createPluginEffect(TestHost::callback);
+    setPluginEditorMaker(previous);
+    ASSERT_NE(effect, nullptr);
+    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+    editorHookEvents().push_back("effEditIdle returned");
+    const std::vector<std::string> expected = {"effClose returned", "idle went on", "engine deleted", "editor deleted",
+                                               "effEditIdle returned"};
     EXPECT_EQ(editorHookEvents(), expected);
 }
 

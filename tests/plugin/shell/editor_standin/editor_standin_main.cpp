@@ -1,17 +1,202 @@
 // A stand-in for the editor process in the plug-in's own tests, where no GUI is built: it holds the link (descriptor 3)
 // and the ring (descriptor 4) as the editor process does, reads the link until the plug-in closes its end, and exits.
-// With TMN_STANDIN_MODE=stubborn it stays after the link closes, until it is killed.
+// TMN_STANDIN_MODE chooses another peer:
+// - stubborn: stays after the link closes, until it is killed;
+// - hostile-ring: while the link is open, overwrites the ring's shared header with hostile values every millisecond,
+//   and after the first hundred rounds asks the host to size its window (the test's sign that the damage is on);
+// - flood-unknown: asks the host to size its window, then writes frames of 64 KiB of an unknown kind as fast as the
+//   link takes them, until it closes;
+// - flood-chunk: the same with the state chunk the plug-in sent it, again and again;
+// - burst: asks the host to size its window a thousand times in one write, then reads the link until it closes;
+// - parameters: first sends a table of hostile parameter frames (hostileParameterFrames), then reads the link.
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
+
+#include "plugin/editor_audio_ring.h"
+#include "plugin/editor_link_frames.h"
+
+namespace {
+
+constexpr int kLinkFd = 3;
+constexpr int kRingFd = 4;
+
+using RingHeader = tmn::EditorAudioRing::Header;
+using tmn::editor_link::Kind;
+using tmn::editor_link::ParameterEdit;
+
+struct HostileHeader {
+    std::uint32_t capacity;
+    std::uint64_t written;
+    std::uint64_t consumed;
+};
+
+// The first one took a host down in its copy into the ring; the others are the edges of each field.
+constexpr HostileHeader kHostileHeaders[] = {
+    {1u << 30, 1'072'693'248u, 1'072'693'248u},
+    {0, 0, 0},
+    {1, ~std::uint64_t{0}, ~std::uint64_t{0}},
+    {0xffffffffu, std::uint64_t{1} << 40, 0},
+    {3000, 12345, 99'999'999},
+    {1u << 20, 0, std::uint64_t{1} << 63},
+};
+
+bool linkOpen() {
+    pollfd waiting{kLinkFd, POLLIN, 0};
+    if (poll(&waiting, 1, 1) <= 0) return true;
+    char buffer[4096];
+    return read(kLinkFd, buffer, sizeof buffer) > 0;
+}
+
+void askToSizeWindow() {
+    const std::uint32_t frame[4] = {7, 8, 640, 480};  // sizeWindow, its length, width, height
+    if (write(kLinkFd, frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) std::exit(1);
+}
+
+int damageRing() {
+    struct stat status {};
+    if (fstat(kRingFd, &status) != 0 || static_cast<std::size_t>(status.st_size) < sizeof(RingHeader)) return 1;
+    void* memory =
+        mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, kRingFd, 0);
+    if (memory == MAP_FAILED) return 1;
+    auto* header = static_cast<RingHeader*>(memory);
+    for (std::size_t round = 0; linkOpen(); ++round) {
+        const HostileHeader& hostile = kHostileHeaders[round % std::size(kHostileHeaders)];
+        header->capacity = hostile.capacity;
+        header->written.store(hostile.written, std::memory_order_relaxed);
+        header->consumed.store(hostile.consumed, std::memory_order_relaxed);
+        if (round == 100) askToSizeWindow();
+    }
+    return 0;
+}
+
+void writeAll(const void* data, std::size_t size) {
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t done = write(kLinkFd, at, size);
+        if (done <= 0) return;
+        at += done;
+        size -= static_cast<std::size_t>(done);
+    }
+}
+
+void sendFrame(Kind kind, const void* payload, std::uint32_t length) {
+    const std::uint32_t head[2] = {static_cast<std::uint32_t>(kind), length};
+    writeAll(head, sizeof head);
+    writeAll(payload, length);
+}
+
+// The frames a hostile peer sends to a chain of two modules: values far outside every range and non-finite ones, at
+// every id of both modules and of the engine, positions outside the chain, an unknown type and a record of the wrong
+// length. The last frame sets module 0's level (id 28) to 5.5 dB and marks the end of the table.
+std::vector<ParameterEdit> hostileParameterFrames() {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+    std::vector<ParameterEdit> frames{
+        {0, 28, ParameterEdit::real, 1e6f, 0},
+        {-1, 28, ParameterEdit::real, 1e6f, 0},
+        {-1, 28, ParameterEdit::real, kNotANumber, 0},
+        {-1, 202, ParameterEdit::real, kInfinity, 0},
+        {-1, 202, ParameterEdit::real, -1e30f, 0},
+        {2, 28, ParameterEdit::real, 1.0f, 0},
+        {-2, 28, ParameterEdit::real, 1.0f, 0},
+        {INT_MAX, 28, ParameterEdit::real, 1.0f, 0},
+        {0, -1, ParameterEdit::real, 1.0f, 0},
+        {0, 512, ParameterEdit::real, 1.0f, 0},
+        {0, 28, 77, 1e6f, INT_MAX},
+    };
+    for (int position : {-1, 0, 1}) {
+        for (int id = 0; id < 512; ++id) {
+            for (float value : {1e30f, -1e30f, 3.4028235e38f, kNotANumber, kInfinity, -kInfinity})
+                frames.push_back({position, id, ParameterEdit::real, value, 0});
+            for (std::int32_t value : {INT_MIN, INT_MAX})
+                frames.push_back({position, id, ParameterEdit::integer, 0.0f, value});
+        }
+    }
+    return frames;
+}
+
+void sendHostileParameters() {
+    for (const ParameterEdit& edit : hostileParameterFrames()) sendFrame(Kind::parameter, &edit, sizeof edit);
+    const std::uint8_t shortRecord[sizeof(ParameterEdit) - 1] = {};
+    sendFrame(Kind::parameter, shortRecord, sizeof shortRecord);
+    const ParameterEdit last{0, 28, ParameterEdit::real, 5.5f, 0};
+    sendFrame(Kind::parameter, &last, sizeof last);
+}
+
+std::vector<std::uint8_t> frame(std::uint32_t kind, const std::vector<std::uint8_t>& payload) {
+    const std::uint32_t head[2] = {kind, static_cast<std::uint32_t>(payload.size())};
+    std::vector<std::uint8_t> out(sizeof head + payload.size());
+    std::memcpy(out.data(), head, sizeof head);
+    std::memcpy(out.data() + sizeof head, payload.data(), payload.size());
+    return out;
+}
+
+// The first chunk frame the plug-in sends, whole; empty when the link closes before.
+std::vector<std::uint8_t> firstChunkFrame() {
+    constexpr std::uint32_t kChunkKind = 2;
+    std::vector<std::uint8_t> received;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        std::size_t at = 0;
+        std::uint32_t head[2];
+        while (received.size() - at >= sizeof head) {
+            std::memcpy(head, received.data() + at, sizeof head);
+            if (received.size() - at - sizeof head < head[1]) break;
+            if (head[0] == kChunkKind)
+                return {received.begin() + static_cast<std::ptrdiff_t>(at),
+                        received.begin() + static_cast<std::ptrdiff_t>(at + sizeof head + head[1])};
+            at += sizeof head + head[1];
+        }
+        const ssize_t count = read(kLinkFd, buffer, sizeof buffer);
+        if (count <= 0) return {};
+        received.insert(received.end(), buffer, buffer + count);
+    }
+}
+
+int flood(const std::vector<std::uint8_t>& frameBytes) {
+    if (frameBytes.empty()) return 1;
+    askToSizeWindow();
+    for (;;)
+        for (std::size_t sent = 0; sent < frameBytes.size();) {
+            const ssize_t count = write(kLinkFd, frameBytes.data() + sent, frameBytes.size() - sent);
+            if (count <= 0) return 0;
+            sent += static_cast<std::size_t>(count);
+        }
+}
+
+int burst() {
+    for (int k = 0; k < 1000; ++k) askToSizeWindow();
+    char buffer[4096];
+    while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
+    return 0;
+}
+
+bool is(const char* mode, const char* name) { return mode && std::strcmp(mode, name) == 0; }
+
+}  // namespace
 
 int main() {
+    signal(SIGPIPE, SIG_IGN);
     const char* mode = std::getenv("TMN_STANDIN_MODE");
+    if (is(mode, "hostile-ring")) return damageRing();
+    if (is(mode, "flood-unknown")) return flood(frame(99, std::vector<std::uint8_t>(65536)));
+    if (is(mode, "flood-chunk")) return flood(firstChunkFrame());
+    if (is(mode, "burst")) return burst();
+    if (is(mode, "parameters")) sendHostileParameters();
     char buffer[4096];
-    while (read(3, buffer, sizeof buffer) > 0) {}
-    if (mode && std::strcmp(mode, "stubborn") == 0)
+    while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
+    if (is(mode, "stubborn"))
         for (;;) pause();
     return 0;
 }
