@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "tests/support/thread_cpu_time.h"
+
 namespace tmn::test {
 
 // The time the scheduler has kept the calling thread runnable but off the processor (preempted by other work, or
@@ -22,15 +24,18 @@ private:
     int file = -1;  // /proc/thread-self/schedstat of the thread that made the object, -1 when it cannot be read
 };
 
-// One stretch of a thread's time and the part of it the scheduler kept the thread waiting for a processor. A wait
-// for a lock, or a hold of one, that outlasts a bound only by such time was stretched by the machine's load, not by
-// the code that waited or held.
+// One stretch of a thread's time, the part of it the scheduler kept the thread waiting for a processor and the part
+// it ran. A wait for a lock, or a hold of one, that outlasts a bound only by time kept from the processor was
+// stretched by the machine's load, not by the code that waited or held. Off the processor also counts time asleep
+// and time a virtual machine's processor was taken away, which the run-queue delay does not show.
 struct ThreadSpan {
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point end;
     std::chrono::nanoseconds runDelay{0};
+    std::chrono::nanoseconds processorTime{0};
 
     std::chrono::nanoseconds length() const { return end - start; }
+    std::chrono::nanoseconds offProcessor() const { return length() - processorTime; }
     bool overlaps(const ThreadSpan& other) const { return start < other.end && other.start < end; }
 };
 
@@ -41,9 +46,11 @@ public:
     ThreadSpan time(Call&& call) {
         ThreadSpan span;
         const std::chrono::nanoseconds delayBefore = runDelay.now();
+        const std::chrono::nanoseconds processorBefore = threadCpuTime();
         span.start = std::chrono::steady_clock::now();
         std::forward<Call>(call)();
         span.end = std::chrono::steady_clock::now();
+        span.processorTime = threadCpuTime() - processorBefore;
         span.runDelay = runDelay.now() - delayBefore;
         return span;
     }

@@ -18,7 +18,6 @@
 #include "platform/locks.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/temp_installation.h"
-#include "tests/support/thread_cpu_time.h"
 #include "tests/support/thread_span.h"
 #include "tests/support/wave_bytes.h"
 
@@ -56,8 +55,8 @@ public:
     }
 };
 
-// How long the scheduler may keep a thread from the processor in a span before a short hold of the lock, or a wait
-// for it, can become a skipped block: an audio entry gives up after the lock's bound.
+// How long a holder of the lock and a block waiting for it may be kept off the processor together before a short
+// hold can become a skipped block: an audio entry gives up after the lock's bound.
 constexpr auto kSchedulerStretch = BoundedEngineLock::kBound / 2;
 
 // One block of the audio thread and whether it was skipped because the lock stayed busy.
@@ -145,9 +144,8 @@ private:
         ThreadSpanTimer timer;
         auto due = Clock::now();
         for (long n = 0; !stopping.load(); ++n) {
-            const auto cpuStart = threadCpuTime();
             const ThreadSpan span = timer.time([&] { amp.setParameter(kIds[n % 3], static_cast<float>(n % 11)); });
-            longestCpu.store(std::max(longestCpu.load(), (threadCpuTime() - cpuStart).count()));
+            longestCpu.store(std::max(longestCpu.load(), span.processorTime.count()));
             if (spans.size() < kLoggedSets) spans.push_back(span);
             done.store(n + 1);
             due += 10ms;
@@ -163,14 +161,15 @@ private:
     std::thread thread;                 // started last
 };
 
-// The blocks skipped for the lock that the scheduler does not account for: the block's own wait was not kept from
-// the processor, and no hold it overlaps (a set, a restore) was kept from the processor either.
+// The blocks skipped for the lock that the machine's load does not account for: neither the block's own wait, nor a
+// hold it overlaps (a set, a restore), nor the two together, were kept off the processor for kSchedulerStretch.
 long unexplainedLockSkips(const std::vector<StressBlock>& blocks, const std::vector<ThreadSpan>& holds) {
     return std::count_if(blocks.begin(), blocks.end(), [&](const StressBlock& block) {
-        if (!block.skippedForLock || block.span.runDelay >= kSchedulerStretch) return false;
-        return std::none_of(holds.begin(), holds.end(), [&](const ThreadSpan& hold) {
-            return hold.runDelay >= kSchedulerStretch && hold.overlaps(block.span);
-        });
+        if (!block.skippedForLock) return false;
+        std::chrono::nanoseconds holderOff{0};
+        for (const ThreadSpan& hold : holds)
+            if (hold.overlaps(block.span)) holderOff = std::max(holderOff, hold.offProcessor());
+        return block.span.offProcessor() + holderOff < kSchedulerStretch;
     });
 }
 

@@ -35,8 +35,8 @@ using ReliabilityClock = std::chrono::steady_clock;
 constexpr int kReliabilityFrames = 64;
 constexpr float kReliabilityRate = 48000.0f;
 
-// The share of a span that the scheduler may keep a thread off the processor before a short hold of the engine lock,
-// or a wait for it, can turn into a skipped block: an audio entry gives up after the lock's bound.
+// How long a holder of the engine lock and a block waiting for it may be kept off the processor together before a
+// short hold can turn into a skipped block: an audio entry gives up after the lock's bound.
 constexpr auto kSchedulerStretch = BoundedEngineLock::kBound / 2;
 
 // One block a playing instance put out, and what became of it.
@@ -46,11 +46,8 @@ struct PlayedBlock {
     Outcome outcome = Outcome::processed;
     bool silent = false;  // every output value zero
 
-    // The block held the lock while the scheduler kept it waiting for the processor.
-    bool heldTheLockStretched() const { return outcome == Outcome::processed && span.runDelay >= kSchedulerStretch; }
-    // The block gave up waiting for the lock after the scheduler had kept it off the processor for much of the
-    // bound: a short hold of another thread at the moment it ran again was enough.
-    bool waitedStretched() const { return outcome == Outcome::skippedForLock && span.runDelay >= kSchedulerStretch; }
+    // Time the block was off the processor (the audio path never sleeps: the machine's load took it).
+    std::chrono::nanoseconds offProcessor() const { return span.offProcessor(); }
 };
 
 // Plays an effect on a thread of its own, as a host's audio thread does: 64-frame blocks of a 220 Hz sine paced at
@@ -134,22 +131,24 @@ private:
     std::thread player;             // the host's audio thread
 };
 
-// The blocks of `played` skipped because the engine lock stayed busy that the scheduler does not account for: the
-// block's own wait was not stretched, and no block of `other` that held the lock while stretched, nor a stretched
-// span of the host's calls, overlaps it. Each such block was skipped for a hold of the code under test.
+// The blocks of `played` skipped because the engine lock stayed busy that the machine's load does not account for:
+// neither the block's own wait, nor a block of `other` that held the lock and overlaps it, nor the two together, were
+// kept off the processor for kSchedulerStretch, and no host call that overlaps it was kept waiting for the processor
+// that long. Each such block was skipped for a hold of the code under test.
 std::vector<PlayedBlock> unexplainedLockSkips(const std::vector<PlayedBlock>& played,
                                               const std::vector<PlayedBlock>& other,
                                               const std::vector<ThreadSpan>& hostCalls) {
     std::vector<PlayedBlock> unexplained;
     for (const PlayedBlock& block : played) {
-        if (block.outcome != PlayedBlock::Outcome::skippedForLock || block.waitedStretched()) continue;
-        const bool byOther = std::any_of(other.begin(), other.end(), [&](const PlayedBlock& holder) {
-            return holder.heldTheLockStretched() && holder.span.overlaps(block.span);
-        });
+        if (block.outcome != PlayedBlock::Outcome::skippedForLock) continue;
+        std::chrono::nanoseconds holderOff{0};
+        for (const PlayedBlock& holder : other)
+            if (holder.outcome == PlayedBlock::Outcome::processed && holder.span.overlaps(block.span))
+                holderOff = std::max(holderOff, holder.offProcessor());
         const bool byHostCall = std::any_of(hostCalls.begin(), hostCalls.end(), [&](const ThreadSpan& call) {
             return call.runDelay >= kSchedulerStretch && call.overlaps(block.span);
         });
-        if (!byOther && !byHostCall) unexplained.push_back(block);
+        if (block.offProcessor() + holderOff < kSchedulerStretch && !byHostCall) unexplained.push_back(block);
     }
     return unexplained;
 }
@@ -161,7 +160,7 @@ std::string describeBlocks(const std::vector<PlayedBlock>& blocks, ReliabilityCl
             return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
         };
         text += " [" + micros(block.span.start - origin) + " us, " + micros(block.span.length()) + " us long, " +
-                micros(block.span.runDelay) + " us kept from the processor]";
+                micros(block.offProcessor()) + " us off the processor]";
     }
     return text;
 }
