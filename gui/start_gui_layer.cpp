@@ -5,6 +5,7 @@
 #include "engine/bridge/panel_factory.h"
 #include "engine/module/module_core.h"
 #include "gui/chain/module_panel.h"
+#include "gui/controls/tip_hold.h"
 #include "gui/hosting/wx_vst_host_ui.h"
 #include "gui/panels/panel_registrations.h"
 #include "modules/product/extra_module_rows.h"
@@ -31,6 +32,7 @@ void startGuiLayer() {
         registerBarePanels();
         panels::registerModulePanels();
         installWxVstHostUi();
+        holdTipsUntilThePointerMoves();
         return true;
     }();
     (void)started;

@@ -15,6 +15,13 @@ bool PluginGuiBridge::isGuiThread() {
     return bridge ? bridge->isGuiThread() : std::this_thread::get_id() == guiThread;
 }
 
+int PluginGuiBridge::verticalScrollbarWidth() {
+    int answered = answeredBarWidth.load(std::memory_order_acquire);
+    if (answered > 0) return answered;
+    const int width = target().verticalScrollbarWidth();
+    return answeredBarWidth.compare_exchange_strong(answered, width, std::memory_order_acq_rel) ? width : answered;
+}
+
 // A box queued here while another thread attaches is passed on by whichever of the two comes second.
 void PluginGuiBridge::postMessage(int style, const std::string& text) {
     if (EngineGuiBridge* bridge = attached()) {

@@ -52,7 +52,10 @@ public:
     MainPanel* createMainPanel(GuiParent parent) override { return target().createMainPanel(parent); }
     void destroyMainPanel() override { target().destroyMainPanel(); }
     void refreshMainPanel() override { target().refreshMainPanel(); }
-    int verticalScrollbarWidth() override { return target().verticalScrollbarWidth(); }
+    // The first width answered, kept for the engine's life: a host sizes its window from the editor's rectangle,
+    // which may come before the toolkit measures its own scroll bar, and the editor keeps that size afterwards (its
+    // scroll bar takes the width given). Any thread.
+    int verticalScrollbarWidth() override;
     void refreshProgramLists() override { target().refreshProgramLists(); }
     void selectProgramAndBank(int program, int bank) override { target().selectProgramAndBank(program, bank); }
     void showTweakDialog(ModulePanel* panel, const std::string& title, int width, int height) override {
@@ -90,4 +93,5 @@ private:
     std::atomic<int> heldMessages{0};                       // boxes posted and not shown yet
     NullGuiBridge headless;                                 // the answers until a bridge is attached
     std::atomic<EngineGuiBridge*> attachedBridge{nullptr};  // the GUI library's bridge; not owned
+    std::atomic<int> answeredBarWidth{0};                   // the scroll bar's width once answered, else 0
 };

@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libxtst-dev libexpat1-dev libpng-dev libjpeg-dev zlib1g-dev
   portaudio19-dev libportmidi-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev fonts-dejavu-core libpango1.0-dev libgdk-pixbuf-2.0-dev poppler-utils
-  xvfb xauth xdotool x11-utils imagemagick jackd2 sox
+  xvfb xauth xdotool x11-utils imagemagick jackd2 sox procps
   ardour qtractor dpf-plugins-vst lsp-plugins-vst dragonfly-reverb-vst libzita-convolver-dev libasound2-dev
 )
 

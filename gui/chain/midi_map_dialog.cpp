@@ -1,5 +1,7 @@
 #include "gui/chain/midi_map_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -31,7 +33,10 @@ autoParamMidiMap::autoParamMidiMap(wxWindow* parent, const wxString& title, cons
     table = new wxListCtrl(this, kListId, wxDefaultPosition, size, wxLC_REPORT | wxLC_SINGLE_SEL);
     column->Add(table, 1, wxEXPAND | wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    promptText = new wxStaticText(this, wxID_ANY, kIdlePrompt, wxDefaultPosition, wxSize(200, -1));
+    promptText = new wxStaticText(this, wxID_ANY, kIdlePrompt, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    // As wide as the longer prompt, so either shows whole and the buttons stay where they are.
+    promptText->SetMinSize(
+        wxSize(std::max(promptText->GetTextExtent(kIdlePrompt).x, promptText->GetTextExtent(kWaitingPrompt).x), -1));
     row->Add(promptText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     clear = new wxButton(this, kClearId, "Clear");
     row->Add(clear, 0, wxALL, 5);

@@ -97,18 +97,29 @@ const qwxBitmap& qwxGraph::highlightAt(int width, int height) {
 
 void qwxGraph::rebuildStaticLayer(int width, int height) {
     staticLayer_ = qwxBitmap(width, height);
+    labelBoxes_.clear();
     model_.warnNonFiniteRanges();
-    const std::vector<tmn::GraphLabel> labels = tmn::drawStaticLayer(staticLayer_, model_, highlightAt(width, height));
+    wxFont* font = fonts_.getFont(tmn::kLabelFontHeight, false);
+    const auto extentOf = [&](const std::string& text) {
+        wxSize extent;
+        GetTextExtent(wxString::FromUTF8(text), &extent.x, &extent.y, nullptr, nullptr, font);
+        return extent;
+    };
+    const tmn::LabelMetrics metrics{[&](const std::string& text) { return extentOf(text).x; }, extentOf("0.9k").y};
+    const std::vector<tmn::GraphLabel> labels =
+        tmn::drawStaticLayer(staticLayer_, model_, highlightAt(width, height), metrics);
     model_.rangesChanged = false;
     if (labels.empty()) return;
     qwxMemoryDC dc(staticLayer_);
-    dc.SetFont(*fonts_.getFont(tmn::kLabelFontHeight, false));
+    dc.SetFont(*font);
     dc.SetBackgroundMode(wxTRANSPARENT);
     for (const tmn::GraphLabel& label : labels) {
         const wxString text = wxString::FromUTF8(label.text);
         const wxSize extent = dc.GetTextExtent(text);
         dc.SetTextForeground(colourOf(label.colour));
-        dc.DrawText(text, leftOf(label, extent.x), label.y - extent.y / 2);
+        const wxRect box(leftOf(label, extent.x), label.y - extent.y / 2, extent.x, extent.y);
+        dc.DrawText(text, box.GetLeft(), box.GetTop());
+        labelBoxes_.push_back(box);
     }
 }
 
@@ -128,6 +139,11 @@ bool qwxGraph::render() {
         GetTextExtent(texts.back(), &widths[static_cast<size_t>(row.slot)], &height, nullptr, nullptr, font);
     }
     tmn::drawCurveLayer(buffer, plan, circle_, widths);
+    legendBoxes_.clear();
+    for (const tmn::LegendRow& row : plan.legendRows) {
+        const tmn::PixelRect box = tmn::legendRowBox(buffer.width(), row, widths[static_cast<size_t>(row.slot)]);
+        legendBoxes_.emplace_back(wxPoint(box.left, box.top), wxPoint(box.right - 1, box.bottom - 1));
+    }
     if (plan.legendRows.empty()) return true;
     qwxMemoryDC dc(buffer);
     dc.SetFont(*font);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/colour.h>
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 
 #include "gui/controls/control.h"
 #include "gui/models/graph_model.h"
@@ -32,6 +35,10 @@ public:
 
     // The last static layer built; empty before the first render.
     const qwxBitmap& staticLayer() const { return staticLayer_; }
+    // Where the last static layer's axis texts were drawn, in control pixels.
+    const std::vector<wxRect>& labelBoxes() const { return labelBoxes_; }
+    // Where the last render laid the legend rows' backings, in control pixels.
+    const std::vector<wxRect>& legendBoxes() const { return legendBoxes_; }
 
 protected:
     void onMouseMove(wxMouseEvent& event) override;
@@ -46,11 +53,13 @@ private:
     // The highlight image at the given size, scaled from the loaded one.
     const qwxBitmap& highlightAt(int width, int height);
 
-    tmn::GraphModel model_;     // curves, markers, axis pairs
-    qwxBitmap staticLayer_;     // background, highlight, grid and labels; empty until built
-    qwxBitmap highlightImage_;  // graph_highlight as loaded; empty when missing
-    qwxBitmap highlight_;       // highlightImage_ at the static layer's size
-    qwxBitmap circle_;          // graph_circle; empty when missing
+    tmn::GraphModel model_;            // curves, markers, axis pairs
+    qwxBitmap staticLayer_;            // background, highlight, grid and labels; empty until built
+    std::vector<wxRect> labelBoxes_;   // the static layer's texts
+    std::vector<wxRect> legendBoxes_;  // the last render's legend rows
+    qwxBitmap highlightImage_;         // graph_highlight as loaded; empty when missing
+    qwxBitmap highlight_;              // highlightImage_ at the static layer's size
+    qwxBitmap circle_;                 // graph_circle; empty when missing
     bool bitmapsLoaded_ = false;
 
     wxDECLARE_DYNAMIC_CLASS(qwxGraph);

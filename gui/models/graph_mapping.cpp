@@ -69,11 +69,15 @@ double yValueOf(const GraphAxisPair& pair, double h, double pixel) {
     return range.low + (range.high - range.low) * (h - pixel) / h;
 }
 
+double samplePositionOf(const GraphAxisPair& pair, double value, int count) {
+    if (!std::isfinite(value) || count <= 0) return 0.0;
+    const double position = xFraction(pair, value) * count;
+    if (!(position >= 0.0)) return 0.0;
+    return std::min(position, static_cast<double>(count - 1));
+}
+
 int sampleIndexOf(const GraphAxisPair& pair, double value, int count) {
-    if (!std::isfinite(value) || count <= 0) return 0;
-    const double index = xFraction(pair, value) * count;
-    if (!(index >= 0.0)) return 0;
-    return static_cast<int>(std::min(index, static_cast<double>(count - 1)));
+    return static_cast<int>(samplePositionOf(pair, value, count));
 }
 
 }  // namespace tmn

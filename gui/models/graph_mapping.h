@@ -56,5 +56,8 @@ double yValueOf(const GraphAxisPair& pair, double h, double pixel);
 // The sample of an x value in a curve of `count` samples (count above 0), limited to 0..count-1; 0 for a value that
 // is not finite.
 int sampleIndexOf(const GraphAxisPair& pair, double value, int count);
+// The same place as a fraction between samples: sample i lies at i / count of the x range. Limited to 0..count-1;
+// 0 for a value that is not finite.
+double samplePositionOf(const GraphAxisPair& pair, double value, int count);
 
 }  // namespace tmn

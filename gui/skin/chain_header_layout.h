@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the chain header's controls sit on its 750 x 96 background, shared by the skin generator (which draws their
-// wells and captions) and the chain header's resources.
+// wells and captions; the lamp meter draws its own) and the chain header's resources.
 namespace tmn::skin {
 
 enum class HeaderControl { Knob, Button, DropDown, Meter };

@@ -124,6 +124,9 @@ inline constexpr MeterKind kMeterKinds[] = {
     {3, {8, 100}, true, "vertical"},
     {4, {168, 12}, false, "gain reduction"},
 };
+// The lamp meter (the live host's limiter lamp) draws its own well: a face that leaves the lamp out (the plug-in's
+// header) shows no empty well there.
+inline constexpr int kLampMeterType = 2;
 
 // Drop-down type 1: graph_icon_1, graph_icon_1b, graph_icon_1c and graph_overlay_1.
 inline constexpr int kDropDownType = 1;

@@ -38,6 +38,12 @@ std::string formatted(const char* format, auto... values) {
 
 void showError(const std::string& text) { qwxMessageText(msg::kOk | msg::kIconError, text); }
 
+// Two choices open the same stream: technology, devices and rate alike.
+bool sameStream(const AudioDeviceChoice& a, const AudioDeviceChoice& b) {
+    return a.audioTech == b.audioTech && a.deviceIn == b.deviceIn && a.deviceOut == b.deviceOut &&
+           a.sampleRate == b.sampleRate;
+}
+
 }  // namespace
 
 LiveAudio::LiveAudio(AudioSystem& system, JackSystem& jack, qwxGenericNative* engine, qwxPref& preferences,
@@ -272,6 +278,7 @@ bool LiveAudio::startAudio() {
         reportOpenFailure(openError);
         return false;
     }
+    streamTech_ = choice_.audioTech;
     logOpenedStream();
     if (const PaError startError = system_.startStream(stream_); startError != paNoError) {
         const char* text = system_.errorText(startError);
@@ -313,7 +320,7 @@ std::string LiveAudio::jackClient() {
 
 // Takes the connections of the running JACK stream's ports, which go with the stream.
 void LiveAudio::keepJackConnections() {
-    if (choice_.audioTech != paJACK) return;
+    if (streamTech_ != paJACK) return;
     const std::string client = jackClient();
     if (client.empty()) return;
     jackPatch_ = captureJackPatch(jack_, client);
@@ -374,7 +381,9 @@ bool LiveAudio::qwxPaCloseStream(PaStream** stream) {
 
 void LiveAudio::OnAudioDevices() {
     TRACE_SCOPE("mainFrame::OnAudioDevices");
-    stopStream(true);
+    // Only ASIO's control panel needs the device while the dialog is open: on other technologies the stream plays on.
+    if (choice_.audioTech == paASIO) stopStream(true);
+    const AudioDeviceChoice before = choice_;
     pbLog(LogLevel::Verbose, "Before Audiodevices dialog. in: %d, out: %d, api: %d", choice_.deviceIn,
           choice_.deviceOut, choice_.audioTech);
     dialog_.run(choice_);
@@ -390,6 +399,11 @@ void LiveAudio::OnAudioDevices() {
     preferences_.setString(kDeviceOutNameKey, storedName(choice_.deviceOut));
     preferences_.setInt("audio samplerate", choice_.sampleRate);
     choice_.deviceNote.clear();
+    if (stream_ && sameStream(before, choice_)) {
+        preferences_.save();
+        return;
+    }
+    stopStream(true);
     startAudio();
 }
 

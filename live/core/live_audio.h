@@ -38,8 +38,9 @@ public:
     // PortAudio is then not terminated.
     bool stop() override { return stopAudio(); }
     bool unprepare() override { return unprepareAudioSubSystem(); }
-    // The dialog, then a new start from its choices. Before preparation, prepares first; when that already showed the
-    // dialog, shows no second one.
+    // The dialog, then a new start from its choices; a running stream whose technology, devices and rate the dialog
+    // left alone plays on (ASIO's stops for the dialog, whose control panel needs the device). Before preparation,
+    // prepares first; when that already showed the dialog, shows no second one.
     bool showDevicesDialog() override;
 
     bool prepareAudioSubSystem();
@@ -82,6 +83,7 @@ private:
 
     bool audioPrepared_ = false;               // prepareAudioSubSystem has run
     PaStream* stream_ = nullptr;               // the open stream, null when none
+    int streamTech_ = 0;                       // the host-API type id the open stream runs on
     qwxGenericNative* engine_;                 // the application's engine; not owned
     int channels_ = 2;                         // channels of both stream directions and of the engine
     int framesPerBuffer_ = 1024;               // "audio processing chunk", before host-API scaling

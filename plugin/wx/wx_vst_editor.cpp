@@ -6,11 +6,13 @@
 #include <gdk/gdk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/thread.h>
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "plugin/wx/editor_idle_pump.h"
+#include "plugin/wx/host_wx_window.h"
 #include "plugin/wx/wx_startup.h"
 #include "plugin/wx/x11_embedding.h"
 
@@ -31,7 +33,9 @@ void logFailure(const char* call, const char* what) { pbLog(tmn::LogLevel::Error
 wxVstEditor::wxVstEditor(const TmnGuiEffect& effect)
     : effect(effect), engine(static_cast<qwxGenericNative*>(effect.engine)) {}
 
-wxVstEditor::~wxVstEditor() { discardFrame(); }
+wxVstEditor::~wxVstEditor() { discardWindows(); }
+
+wxWindow* wxVstEditor::wrappingWindow() const { return childPanel ? childPanel : wrapping; }
 
 bool wxVstEditor::open(void* window) {
     if (!onGuiThread("wxVstEditor::open")) return false;
@@ -42,13 +46,13 @@ bool wxVstEditor::open(void* window) {
     } catch (...) {
         logFailure("wxVstEditor::open", "unknown exception");
     }
-    discardFrame();
+    discardWindows();
     return false;
 }
 
 bool wxVstEditor::openOnGuiThread(void* window) {
     TRACE_SCOPE("wxVstEditor::open");
-    if (wrapping) closeOnGuiThread();
+    if (wrappingWindow()) closeOnGuiThread();
     logHostIdentity();
     const auto hostWindow = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window));
     tmn::HostWindowGeometry parent;
@@ -61,6 +65,35 @@ bool wxVstEditor::openOnGuiThread(void* window) {
     int width = 0;
     int height = 0;
     engine->OnGetEditorSize(width, height);
+    wxWindow* hostWx = wxTheApp && wxTheApp != theDllApp ? tmn::findHostWxWindow(hostWindow) : nullptr;
+    if (hostWx) {
+        pbLog(tmn::LogLevel::Status, "The host's window 0x%llx is one of its wx windows: the editor is its child",
+              static_cast<unsigned long long>(hostWindow));
+        openAsChildOf(*hostWx, width, height);
+    } else if (!openAsReparentedFrame(hostWindow, width, height))
+        return false;
+    pbLog(tmn::LogLevel::Status, "GetSize of parent window %dx%d", parent.width, parent.height);
+    pbLog(tmn::LogLevel::Status, "GetPosition of parent window %dx%d", parent.x, parent.y);
+    if (hostWx) {
+        // The main panel claims the application's top window for its frame; the host's stays the host's.
+        wxWindow* hostTop = wxTheApp->GetTopWindow();
+        engine->createGUI(childPanel);
+        wxTheApp->SetTopWindow(hostTop);
+    } else {
+        engine->createGUI(wrapping);
+        if (wxTheApp) wxTheApp->SetTopWindow(wrapping);
+    }
+    return true;
+}
+
+// A child of the host's own window: GTK counts it inside the host's dialog, its modal grab included.
+void wxVstEditor::openAsChildOf(wxWindow& host, int width, int height) {
+    childPanel = new wxPanel(&host, wxID_ANY, wxPoint(0, 0), wxSize(width, height), wxBORDER_NONE);
+    hostWxWindow = &host;
+    host.Bind(wxEVT_DESTROY, &wxVstEditor::onHostWindowDestroyed, this);
+}
+
+bool wxVstEditor::openAsReparentedFrame(uint64_t hostWindow, int width, int height) {
     wrapping =
         new wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR);
     wrapping->SetClientSize(width, height);
@@ -72,10 +105,6 @@ bool wxVstEditor::openOnGuiThread(void* window) {
     }
     wrapping->Show();
     wrapping->Move(0, 0);
-    pbLog(tmn::LogLevel::Status, "GetSize of parent window %dx%d", parent.width, parent.height);
-    pbLog(tmn::LogLevel::Status, "GetPosition of parent window %dx%d", parent.x, parent.y);
-    engine->createGUI(wrapping);
-    if (wxTheApp) wxTheApp->SetTopWindow(wrapping);
     return true;
 }
 
@@ -100,13 +129,43 @@ void wxVstEditor::close() {
     } catch (...) {
         logFailure("wxVstEditor::close", "unknown exception");
     }
-    discardFrame();
+    discardWindows();
 }
 
 void wxVstEditor::closeOnGuiThread() {
     TRACE_SCOPE("wxVstEditor::close");
-    if (wrapping) engine->OnDestroyGUI();
+    if (wrappingWindow()) engine->OnDestroyGUI();
+    discardWindows();
+}
+
+// The host's window goes before the host closes the editor (the host deletes its dialog first): the main panel and
+// the child panel go now, while their parent still exists, and the later close finds nothing to do.
+void wxVstEditor::onHostWindowDestroyed(wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != hostWxWindow || !childPanel) return;
+    try {
+        TRACE_SCOPE("wxVstEditor::hostWindowDestroyed");
+        engine->OnDestroyGUI();
+    } catch (const std::exception& error) {
+        logFailure("wxVstEditor's teardown", error.what());
+    } catch (...) {
+        logFailure("wxVstEditor's teardown", "unknown exception");
+    }
+    discardChildPanel();
+}
+
+void wxVstEditor::discardWindows() noexcept {
+    discardChildPanel();
     discardFrame();
+}
+
+void wxVstEditor::discardChildPanel() noexcept {
+    if (!childPanel) return;
+    wxWindow* dying = childPanel;
+    childPanel = nullptr;
+    hostWxWindow->Unbind(wxEVT_DESTROY, &wxVstEditor::onHostWindowDestroyed, this);
+    hostWxWindow = nullptr;
+    delete dying;
 }
 
 // The frame leaves the host's window before it dies and is deleted at once, never through wx's deferred deletion.

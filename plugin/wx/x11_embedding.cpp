@@ -55,6 +55,13 @@ bool queryHostWindow(uint64_t windowId, HostWindowGeometry& geometry) {
     return true;
 }
 
+uint64_t ownXWindowOf(wxWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    GdkWindow* native = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!native || !GDK_IS_X11_WINDOW(native) || !gdk_window_has_native(native)) return 0;
+    return gdk_x11_window_get_xid(native);
+}
+
 uint64_t reparentIntoHost(wxTopLevelWindow& frame, uint64_t hostWindow) {
     Display* display = toolkitDisplay();
     GtkWidget* widget = frame.GetHandle();

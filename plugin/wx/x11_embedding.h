@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace tmn {
 
@@ -19,6 +20,9 @@ struct HostWindowGeometry {
 // Whether the id names an existing window of the X server, with its geometry. An id that names none raises an X error
 // that a scoped error trap catches: the host process never sees a fatal X error.
 bool queryHostWindow(uint64_t windowId, HostWindowGeometry& geometry);
+
+// The X window of the window's GTK widget when its GDK window has one of its own, else 0; never gives it one.
+uint64_t ownXWindowOf(wxWindow& window);
 
 // Realises the frame's native window without showing it, puts it into the host's window at (0, 0) and answers its
 // X window id; 0 when the toolkit gives it no X window or the server refuses (then nothing was reparented). Until

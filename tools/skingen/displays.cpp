@@ -66,7 +66,8 @@ qwxBitmap meter(const skin::MeterKind& kind, bool lit) {
     if (kind.type == 4) return gainReductionMeter(w, h, lit);
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
-    if (kind.type == 2) {
+    if (kind.type == skin::kLampMeterType) {
+        well(cr, 1, 1, w - 2, h - 2, 3, family(FamilyId::Header).face);
         lamp(cr, w / 2.0, h / 2.0, w * 0.32, {0.95, 0.15, 0.10}, lit);
         return canvas.toBitmap();
     }

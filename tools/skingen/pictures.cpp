@@ -141,11 +141,13 @@ qwxBitmap chainHeader() {
     cairo_fill(cr);
     for (const skin::HeaderSlot& slot : skin::kChainHeaderLayout) {
         const bool round = slot.kind == skin::HeaderControl::Knob;
+        // The lamp's image carries its own well.
+        const bool lampSlot = slot.kind == skin::HeaderControl::Meter && slot.type == skin::kLampMeterType;
         if (round) {
             cairo_arc(cr, slot.x + slot.width / 2.0, slot.y + slot.height / 2.0, slot.width / 2.0 + 3, 0, 2 * M_PI);
             setColour(cr, mix(look.face, {0, 0, 0}, 0.5));
             cairo_fill(cr);
-        } else {
+        } else if (!lampSlot) {
             well(cr, slot.x, slot.y, slot.width, slot.height, 3, look.face);
         }
         if (*slot.caption) {

@@ -220,8 +220,9 @@ ResourceObject headerControl(const skin::HeaderSlot& slot) {
     case skin::HeaderControl::Meter:
         break;
     }
-    Attributes range = slot.type == 2 ? Attributes{{"fMin", "0"}, {"fMax", "1"}, {"fValue", "0"}}
-                                      : Attributes{{"fMin", "-60"}, {"fMax", "6"}, {"fValue", "-60"}};
+    Attributes range = slot.type == skin::kLampMeterType
+                           ? Attributes{{"fMin", "0"}, {"fMax", "1"}, {"fValue", "0"}}
+                           : Attributes{{"fMin", "-60"}, {"fMax", "6"}, {"fValue", "-60"}};
     range.insert(range.end(), skinAttributes.begin(), skinAttributes.end());
     return {"qwxSimpleProgress", slot.id, position, size, range, {}};
 }

@@ -15,6 +15,7 @@
 #include "gui/tweak/tweak_module_ir.h"
 #include "gui/tweak/tweak_module_oscilloscope.h"
 #include "gui/tweak/tweak_module_thd_analysis.h"
+#include "tests/gui/harness/graph_checks.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/analyser_test_modules.h"
 #include "tests/support/headless_engine.h"
@@ -48,10 +49,13 @@ void clickButton(wxDialog& dialog, int id) {
     dialog.GetEventHandler()->ProcessEvent(click);
 }
 
-// Both curves drawn, the graph's pixels on screen equal to its buffers, and the whole dialog kept as a picture.
+// Both curves drawn inside their frames under labels apart, the graph's pixels on screen equal to its buffers, and
+// the whole dialog kept as a picture.
 void keepEvidence(const std::string& name, wxDialog& dialog, qwxGraph& graph) {
     waitForPaint(graph);
     pumpUntilIdle();
+    expectCurvesInsidePlots(graph, name);
+    expectAxisLabelsApart(graph, name);
     EXPECT_TRUE(expectScreenshot(name + "_graph", graph));
     writeScreenshot(name, grabFromServer(dialog));
 }
@@ -99,6 +103,7 @@ TEST(AnalyserDialogs, DistortionViewLabelsEvenAndOddHarmonicsAndTheCloseBoxEndsI
         EXPECT_EQ(model.markers[0].text, "Fundamental (150 Hz) 0.0 dB");
         EXPECT_NE(model.markers[1].text.find("even"), std::string::npos);
         EXPECT_NE(model.markers[2].text.find("odd"), std::string::npos);
+        EXPECT_LT(model.markers[5].y, kThdLowestDb) << "a harmonic far below the plot's bottom";
         EXPECT_EQ(model.curves[0].count, 4096);
         keepEvidence("analysers_thd", dialog, graph);
         const int calls = module.callCount();

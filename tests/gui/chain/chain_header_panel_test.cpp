@@ -20,6 +20,7 @@
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/simple_progress.h"
+#include "gui/skin/chain_header_layout.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/gui/harness/editor_frame.h"
 #include "tests/gui/harness/gui_test.h"
@@ -112,11 +113,32 @@ struct LimitLampCase {
     const char* name;
     bool standAlone;
     bool lampShown;
+    const char* screenshot;
 };
 
-// The limit lamp belongs to the live host; in the plug-in it is destroyed and the timer ticks without it.
+// The mean luminance (0..255) of a rectangle of the picture.
+double meanLuminance(const qwxBitmap& picture, const wxRect& area) {
+    double sum = 0.0;
+    for (int y = area.y; y < area.GetBottom() + 1; ++y)
+        for (int x = area.x; x < area.GetRight() + 1; ++x) {
+            const tmn::Pixel& p = picture.at(x, y);
+            sum += 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue;
+        }
+    return sum / (area.width * area.height);
+}
+
+// The limit lamp belongs to the live host; in the plug-in it is destroyed and the timer ticks without it, and the
+// header shows its plain face there, no empty well: the lamp's place is as bright as a free stretch of the face beside
+// it (the well was a third darker).
 TEST_F(ChainHeaderPanelTest, LimitLampOnlyInTheLiveHost) {
-    const LimitLampCase cases[] = {{"plug-in", false, false}, {"live host", true, true}};
+    const LimitLampCase cases[] = {{"plug-in", false, false, "chain_header_plugin"},
+                                   {"live host", true, true, "chain_header_live_host"}};
+    wxRect lampPlace;
+    for (const skin::HeaderSlot& slot : skin::kChainHeaderLayout)
+        if (std::string(slot.id) == "IDS_LIMIT_LAMP") lampPlace = wxRect(slot.x, slot.y, slot.width, slot.height);
+    ASSERT_FALSE(lampPlace.IsEmpty());
+    lampPlace.Deflate(1);
+    const wxRect freeFace(690, 45, 8, 14);  // between the normalize switch's well and the output knob's ring
     for (const LimitLampCase& test : cases) {
         SCOPED_TRACE(test.name);
         engine->setStandAlone(test.standAlone);
@@ -124,6 +146,13 @@ TEST_F(ChainHeaderPanelTest, LimitLampOnlyInTheLiveHost) {
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(header->limiterLamp() != nullptr, test.lampShown);
         EXPECT_EQ(header->FindWindow(wxXmlResource::GetXRCID("IDS_LIMIT_LAMP")) != nullptr, test.lampShown);
+        const qwxBitmap shown = grabFromServer(*header);
+        writeScreenshot(test.screenshot, shown);
+        ASSERT_EQ(shown.width(), 750);
+        if (!test.lampShown) {
+            EXPECT_NEAR(meanLuminance(shown, lampPlace), meanLuminance(shown, freeFace),
+                        0.1 * meanLuminance(shown, freeFace));
+        }
         header->OnMeterTimer();
         engine->OnDestroyGUI();
         frame->Destroy();

@@ -210,6 +210,14 @@ TEST_F(ChainCommandsTest, UnmappableControlGivesItsMessageAndNoDialog) {
     loose->Destroy();
 }
 
+// The map dialog's prompt shows its whole text inside the dialog.
+void expectWholePrompt(autoParamMidiMap& map) {
+    wxStaticText& prompt = *map.prompt();
+    SCOPED_TRACE(std::string(prompt.GetLabel().utf8_str()));
+    EXPECT_GE(prompt.GetSize().x, prompt.GetTextExtent(prompt.GetLabel()).x);
+    EXPECT_TRUE(wxRect(map.GetClientSize()).Contains(prompt.GetRect()));
+}
+
 TEST_F(ChainCommandsTest, ListModeLearnsClearsAndCancels) {
     engine->clearParamMap(-1);
     engine->setMidiMapping(0, TestGainPanel::kFactorId, 0xB0, 1);
@@ -229,6 +237,7 @@ TEST_F(ChainCommandsTest, ListModeLearnsClearsAndCancels) {
             EXPECT_EQ(list.GetItemBackgroundColour(1), *wxWHITE);
             EXPECT_FALSE(map->clearButton()->IsEnabled());
             writeScreenshot("chain_commands_midi_map", grabFromServer(*map));
+            expectWholePrompt(*map);
 
             const auto selectRow = [map](int row) {
                 wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, autoParamMidiMap::kListId);
@@ -237,6 +246,7 @@ TEST_F(ChainCommandsTest, ListModeLearnsClearsAndCancels) {
             };
             selectRow(2);
             EXPECT_EQ(map->prompt()->GetLabel(), "Waiting for MIDI event...");
+            expectWholePrompt(*map);
             EXPECT_TRUE(map->clearButton()->IsEnabled());
             std::thread([this] {
                 EXPECT_TRUE(engine->processMidiMessage(0xB0, 20, 5));
@@ -280,7 +290,10 @@ TEST_F(ChainCommandsTest, MessagesWhileTheMidiMapDialogCloses) {
     });
     for (int round = 0; round < 5; ++round) {
         ExpectModal modal([](wxDialog& dialog) {
-            dialog.CallAfter([&dialog] { dialog.EndModal(wxID_CANCEL); });
+            dialog.CallAfter([&dialog] {
+                if (auto* map = dynamic_cast<autoParamMidiMap*>(&dialog)) expectWholePrompt(*map);
+                dialog.EndModal(wxID_CANCEL);
+            });
             return static_cast<int>(wxID_NONE);
         });
         engine->showMidiMapDialog(frame, 0, TestGainPanel::kFactorId);

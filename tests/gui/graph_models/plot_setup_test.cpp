@@ -67,7 +67,8 @@ TEST(PlotSetup, ConstantArrayDrawsAFlatLine) {
     configurePlot(model, {values.data(), 300, 1.0f, nullptr, "", "", ""});
     const CurvePlan plan = planCurve(model, 0, 512, 400);
     ASSERT_EQ(plan.runs.size(), 1u);
-    for (size_t i = 1; i < plan.runs[0].points.size(); i += 2) EXPECT_EQ(plan.runs[0].points[i], 155.0f);
+    // The middle of the curves' rows 0..309.
+    for (size_t i = 1; i < plan.runs[0].points.size(); i += 2) EXPECT_EQ(plan.runs[0].points[i], 154.5f);
 }
 
 TEST(PlotSetup, ResponsePlotCopiesBinOneIntoBinZero) {

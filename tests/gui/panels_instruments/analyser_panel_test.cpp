@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gui/panels/utl_fanalyzer_gui.h"
 #include "modules/tools/utl_fanalyzer.h"
 #include "platform/decibels.h"
+#include "tests/gui/harness/graph_checks.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/gui/panels_instruments/instrument_fixture.h"
 
@@ -163,6 +165,28 @@ TEST(AnalyserPanel, SilentMeanDrawsNothing) {
     EXPECT_TRUE(samePicture(*graph.pixelBuffer(), graph.staticLayer())) << "no curve pixel";
     pressButton(*analyser.panel, "IDS_BUILD_MEAN", false);
     EXPECT_EQ(analyser.panel->analysis()->meanCount(), 0);
+}
+
+// A full-scale sine peaks above the shown range: its curve leaves through the plot's top edge, never over the "dB"
+// label or the frame, and the axis labels stay apart.
+TEST(AnalyserPanel, LoudSineStaysInsideThePlot) {
+    AnalyserShown analyser("utl_fanalyzer");
+    ASSERT_NE(analyser.panel, nullptr);
+    analyser.panel->analysisTimer().Stop();
+    analyser.module().setParameter(utl_fanalyzer::kDisplayOffsetId, 10.0f);
+    analyser.panel->refreshControls();
+    playThousandHertz(analyser, 1.0f);
+    analyserTick(*analyser.panel);
+    qwxGraph& graph = graphOf(analyser);
+    const std::vector<float> curve = curveOf(analyser, 0);
+    ASSERT_FALSE(curve.empty());
+    EXPECT_GT(*std::max_element(curve.begin(), curve.end()), graph.model().pairs[0].yMaximum + 5.0f)
+        << "the peak lies above the plot";
+    waitForPaint(graph);
+    pumpUntilIdle();
+    expectCurvesInsidePlots(graph, "analyser");
+    expectAxisLabelsApart(graph, "analyser");
+    writeScreenshot("analyser_loud_sine", grabFromServer(*analyser.panel));
 }
 
 // A sine with its running mean and one hold curve of another sine, the range moved up by 40 dB to show their peaks.

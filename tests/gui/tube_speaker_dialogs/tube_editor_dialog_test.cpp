@@ -15,6 +15,7 @@
 #include "gui/tweak/tweak_module_oscilloscope.h"
 #include "gui/tweak/tweak_module_tube_v2.h"
 #include "modules/amps/amp_01.h"
+#include "tests/gui/harness/graph_checks.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/support/test_engine.h"
 
@@ -124,6 +125,8 @@ TEST(TubeEditorDialog, TransferPlotShowsTheMarkersOfTheConfiguration) {
                     waitForPaint(*plot->graph());
                     pumpUntilIdle();
                     EXPECT_TRUE(expectScreenshot(name + "_graph", *plot->graph()));
+                    expectCurvesInsidePlots(*plot->graph(), name);
+                    expectAxisLabelsApart(*plot->graph(), name);
                     writeScreenshot(name, grabFromServer(*plot));
                     plot->EndModal(0);
                 });
@@ -152,6 +155,8 @@ TEST(TubeEditorDialog, BodeOpensTheResponseAndTheOscilloscopeGetsAPrivateStage) 
                     waitForPaint(*plot->graph());
                     pumpUntilIdle();
                     EXPECT_TRUE(expectScreenshot("tube_bode_plot_graph", *plot->graph()));
+                    expectCurvesInsidePlots(*plot->graph(), "Bode");
+                    expectAxisLabelsApart(*plot->graph(), "Bode");
                     writeScreenshot("tube_bode_plot", grabFromServer(*plot));
                     plot->EndModal(0);
                 });

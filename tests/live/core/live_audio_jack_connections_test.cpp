@@ -34,8 +34,10 @@ protected:
 
 TEST_F(LiveAudioJackConnections, DoneTwiceKeepsEveryConnection) {
     startWired(paJACK);
-    ASSERT_TRUE(audio().showDevicesDialog());
-    ASSERT_TRUE(audio().showDevicesDialog());
+    for (const int rate : {48000, 44100}) {
+        dialog.pick = [rate](AudioDeviceChoice& choice) { choice.sampleRate = rate; };
+        ASSERT_TRUE(audio().showDevicesDialog());
+    }
     EXPECT_EQ(jack.peersOf("TormalinII_Live:in_4"), (std::vector<std::string>{"system:capture_1", "metro:120_bpm"}));
     EXPECT_EQ(jack.peersOf("TormalinII_Live:out_5"), (std::vector<std::string>{"system:playback_2", "recorder:in_l"}));
     EXPECT_TRUE(log.containsText("JACK: kept the connections of 2 input and 2 output ports of TormalinII_Live"));

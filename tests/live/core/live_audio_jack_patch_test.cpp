@@ -18,7 +18,8 @@
 
 // The program's JACK ports keep their connections through the audio device dialog: a client wired to the program's
 // first input and first output (jack_iodelay) is still wired to them after Done, twice, with the dialog's rate kept
-// and changed, on a private JACK server (dummy backend).
+// (the stream plays on) and changed (JACK refuses another rate, then the server's rate opens new ports), on a private
+// JACK server (dummy backend).
 namespace tmn::test {
 namespace {
 

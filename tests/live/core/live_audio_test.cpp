@@ -278,6 +278,38 @@ TEST_F(LiveAudioStream, DevicesDialogStopsAndRestartsWithTheNewChoice) {
     EXPECT_EQ(preferences.getInt("audio device in", 0), 2);
 }
 
+TEST_F(LiveAudioStream, DoneWithTheSameChoicePlaysOn) {
+    struct SameChoiceCase {
+        const char* name;
+        int tech;
+        bool stopsForTheDialog;
+    };
+    const SameChoiceCase cases[] = {{"ALSA", paALSA, false}, {"JACK", paJACK, false}, {"ASIO", paASIO, true}};
+    for (const SameChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAudioSystem fresh;
+        fake = fresh;
+        fake.hostApis = {{static_cast<PaHostApiTypeId>(c.tech), "Driver", 0, 0}};
+        fake.devices = {{.name = "card"}};
+        qwxPref store;
+        store.setString("audio configuration md5", currentFingerprint());
+        store.setInt("audio tech", c.tech);
+        ScriptedAudioDevicesDialog unchanged;
+        LiveAudio live(fake, jack, &engine, store, unchanged, splash);
+        ASSERT_TRUE(live.prepare());
+        ASSERT_TRUE(live.start());
+        bool playingDuringTheDialog = false;
+        unchanged.pick = [&](AudioDeviceChoice&) { playingDuringTheDialog = live.streamOpen(); };
+        ASSERT_TRUE(live.showDevicesDialog());
+        EXPECT_EQ(playingDuringTheDialog, !c.stopsForTheDialog);
+        EXPECT_TRUE(live.streamOpen());
+        EXPECT_EQ(fake.callCount("Pa_CloseStream"), c.stopsForTheDialog ? 1 : 0);
+        EXPECT_EQ(fake.opens.size(), c.stopsForTheDialog ? 2u : 1u);
+        EXPECT_EQ(store.getInt("audio tech", 0), c.tech);
+        live.unprepare();
+    }
+}
+
 TEST_F(LiveAudioStartUp, DevicesBeforeTheStartTimerShowOneDialog) {
     struct EarlyDialogCase {
         const char* name;

@@ -72,7 +72,7 @@ TEST_F(EditorInProcess, OpenEmbedsOneFrameAndLogsTheHostWithoutSkippingTheAudio)
     pumpUntilIdle();
     EXPECT_EQ(parent.children(), oneChildOfEditorSize(effect));
     EXPECT_EQ(parent.size(), size) << "the host's window keeps its size";
-    wxFrame* frame = effect.editor()->wrappingWindow();
+    wxWindow* frame = effect.editor()->wrappingWindow();
     ASSERT_NE(frame, nullptr);
     WxGuiBridge* bridge = effect.wxBridge();
     ASSERT_NE(bridge->mainPanel(), nullptr);

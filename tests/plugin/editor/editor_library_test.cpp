@@ -24,8 +24,8 @@ protected:
     std::string chunk;  // amp_01 -> speaker_01
 };
 
-// The toolkit measures its own scroll bar: when the editor's size then differs from the rectangle answered before the
-// open, the host is asked to fit its window to the new one.
+// The rectangle answered before the toolkit runs (the headless scroll bar's width) is the editor's size after the
+// open too: one size, and no request to fit the host's window.
 TEST_F(GuiLibraryLoad, OpensAtTheFirstEditorOpenOnly) {
     const LoadProbeAnswers load = runLoadProbe(TMN_PLUGIN_FILE, chunk, true);
     ASSERT_EQ(load.at("exit"), "0") << load.at("output");
@@ -33,8 +33,8 @@ TEST_F(GuiLibraryLoad, OpensAtTheFirstEditorOpenOnly) {
     EXPECT_EQ(load.at("open_answer"), "1");
     EXPECT_GE(std::stoi(load.at("gui_libraries_opened_by_open")), 4) << "the GUI library, wxWidgets, GTK and GDK";
     EXPECT_EQ(load.at("rect_before_open"), "766,512") << "the headless scroll bar's width";
-    const std::string after = load.at("rect_after_open");
-    EXPECT_EQ(load.at("size_window"), after == "766,512" ? "" : after);
+    EXPECT_EQ(load.at("rect_after_open"), "766,512");
+    EXPECT_EQ(load.at("size_window"), "");
 }
 
 TEST_F(GuiLibraryLoad, PluginReachedThroughALinkFindsItsGuiLibrary) {

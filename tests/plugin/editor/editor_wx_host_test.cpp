@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
+#include <wx/xrc/xmlres.h>
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +19,14 @@
 #include "engine/bridge/message.h"
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/chain/choose_module_dialog.h"
+#include "gui/controls/wx_bitmap.h"
 #include "plugin/vst_wrapper.h"
 #include "plugin/wx/gui_library_table.h"
+#include "plugin/wx/wx_vst_editor.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/support/chunk_output_level.h"
 #include "tests/support/log_capture.h"
 
 namespace tmn::test {
@@ -30,6 +35,7 @@ namespace {
 constexpr char kHostClosedEffect[] = "host: effClose returned";
 constexpr char kHostIdleReturned[] = "host: effEditIdle returned";
 constexpr char kEffectDeleted[] = "-> Entering scope \"dtor TMNNative\"";
+constexpr char kMainPanelDeleted[] = "-> Entering scope \"dtor TMNGUI\"";
 
 // An effect as the wx host holds it: made through the plug-in's entry and started; closed by the host's dialog.
 AEffect* makeHostedEffect() {
@@ -87,6 +93,35 @@ private:
 };
 
 qwxVSTWrapper& wrapperOf(AEffect* effect) { return *static_cast<qwxVSTWrapper*>(AudioEffect::fromAeffect(effect)); }
+
+// The effect's editor window while open, else null.
+wxWindow* editorWindowOf(AEffect* effect) {
+    void* session = wrapperOf(effect).guiSession();
+    return session ? sessionEditor(session).wrappingWindow() : nullptr;
+}
+
+std::vector<uint8_t> chunkOf(AEffect* effect) {
+    void* data = nullptr;
+    const intptr_t bytes = dispatchTo(effect, effGetChunk, 0, &data);
+    const auto* first = static_cast<const uint8_t*>(data);
+    return bytes > 0 && first ? std::vector<uint8_t>(first, first + bytes) : std::vector<uint8_t>();
+}
+
+wxPoint centreOf(const wxWindow& window) {
+    const wxSize size = window.GetSize();
+    return window.GetScreenPosition() + wxPoint(size.x / 2, size.y / 2);
+}
+
+// A drag of 50 pixels up on the output level knob, through the X server.
+void dragOutputKnobUp(wxWindow& editor) {
+    const std::vector<int> knob = headerControlRect("IDS_OUTPUT_LEVEL");
+    ASSERT_EQ(knob.size(), 4u);
+    const wxPoint start = editor.GetScreenPosition() + wxPoint(knob[0] + knob[2] / 2, knob[1] + knob[3] / 2);
+    mouseMoveTo(start);
+    mouseDown();
+    for (int step = 1; step <= 5; ++step) mouseMoveTo(start - wxPoint(0, 10 * step));
+    mouseUp();
+}
 
 class EditorInWxHost : public ::testing::Test {
 protected:
@@ -197,6 +232,118 @@ TEST_F(EditorInWxHost, HundredOpenCloseRoundsLeaveNoWindowAndNoEffect) {
     pumpUntilIdle();
     EXPECT_EQ(deletedEffects, static_cast<std::size_t>(kRounds));
     EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+}
+
+// The editor is a child panel of the host's own window, not a frame of its own, and leaves the host's top window as
+// it was.
+TEST_F(EditorInWxHost, EditorIsAChildPanelOfTheHostsWindow) {
+    AEffect* effect = makeHostedEffect();
+    ASSERT_NE(effect, nullptr);
+    bool destroyed = false;
+    auto* dialog = new HostEffectDialog(effect, &destroyed);
+    dialog->Show();
+    pumpUntilIdle();
+    wxWindow* topBefore = wxTheApp->GetTopWindow();
+    LogCapture log;
+    ASSERT_TRUE(dialog->openEditor());
+    EXPECT_EQ(rowsContaining(log.texts(), "is one of its wx windows: the editor is its child").size(), 1u);
+    pumpUntilIdle();
+    wxWindow* editor = editorWindowOf(dialog->hostedEffect());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetParent(), dialog->hostWindow());
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore + 1) << "the editor made a top-level window";
+    EXPECT_EQ(wxTheApp->GetTopWindow(), topBefore);
+    ERect* rect = nullptr;
+    dispatchTo(dialog->hostedEffect(), effEditGetRect, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(editor->GetSize(), wxSize(rect->right, rect->bottom));
+    dialog->Destroy();
+    pumpUntil([&] { return destroyed; });
+}
+
+// The host's modal dialog holds the editor: a drag on the output knob turns it (only the output level of the effect's
+// chunk rises), and "+ Add a module" opens the chooser over the dialog, whose "Select" adds the module.
+TEST_F(EditorInWxHost, InputReachesTheEditorInsideTheHostsModalDialog) {
+    AEffect* effect = makeHostedEffect();
+    ASSERT_NE(effect, nullptr);
+    bool destroyed = false;
+    auto* dialog = new HostEffectDialog(effect, &destroyed);
+    ASSERT_TRUE(dialog->openEditor());
+    wxWindow* editor = editorWindowOf(effect);
+    ASSERT_NE(editor, nullptr);
+    qwxGenericNative* engine = wrapperOf(effect).getEngine();
+    int chooserSelected = -1;
+    ExpectModal modal([&](wxDialog& shown) {
+        if (auto* chooser = dynamic_cast<chooseModuleDialog*>(&shown)) {
+            chooser->CallAfter([&, chooser] {
+                mouseUp();  // the insert button acts on the press; the chooser opens before the release
+                ASSERT_FALSE(chooser->shownEntries().empty());
+                chooserSelected = chooser->shownEntries().front();
+                wxWindow* select = chooser->FindWindow(chooseModuleDialog::kFirstSelectId + chooserSelected);
+                ASSERT_NE(select, nullptr);
+                mouseClickAt(centreOf(*select));
+                pumpUntil([&] { return !chooser->IsModal(); }, 5000ms);
+                if (chooser->IsModal()) chooser->EndModal(wxID_CANCEL);
+            });
+        }
+        return static_cast<int>(wxID_NONE);
+    });
+    dialog->CallAfter([&] {
+        pumpUntilIdle();
+        ASSERT_TRUE(waitForPaint(*editor));
+        writeScreenshot("plugin_editor_in_wx_host_modal_dialog", grabFromServer(*dialog));
+        const std::vector<uint8_t> before = chunkOf(effect);
+        dragOutputKnobUp(*editor);
+        expectOnlyTheOutputLevelRose(before, chunkOf(effect));
+        wxWindow* insert = editor->FindWindow(wxXmlResource::GetXRCID("IDS_INSERT_MODULE_LAST"));
+        ASSERT_NE(insert, nullptr);
+        mouseClickAt(centreOf(*insert));
+        pumpUntil([&] { return engine->getModuleCount() == 1; });
+        pumpUntilIdle();
+        writeScreenshot("plugin_editor_in_wx_host_modal_dialog_module_added", grabFromServer(*dialog));
+        dialog->EndModal(wxID_OK);
+    });
+    dialog->ShowModal();
+    EXPECT_GE(chooserSelected, 0) << "the chooser did not open";
+    EXPECT_EQ(engine->getModuleCount(), 1);
+    dialog->Destroy();
+    pumpUntil([&] { return destroyed; });
+}
+
+// The host's dialog and the effect close in either order: the host's window destroyed with the editor inside takes
+// the editor's panels down once, and the effect's later close finds nothing left; the usual order closes the editor
+// while the window lives. Nothing stays either way.
+TEST_F(EditorInWxHost, HostDialogAndEffectCloseInEitherOrder) {
+    for (const bool dialogFirst : {true, false}) {
+        SCOPED_TRACE(dialogFirst);
+        AEffect* effect = makeHostedEffect();
+        ASSERT_NE(effect, nullptr);
+        LogCapture log;
+        bool destroyed = false;
+        auto* dialog = new HostEffectDialog(effect, &destroyed, DialogCloses::nothing);
+        dialog->Show();
+        ASSERT_TRUE(dialog->openEditor());
+        pumpUntilIdle();
+        if (dialogFirst) {
+            dialog->Destroy();
+            ASSERT_TRUE(pumpUntil([&] { return destroyed; }));
+            EXPECT_EQ(editorWindowOf(effect), nullptr) << "the host's window took the editor down";
+            EXPECT_EQ(rowsContaining(log.texts(), kMainPanelDeleted).size(), 1u);
+        }
+        dispatchTo(effect, effEditIdle);
+        dispatchTo(effect, effEditClose);
+        dispatchTo(effect, effClose);
+        if (!dialogFirst) {
+            EXPECT_EQ(dialog->hostWindow()->GetChildren().GetCount(), 0u);
+            dialog->Destroy();
+            ASSERT_TRUE(pumpUntil([&] { return destroyed; }));
+        }
+        pumpUntilIdle();
+        const std::vector<std::string> texts = log.texts();
+        EXPECT_EQ(rowsContaining(texts, kMainPanelDeleted).size(), 1u);
+        EXPECT_EQ(rowsContaining(texts, kEffectDeleted).size(), 1u);
+        EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+    }
 }
 
 }  // namespace

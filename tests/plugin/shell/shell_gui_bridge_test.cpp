@@ -100,6 +100,18 @@ TEST(PluginBridgeForwarding, SendsEveryCallButServiceToTheAttachedBridge) {
     EXPECT_TRUE(otherThreadIsGui);
 }
 
+// The host sizes its window from the rectangle it was given before the toolkit ran: the scroll bar's width answered
+// then stays the editor's after the GUI's bridge is attached, so the editor keeps that size.
+TEST(PluginBridgeForwarding, ScrollBarWidthFirstAnsweredStaysAfterTheGuiAttaches) {
+    PluginGuiBridge bridge;
+    EXPECT_EQ(bridge.verticalScrollbarWidth(), 16);
+    RecordingGuiBridge gui;
+    gui.scrollbarWidth = 14;
+    bridge.attach(&gui);
+    EXPECT_EQ(bridge.verticalScrollbarWidth(), 16);
+    EXPECT_EQ(gui.count(GuiCallKind::verticalScrollbarWidth), 0u);
+}
+
 // The audio thread posts while the GUI thread attaches: each post reaches one bridge whole.
 TEST(PluginBridgeForwarding, PostsFromAnotherThreadReachTheBridgeOnceAttached) {
     PluginGuiBridge bridge;
