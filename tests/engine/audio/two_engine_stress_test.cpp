@@ -18,7 +18,7 @@
 #include "platform/locks.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/temp_installation.h"
-#include "tests/support/thread_cpu_time.h"
+#include "tests/support/thread_span.h"
 #include "tests/support/wave_bytes.h"
 
 namespace tmn::test {
@@ -30,10 +30,11 @@ using namespace std::chrono_literals;
 constexpr float kRate = 48000.0f;
 constexpr int kFrames = 64;
 constexpr int kImpulseFrames = 50000;
-// What a measured wait may exceed the bound by: the spin's last round plus the time the scheduler keeps the audio
-// thread off the processor, which on a busy machine (or under ThreadSanitizer) reaches tens of milliseconds. It grows
+// What a measured wait, less the time the scheduler kept the waiting block from the processor, may exceed the bound
+// by: the spin's last round, and the time the machine takes that the thread's statistics do not show (interrupts, a
+// virtual machine's stolen time), which on a busy machine (or under ThreadSanitizer) reaches milliseconds. It grows
 // with the load as the held lock's time does, so it is taken as a share of that time: without the bound, a block
-// waits out the whole hold.
+// waits out the whole hold, asleep.
 constexpr int kHoldShareOfSlack = 4;
 
 class AmpEngine : public HeadlessEngine {
@@ -54,28 +55,54 @@ public:
     }
 };
 
+// How long a holder of the lock and a block waiting for it may be kept off the processor together before a short
+// hold can become a skipped block: an audio entry gives up after the lock's bound.
+constexpr auto kSchedulerStretch = BoundedEngineLock::kBound / 2;
+
+// One block of the audio thread and whether it was skipped because the lock stayed busy.
+struct StressBlock {
+    ThreadSpan span;
+    bool skippedForLock = false;
+};
+
 // The host's audio thread: a sine in 64-frame blocks through the plug-in entry, one per period at 48 kHz (or back to
-// back while behind).
+// back while behind). Logs every block (read the log once stopped) and notes the engine's longest wait for the lock
+// less the time the scheduler kept the waiting block from the processor.
 class PacedPluginThread {
 public:
-    explicit PacedPluginThread(qwxGenericNative& engine) : engine(engine), thread([this] { run(); }) {}
+    explicit PacedPluginThread(qwxGenericNative& engine) : engine(engine) {
+        log.reserve(kLoggedBlocks);
+        thread = std::thread([this] { run(); });
+    }
     ~PacedPluginThread() { stop(); }
     void stop() {
         stopping.store(true);
         if (thread.joinable()) thread.join();
     }
     long blocks() const { return processed.load(); }
+    // Once stopped: the blocks logged, and the longest wait that the scheduler does not account for.
+    const std::vector<StressBlock>& playedBlocks() const { return log; }
+    std::chrono::nanoseconds longestUnstretchedWait() const { return longestOwnWait; }
 
 private:
+    static constexpr std::size_t kLoggedBlocks = 1u << 14;  // 21 s of blocks
+
     void run() {
         std::vector<float> left(kFrames), right(kFrames);
         float* channels[2] = {left.data(), right.data()};
         const auto period = std::chrono::nanoseconds(static_cast<long>(1e9 * kFrames / kRate));
+        ThreadSpanTimer timer;
         auto due = Clock::now();
         for (long block = 0; !stopping.load(); ++block) {
             for (int i = 0; i < kFrames; ++i)
                 left[i] = right[i] = 0.3f * std::sin(0.0288f * static_cast<float>(block * kFrames + i));
-            engine.processPlugin(channels, channels, kFrames);
+            const long lockSkips = engine.getLockSkipCount();
+            const long longestWait = engine.getLongestLockWait();
+            const ThreadSpan span = timer.time([&] { engine.processPlugin(channels, channels, kFrames); });
+            if (engine.getLongestLockWait() > longestWait)
+                longestOwnWait =
+                    std::max(longestOwnWait, std::chrono::nanoseconds(engine.getLongestLockWait()) - span.runDelay);
+            if (log.size() < kLoggedBlocks) log.push_back({span, engine.getLockSkipCount() != lockSkips});
             processed.store(block + 1);
             due += period;
             if (Clock::now() < due) std::this_thread::sleep_until(due);
@@ -83,36 +110,43 @@ private:
     }
 
     qwxGenericNative& engine;
-    std::atomic<bool> stopping{false};  // set by the test thread
-    std::atomic<long> processed{0};     // blocks run so far
-    std::thread thread;                 // started last
+    std::vector<StressBlock> log;                // the blocks, reserved up front; the thread's until it is stopped
+    std::chrono::nanoseconds longestOwnWait{0};  // the thread's until it is stopped
+    std::atomic<bool> stopping{false};           // set by the test thread
+    std::atomic<long> processed{0};              // blocks run so far
+    std::thread thread;                          // started last
 };
 
 // The GUI thread: amp_01's bass, drive and level, one set every 10 ms, until stopped. Notes the most processor time
-// a set took and how many sets the scheduler stretched beyond the bound (a set preempted while it holds the lock
-// keeps the audio out however short its own work is).
+// a set took and logs each set's span (a set kept from the processor while it holds the lock keeps the audio out
+// however short its own work is).
 class ParameterSetter {
 public:
-    explicit ParameterSetter(qwxModuleCore& amp) : amp(amp), thread([this] { run(); }) {}
+    explicit ParameterSetter(qwxModuleCore& amp) : amp(amp) {
+        spans.reserve(kLoggedSets);
+        thread = std::thread([this] { run(); });
+    }
     ~ParameterSetter() { stop(); }
     void stop() {
         stopping.store(true);
         if (thread.joinable()) thread.join();
     }
     long sets() const { return done.load(); }
-    long stretchedSets() const { return stretched.load(); }
     std::chrono::nanoseconds longestWork() const { return std::chrono::nanoseconds(longestCpu.load()); }
+    // Once stopped: the sets' spans.
+    const std::vector<ThreadSpan>& setSpans() const { return spans; }
 
 private:
+    static constexpr std::size_t kLoggedSets = 1u << 12;  // 41 s of sets
+
     void run() {
         static constexpr int kIds[] = {1, 23, 28};
+        ThreadSpanTimer timer;
         auto due = Clock::now();
         for (long n = 0; !stopping.load(); ++n) {
-            const auto wallStart = Clock::now();
-            const auto cpuStart = threadCpuTime();
-            amp.setParameter(kIds[n % 3], static_cast<float>(n % 11));
-            longestCpu.store(std::max(longestCpu.load(), (threadCpuTime() - cpuStart).count()));
-            if (Clock::now() - wallStart > BoundedEngineLock::kBound) stretched.fetch_add(1);
+            const ThreadSpan span = timer.time([&] { amp.setParameter(kIds[n % 3], static_cast<float>(n % 11)); });
+            longestCpu.store(std::max(longestCpu.load(), span.processorTime.count()));
+            if (spans.size() < kLoggedSets) spans.push_back(span);
             done.store(n + 1);
             due += 10ms;
             std::this_thread::sleep_until(due);
@@ -120,12 +154,32 @@ private:
     }
 
     qwxModuleCore& amp;
+    std::vector<ThreadSpan> spans;      // the sets, reserved up front; the thread's until it is stopped
     std::atomic<bool> stopping{false};  // set by the test thread
     std::atomic<long> done{0};          // sets made so far
-    std::atomic<long> stretched{0};     // sets whose wall time exceeded the bound
     std::atomic<long> longestCpu{0};    // most processor time of one set, ns
     std::thread thread;                 // started last
 };
+
+// The blocks skipped for the lock that the machine's load does not account for: neither the block's own wait, nor a
+// hold it overlaps (a set, a restore), nor the two together, were kept off the processor for kSchedulerStretch.
+long unexplainedLockSkips(const std::vector<StressBlock>& blocks, const std::vector<ThreadSpan>& holds) {
+    return std::count_if(blocks.begin(), blocks.end(), [&](const StressBlock& block) {
+        if (!block.skippedForLock) return false;
+        std::chrono::nanoseconds holderOff{0};
+        for (const ThreadSpan& hold : holds)
+            if (hold.overlaps(block.span)) holderOff = std::max(holderOff, hold.offProcessor());
+        return block.span.offProcessor() + holderOff < kSchedulerStretch;
+    });
+}
+
+// The blocks that started before the time.
+std::vector<StressBlock> blocksBefore(const std::vector<StressBlock>& blocks, Clock::time_point end) {
+    std::vector<StressBlock> before;
+    for (const StressBlock& block : blocks)
+        if (block.span.start < end) before.push_back(block);
+    return before;
+}
 
 // A 50,000-frame decaying impulse at 44.1 kHz in the installation folder: the convolver resamples it to 48 kHz.
 std::string writeLongImpulse(const TempInstallation& installation) {
@@ -152,8 +206,8 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
 
     // First engine idle: the parameter sets alone.
     std::this_thread::sleep_for(1s);
+    const Clock::time_point idleEnd = Clock::now();
     RecordProperty("longest_set_work_us", static_cast<int>(gui.longestWork().count() / 1000));
-    EXPECT_LE(second.getLockSkipCount(), gui.stretchedSets()) << "parameter sets made the audio skip";
     EXPECT_GE(gui.sets(), 50);
 
     // First engine re-preparing: its rate switched back and forth, each switch re-preparing both modules; every
@@ -172,15 +226,17 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
     RecordProperty("preparations", preparations);
     RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
     RecordProperty("longest_wait_us", static_cast<int>(second.getLongestLockWait() / 1000));
+    RecordProperty("longest_unstretched_wait_us", static_cast<int>(audio.longestUnstretchedWait().count() / 1000));
     RecordProperty("longest_hold_us",
                    static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(longestHold).count()));
 
+    EXPECT_EQ(unexplainedLockSkips(blocksBefore(audio.playedBlocks(), idleEnd), gui.setSpans()), 0)
+        << "parameter sets made the audio skip";
     EXPECT_GE(preparations, 8);
     EXPECT_GT(longestHold, 50ms);
     EXPECT_GT(second.getLockSkipCount(), 0) << "the held lock never made the audio give up";
     EXPECT_GT(audio.blocks(), 100);
-    EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()),
-              BoundedEngineLock::kBound + longestHold / kHoldShareOfSlack);
+    EXPECT_LE(audio.longestUnstretchedWait(), BoundedEngineLock::kBound + longestHold / kHoldShareOfSlack);
     EXPECT_EQ(second.getSkipCount(), 0);
     ASSERT_NE(first.getModuleAt(1), nullptr);
     const auto* cabinet = static_cast<convolver*>(first.getModuleAt(1));
@@ -190,8 +246,8 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
 
 // A chunk restore reads the impulse, builds amp_01's tables and prepares both modules with the lock free, and holds
 // it only to swap the chain: the other engine's audio neither waits beyond the bound nor skips because of it. A
-// restore that the scheduler kept off the processor for longer than the bound may have been preempted while it held
-// the lock, so it may account for a skip, as a stretched parameter set may. The swap itself takes microseconds, but a
+// restore that the scheduler kept from the processor may have been preempted while it held the lock, so it may
+// account for the skips it overlaps, as such a parameter set may. The swap itself takes microseconds, but a
 // sanitized build on a loaded machine may stretch a few swaps beyond the bound: they may skip up to one block in
 // kSwapSkipShare (holding the lock through the preparations skipped nearly every block).
 TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
@@ -209,29 +265,31 @@ TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
     PacedPluginThread audio(second);
     ParameterSetter gui(*second.getModuleAt(0));
     int restores = 0;
-    int stretchedRestores = 0;
+    ThreadSpanTimer timer;
+    std::vector<ThreadSpan> holds;
     Clock::duration longestRestore{};
     for (const auto end = Clock::now() + 2s; Clock::now() < end || restores < kLeastRestores; ++restores) {
-        const auto wallStart = Clock::now();
-        const auto cpuStart = threadCpuTime();
-        ASSERT_TRUE(first.setChunk(chunk.data(), static_cast<int>(chunk.size()), false));
-        const auto wall = Clock::now() - wallStart;
-        if (wall - (threadCpuTime() - cpuStart) > BoundedEngineLock::kBound) ++stretchedRestores;
-        longestRestore = std::max(longestRestore, wall);
+        bool restored = false;
+        const ThreadSpan restore =
+            timer.time([&] { restored = first.setChunk(chunk.data(), static_cast<int>(chunk.size()), false); });
+        ASSERT_TRUE(restored);
+        holds.push_back(restore);
+        longestRestore = std::max(longestRestore, restore.length());
     }
     gui.stop();
     audio.stop();
+    holds.insert(holds.end(), gui.setSpans().begin(), gui.setSpans().end());
+    const long unexplained = unexplainedLockSkips(audio.playedBlocks(), holds);
     RecordProperty("restores", restores);
-    RecordProperty("stretched_restores", stretchedRestores);
+    RecordProperty("unexplained_lock_skips", static_cast<int>(unexplained));
     RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
     RecordProperty("longest_wait_us", static_cast<int>(second.getLongestLockWait() / 1000));
+    RecordProperty("longest_unstretched_wait_us", static_cast<int>(audio.longestUnstretchedWait().count() / 1000));
 
     EXPECT_GE(restores, kLeastRestores);
     EXPECT_GT(audio.blocks(), 100);
-    EXPECT_LE(second.getLockSkipCount(), stretchedRestores + gui.stretchedSets() + audio.blocks() / kSwapSkipShare)
-        << "the restores made the other engine's audio skip";
-    EXPECT_LE(std::chrono::nanoseconds(second.getLongestLockWait()),
-              BoundedEngineLock::kBound + longestRestore / kHoldShareOfSlack);
+    EXPECT_LE(unexplained, audio.blocks() / kSwapSkipShare) << "the restores made the other engine's audio skip";
+    EXPECT_LE(audio.longestUnstretchedWait(), BoundedEngineLock::kBound + longestRestore / kHoldShareOfSlack);
     EXPECT_EQ(second.getSkipCount(), 0);
     ASSERT_EQ(first.getModuleCount(), 2);
     const auto* cabinet = dynamic_cast<const convolver*>(first.getModuleAt(1));

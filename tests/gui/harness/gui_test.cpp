@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "engine/bridge/message.h"
@@ -37,6 +38,14 @@ bool pumpOnce() {
     gdk_display_sync(gdk_display_get_default());
     if (gtk_events_pending()) busy = true;
     return busy;
+}
+
+// Paints at once what the toolkit would paint at its next frame (a region that a closed popup uncovered, say), so that
+// the server shows what the windows have drawn; it invalidates nothing itself.
+void paintPendingUpdates() {
+    for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext())
+        node->GetData()->Update();
+    gdk_display_sync(gdk_display_get_default());
 }
 
 std::string outputFolder() {
@@ -123,6 +132,7 @@ void mouseClickAt(wxPoint screenPosition) {
 
 qwxBitmap grabFromServer(wxWindow& window) {
     pumpUntilIdle();
+    paintPendingUpdates();
     const wxPoint origin = window.GetScreenPosition();
     const wxSize size = window.GetClientSize();
     const std::string file = outputFolder() + "/grab_" + std::to_string(getpid()) + ".png";

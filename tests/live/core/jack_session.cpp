@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,14 +56,6 @@ std::string commandOutput(const std::string& command) {
 
 bool jackToolsInstalled(const std::string& clients) {
     return std::system(("command -v jackd " + clients + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-JackSessionLock::JackSessionLock() : fd(::open("/dev/shm/tmn-live-e2e.lock", O_RDWR | O_CREAT, 0666)) {
-    if (fd >= 0) ::flock(fd, LOCK_EX);
-}
-
-JackSessionLock::~JackSessionLock() {
-    if (fd >= 0) ::close(fd);
 }
 
 JackEnvironment::JackEnvironment(const std::string& server) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/jack_session_lock.h"
+
 // A private JACK server on the dummy backend for the tests of the live host's stream, and the JACK tools around it.
 // JACK2 binds every client's socket in /dev/shm under the client's name alone, whatever server it joins, so one JACK
 // session runs on the machine at a time (the lock the live end-to-end scripts take too).
@@ -35,18 +37,6 @@ std::string commandOutput(const std::string& command);
 
 // True when the JACK server and the named example clients are installed.
 bool jackToolsInstalled(const std::string& clients);
-
-// The machine-wide lock of JACK sessions, held for its life.
-class JackSessionLock {
-public:
-    JackSessionLock();
-    ~JackSessionLock();
-    JackSessionLock(const JackSessionLock&) = delete;
-    JackSessionLock& operator=(const JackSessionLock&) = delete;
-
-private:
-    int fd;  // the lock file, held while open
-};
 
 // Sets JACK's environment for the test's clients (the named server, never started by a client) and takes it back
 // afterwards.

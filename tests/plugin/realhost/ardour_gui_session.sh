@@ -39,7 +39,7 @@ sessions="$scratch/sessions"
 ardour7-new_empty_session -s 48000 "$sessions/tmn" tmn >"$scratch/new_session.log" 2>&1
 echo "session_made=$([[ -f "$sessions/tmn/tmn.ardour" ]] && echo 1 || echo 0)"
 if ! kill -0 "$jack" 2>/dev/null; then
-  echo "error=jackd did not start"
+  echo "error=jackd did not start: $(grep -v -i -E '^(jackdmp|copyright|jackdmp comes|this is free|under certain)' "$scratch/jackd.log" | tail -n 3 | tr '\n' ' ')"
   exit 0
 fi
 cat >"$scratch/insert.lua" <<LUA

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/plugin/realhost/host_gui_run.h"
+#include "tests/support/jack_session_lock.h"
 #include "tests/support/shell_command.h"
 
 namespace tmn::test {
@@ -30,6 +31,7 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
 
     const std::string scratch = makeScratchFolder("ardour-gui");
     ASSERT_FALSE(scratch.empty());
+    const JackSessionLock jackSession;
     const CommandRun run = runCommand(
         "timeout -k 5 200 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY GDK_BACKEND=x11 LC_ALL=C "
         "TMN_SKINS=" +

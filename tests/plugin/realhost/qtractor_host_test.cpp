@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/plugin/realhost/host_gui_run.h"
+#include "tests/support/jack_session_lock.h"
 #include "tests/support/shell_command.h"
 
 namespace tmn::test {
@@ -30,6 +31,7 @@ TEST(QtractorHost, KnobDraggedInTheEditorInsideQtractorTurnsTheToneUp) {
     const std::string scratch = makeScratchFolder("qtractor");
     ASSERT_FALSE(scratch.empty());
     const std::string sequencer = fs::exists("/dev/snd/seq") ? std::string() : stub;
+    const JackSessionLock jackSession;
     const CommandRun run = runCommand(
         "timeout -k 5 150 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY GDK_BACKEND=x11 "
         "QT_QPA_PLATFORM=xcb LC_ALL=C TMN_SKINS=" +

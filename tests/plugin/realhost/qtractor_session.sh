@@ -17,7 +17,7 @@ jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 
 jack=$!
 sleep 2
 if ! kill -0 "$jack" 2>/dev/null; then
-  echo "error=jackd did not start"
+  echo "error=jackd did not start: $(grep -v -i -E '^(jackdmp|copyright|jackdmp comes|this is free|under certain)' "$scratch/jackd.log" | tail -n 3 | tr '\n' ' ')"
   exit 0
 fi
 
