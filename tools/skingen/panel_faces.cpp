@@ -27,9 +27,8 @@ using panels::ControlRow;
 using panels::PanelSpec;
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-// The skin's lamp meter that amplifier faces carry beside their name; the panels remove it.
+// The skin's lamp meter (skin::kLampMeterType) that amplifier faces carry beside their name; the panels remove it.
 constexpr const char* kRectifierMeter = "IDS_PROGRESS_RECTIFIER";
-constexpr int kRectifierMeterType = 2;
 // The angle a knob turns through from its minimum to its maximum.
 constexpr float kKnobTravel = 4.71225f;
 
@@ -200,7 +199,7 @@ ResourceObject panelResource(const PanelSpec& spec) {
                                    {"fMax", "1"},
                                    {"fValue", "0"},
                                    {"BITMAP_PATH", "skins"},
-                                   {"Type", std::to_string(kRectifierMeterType)}},
+                                   {"Type", std::to_string(skin::kLampMeterType)}},
                                   {}});
     }
     return panel;
