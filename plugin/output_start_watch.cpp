@@ -15,7 +15,8 @@ bool OutputStartWatch::blockStarts(std::chrono::nanoseconds length) noexcept {
     const Clock::rep pause =
         std::max<Clock::rep>(Clock::duration(kPause).count(), 4 * lastBlockLength.load(std::memory_order_relaxed));
     const bool paused = ended != 0 && now - ended >= pause;
-    lastBlockLength.store(std::chrono::duration_cast<Clock::duration>(length).count(), std::memory_order_relaxed);
+    const auto counted = std::min<std::chrono::nanoseconds>(length, kLongestBlock);
+    lastBlockLength.store(std::chrono::duration_cast<Clock::duration>(counted).count(), std::memory_order_relaxed);
     processingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     return armed.exchange(false, std::memory_order_relaxed) || paused;
 }

@@ -16,6 +16,8 @@ class OutputStartWatch {
 public:
     // The shortest gap between two blocks that counts as a pause; a gap of four block lengths counts as one too.
     static constexpr std::chrono::milliseconds kPause{250};
+    // A block counts as this long at the most (a host's rate near 0 Hz), so that four lengths stay countable.
+    static constexpr std::chrono::hours kLongestBlock{1};
 
     // The next block starts afresh. Any thread (the host's main thread at effMainsChanged 1).
     void arm() noexcept { armed.store(true, std::memory_order_relaxed); }

@@ -194,7 +194,9 @@ void qwxVSTWrapper::processReplacing(float** inputs, float** outputs, int32_t fr
 
 std::chrono::nanoseconds qwxVSTWrapper::blockLength(int32_t frames) const noexcept {
     const double rate = engine->getSampleRate();
-    return std::chrono::nanoseconds(rate > 0.0 && frames > 0 ? static_cast<long>(1e9 * frames / rate) : 0);
+    const std::chrono::duration<double> length{rate > 0.0 && frames > 0 ? frames / rate : 0.0};
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::min<std::chrono::duration<double>>(length, tmn::OutputStartWatch::kLongestBlock));
 }
 
 int32_t qwxVSTWrapper::getProgram() { return -1; }

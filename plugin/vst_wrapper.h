@@ -79,7 +79,8 @@ private:
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
     intptr_t editorProcessCall(intptr_t call, void* ptr);
-    // How long a block of that many frames lasts at the engine's rate. Audio thread.
+    // How long a block of that many frames lasts at the engine's rate, at most OutputStartWatch::kLongestBlock. Audio
+    // thread.
     std::chrono::nanoseconds blockLength(int32_t frames) const noexcept;
 
     qwxGenericNative* engine;          // the effect's own engine; owned

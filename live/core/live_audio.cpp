@@ -324,6 +324,11 @@ void LiveAudio::keepJackConnections() {
     const std::string client = jackClient();
     if (client.empty()) return;
     jackPatch_ = captureJackPatch(jack_, client);
+    if (jackPatch_.empty()) {
+        pbLog(LogLevel::Warning, "JACK: the ports of %s cannot be read; their connections are not made again",
+              client.c_str());
+        return;
+    }
     pbLog(LogLevel::Status, "JACK: kept the connections of %d input and %d output ports of %s",
           static_cast<int>(jackPatch_.inputs.size()), static_cast<int>(jackPatch_.outputs.size()), client.c_str());
 }

@@ -543,21 +543,10 @@ bool storedWordRange(PresetLayout layout, int offset, const ParameterRowLookup& 
     if (const LayoutField* valve = valveRecordAround(layout, offset)) {
         return valveWordRange(offset - valve->offset, range);
     }
-    for (const LayoutField& field : layout) {
-        if (field.offset == offset && field.type != FieldType::Name && field.type != FieldType::Span &&
-            fieldRange(field, rowOf, range)) {
+    for (const StoredWord& word : storedWords(layout, rowOf)) {
+        if (word.offset == offset && word.limited) {
+            range = word.range;
             return true;
-        }
-    }
-    for (const LayoutField& field : layout) {
-        if (field.offset == kNoBytes || !isRecord(field.type)) {
-            continue;
-        }
-        for (const RecordWordRange& word : recordWordRanges(field.type)) {
-            if (field.offset + word.offset == offset) {
-                range = word.range;
-                return true;
-            }
         }
     }
     return false;

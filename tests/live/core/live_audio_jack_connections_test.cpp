@@ -57,6 +57,18 @@ TEST_F(LiveAudioJackConnections, ConnectionsWaitForTheNextStreamThatOpens) {
     EXPECT_EQ(jack.peersOf("TormalinII_Live:out_3"), (std::vector<std::string>{"system:playback_2", "recorder:in_l"}));
 }
 
+TEST_F(LiveAudioJackConnections, ConnectionsThatCannotBeReadAreReportedAsLost) {
+    startWired(paJACK);
+    jack.answers = false;
+    dialog.pick = [](AudioDeviceChoice& choice) { choice.sampleRate = 48000; };
+    ASSERT_TRUE(audio().showDevicesDialog());
+    EXPECT_TRUE(audio().streamOpen());
+    EXPECT_TRUE(
+        log.containsText("JACK: the ports of TormalinII_Live cannot be read; their connections are not made "
+                         "again"));
+    EXPECT_FALSE(log.containsText("JACK: kept the connections"));
+}
+
 TEST_F(LiveAudioJackConnections, OtherTechnologiesNeverCallJack) {
     struct JackUnusedCase {
         const char* name;

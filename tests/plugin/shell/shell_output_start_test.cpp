@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -167,6 +168,23 @@ TEST_F(PluginOutputStart, AChunkSetOnAnotherThreadDuringAPauseRendersFromTheFirs
     const StartRender render = renderThroughHostEntry(effect, startSine(kRate), kBlockFrames);
     const StartRender reference = renderWithoutFades(twin, startSine(kRate), kBlockFrames);
     EXPECT_LE(largestDifference(render, reference), kStartTolerance);
+}
+
+// A host's rate near 0 Hz makes each block last for ages: the length counts as an hour at the most, so the pause
+// after it stays countable and the blocks play on.
+TEST_F(PluginOutputStart, BlocksAtARateNearZeroPlayOn) {
+    OutputStartWatch watch;
+    EXPECT_TRUE(watch.blockStarts(std::chrono::nanoseconds::max())) << "a new effect's first block";
+    watch.blockEnded();
+    EXPECT_FALSE(watch.blockStarts(std::chrono::nanoseconds::max())) << "no pause between the blocks";
+    watch.blockEnded();
+    HostedEffect effect;
+    effect.dispatch(effSetSampleRate, 0, 0, nullptr, 1e-7f);
+    const std::vector<float> input(4096, 0.25f);
+    for (int block = 0; block < 3; ++block) {
+        const auto output = effect.process(input, 4096);
+        EXPECT_TRUE(std::all_of(output[0].begin(), output[0].end(), [](float v) { return std::isfinite(v); }));
+    }
 }
 
 }  // namespace
