@@ -211,14 +211,17 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
     EXPECT_GE(gui.sets(), 50);
 
     // First engine re-preparing: its rate switched back and forth, each switch re-preparing both modules; every
-    // other round of switches holds the lock throughout, as a chunk restore does, for far longer than the slack.
+    // other round of switches holds the lock throughout, as a chunk restore does, for far longer than the slack: four
+    // switches at least, and more until kLeastHold has passed, however fast the machine prepares.
+    constexpr auto kLeastHold = 60ms;
     int preparations = 0;
     Clock::duration longestHold{};
     for (const auto end = Clock::now() + 2s; Clock::now() < end;) {
         for (int i = 0; i < 4; ++i, ++preparations) first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
         const auto holdStart = Clock::now();
         LockGuard lock(engineLock());
-        for (int i = 0; i < 4; ++i, ++preparations) first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
+        for (int i = 0; i < 4 || Clock::now() - holdStart < kLeastHold; ++i, ++preparations)
+            first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
         longestHold = std::max(longestHold, Clock::now() - holdStart);
     }
     gui.stop();

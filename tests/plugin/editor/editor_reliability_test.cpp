@@ -199,8 +199,8 @@ const std::string kFormatChangedBox = "The preset file format has changed.\nThis
 // A table of bad chunks set into the first of two playing instances. Each set returns within 50 ms (less the time the
 // scheduler kept it from the processor) and shows nothing inside the call; the first instance's next blocks are
 // processed; the second skips no block (also while the box is up, answered after 100 ms as a person would) but those
-// the scheduler accounts for: its own wait kept off the processor, or a hold of the lock (a block of the first, a set)
-// that the scheduler stretched beyond the lock's bound. The box appears afterwards on the GUI thread.
+// the machine's load accounts for (unexplainedLockSkips): its own wait and an overlapping block of the first kept off
+// the processor, or an overlapping set kept waiting for it. The box appears afterwards on the GUI thread.
 TEST(EditorReliability, BadChunksSetIntoOneOfTwoPlayingInstancesShowTheirBoxAfterTheCall) {
     ASSERT_TRUE(startLinkedPluginGui());
     EditorEffect first;
