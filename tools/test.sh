@@ -11,7 +11,7 @@ tools/check-format.sh
 # JACK keeps the registration of a server killed before its exit in /dev/shm and refuses to start a ninth one; with no
 # JACK server running, every registration there is stale.
 if ! pgrep -x 'jackd|jackdbus' >/dev/null; then
-  find /dev/shm -maxdepth 1 -user "$(id -u)" \( -name 'jack-*' -o -name 'jack_*' \) -delete
+  find /dev/shm -maxdepth 1 -user "$(id -u)" \( -name 'jack-*' -o -name 'jack_*' \) -exec rm -rf {} +
 fi
 
 jobs=$(nproc)
