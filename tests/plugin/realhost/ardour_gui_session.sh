@@ -65,7 +65,13 @@ Session:save_state("", false, false, false, false, false)
 close_session()
 print("inserted=1")
 LUA
-ardour7-lua "$scratch/insert.lua" 2>&1 | grep '^inserted='
+# Ardour's Lua tool now and then fails to start its engine on a starved machine: it tries three times, and a failure
+# says why.
+for _ in 1 2 3; do
+  ardour7-lua "$scratch/insert.lua" >"$scratch/insert.log" 2>&1
+  grep -q '^inserted=1' "$scratch/insert.log" && break
+done
+grep '^inserted=' "$scratch/insert.log" || echo "insert_log=$(tail -n 3 "$scratch/insert.log" | tr '\n' ' ')"
 cp "$sessions/tmn/tmn.ardour" "$scratch/before.ardour"
 echo "prepared_ms=$(elapsed)"
 
@@ -110,7 +116,7 @@ if [[ -n "$frame" ]]; then
   echo "level_after=$(outputLevel after "ardour:Guitar/audio_out 1")"
 fi
 import -window root "$grab" 2>/dev/null
-echo "host_alive=$(kill -0 "$host" 2>/dev/null && echo 1 || echo 0)"
+echo "host_alive=$(running "$host" && echo 1 || echo 0)"
 editors=$(pgrep -P "$host" -f TormalinII_editor | tr '\n' ' ')
 echo "editor_processes=$(wc -w <<<"$editors")"
 
@@ -125,7 +131,7 @@ fi
 
 # Session > Quit; the session was just saved, so Ardour asks nothing.
 [[ -n "$main" ]] && xdotool mousemove --window "$main" 1000 600 key ctrl+q
-for _ in $(seq 40); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
+for _ in $(seq 40); do running "$host" || break; sleep 0.5; done
 finishHostSession "$host" "$scratch/ardour.log" "$tone" "$jack" $editors
 echo "total_ms=$(elapsed)"
 echo "done=1"

@@ -56,19 +56,31 @@ processesLeft() {
   echo "$left"
 }
 
-# finishHostSession <host pid> <host log> <tone pid> <JACK pid> <editor pids...>: ends the host (TERM, KILL after
-# 10 s, unless it has ended by itself), the tone and JACK, and prints the host's exit, the editor processes left and
-# the X errors in the host's log.
+# running <pid>: whether the process runs (an ended child that was not reaped yet does not).
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null)
+  [[ -n "$state" && "$state" != Z* ]]
+}
+
+# endProcess <pid>: ends a child of this shell (TERM, KILL after 10 s unless it has ended) and answers its exit status.
+# A JACK server or client that hangs in its shutdown on a starved machine is killed instead of holding the session.
+endProcess() {
+  kill -TERM "$1" 2>/dev/null
+  for _ in $(seq 20); do running "$1" || break; sleep 0.5; done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1"
+}
+
+# finishHostSession <host pid> <host log> <tone pid> <JACK pid> <editor pids...>: ends the host (unless it has ended by
+# itself), the tone and JACK, and prints the host's exit, the editor processes left and the X errors in the host's log.
 finishHostSession() {
   local host=$1 log=$2 tone=$3 jack=$4
   shift 4
-  kill -TERM "$host" 2>/dev/null
-  for _ in $(seq 20); do kill -0 "$host" 2>/dev/null || break; sleep 0.5; done
-  kill -KILL "$host" 2>/dev/null
-  wait "$host"
+  endProcess "$host"
   echo "host_exit=$?"
   echo "editor_processes_after_exit=$(processesLeft "$@")"
   echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$log")"
-  kill -TERM "$tone" "$jack" 2>/dev/null
-  wait "$tone" "$jack"
+  endProcess "$tone"
+  endProcess "$jack"
 }

@@ -97,7 +97,7 @@ if [[ -n "$frame" ]]; then
   saveAs after
 fi
 import -window root "$grab" 2>/dev/null
-echo "host_alive=$(kill -0 "$host" 2>/dev/null && echo 1 || echo 0)"
+echo "host_alive=$(running "$host" && echo 1 || echo 0)"
 editors=$(pgrep -P "$host" -f TormalinII_editor | tr '\n' ' ')
 echo "editor_processes=$(wc -w <<<"$editors")"
 
