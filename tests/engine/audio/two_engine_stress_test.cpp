@@ -173,11 +173,11 @@ long unexplainedLockSkips(const std::vector<StressBlock>& blocks, const std::vec
     });
 }
 
-// The blocks that started before the time.
-std::vector<StressBlock> blocksBefore(const std::vector<StressBlock>& blocks, Clock::time_point end) {
+// The blocks that ended before the time: a block that began before it may still wait for a lock taken after it.
+std::vector<StressBlock> blocksEndedBefore(const std::vector<StressBlock>& blocks, Clock::time_point end) {
     std::vector<StressBlock> before;
     for (const StressBlock& block : blocks)
-        if (block.span.start < end) before.push_back(block);
+        if (block.span.end < end) before.push_back(block);
     return before;
 }
 
@@ -233,7 +233,7 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
     RecordProperty("longest_hold_us",
                    static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(longestHold).count()));
 
-    EXPECT_EQ(unexplainedLockSkips(blocksBefore(audio.playedBlocks(), idleEnd), gui.setSpans()), 0)
+    EXPECT_EQ(unexplainedLockSkips(blocksEndedBefore(audio.playedBlocks(), idleEnd), gui.setSpans()), 0)
         << "parameter sets made the audio skip";
     EXPECT_GE(preparations, 8);
     EXPECT_GT(longestHold, 50ms);
