@@ -133,4 +133,13 @@ EditorAudioRing::ReadStatus EditorAudioRing::Reader::read(Record& record, std::v
     return ReadStatus::record;
 }
 
+bool EditorAudioRing::Reader::skipUnread() noexcept {
+    if (!header) return false;
+    const std::uint64_t at = header->consumed.load(std::memory_order_relaxed);
+    const std::uint64_t written = header->written.load(std::memory_order_acquire);
+    if (bytesBetween(at, written, capacity) > capacity) return false;
+    header->consumed.store(written, std::memory_order_release);
+    return true;
+}
+
 }  // namespace tmn

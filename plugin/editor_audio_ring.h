@@ -85,6 +85,9 @@ public:
         bool attach(void* memory, std::size_t bytes);
         // The next record; the payload is copied into the reader's buffer. A head outside the capacity is a fault.
         ReadStatus read(Record& record, std::vector<std::uint8_t>& buffer);
+        // Forgets every record written and not read: the next read starts at the writer's place. False, nothing
+        // skipped, when the written head is outside the capacity.
+        bool skipUnread() noexcept;
 
     private:
         void copyOut(std::uint64_t at, std::uint8_t* bytes, std::size_t count) const noexcept;

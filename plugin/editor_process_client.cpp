@@ -113,7 +113,7 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
     measuredWidth = measuredHeight = 0;
     const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
     send(Kind::setup, editor_link::bytesOf(setup));
-    stateSetByHost.store(false, std::memory_order_relaxed);
+    stateToSend.store(false, std::memory_order_relaxed);
     sendState();
     feeding.store(true, std::memory_order_release);
     flush();
@@ -197,7 +197,7 @@ void EditorProcessClient::idle() {
     reapEnded(false);
     if (child <= 0) return;
     readLink();
-    if (child > 0 && stateSetByHost.exchange(false, std::memory_order_acq_rel)) sendState();
+    if (child > 0 && stateToSend.exchange(false, std::memory_order_acq_rel)) sendState();
     flush();
     watchChild();
 }
@@ -260,6 +260,10 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
             measuredHeight = size.height;
             effect.callHost(audioMasterSizeWindow, size.width, size.height);
         }
+        return;
+    case Kind::stateWanted:
+        // Sent once after this idle's frames, however often it was asked.
+        stateToSend.store(true, std::memory_order_relaxed);
         return;
     default:
         return;  // a kind this plug-in does not know

@@ -43,7 +43,7 @@ public:
     int height() const { return measuredHeight; }
 
     // The host set the state (a chunk or a program): the next idle sends it to the editor process. Any thread.
-    void noteStateSetByHost() noexcept { stateSetByHost.store(true, std::memory_order_release); }
+    void noteStateSetByHost() noexcept { stateToSend.store(true, std::memory_order_release); }
     // What the engine plays, for the editor's displays. Audio thread: copies only, dropped when the ring is full.
     void feedAudio(const float* const* inputs, int channels, int frames) noexcept;
     void feedMidi(const VstMidiEvent& event) noexcept;
@@ -70,18 +70,18 @@ private:
         std::chrono::steady_clock::time_point deadline;  // SIGKILL after this
     };
 
-    qwxVSTWrapper& effect;                    // the owning effect
-    pid_t child = -1;                         // the running editor process
-    editor_link::LinkEnd link;                // the plug-in's end of the socket pair
-    std::vector<Ending> ending;               // processes closed and not yet reaped
-    int ringFile = -1;                        // the ring's memory file, made at the first open, kept with the effect
-    void* ringMemory = nullptr;               // its mapping
-    std::size_t ringBytes = 0;                // the mapping's size
-    EditorAudioRing::Writer ring;             // laid out in ringMemory
-    std::atomic<bool> feeding{false};         // the audio thread writes into the ring
-    std::atomic<bool> stateSetByHost{false};  // a chunk or program the editor process has not been sent
-    bool floodLogged = false;                 // this editor process sent more than an idle call takes
-    bool framesLeft = false;                  // the last idle call left whole frames in the link's reader
+    qwxVSTWrapper& effect;                 // the owning effect
+    pid_t child = -1;                      // the running editor process
+    editor_link::LinkEnd link;             // the plug-in's end of the socket pair
+    std::vector<Ending> ending;            // processes closed and not yet reaped
+    int ringFile = -1;                     // the ring's memory file, made at the first open, kept with the effect
+    void* ringMemory = nullptr;            // its mapping
+    std::size_t ringBytes = 0;             // the mapping's size
+    EditorAudioRing::Writer ring;          // laid out in ringMemory
+    std::atomic<bool> feeding{false};      // the audio thread writes into the ring
+    std::atomic<bool> stateToSend{false};  // the host set a chunk or program, or the editor process asked for it
+    bool floodLogged = false;              // this editor process sent more than an idle call takes
+    bool framesLeft = false;               // the last idle call left whole frames in the link's reader
     int measuredWidth = 0;
     int measuredHeight = 0;
 };

@@ -21,10 +21,12 @@ namespace {
 
 using editor_link::Kind;
 
-constexpr int kTickMs = 20;                                   // the loop's period: link, editor idle, ring
-constexpr auto kLookPeriod = std::chrono::milliseconds(100);  // the chunk comparison without an edit
-constexpr int kStateTimeoutMs = 10000;                        // the plug-in's first state must come within this
-constexpr std::size_t kMaxMidiPerBlock = 512;                 // MIDI events held for one audio record at most
+constexpr int kTickMs = 20;                                       // the loop's period: link, editor idle, ring
+constexpr int kRestingTickMs = 100;                               // the loop's period while the editor rests
+constexpr auto kViewLookPeriod = std::chrono::milliseconds(100);  // how often the host's window is asked about
+constexpr auto kLookPeriod = std::chrono::milliseconds(100);      // the chunk comparison without an edit
+constexpr int kStateTimeoutMs = 10000;                            // the plug-in's first state must come within this
+constexpr std::size_t kMaxMidiPerBlock = 512;                     // MIDI events held for one audio record at most
 constexpr std::int32_t kMaxEditsPerLook = 256;
 
 // The editor's frame lives in a window of another client, which may go at any time (a host that destroys its window
@@ -36,6 +38,14 @@ void ignoreXErrors() {
     if (push) push();
 }
 
+// Turns of the toolkit's main context (every paint, timer, meter and panel refresh runs in one): each polls once.
+unsigned long toolkitTurns = 0;
+
+gint countedPoll(GPollFD* descriptors, guint count, gint timeout) {
+    ++toolkitTurns;
+    return g_poll(descriptors, count, timeout);
+}
+
 bool sameChoice(const editor_link::ProgramChoice& a, const editor_link::ProgramChoice& b) {
     return a.bank == b.bank && a.program == b.program;
 }
@@ -44,7 +54,7 @@ bool sameChoice(const editor_link::ProgramChoice& a, const editor_link::ProgramC
 
 EditorProcess::EditorProcess(AEffect& edited, int linkSocket, EditorAudioRing::Reader* audioRing,
                              unsigned long hostWindow)
-    : effect(edited), ring(audioRing), window(hostWindow) {
+    : effect(edited), ring(audioRing), window(hostWindow), view(hostWindow) {
     link.adopt(linkSocket);
 }
 
@@ -77,6 +87,7 @@ int EditorProcess::run() {
         return 1;
     }
     ignoreXErrors();
+    g_main_context_set_poll_func(nullptr, countedPoll);
     acceptCurrentState();
     // A dialog's modal loop turns the toolkit's main context, not this loop: the timer serves the link meanwhile.
     g_timeout_add(
@@ -88,8 +99,10 @@ int EditorProcess::run() {
         this);
     for (;;) {
         pollfd waiting{link.socket(), POLLIN, 0};
-        poll(&waiting, 1, kTickMs);
-        dispatch(effEditIdle);
+        poll(&waiting, 1, resting ? kRestingTickMs : kTickMs);
+        // Here, not in service: a dialog's modal loop turns the toolkit whether or not the window is seen.
+        watchView();
+        if (!resting) dispatch(effEditIdle);
         service();
     }
 }
@@ -103,12 +116,14 @@ void EditorProcess::service() {
         std::fflush(nullptr);
         _exit(0);
     }
-    if (!heldState.empty()) takeState(heldState);
-    collectEdits();
-    if (!edits.empty() || std::chrono::steady_clock::now() - lastLook >= kLookPeriod) sendChanges();
-    if (playRing()) {
-        dispatch(effGetVstVersion);  // runs what the MIDI queued for the GUI thread (program changes)
-        acceptCurrentState();
+    if (!resting && !heldState.empty()) takeState(heldState);
+    if (!resting && !stateAsked) {
+        collectEdits();
+        if (!edits.empty() || std::chrono::steady_clock::now() - lastLook >= kLookPeriod) sendChanges();
+        if (playRing()) {
+            dispatch(effGetVstVersion);  // runs what the MIDI queued for the GUI thread (program changes)
+            acceptCurrentState();
+        }
     }
     if (link.flush() != editor_link::LinkEnd::State::open) _exit(0);
     inService = false;
@@ -154,11 +169,13 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
         }
         return;
     case Kind::program:
+        // While resting, the state is not taken: waking asks for the plug-in's state as it is then.
+        if (resting) return;
         if (editor_link::ProgramChoice choice{}; editor_link::readRecord(frame.payload, choice))
             call(editor_calls::chooseProgram, &choice);
         return;
     case Kind::chunk:
-        if (!frame.payload.empty()) {
+        if (!frame.payload.empty() && !resting) {
             heldState.assign(frame.payload.begin(), frame.payload.end());
             takeState(heldState);
             stateArrived = true;
@@ -177,7 +194,51 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
     editor_calls::StateBytes bytes{state.data(), static_cast<std::int32_t>(state.size())};
     if (!call(editor_calls::setState, &bytes)) return;
     state.clear();
+    stateAsked = false;
     acceptCurrentState();
+}
+
+void EditorProcess::watchView() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastViewLook < kViewLookPeriod) return;
+    lastViewLook = now;
+    const bool seen = view.viewable();
+    // A host may map its window only after the open: until it is first seen, the editor works as when seen.
+    seenOnce = seenOnce || seen;
+    if (!seenOnce || seen != resting) return;
+    if (seen)
+        wake();
+    else
+        rest();
+}
+
+void EditorProcess::rest() {
+    if (!stateAsked) {
+        collectEdits();
+        sendChanges();  // what the editor changed before the host hid it
+    }
+    resting = true;
+    heldState.clear();
+    restingSince = std::chrono::steady_clock::now();
+    turnsBeforeRest = toolkitTurns;
+    std::fprintf(stderr, "TormalinII_editor: the host's window is hidden; the editor rests\n");
+}
+
+// What the plug-in played and the state it was set to meanwhile are not known here: the ring's records are skipped
+// and the plug-in's program and chunk asked for, taken before any edit goes.
+void EditorProcess::wake() {
+    resting = false;
+    const std::chrono::duration<double> rested = std::chrono::steady_clock::now() - restingSince;
+    std::fprintf(stderr,
+                 "TormalinII_editor: the host's window is shown after %.1f s hidden, %lu toolkit turns "
+                 "meanwhile; taking the plug-in's state\n",
+                 rested.count(), toolkitTurns - turnsBeforeRest);
+    if (ring && !ring->skipUnread()) {
+        std::fprintf(stderr, "TormalinII_editor: the audio ring is damaged; the displays stop\n");
+        ring = nullptr;
+    }
+    stateAsked = true;
+    send(Kind::stateWanted, {});
 }
 
 std::vector<std::uint8_t> EditorProcess::currentChunk() {

@@ -9,13 +9,17 @@
 #include "plugin/editor_audio_ring.h"
 #include "plugin/editor_link_end.h"
 #include "plugin/editor_link_frames.h"
+#include "plugin/editor_process/host_window_view.h"
 
 namespace tmn {
 
 // The editor process's work: an effect of the plug-in made in this process, its editor opened in the host's window,
 // kept in step with the plug-in through the link. What the plug-in's engine plays arrives through the ring and runs
 // through this effect (output discarded), so the editor's meters, tuners and analysers show the same. Edits made in
-// the editor go back as parameter edits, program choices or, for anything else, the whole chunk. One thread.
+// the editor go back as parameter edits, program choices or, for anything else, the whole chunk. While the host's
+// window cannot be seen (a host that hides its plug-in window instead of closing the editor), the process does no
+// audio or display work: it reads only the link; seen again, it takes the plug-in's state before it sends any edit.
+// One thread.
 class EditorProcess {
 public:
     EditorProcess(AEffect& effect, int link, EditorAudioRing::Reader* ring, unsigned long window);
@@ -44,6 +48,10 @@ private:
     void collectEdits();
     // Sends what the editor changed since the plug-in's state was last known to match.
     void sendChanges();
+    // Looks whether the host's window is seen, every kViewLookPeriod, and rests or wakes the editor on a change.
+    void watchView();
+    void rest();
+    void wake();
     // Runs the ring's records through the effect; true when MIDI was among them.
     bool playRing();
     void playAudio(std::span<const std::uint8_t> payload);
@@ -74,6 +82,13 @@ private:
     std::vector<float> silence[EditorAudioRing::kMaxChannels];  // the effect's discarded output
     std::vector<std::uint8_t> eventList;                        // a VstEvents record with room for the events
     std::vector<VstMidiEvent> midi;                             // MIDI events before the next audio record
+    HostWindowView view;                                        // the host's window, asked whether it is seen
+    bool seenOnce = false;                                      // the host's window was seen since the editor opened
+    bool resting = false;     // the host's window is not seen: no ring reads, edits or editor idles
+    bool stateAsked = false;  // seen again, the plug-in's state is asked for, not yet taken: no edits
+    std::chrono::steady_clock::time_point lastViewLook;  // the last look at the host's window
+    std::chrono::steady_clock::time_point restingSince;  // when the editor last began to rest
+    unsigned long turnsBeforeRest = 0;                   // the toolkit's turns then
 };
 
 }  // namespace tmn

@@ -2,12 +2,15 @@
 
 // The plug-in interface comes before Xlib, whose macros (None, Status) would rename its enumerators.
 #include "platform/process_holdings.h"
+#include "plugin/editor_audio_ring.h"
 #include "tools/vst2_probe/probe_host.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -165,6 +169,7 @@ private:
     void grab(EditorHost& target, const std::string& file, const char* prefix);
     void setChunk(EditorHost& target, const std::string& file, const char* prefix);
     void getChunk(EditorHost& target, const std::string& file, const char* prefix);
+    void sendMidi(EditorHost& target, const std::string& bytes);
     Window staleWindow();
 
     Display* x;                                       // the probe's display connection
@@ -314,6 +319,49 @@ void EditorSession::getChunk(EditorHost& target, const std::string& file, const 
     std::printf("%s.size=%ld\n%s.saved=%d\n", prefix, static_cast<long>(size), prefix, out.good() ? 1 : 0);
 }
 
+// One event, then a block of silence, in which the plug-in takes it.
+void EditorSession::sendMidi(EditorHost& target, const std::string& bytes) {
+    int status = 0, first = 0, second = 0;
+    std::sscanf(bytes.c_str(), "%d,%d,%d", &status, &first, &second);
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(first);
+    event.midiData[2] = static_cast<char>(second);
+    VstEvents events{};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<VstEvent*>(&event);
+    dispatch(target, effProcessEvents, 0, &events);
+    std::vector<float> silence[2] = {std::vector<float>(kProcessBlock), std::vector<float>(kProcessBlock)};
+    std::vector<float> out[2] = {std::vector<float>(kProcessBlock), std::vector<float>(kProcessBlock)};
+    float* inputs[2] = {silence[0].data(), silence[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    if (!target.closed) target.plugin.process(inputs, outputs, kProcessBlock);
+}
+
+// The heads of the editor's ring, read from the plug-in's ring file as the editor process maps it.
+void printRingHeads(const char* prefix) {
+    long long written = -1;
+    long long consumed = -1;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || target.rfind("/memfd:TormalinII_editor_ring", 0) != 0) continue;
+        const int file = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) continue;
+        void* memory = mmap(nullptr, sizeof(EditorAudioRing::Header), PROT_READ, MAP_SHARED, file, 0);
+        close(file);
+        if (memory == MAP_FAILED) continue;
+        const auto* header = static_cast<const EditorAudioRing::Header*>(memory);
+        written = static_cast<long long>(header->written.load());
+        consumed = static_cast<long long>(header->consumed.load());
+        munmap(memory, sizeof(EditorAudioRing::Header));
+        break;
+    }
+    std::printf("%s.written=%lld\n%s.read=%lld\n", prefix, written, prefix, consumed);
+}
+
 // The id of a window that existed and is gone: it names no window on the server.
 Window EditorSession::staleWindow() {
     const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
@@ -402,6 +450,16 @@ bool EditorSession::run(const Step& step, int number) {
         for (const auto& [pid, state] : childProcesses())
             if (state != 'Z' && kill(pid, SIGKILL) == 0) ++killed;
         std::printf("%s.killed=%d\n", prefix, killed);
+    } else if (step.verb == "hide-parent" || step.verb == "show-parent") {
+        if (step.verb == "hide-parent")
+            XUnmapWindow(x, target.parent);
+        else
+            XMapWindow(x, target.parent);
+        XSync(x, False);
+    } else if (step.verb == "ring") {
+        printRingHeads(prefix);
+    } else if (step.verb == "midi") {
+        sendMidi(target, step.argument);
     } else if (step.verb == "destroy-parent") {
         XDestroyWindow(x, target.parent);
         XSync(x, False);

@@ -30,6 +30,10 @@ namespace tmn::probe {
 //   shot:<file.png>           the parent window as the X server shows it (ImageMagick import)
 //   tree                      the parent's children with their geometry
 //   destroy-parent            the host destroys its window (and the editor's frame in it) with the editor open
+//   hide-parent, show-parent  the host unmaps its window (the editor's frame inside cannot be seen), maps it again
+//   ring                      the editor ring's heads, bytes written and bytes read (the plug-in's ring file among
+//                             the probe's descriptors, mapped read-only); -1 each without one
+//   midi:<status>,<data1>[,<data2>]  one MIDI event through effProcessEvents, then a block of silence
 //   waitchild:<ms>            idle until the parent window has a child (an editor drawn by another process), at most
 //                             that long; prints the children and the milliseconds taken
 //   processes                 the probe's child processes: count, and zombies among them

@@ -216,6 +216,7 @@ ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra,
     }
     answers["exit"] = std::to_string(run.exitCode);
     answers["toolkit_warnings"] = std::to_string(toolkitWarnings);
+    answers["output"] = run.output;
     return answers;
 }
 

@@ -90,8 +90,8 @@ std::vector<int> rowsContaining(const std::vector<std::string>& texts, const std
 inline constexpr int kProbeColumnWidth = 750;
 inline constexpr int kProbeColumnHeight = 512;
 
-// vst2_probe's key=value lines; "exit" holds its status and "toolkit_warnings" the count of GTK or GLib warning or
-// critical lines, each of which fails the test.
+// vst2_probe's key=value lines; "exit" holds its status, "toolkit_warnings" the count of GTK or GLib warning or
+// critical lines, each of which fails the test, and "output" all it and its editor processes printed.
 using ProbeAnswers = std::map<std::string, std::string>;
 
 // Runs vst2_probe's editor command on the built plug-in with the script (steps separated by ";"), extra arguments

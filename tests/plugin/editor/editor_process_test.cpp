@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,100 @@ TEST(PluginEditorProcess, AHostWindowDestroyedBeforeTheCloseLeavesNothingBehind)
     EXPECT_EQ(answers.at("toolkit_warnings"), "0");
     EXPECT_EQ(answers.at("xerrors"), "0");
     EXPECT_EQ(answers.at("done"), "1");
+}
+
+// The toolkit turns the editor process counted in each stretch its host's window was hidden (its log line when it is
+// seen again), in order.
+std::vector<std::string> turnsWhileHidden(const std::string& output) {
+    static const std::regex line("shown after [0-9.]+ s hidden, ([0-9]+) toolkit turns meanwhile");
+    std::vector<std::string> turns;
+    for (std::sregex_iterator match(output.begin(), output.end(), line), end; match != end; ++match)
+        turns.push_back((*match)[1].str());
+    return turns;
+}
+
+// A host that hides its plug-in window instead of closing the editor (unmapping the window the editor was given):
+// while it cannot be seen, the editor process reads nothing of the ring and turns no panel. What the plug-in took
+// meanwhile, a MIDI program change and a host's chunk, shows when the window is seen again, and the plug-in's chunk
+// is the same before and after.
+TEST(PluginEditorProcess, AHiddenEditorRestsAndShowsThePluginsStateWhenSeenAgain) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    const std::string amp = writeChunkFile("hidden_amp.chunk", chunkOfChain({"amp_01"}));
+    const std::string twoModules = writeChunkFile("hidden_two.chunk", chunkOfChain({"fx_volume", "eq8"}));
+    ASSERT_FALSE(amp.empty());
+    ASSERT_FALSE(twoModules.empty());
+    const std::string programGrab = probeFile("hidden_program_change.png");
+    const std::string chunkGrab = probeFile("hidden_chunk_set.png");
+    const std::string afterProgram = probeFile("hidden_after_program.chunk");
+    const std::string hiddenChunk = probeFile("hidden_before_show.chunk");
+    const std::string shownChunk = probeFile("hidden_after_show.chunk");
+    const std::string laterChunk = probeFile("hidden_later.chunk");
+    Script script;
+    script.add("open");
+    const int shown = script.add("waitchild:20000");
+    script.add("setchunk:" + amp);
+    script.add("wait:1500");
+    script.add("hide-parent");
+    script.add("wait:1000");
+    const int restStart = script.add("ring");
+    script.add("process:48000");
+    script.add("wait:1000");
+    const int restEnd = script.add("ring");
+    script.add("midi:192,5");
+    script.add("wait:500");
+    script.add("show-parent");
+    script.add("wait:2000");
+    script.add("getchunk:" + afterProgram);
+    script.add("shot:" + programGrab);
+    const int awake = script.add("ring");
+    script.add("hide-parent");
+    script.add("wait:1000");
+    script.add("setchunk:" + twoModules);
+    script.add("wait:500");
+    script.add("getchunk:" + hiddenChunk);
+    script.add("show-parent");
+    script.add("wait:2000");
+    script.add("getchunk:" + shownChunk);
+    script.add("shot:" + chunkGrab);
+    script.add("wait:1000");
+    script.add("getchunk:" + laterChunk);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    ASSERT_EQ(answers.at("exit"), "0");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
+    ASSERT_EQ(answers.at(Script::key(shown, "waitchild", "children")), "1");
+    EXPECT_EQ(answers.at("xerrors"), "0");
+    EXPECT_EQ(answers.at("done"), "1");
+
+    const long readAtRest = std::stol(answers.at(Script::key(restStart, "ring", "read")));
+    ASSERT_GE(readAtRest, 0) << "the plug-in's ring file";
+    EXPECT_EQ(std::stol(answers.at(Script::key(restEnd, "ring", "read"))), readAtRest) << "no ring read while hidden";
+    EXPECT_GT(std::stol(answers.at(Script::key(restEnd, "ring", "written"))),
+              std::stol(answers.at(Script::key(restStart, "ring", "written"))))
+        << "the plug-in wrote on";
+    EXPECT_EQ(answers.at(Script::key(awake, "ring", "read")), answers.at(Script::key(awake, "ring", "written")))
+        << "seen again, the editor process skips what it did not read";
+    EXPECT_EQ(turnsWhileHidden(answers.at("output")), (std::vector<std::string>{"0", "0"}))
+        << "no panel refresh while hidden\n"
+        << answers.at("output");
+
+    const std::vector<uint8_t> programmed = readProbeChunk(afterProgram);
+    ASSERT_FALSE(programmed.empty());
+    EXPECT_NE(programmed, readProbeChunk(amp)) << "the program change loaded another chain";
+    const qwxBitmap programColumn = columnOfGrab(programGrab);
+    ASSERT_GT(programColumn.width(), 0);
+    writeScreenshot("plugin_editor_process_hidden_program_change", programColumn);
+    EXPECT_TRUE(samePixels("plugin_editor_process_hidden_program_change", composeEditorColumn(programmed).picture,
+                           programColumn));
+
+    const std::vector<uint8_t> setWhileHidden = readProbeChunk(hiddenChunk);
+    ASSERT_FALSE(setWhileHidden.empty());
+    EXPECT_EQ(readProbeChunk(shownChunk), setWhileHidden) << "the plug-in's chunk after the re-show";
+    EXPECT_EQ(readProbeChunk(laterChunk), setWhileHidden);
+    const qwxBitmap chunkColumn = columnOfGrab(chunkGrab);
+    ASSERT_GT(chunkColumn.width(), 0);
+    writeScreenshot("plugin_editor_process_hidden_chunk_set", chunkColumn);
+    EXPECT_TRUE(
+        samePixels("plugin_editor_process_hidden_chunk_set", composeEditorColumn(setWhileHidden).picture, chunkColumn));
 }
 
 }  // namespace

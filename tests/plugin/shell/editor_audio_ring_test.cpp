@@ -175,6 +175,24 @@ TEST_F(EditorAudioRingTest, SkippingUnreadStartsTheReaderAtTheWriter) {
     EXPECT_EQ(readRamp(reader).first, 2.0f);
 }
 
+// The editor process, seen again after a rest, forgets what it did not read; a written head outside its capacity
+// moves nothing.
+TEST_F(EditorAudioRingTest, TheReaderSkipsWhatItDidNotRead) {
+    ASSERT_TRUE(writeRamp(writer, 1.0f, 64));
+    ASSERT_TRUE(writer.writeMidi(note(60)));
+    ASSERT_TRUE(reader.skipUnread());
+    EXPECT_EQ(readNote(reader), -1) << "nothing left to read";
+    ASSERT_TRUE(writeRamp(writer, 2.0f, 64));
+    EXPECT_EQ(readRamp(reader).first, 2.0f);
+
+    const std::uint64_t at = memory.header().consumed.load();
+    for (const std::uint64_t written : {at + kCapacity + 1, at - 1}) {
+        memory.header().written.store(written);
+        EXPECT_FALSE(reader.skipUnread()) << written;
+        EXPECT_EQ(memory.header().consumed.load(), at);
+    }
+}
+
 // The editor process maps memory the plug-in laid out: a wrong size or a damaged record is refused.
 TEST_F(EditorAudioRingTest, AttachAndReadCheckTheMemory) {
     Ring::Reader other;
