@@ -168,5 +168,29 @@ TEST_F(EditorHostilePeer, ABurstOfFramesIsHandledOverSeveralIdleCalls) {
     client.close();
 }
 
+// An editor process seen again after a rest asks for the plug-in's state: fifty asks read in one idle call are
+// answered with one chunk.
+TEST_F(EditorHostilePeer, AskingForTheStateAgainAndAgainIsAnsweredOnce) {
+    ASSERT_EQ(setenv("TMN_STANDIN_MODE", "ask-state", 1), 0);
+    HostedEffect effect;
+    EditorProcessClient& client = effect.wrapper().editorProcess();
+    const int first = TestHost::calls[audioMasterSizeWindow].load();
+    const auto chunksAnswered = [&] { return TestHost::calls[audioMasterSizeWindow].load() - first; };
+    ASSERT_TRUE(client.open(reinterpret_cast<void*>(uintptr_t{0x2a00001}), TMN_EDITOR_STANDIN_FILE));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (chunksAnswered() == 0 && std::chrono::steady_clock::now() < until) {
+        client.idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(chunksAnswered(), 1) << "the state sent again";
+    for (int k = 0; k < 100; ++k) {
+        client.idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(chunksAnswered(), 1) << "fifty asks, one chunk";
+    EXPECT_TRUE(client.isOpen());
+    client.close();
+}
+
 }  // namespace
 }  // namespace tmn::test

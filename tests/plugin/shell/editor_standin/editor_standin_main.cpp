@@ -8,7 +8,9 @@
 //   link takes them, until it closes;
 // - flood-chunk: the same with the state chunk the plug-in sent it, again and again;
 // - burst: asks the host to size its window a thousand times in one write, then reads the link until it closes;
-// - parameters: first sends a table of hostile parameter frames (hostileParameterFrames), then reads the link.
+// - parameters: first sends a table of hostile parameter frames (hostileParameterFrames), then reads the link;
+// - ask-state: once the plug-in's first chunk came, asks for the state fifty times in one write, then asks the host to
+//   size its window once for each chunk frame that follows, until the link closes.
 
 #include <poll.h>
 #include <signal.h>
@@ -182,6 +184,32 @@ int burst() {
     return 0;
 }
 
+int askState() {
+    if (firstChunkFrame().empty()) return 1;
+    std::vector<std::uint8_t> asks;
+    for (int k = 0; k < 50; ++k) {
+        const std::vector<std::uint8_t> ask = frame(static_cast<std::uint32_t>(Kind::stateWanted), {});
+        asks.insert(asks.end(), ask.begin(), ask.end());
+    }
+    writeAll(asks.data(), asks.size());
+    std::vector<std::uint8_t> received;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        std::size_t at = 0;
+        std::uint32_t head[2];
+        while (received.size() - at >= sizeof head) {
+            std::memcpy(head, received.data() + at, sizeof head);
+            if (received.size() - at - sizeof head < head[1]) break;
+            if (head[0] == static_cast<std::uint32_t>(Kind::chunk)) askToSizeWindow();
+            at += sizeof head + head[1];
+        }
+        received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(at));
+        const ssize_t count = read(kLinkFd, buffer, sizeof buffer);
+        if (count <= 0) return 0;
+        received.insert(received.end(), buffer, buffer + count);
+    }
+}
+
 bool is(const char* mode, const char* name) { return mode && std::strcmp(mode, name) == 0; }
 
 }  // namespace
@@ -193,6 +221,7 @@ int main() {
     if (is(mode, "flood-unknown")) return flood(frame(99, std::vector<std::uint8_t>(65536)));
     if (is(mode, "flood-chunk")) return flood(firstChunkFrame());
     if (is(mode, "burst")) return burst();
+    if (is(mode, "ask-state")) return askState();
     if (is(mode, "parameters")) sendHostileParameters();
     char buffer[4096];
     while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
