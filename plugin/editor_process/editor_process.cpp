@@ -22,7 +22,7 @@ namespace {
 using editor_link::Kind;
 
 constexpr int kTickMs = 20;                                       // the loop's period: link, editor idle, ring
-constexpr int kRestingTickMs = 100;                               // the loop's period while the editor rests
+constexpr int kRestingTickMs = 1000;                              // the longest sleep while the editor rests
 constexpr auto kViewLookPeriod = std::chrono::milliseconds(100);  // how often the host's window is asked about
 constexpr auto kLookPeriod = std::chrono::milliseconds(100);      // the chunk comparison without an edit
 constexpr int kStateTimeoutMs = 10000;                            // the plug-in's first state must come within this
@@ -98,8 +98,10 @@ int EditorProcess::run() {
         },
         this);
     for (;;) {
-        pollfd waiting{link.socket(), POLLIN, 0};
-        poll(&waiting, 1, resting ? kRestingTickMs : kTickMs);
+        // Resting, the loop sleeps until the link or the X connection brings something: the host's window shown again
+        // sends the frame an Expose. Nothing else reads that connection meanwhile, so each look drains it.
+        pollfd waiting[2] = {{link.socket(), POLLIN, 0}, {view.connection(), POLLIN, 0}};
+        poll(waiting, resting ? 2 : 1, resting ? kRestingTickMs : kTickMs);
         // Here, not in service: a dialog's modal loop turns the toolkit whether or not the window is seen.
         watchView();
         if (!resting) dispatch(effEditIdle);
@@ -200,7 +202,7 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
 
 void EditorProcess::watchView() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastViewLook < kViewLookPeriod) return;
+    if (!resting && now - lastViewLook < kViewLookPeriod) return;
     lastViewLook = now;
     const bool seen = view.viewable();
     // A host may map its window only after the open: until it is first seen, the editor works as when seen.

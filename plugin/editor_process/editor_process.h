@@ -48,7 +48,8 @@ private:
     void collectEdits();
     // Sends what the editor changed since the plug-in's state was last known to match.
     void sendChanges();
-    // Looks whether the host's window is seen, every kViewLookPeriod, and rests or wakes the editor on a change.
+    // Looks whether the host's window is seen, every kViewLookPeriod (at each turn while resting), and rests or wakes
+    // the editor on a change.
     void watchView();
     void rest();
     void wake();

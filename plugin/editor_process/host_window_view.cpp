@@ -28,4 +28,6 @@ bool HostWindowView::viewable() {
     return attributes.map_state == IsViewable;
 }
 
+int HostWindowView::connection() const { return display ? ConnectionNumber(static_cast<Display*>(display)) : -1; }
+
 }  // namespace tmn

@@ -12,6 +12,9 @@ public:
     // False while the window or an ancestor is unmapped, or once the window is gone; true without a toolkit display
     // (nothing can be asked, so the editor works as when seen).
     bool viewable();
+    // The toolkit's X connection's descriptor, readable when an event comes (an Expose once the window shows again);
+    // -1 until a look found the connection.
+    int connection() const;
 
 private:
     unsigned long window;     // the host's window the editor's frame lives in
