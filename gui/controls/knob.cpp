@@ -51,7 +51,7 @@ bool qwxKnob::applyHslModifiers() {
     if (!rotatingCap_.hasPixelData() || !overlay_.hasPixelData()) return false;
     qwxBitmap::modifyHsl(rotatingCap_, hue_, saturation_, 0.0f, 1.0f + lightness_);
     qwxBitmap::modifyHsl(overlay_, hue_, saturation_, 0.0f, 1.0f);
-    makeGreyedCap();
+    dropGreyedCap();
     return true;
 }
 
@@ -65,7 +65,7 @@ bool qwxKnob::loadBitmaps() {
     overlay_ = tmn::loadBitmap(skinFile("knob_overlay"));
     shadow_ = tmn::loadBitmap(skinFile("knob_rotateshadow"));
     dropUnequalPointers();
-    makeGreyedCap();
+    dropGreyedCap();
     if (rotatingCap_.hasPixelData()) {
         width_ = rotatingCap_.width() / 2;
         height_ = rotatingCap_.height() / 2;
@@ -89,10 +89,16 @@ void qwxKnob::dropUnequalPointers() {
     pointerAtMaximum_ = qwxBitmap();
 }
 
-void qwxKnob::makeGreyedCap() {
+void qwxKnob::dropGreyedCap() {
+    greyedCap_ = qwxBitmap();
+    matteOverlay_ = qwxBitmap();
+}
+
+void qwxKnob::makeGreyedCapOnce() {
+    if (greyedCap_.hasPixelData() || !rotatingCap_.hasPixelData() || !overlay_.hasPixelData()) return;
     greyedCap_ = rotatingCap_;
     tmn::greyKeepingLuminance(greyedCap_);
-    matteOverlay_ = overlay_.hasPixelData() ? qwxBitmap(overlay_.width(), overlay_.height()) : qwxBitmap();
+    matteOverlay_ = qwxBitmap(overlay_.width(), overlay_.height());
 }
 
 bool qwxKnob::render() {
@@ -102,6 +108,7 @@ bool qwxKnob::render() {
         qwxBitmap::blend(buffer, backPlate_, 0, 0, backPlate_.width(), backPlate_.height(), 0, 0, 1.0f);
     const double angle = tmn::knobDrawingAngle(value_);
     const bool greyed = alpha_ != 1.0f;
+    if (greyed) makeGreyedCapOnce();
     if (rotatingCap_.hasPixelData() && overlay_.hasPixelData())
         qwxBitmap::rotateInto(buffer, greyed ? greyedCap_ : rotatingCap_, greyed ? &matteOverlay_ : &overlay_,
                               shadow_.hasPixelData() ? &shadow_ : nullptr, static_cast<float>(3.926875 - angle),

@@ -32,14 +32,16 @@ protected:
 private:
     wxScrollEvent changeEvent(double value);
     void dropUnequalPointers();
-    void makeGreyedCap();
+    // The greyed look is made at the first render while disabled, and dropped when the cap changes.
+    void dropGreyedCap();
+    void makeGreyedCapOnce();
 
-    qwxBitmap backPlate_;         // knob_back: static plate, drawn only when enabled
-    qwxBitmap rotatingCap_;       // knob_rotate: twice the knob's size
-    qwxBitmap greyedCap_;         // the cap, recoloured, in greys of its luminance: drawn while disabled
-    qwxBitmap matteOverlay_;      // transparent, of the overlay's size: a disabled knob has no highlight
-    qwxBitmap overlay_;           // knob_overlay: upright highlight, knob size
-    qwxBitmap shadow_;            // knob_rotateshadow: upright, under the cap (optional)
+    qwxBitmap backPlate_;     // knob_back: static plate, drawn only when enabled
+    qwxBitmap rotatingCap_;   // knob_rotate: twice the knob's size
+    qwxBitmap greyedCap_;     // the recoloured cap in greys of its luminance, drawn while disabled; empty until then
+    qwxBitmap matteOverlay_;  // transparent, of the overlay's size: a disabled knob has no highlight; as greyedCap_
+    qwxBitmap overlay_;       // knob_overlay: upright highlight, knob size
+    qwxBitmap shadow_;        // knob_rotateshadow: upright, under the cap (optional)
     qwxBitmap pointerAtMinimum_;  // knob_handle_min: pointer look at the minimum (optional)
     qwxBitmap pointerAtMaximum_;  // knob_handle_max: pointer look at the maximum (optional)
     bool warnedNoCap_ = false;    // the missing cap was reported
