@@ -16,7 +16,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
-
 #include <cstdint>
 #include <functional>
 #include <string>
