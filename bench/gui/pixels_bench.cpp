@@ -2,6 +2,7 @@
 
 #include "bench/gui/pattern_bitmap.h"
 #include "gui/pixels/bitmap.h"
+#include "gui/pixels/luminance_grey.h"
 
 namespace {
 
@@ -31,5 +32,16 @@ void blendBackground750x260(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 750 * 260);
 }
 BENCHMARK(blendBackground750x260);
+
+// A disabled knob's first render greys its cap once: a 96 x 96 cap of a 48-pixel knob.
+void greyKnobCap48(benchmark::State& state) {
+    const qwxBitmap cap = tmn::bench::patternBitmap(96, 96, 200);
+    for (auto _ : state) {
+        qwxBitmap greyed = cap;
+        tmn::greyKeepingLuminance(greyed);
+        benchmark::DoNotOptimize(greyed.at(48, 48));
+    }
+}
+BENCHMARK(greyKnobCap48);
 
 }  // namespace

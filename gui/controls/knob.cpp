@@ -5,8 +5,17 @@
 #include "engine/log/trace_log.h"
 #include "gui/controls/wx_bitmap.h"
 #include "gui/models/knob_drag.h"
+#include "gui/pixels/luminance_grey.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(qwxKnob, qwxControl);
+
+namespace {
+
+// The opacity of a disabled knob's greyed cap: faint enough to read as off, strong enough that its pointer keeps a
+// 3:1 contrast against the cap beside it.
+constexpr float kGreyedCapAlpha = 0.7f;
+
+}  // namespace
 
 qwxKnob::qwxKnob() = default;
 
@@ -42,6 +51,7 @@ bool qwxKnob::applyHslModifiers() {
     if (!rotatingCap_.hasPixelData() || !overlay_.hasPixelData()) return false;
     qwxBitmap::modifyHsl(rotatingCap_, hue_, saturation_, 0.0f, 1.0f + lightness_);
     qwxBitmap::modifyHsl(overlay_, hue_, saturation_, 0.0f, 1.0f);
+    dropGreyedCap();
     return true;
 }
 
@@ -55,6 +65,7 @@ bool qwxKnob::loadBitmaps() {
     overlay_ = tmn::loadBitmap(skinFile("knob_overlay"));
     shadow_ = tmn::loadBitmap(skinFile("knob_rotateshadow"));
     dropUnequalPointers();
+    dropGreyedCap();
     if (rotatingCap_.hasPixelData()) {
         width_ = rotatingCap_.width() / 2;
         height_ = rotatingCap_.height() / 2;
@@ -78,15 +89,30 @@ void qwxKnob::dropUnequalPointers() {
     pointerAtMaximum_ = qwxBitmap();
 }
 
+void qwxKnob::dropGreyedCap() {
+    greyedCap_ = qwxBitmap();
+    matteOverlay_ = qwxBitmap();
+}
+
+void qwxKnob::makeGreyedCapOnce() {
+    if (greyedCap_.hasPixelData() || !rotatingCap_.hasPixelData() || !overlay_.hasPixelData()) return;
+    greyedCap_ = rotatingCap_;
+    tmn::greyKeepingLuminance(greyedCap_);
+    matteOverlay_ = qwxBitmap(overlay_.width(), overlay_.height());
+}
+
 bool qwxKnob::render() {
     renderBackground();
     qwxBitmap& buffer = backBuffer();
     if (backPlate_.hasPixelData() && alpha_ == 1.0f)
         qwxBitmap::blend(buffer, backPlate_, 0, 0, backPlate_.width(), backPlate_.height(), 0, 0, 1.0f);
     const double angle = tmn::knobDrawingAngle(value_);
+    const bool greyed = alpha_ != 1.0f;
+    if (greyed) makeGreyedCapOnce();
     if (rotatingCap_.hasPixelData() && overlay_.hasPixelData())
-        qwxBitmap::rotateInto(buffer, rotatingCap_, &overlay_, shadow_.hasPixelData() ? &shadow_ : nullptr,
-                              static_cast<float>(3.926875 - angle), alpha_);
+        qwxBitmap::rotateInto(buffer, greyed ? greyedCap_ : rotatingCap_, greyed ? &matteOverlay_ : &overlay_,
+                              shadow_.hasPixelData() ? &shadow_ : nullptr, static_cast<float>(3.926875 - angle),
+                              greyed ? kGreyedCapAlpha : alpha_);
     if (hasPointerPair()) {
         const double radius = 0.325 * width_;
         const double centreX = width_ / 2 + radius * std::cos(angle);

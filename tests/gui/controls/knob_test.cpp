@@ -10,6 +10,7 @@
 #include "gui/controls/tip_window.h"
 #include "gui/controls/wx_bitmap.h"
 #include "gui/pixels/copy_region.h"
+#include "gui/pixels/luminance_grey.h"
 #include "gui/pixels/tapers.h"
 #include "tests/gui/controls/controls_panel.h"
 
@@ -18,18 +19,25 @@ namespace {
 
 qwxBitmap skinImage(const std::string& name) { return loadBitmap(dataFolder() + "/skins/" + name); }
 
-// The knob as the skin files, rotateInto and knobAngle say it looks at position p over the panel's background.
-qwxBitmap expectedKnob(qwxKnob& knob, const qwxBitmap& background, int type, double p, double curve, float alpha) {
+// The knob as the skin files, rotateInto and knobAngle say it looks at position p over the panel's background. A
+// disabled knob has no back plate, its cap in greys of the same luminance without the highlight at 0.7 opacity, and
+// its pointer pair at a third.
+qwxBitmap expectedKnob(qwxKnob& knob, const qwxBitmap& background, int type, double p, double curve, bool enabled) {
     const std::string n = std::to_string(type);
-    const qwxBitmap cap = skinImage("knob_rotate_" + n + ".png");
-    const qwxBitmap overlay = skinImage("knob_overlay_" + n + ".png");
+    qwxBitmap cap = skinImage("knob_rotate_" + n + ".png");
+    qwxBitmap overlay = skinImage("knob_overlay_" + n + ".png");
+    const float alpha = enabled ? 1.0f : 0.33f;
+    if (!enabled) {
+        greyKeepingLuminance(cap);
+        overlay = qwxBitmap(overlay.width(), overlay.height());
+    }
     const qwxBitmap shadow = skinImage("knob_rotateshadow_" + n + ".png");
     const qwxBitmap back = skinImage("knob_back_" + n + ".png");
     qwxBitmap image(cap.width() / 2, cap.height() / 2);
     copyRegion(image, background, knob.GetPosition().x, knob.GetPosition().y);
-    if (alpha == 1.0f) qwxBitmap::blendAll(image, back, 0, 0, 1.0f);
+    if (enabled) qwxBitmap::blendAll(image, back, 0, 0, 1.0f);
     const double angle = knobAngle(p, curve);
-    qwxBitmap::rotateInto(image, cap, &overlay, &shadow, static_cast<float>(3.926875 - angle), alpha);
+    qwxBitmap::rotateInto(image, cap, &overlay, &shadow, static_cast<float>(3.926875 - angle), enabled ? 1.0f : 0.7f);
     const qwxBitmap low = skinImage("knob_handle_min_" + n + ".png");
     const qwxBitmap high = skinImage("knob_handle_max_" + n + ".png");
     if (low.hasPixelData()) {
@@ -61,19 +69,31 @@ TEST_F(KnobPanel, RendersTheSkinAtMinimumMiddleAndMaximum) {
         ASSERT_TRUE(k);
         k->setValue(c.value);
         waitForPaint(*k);
-        const qwxBitmap expected = expectedKnob(*k, *window->panel->pixelBuffer(), c.type, c.p, c.curve, 1.0f);
+        const qwxBitmap expected = expectedKnob(*k, *window->panel->pixelBuffer(), c.type, c.p, c.curve, true);
         EXPECT_TRUE(
             samePixels(std::string("knob_") + c.name + "_" + std::to_string(c.value), expected, *k->pixelBuffer()));
     }
     EXPECT_TRUE(knob("IDS_TEST_KNOB_LOG")->hasPointerPair());
 }
 
-TEST_F(KnobPanel, DisabledKnobHasNoBackPlateAndAThirdOpacity) {
-    qwxKnob* k = knob("IDS_TEST_KNOB_MIDI");
-    k->Disable();
-    waitForPaint(*k);
-    EXPECT_TRUE(samePixels("knob_disabled", expectedKnob(*k, *window->panel->pixelBuffer(), 1, 0.5, -1, 0.33f),
-                           *k->pixelBuffer()));
+TEST_F(KnobPanel, DisabledKnobHasNoBackPlateAndAGreyedMatteCap) {
+    struct DisabledKnobCase {
+        const char* name;
+        int type;
+        double curve;
+    };
+    for (const DisabledKnobCase& c :
+         {DisabledKnobCase{"IDS_TEST_KNOB_MIDI", 1, -1}, DisabledKnobCase{"IDS_TEST_KNOB_LOG", 4, 3}}) {
+        qwxKnob* k = knob(c.name);
+        ASSERT_TRUE(k);
+        k->setValue(5);
+        k->Disable();
+        waitForPaint(*k);
+        EXPECT_TRUE(samePixels(std::string("knob_disabled_") + c.name,
+                               expectedKnob(*k, *window->panel->pixelBuffer(), c.type, 0.5, c.curve, false),
+                               *k->pixelBuffer()));
+        k->Enable();
+    }
 }
 
 TEST_F(KnobPanel, DragUpHundredPixelsTurnsToTheTop) {

@@ -130,6 +130,29 @@ void mouseClickAt(wxPoint screenPosition) {
     mouseUp();
 }
 
+qwxBitmap grabInProcess(wxWindow& window) {
+    pumpUntilIdle();
+    paintPendingUpdates();
+    const wxPoint origin = window.GetScreenPosition();
+    const wxSize size = window.GetClientSize();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, size.x, size.y);
+    if (pixbuf == nullptr) {
+        ADD_FAILURE() << "grabInProcess: the server gave no pixels for " << size.x << " x " << size.y;
+        return {};
+    }
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    qwxBitmap image(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.at(x, y) = Pixel{p[0], p[1], p[2], 255};
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
 qwxBitmap grabFromServer(wxWindow& window) {
     pumpUntilIdle();
     paintPendingUpdates();

@@ -41,6 +41,8 @@ void mouseClickAt(wxPoint screenPosition);
 // The window's client area as the X server shows it, read with ImageMagick's import once the toolkit has painted
 // every region it holds as invalid (it paints at its next frame otherwise, after the grab on a busy machine).
 qwxBitmap grabFromServer(wxWindow& window);
+// The same pixels read in this process (XGetImage through GDK): for tests that grab hundreds of times.
+qwxBitmap grabInProcess(wxWindow& window);
 
 // Exact comparison; on a mismatch writes <name>_expected.png, _actual.png and _difference.png into the test output
 // folder and names them in the failure.

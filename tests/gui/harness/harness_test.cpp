@@ -43,6 +43,26 @@ TEST(HarnessSelfTest, PumpingSettlesAndPaintsArrive) {
     EXPECT_TRUE(pumpUntilIdle());
 }
 
+// Both grabs read the server's pixels: the same picture, with the colours the windows were painted in.
+TEST(HarnessSelfTest, InProcessGrabEqualsImportsGrab) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "harness", wxPoint(10, 10), wxSize(200, 120));
+    auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(wxColour(200, 40, 90));
+    auto* inner = new wxPanel(panel, wxID_ANY, wxPoint(20, 20), wxSize(50, 30));
+    inner->SetBackgroundColour(wxColour(10, 220, 130));
+    frame->Show();
+    EXPECT_TRUE(waitForPaint(*panel));
+    EXPECT_TRUE(waitForPaint(*inner));
+    const qwxBitmap imported = grabFromServer(*panel);
+    const qwxBitmap inProcess = grabInProcess(*panel);
+    ASSERT_GT(inProcess.width(), 30);
+    EXPECT_TRUE(samePixels("harness_in_process_grab", imported, inProcess));
+    EXPECT_EQ(inProcess.at(5, 5), (Pixel{200, 40, 90, 255}));
+    EXPECT_EQ(inProcess.at(30, 30), (Pixel{10, 220, 130, 255}));
+    frame->Destroy();
+    EXPECT_TRUE(pumpUntilIdle());
+}
+
 TEST(HarnessSelfTest, ComparisonNamesTheDifference) {
     const qwxBitmap a(3, 2);
     qwxBitmap b(3, 2);
