@@ -186,12 +186,12 @@ int burst() {
 
 int askState() {
     if (firstChunkFrame().empty()) return 1;
-    std::vector<std::uint8_t> asks;
-    for (int k = 0; k < 50; ++k) {
-        const std::vector<std::uint8_t> ask = frame(static_cast<std::uint32_t>(Kind::stateWanted), {});
-        asks.insert(asks.end(), ask.begin(), ask.end());
+    std::uint32_t asks[50][2];  // stateWanted frames: a kind and an empty payload's length each
+    for (auto& ask : asks) {
+        ask[0] = static_cast<std::uint32_t>(Kind::stateWanted);
+        ask[1] = 0;
     }
-    writeAll(asks.data(), asks.size());
+    writeAll(asks, sizeof asks);
     std::vector<std::uint8_t> received;
     std::uint8_t buffer[65536];
     for (;;) {
