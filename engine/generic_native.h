@@ -235,9 +235,9 @@ public:
     // Fades the input in again over 1000 values and the output over 10000, as after a skipped block; an output still
     // silent after a chain change keeps its longer silence. Any thread (a panel's handler); takes no lock.
     void restartFades() noexcept { audio.restartFades(); }
-    // Both fades at full level unless the skip counter is raised: the plug-in's block that starts its output afresh.
-    // Audio thread, before the plug-in entry; takes no lock.
-    void startAtFullLevel() noexcept { audio.startAtFullLevel(); }
+    // The plug-in's block that starts its output afresh: the output follower at 0, and both fades at full level
+    // unless the skip counter is raised. Audio thread, before the plug-in entry; takes no lock.
+    void startOutputAfresh() noexcept { audio.startOutputAfresh(); }
     // Blocks the host entries skipped because engineLock stayed busy beyond their bound, and the longest time an
     // entry spent taking it, in nanoseconds. Any thread; take no lock.
     long getLockSkipCount() const noexcept { return audio.getLockSkipCount(); }

@@ -182,12 +182,13 @@ void qwxVSTWrapper::setSampleRate(float rate) {
 void qwxVSTWrapper::resume() { outputStart.arm(); }
 
 // The editor process's copy is taken first: an in-place host's inputs are the outputs. A block that starts the output
-// afresh plays at full level (unless a load is under way): there is nothing to fade from. An empty call is no block.
+// afresh plays at full level (unless a load is under way): there is nothing to fade from; and the output follower
+// starts at 0, so that silence after an earlier render stays silent. An empty call is no block.
 void qwxVSTWrapper::processReplacing(float** inputs, float** outputs, int32_t frames) {
     if (tmn::EditorProcessClient* remote = editorProcessIfMade())
         remote->feedAudio(inputs, std::min(cEffect.numInputs, int32_t{2}), frames);
     const bool block = frames > 0 && inputs && outputs;
-    if (block && outputStart.blockStarts(blockLength(frames))) engine->startAtFullLevel();
+    if (block && outputStart.blockStarts(blockLength(frames))) engine->startOutputAfresh();
     engine->processPlugin(inputs, outputs, frames);
     if (block) outputStart.blockEnded();
 }

@@ -114,7 +114,8 @@ void AudioPath::restartFades(bool chainChanging) noexcept {
     outputFade.compare_exchange_strong(ramp, std::min(ramp, 0.0f), std::memory_order_relaxed);
 }
 
-void AudioPath::startAtFullLevel() noexcept {
+void AudioPath::startOutputAfresh() noexcept {
+    outputFollower.store(0.0f, std::memory_order_relaxed);
     if (skipCounter.load(std::memory_order_relaxed) > 0) return;
     inputFade.store(1.0f, std::memory_order_relaxed);
     outputFade.store(1.0f, std::memory_order_relaxed);

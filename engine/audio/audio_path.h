@@ -64,10 +64,11 @@ public:
     // Fades the input in again over 1000 values and the output over 10000; an output still silent after a chain
     // change keeps its longer silence. Any thread; takes no lock.
     void restartFades() noexcept { restartFades(false); }
-    // Both fades at full level, unless the skip counter is raised: for a block that starts the output afresh, with no
-    // earlier output to fade from. A skip raised meanwhile still silences the block and restarts the fades. Audio
-    // thread, before the host entry; takes no lock.
-    void startAtFullLevel() noexcept;
+    // For a block that starts the output afresh, with no earlier output to fade from: the output follower at 0, as
+    // in a new engine, so that silence after an earlier render finds the chain gate closed; both fades at full level,
+    // unless the skip counter is raised (a skip raised meanwhile still silences the block and restarts the fades).
+    // Audio thread, before the host entry; takes no lock.
+    void startOutputAfresh() noexcept;
 
     // Blocks the host entries skipped because engineLock stayed busy beyond the bound, and the longest time a host
     // entry spent taking the lock (or giving up), in nanoseconds. Any thread, no lock.

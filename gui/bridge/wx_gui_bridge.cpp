@@ -119,7 +119,7 @@ void WxGuiBridge::showTweakDialog(ModulePanel* panel, const std::string& title, 
     auto* owner = dynamic_cast<qwxModulePanel*>(panel);
     if (!owner || !owner->module() || owner->isDetached() || !wxIsMainThread()) return;
     tweakModuleDialog dialog(owner, wxString::FromUTF8(title), wxSize(width, height));
-    dialog.ShowModal();
+    showOwnModal(dialog);
 }
 
 bool WxGuiBridge::isInModalLoop() { return ModalGuard::instance().isInModalLoop(); }

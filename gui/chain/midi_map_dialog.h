@@ -7,6 +7,7 @@
 #include <wx/timer.h>
 
 #include "engine/bridge/gui_bridge.h"
+#include "gui/controls/modal_guard.h"
 
 class wxButton;
 class wxListCtrl;
@@ -33,7 +34,7 @@ public:
     bool isWaiting() const override { return waiting.load(std::memory_order_acquire); }
     bool postMidiEvent(int type, int data1) override;
     void populate(qwxGenericNative* engine, int moduleFilter, int parameterFilter) override;
-    int showModal() override { return ShowModal(); }
+    int showModal() override { return tmn::showOwnModal(*this); }
 
     bool isListMode() const { return moduleFilter == -1 && parameterFilter == -1; }
     int selectedRow() const { return selected; }

@@ -202,7 +202,7 @@ int PanelCommands::chooseModule(bool replace) {
     qwxModuleCore* module = panel.module();
     const int category = replace && module ? engine->getModuleCategory(module->OnGetName()) : -1;
     dialog.buildCategoryButtons(category, engine->getModuleCategories(), std::move(registry));
-    dialog.ShowModal();
+    showOwnModal(dialog);
     return dialog.result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "gui/controls/modal_guard.h"
 #include "gui/models/plot_setup.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(qwxAutoGraph, wxDialog);
@@ -45,7 +46,7 @@ void qwxAutoGraph::showPlot(const wxString& title, const float* values, unsigned
     arrays.xText = std::string(xText.utf8_str());
     tmn::configurePlot(dialog.graph()->model(), arrays);
     dialog.graph()->markDirty(false);
-    dialog.ShowModal();
+    tmn::showOwnModal(dialog);
 }
 
 namespace tmn {

@@ -1,4 +1,5 @@
 #include "gui/controls/chooser.h"
+#include "gui/controls/modal_guard.h"
 
 #include <wx/choicdlg.h>
 #include <wx/colordlg.h>
@@ -28,13 +29,13 @@ wxListBox* entryList(wxDialog& dialog) {
 std::optional<std::string> WxChooser::chooseFile(const FileRequest& request) {
     wxFileDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.folder), fromUtf8(request.fileName),
                         fromUtf8(request.wildcard), request.style);
-    if (dialog.ShowModal() != wxID_OK) return {};
+    if (showOwnModal(dialog) != wxID_OK) return {};
     return std::string(dialog.GetPath().utf8_str());
 }
 
 std::optional<std::string> WxChooser::chooseFolder(const FolderRequest& request) {
     wxDirDialog dialog(nullptr, fromUtf8(request.message), fromUtf8(request.folder), wxDD_DEFAULT_STYLE);
-    if (dialog.ShowModal() != wxID_OK) return {};
+    if (showOwnModal(dialog) != wxID_OK) return {};
     return std::string(dialog.GetPath().utf8_str());
 }
 
@@ -42,7 +43,7 @@ std::optional<Rgb> WxChooser::chooseColour(Rgb initial) {
     wxColourData data;
     data.SetColour(wxColour(initial.red, initial.green, initial.blue));
     wxColourDialog dialog(nullptr, &data);
-    if (dialog.ShowModal() != wxID_OK) return {};
+    if (showOwnModal(dialog) != wxID_OK) return {};
     const wxColour colour = dialog.GetColourData().GetColour();
     return Rgb{colour.Red(), colour.Green(), colour.Blue()};
 }
@@ -56,7 +57,7 @@ std::optional<int> WxChooser::chooseOne(const ChoiceRequest& request) {
         dialog.SetSelection(request.selection);
     else if (list)
         list->SetSelection(wxNOT_FOUND);
-    if (dialog.ShowModal() != wxID_OK) return {};
+    if (showOwnModal(dialog) != wxID_OK) return {};
     return list ? list->GetSelection() : dialog.GetSelection();
 }
 

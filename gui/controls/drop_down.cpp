@@ -6,6 +6,7 @@
 #include "engine/log/trace_log.h"
 #include "gui/controls/drop_down_expanded.h"
 #include "gui/controls/memory_dc.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/wx_bitmap.h"
 
 namespace {
@@ -303,7 +304,7 @@ void qwxDropDown::showList() {
     for (int i = 0; i < itemCount(); ++i) items.push_back({itemText(i), itemValue(i)});
     qwxDropDownExpanded dialog(this, items, extra(), selectedIndex());
     tipsEnabled_ = false;
-    const int result = dialog.ShowModal();
+    const int result = tmn::showOwnModal(dialog);
     tipsEnabled_ = true;
     const int chosen = dialog.chosenIndex();
     if (chosen == -1) {

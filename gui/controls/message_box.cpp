@@ -7,6 +7,7 @@
 #include <wx/thread.h>
 
 #include "engine/log/trace_log.h"
+#include "gui/controls/modal_guard.h"
 
 namespace tmn {
 namespace {
@@ -57,7 +58,7 @@ int WxMessagePresenter::present(int style, const std::string& title, const std::
     if (const MessageAnswerHook hook = currentHook()) return messageAnswerFromResult(hook(style, title, text));
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(title), style);
-    return messageAnswerFromResult(dialog.ShowModal());
+    return messageAnswerFromResult(showOwnModal(dialog));
 }
 
 void installWxMessagePresenter() {

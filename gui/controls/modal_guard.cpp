@@ -13,7 +13,7 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        guard.dialogEntered(dialog);
+        if (guard.counts(*dialog)) guard.dialogEntered(dialog);
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override { guard.dialogExited(dialog); }
@@ -52,6 +52,32 @@ void ModalGuard::removeReturnListener(const void* owner) {
     std::erase_if(listeners, [owner](const ReturnListener& entry) { return entry.owner == owner; });
 }
 
+void ModalGuard::addEditorRoot(const wxWindow* root) { editorRoots.push_back(root); }
+
+void ModalGuard::removeEditorRoot(const wxWindow* root) noexcept { std::erase(editorRoots, root); }
+
+void ModalGuard::markOwnDialog(const wxDialog* dialog) { ownDialogs.push_back(dialog); }
+
+void ModalGuard::unmarkOwnDialog(const wxDialog* dialog) noexcept {
+    const auto newest = std::find(ownDialogs.rbegin(), ownDialogs.rend(), dialog);
+    if (newest != ownDialogs.rend()) ownDialogs.erase(std::next(newest).base());
+}
+
+bool ModalGuard::counts(const wxDialog& dialog) const {
+    return countsEveryDialog || isOwnDialog(dialog) || passesThroughEditorRoot(dialog);
+}
+
+bool ModalGuard::isOwnDialog(const wxDialog& dialog) const {
+    return std::find(ownDialogs.begin(), ownDialogs.end(), &dialog) != ownDialogs.end();
+}
+
+// A host's dialog that holds an editor has the editor below it, so only the dialog's ancestors are looked at.
+bool ModalGuard::passesThroughEditorRoot(const wxDialog& dialog) const {
+    for (const wxWindow* ancestor = dialog.GetParent(); ancestor; ancestor = ancestor->GetParent())
+        if (std::find(editorRoots.begin(), editorRoots.end(), ancestor) != editorRoots.end()) return true;
+    return false;
+}
+
 void ModalGuard::dialogEntered(wxDialog* dialog) {
     forgetDestroyedDialogs();
     openDialogs.push_back({count.enterDialog(), wxWeakRef<wxDialog>(dialog)});
@@ -87,5 +113,26 @@ void ModalGuard::lowered(bool backAtZero) {
 }
 
 bool isInModalLoop() { return ModalGuard::instance().isInModalLoop(); }
+
+namespace {
+
+// Marks the dialog as the plug-in's own for its life.
+class OwnDialogMark {
+public:
+    explicit OwnDialogMark(const wxDialog& dialog) : dialog(dialog) { ModalGuard::instance().markOwnDialog(&dialog); }
+    ~OwnDialogMark() { ModalGuard::instance().unmarkOwnDialog(&dialog); }
+    OwnDialogMark(const OwnDialogMark&) = delete;
+    OwnDialogMark& operator=(const OwnDialogMark&) = delete;
+
+private:
+    const wxDialog& dialog;  // the dialog being shown
+};
+
+}  // namespace
+
+int showOwnModal(wxDialog& dialog) {
+    const OwnDialogMark mark(dialog);
+    return dialog.ShowModal();
+}
 
 }  // namespace tmn

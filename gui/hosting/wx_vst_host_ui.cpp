@@ -7,6 +7,7 @@
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "gui/chain/module_panel.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/hosting/vst_editor_proxy.h"
 #include "gui/hosting/vst_plugins_dialog.h"
 #include "modules/hosting/vst_host.h"
@@ -45,7 +46,7 @@ std::string WxVstHostUi::runPluginList(GuiParent parent, const std::string& titl
     if (!onGuiThread("The VST plug-in list")) return {};
     VSTpluginsgui dialog(windowOf(parent), wxGetTranslation(wxString::FromUTF8(title)), wxSize(width, height),
                          bridgeOf(parent));
-    dialog.ShowModal();
+    showOwnModal(dialog);
     return dialog.chosenPath();
 }
 

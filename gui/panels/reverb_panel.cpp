@@ -23,7 +23,7 @@ void ReverbPanel::onDialogRow(const tmn::panels::ControlRow& row) {
         const tmn::ModalEditScope editing;
         TweakModuleGenfilter editor(this, wxString::FromUTF8(character.title), wxSize(kEditorWidth, kEditorHeight));
         editor.set(record, 0, live.filters, live.filters ? 1 : 0);
-        editor.ShowModal();
+        tmn::showOwnModal(editor);
         return;
     }
 }

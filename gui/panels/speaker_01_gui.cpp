@@ -77,7 +77,7 @@ void speaker_01_gui::onDialogRow(const ControlRow& row) {
     const std::uint64_t serial = module->getSerial();
     wxDialog* editor = editorFor(row, *module);
     if (!editor) return;
-    editor->ShowModal();
+    tmn::showOwnModal(*editor);
     {
         LockGuard lock(engineLock());
         if (cabinet() == module && engine()->positionOfModule(module, serial) >= 0) {

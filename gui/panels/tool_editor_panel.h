@@ -37,7 +37,7 @@ protected:
         const tmn::ModalEditScope editing;
         Editor editor(this, wxString::FromUTF8(title), wxSize(kEditorWidth, kEditorHeight));
         bind(editor, *tool);
-        editor.ShowModal();
+        tmn::showOwnModal(editor);
         if (stillShows(tool, serial)) {
             tool->unprepare();
             tool->prepare();

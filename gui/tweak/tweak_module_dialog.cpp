@@ -10,6 +10,7 @@
 #include "engine/setup/process_folders.h"
 #include "gui/chain/module_panel.h"
 #include "gui/controls/chooser.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/controls/wx_bitmap.h"
 #include "gui/tweak/tweak_board_area.h"
 #include "gui/tweak/tweak_module_cabinet_box.h"
@@ -50,7 +51,7 @@ template <typename Window, typename Set>
 void showModalChild(wxWindow* parent, const wxString& title, Set&& set) {
     Window window = modalChild<Window>(parent, title);
     set(window);
-    window.ShowModal();
+    tmn::showOwnModal(window);
 }
 
 std::string panelName(const qwxModulePanel& panel) {

@@ -15,6 +15,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/module/module_core.h"
 #include "gui/controls/auto_graph.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/models/tube_stage_views.h"
 #include "gui/tweak/tweak_module_oscilloscope.h"
 #include "platform/locks.h"
@@ -370,7 +371,7 @@ void TweakModuleTubeV2::OnTransfer(wxCommandEvent&) {
         graph.addMarker(marker.x, marker.y, marker.text, marker.kind);
     window.graph()->setCurve(static_cast<int>(plot.curve.size()), plot.curve.data(), qwxGraph::kRefreshLater, 0,
                              *wxBLACK, 0);
-    window.ShowModal();
+    tmn::showOwnModal(window);
 }
 
 void TweakModuleTubeV2::OnOscilloscope(wxCommandEvent&) {
@@ -378,7 +379,7 @@ void TweakModuleTubeV2::OnOscilloscope(wxCommandEvent&) {
     std::unique_ptr<qwxTube> stage = makePrivateStage();
     TweakModuleOscilloscope scope(this, wxGetTranslation("Oscilloscope"), wxSize(400, 300));
     scope.set(module_, stage.get());
-    scope.ShowModal();
+    tmn::showOwnModal(scope);
 }
 
 void TweakModuleTubeV2::OnApply(wxCommandEvent&) {

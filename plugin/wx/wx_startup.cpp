@@ -11,6 +11,7 @@
 
 #include "engine/log/trace_log.h"
 #include "gui/controls/message_box.h"
+#include "gui/controls/modal_guard.h"
 #include "gui/log/logged_toolkit_assertions.h"
 #include "gui/start_gui_layer.h"
 #include "plugin/gtk2_probe.h"
@@ -56,6 +57,9 @@ bool setUpGuiLayer() {
     if (theDllApp) {
         wxTheApp->SetExitOnFrameDelete(false);
         logToolkitAssertions();
+    } else {
+        // The host's own dialogs (one may hold the editor) hold no loads of ours.
+        ModalGuard::instance().countOnlyOwnDialogs();
     }
     addImageHandlersWhereMissing();
     startGuiLayer();

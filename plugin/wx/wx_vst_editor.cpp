@@ -11,6 +11,7 @@
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "gui/controls/modal_guard.h"
 #include "plugin/wx/editor_idle_pump.h"
 #include "plugin/wx/host_wx_window.h"
 #include "plugin/wx/wx_startup.h"
@@ -72,6 +73,7 @@ bool wxVstEditor::openOnGuiThread(void* window) {
         openAsChildOf(*hostWx, width, height);
     } else if (!openAsReparentedFrame(hostWindow, width, height))
         return false;
+    tmn::ModalGuard::instance().addEditorRoot(wrappingWindow());
     pbLog(tmn::LogLevel::Status, "GetSize of parent window %dx%d", parent.width, parent.height);
     pbLog(tmn::LogLevel::Status, "GetPosition of parent window %dx%d", parent.x, parent.y);
     if (hostWx) {
@@ -163,6 +165,7 @@ void wxVstEditor::discardChildPanel() noexcept {
     if (!childPanel) return;
     wxWindow* dying = childPanel;
     childPanel = nullptr;
+    tmn::ModalGuard::instance().removeEditorRoot(dying);
     hostWxWindow->Unbind(wxEVT_DESTROY, &wxVstEditor::onHostWindowDestroyed, this);
     hostWxWindow = nullptr;
     delete dying;
@@ -173,6 +176,7 @@ void wxVstEditor::discardFrame() noexcept {
     if (!wrapping) return;
     wxFrame* dying = wrapping;
     wrapping = nullptr;
+    tmn::ModalGuard::instance().removeEditorRoot(dying);
     tmn::ScopedXErrorTrap trap;
     dying->Hide();
     tmn::reparentToRoot(*dying, wrappingXWindow);

@@ -12,7 +12,8 @@ class wxWindowDestroyEvent;
 // The plug-in's editor while wxWidgets runs, holding the engine's main panel, driven by the host's effEditIdle calls.
 // In a host that runs wxWidgets itself and gave the X window of one of its own wx windows, the editor is a child panel
 // of that window: GTK then counts it inside the host's dialogs and their grabs. Elsewhere it is a borderless frame
-// reparented into the host's X11 window. Every call acts only on the thread that started wxWidgets; on another thread
+// reparented into the host's X11 window. While open, that window is an editor root of the modal guard: dialogs above it
+// count as the plug-in's. Every call acts only on the thread that started wxWidgets; on another thread
 // it logs one error line and does nothing. No exception leaves a call: it is logged and the call answers failure,
 // leaving nothing behind.
 class wxVstEditor {

@@ -13,36 +13,12 @@
 #include "modules/cabinets/speaker_01.h"
 #include "modules/hosting/vsthost.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/factory_data_links.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/shell_command.h"
 
 namespace tmn::test {
 namespace {
-
-// The build's speaker models and factory impulses linked into the process's installation while the object lives; the
-// probe's plug-in shares the installation through the inherited TORMALINII_INSTALLATION_DIR.
-class FactoryDataLinks {
-public:
-    FactoryDataLinks() {
-        for (const char* folder : kFolders) {
-            const std::filesystem::path link = std::filesystem::path(installationFolder()) / folder;
-            std::error_code ignored;
-            std::filesystem::remove(link, ignored);
-            std::filesystem::create_directory_symlink(std::filesystem::path(TMN_BUILD_DATA_DIR) / folder, link);
-        }
-    }
-    ~FactoryDataLinks() {
-        for (const char* folder : kFolders) {
-            std::error_code ignored;
-            std::filesystem::remove(std::filesystem::path(installationFolder()) / folder, ignored);
-        }
-    }
-    FactoryDataLinks(const FactoryDataLinks&) = delete;
-    FactoryDataLinks& operator=(const FactoryDataLinks&) = delete;
-
-private:
-    static constexpr const char* kFolders[] = {"speakers", "impulses"};
-};
 
 // Four speakers and microphone model 5.
 void fourSpeakersMicrophone5(qwxGenericNative& engine) {

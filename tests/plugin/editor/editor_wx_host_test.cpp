@@ -1,15 +1,21 @@
 // The plug-in's editor in a host that runs wxWidgets itself, as an audio editor built on wxWidgets shows an effect:
 // the harness's application is the host's, the plug-in's GUI joins it, and the host gives the editor a child window
 // of its own dialog. The host destroys that dialog through wx's deferred deletion, and the dialog's destruction
-// closes the editor and the effect.
+// closes the editor and the effect. Chunk and program loads sent from inside the host's modal dialog run at once; one
+// of the plug-in's own dialogs open over it holds them.
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,12 +26,14 @@
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
 #include "gui/chain/choose_module_dialog.h"
+#include "gui/controls/chooser.h"
 #include "gui/controls/wx_bitmap.h"
 #include "plugin/vst_wrapper.h"
 #include "plugin/wx/gui_library_table.h"
 #include "plugin/wx/wx_vst_editor.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/factory_data_links.h"
 #include "tests/support/chunk_output_level.h"
 #include "tests/support/log_capture.h"
 
@@ -107,6 +115,41 @@ std::vector<uint8_t> chunkOf(AEffect* effect) {
     return bytes > 0 && first ? std::vector<uint8_t>(first, first + bytes) : std::vector<uint8_t>();
 }
 
+void setChunkOf(AEffect* effect, std::vector<uint8_t> chunk) {
+    effect->dispatcher(effect, effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data(), 0.0f);
+}
+
+// The chunk of amp_01 -> speaker_01, made by an effect of its own.
+std::vector<uint8_t> twoModuleChunk() {
+    AEffect* maker = makeHostedEffect();
+    if (!maker) return {};
+    qwxGenericNative* engine = wrapperOf(maker).getEngine();
+    const auto& registry = engine->getModuleRegistry();
+    for (const std::string name : {"amp_01", "speaker_01"}) {
+        const auto row = std::find_if(registry.begin(), registry.end(), [&](const auto& e) { return e.name == name; });
+        if (row != registry.end()) engine->insertModuleLast(static_cast<int>(row - registry.begin()));
+    }
+    std::vector<uint8_t> chunk = engine->getModuleCount() == 2 ? chunkOf(maker) : std::vector<uint8_t>();
+    dispatchTo(maker, effClose);
+    return chunk;
+}
+
+// A timer of the host's: its step runs inside whichever modal loop is running when it fires, as a host's timers do.
+class HostTimer : public wxTimer {
+public:
+    void runSoon(std::function<void()> next) {
+        step = std::move(next);
+        StartOnce(1);
+    }
+    void Notify() override {
+        const std::function<void()> running = std::move(step);
+        running();
+    }
+
+private:
+    std::function<void()> step;  // what the next firing runs
+};
+
 wxPoint centreOf(const wxWindow& window) {
     const wxSize size = window.GetSize();
     return window.GetScreenPosition() + wxPoint(size.x / 2, size.y / 2);
@@ -156,7 +199,77 @@ protected:
         wxTheApp->MainLoop();
     }
 
+    // The host's modal dialog, the application's top window, holding an open editor of the effect: a host timer runs
+    // the step inside the dialog's loop, then the dialog ends and is destroyed with the effect.
+    static void inHostsModalDialog(AEffect* effect, const std::function<void(HostEffectDialog&)>& step) {
+        bool destroyed = false;
+        auto* dialog = new HostEffectDialog(effect, &destroyed);
+        ASSERT_TRUE(dialog->openEditor());
+        wxWindow* topBefore = wxTheApp->GetTopWindow();
+        wxTheApp->SetTopWindow(dialog);
+        HostTimer timer;
+        timer.runSoon([&] {
+            step(*dialog);
+            dialog->EndModal(wxID_OK);
+        });
+        dialog->ShowModal();
+        wxTheApp->SetTopWindow(topBefore);
+        dialog->Destroy();
+        pumpUntil([&] { return destroyed; });
+    }
+
     std::size_t windowsBefore = 0;  // top-level windows before the test
+};
+
+// One of the plug-in's own modal windows: how a test opens it over the host's dialog (the call returns once it has
+// closed), knows it in the modal hook and ends its loop. Those the plug-in shows are marked as its own; one that wx
+// or a control shows counts by its parent inside the editor.
+struct OwnDialogCase {
+    const char* name;
+    void (*open)(HostEffectDialog& host);
+    bool (*isIt)(wxDialog& shown);
+    void (*end)(wxDialog& shown);
+};
+
+// The host's dialog shows; any other fails the test and is cancelled.
+int onlyTheHostsDialogShows(wxDialog& shown) {
+    if (dynamic_cast<HostEffectDialog*>(&shown)) return wxID_NONE;
+    ADD_FAILURE() << "a dialog opened: " << shown.GetTitle();
+    return wxID_CANCEL;
+}
+
+void endWithCancel(wxDialog& shown) { shown.EndModal(wxID_CANCEL); }
+
+// The message box runs GTK's own dialog loop.
+void answerOk(wxDialog& shown) { gtk_dialog_response(GTK_DIALOG(shown.GetHandle()), GTK_RESPONSE_OK); }
+
+const OwnDialogCase kOwnDialogs[] = {
+    {"module chooser",
+     [](HostEffectDialog& host) {
+         wxWindow* editor = editorWindowOf(host.hostedEffect());
+         ASSERT_NE(editor, nullptr);
+         wxWindow* insert = editor->FindWindow(wxXmlResource::GetXRCID("IDS_INSERT_MODULE_LAST"));
+         ASSERT_NE(insert, nullptr);
+         wxCommandEvent click(wxEVT_BUTTON, insert->GetId());
+         click.SetEventObject(insert);
+         insert->ProcessWindowEvent(click);
+     },
+     [](wxDialog& shown) { return dynamic_cast<chooseModuleDialog*>(&shown) != nullptr; }, endWithCancel},
+    {"message box over the host's top window", [](HostEffectDialog&) { qwxMessageText(msg::kOk, "a box of ours"); },
+     [](wxDialog& shown) { return dynamic_cast<wxMessageDialog*>(&shown) != nullptr; }, answerOk},
+    {"file dialog without a parent",
+     [](HostEffectDialog&) {
+         chooser().chooseFile({"Load a preset", "", "", "*.*", wxFD_OPEN});
+     },
+     [](wxDialog& shown) { return dynamic_cast<wxFileDialog*>(&shown) != nullptr; }, endWithCancel},
+    {"unmarked dialog whose parent is in the editor",
+     [](HostEffectDialog& host) {
+         wxWindow* editor = editorWindowOf(host.hostedEffect());
+         ASSERT_TRUE(editor && !editor->GetChildren().IsEmpty());
+         wxDialog dialog(editor->GetChildren().GetFirst()->GetData(), wxID_ANY, "over the editor");
+         dialog.ShowModal();
+     },
+     [](wxDialog& shown) { return shown.GetTitle() == "over the editor"; }, endWithCancel},
 };
 
 int firstRow(const std::vector<std::string>& texts, const std::string& text) {
@@ -308,6 +421,74 @@ TEST_F(EditorInWxHost, InputReachesTheEditorInsideTheHostsModalDialog) {
     EXPECT_EQ(engine->getModuleCount(), 1);
     dialog->Destroy();
     pumpUntil([&] { return destroyed; });
+}
+
+// The host's modal dialog holds the editor, as an audio editor's effect dialog does: a program and a two-module chunk
+// sent from a timer inside its loop load at once, and the chunk reads back.
+TEST_F(EditorInWxHost, LoadsFromInsideTheHostsModalDialogRunAtOnce) {
+    const FactoryDataLinks data;
+    const std::vector<uint8_t> chain = twoModuleChunk();
+    ASSERT_FALSE(chain.empty());
+    AEffect* effect = makeHostedEffect();
+    ASSERT_NE(effect, nullptr);
+    qwxGenericNative* engine = wrapperOf(effect).getEngine();
+    ASSERT_NE(engine->getCurrentProgram(), 1);
+    ExpectModal modal(onlyTheHostsDialogShows);
+    inHostsModalDialog(effect, [&](HostEffectDialog& dialog) {
+        // The program first: a program asked for just after a chunk load is cancelled.
+        dispatchTo(effect, effSetProgram, 1);
+        EXPECT_EQ(engine->getCurrentProgram(), 1) << "the program load was held";
+        setChunkOf(effect, chain);
+        const std::vector<uint8_t> readBack = chunkOf(effect);
+        EXPECT_TRUE(readBack == chain) << "the chunk was refused: " << readBack.size() << " bytes read back";
+        EXPECT_EQ(engine->getModuleCount(), 2);
+        pumpUntilIdle();
+        wxWindow* editor = editorWindowOf(effect);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitForPaint(*editor));
+        writeScreenshot("plugin_editor_in_wx_host_modal_dialog_chunk_loaded", grabFromServer(dialog));
+    });
+}
+
+// One of the plug-in's own dialogs open over the host's modal dialog: a chunk sent from inside its loop is refused
+// and leaves the state as it was, and a program change waits until the dialog has closed.
+TEST_F(EditorInWxHost, PluginsOwnDialogOverTheHostsDialogHoldsLoads) {
+    const FactoryDataLinks data;
+    const std::vector<uint8_t> chain = twoModuleChunk();
+    ASSERT_FALSE(chain.empty());
+    for (const OwnDialogCase& own : kOwnDialogs) {
+        SCOPED_TRACE(own.name);
+        AEffect* effect = makeHostedEffect();
+        ASSERT_NE(effect, nullptr);
+        qwxGenericNative* engine = wrapperOf(effect).getEngine();
+        const int program = engine->getCurrentProgram();
+        ASSERT_NE(program, 1);
+        HostTimer insideOwnLoop;
+        bool opened = false;
+        ExpectModal modal([&](wxDialog& shown) {
+            if (own.isIt(shown)) {
+                if (opened) return static_cast<int>(wxID_NONE);  // GTK's file dialog enters twice
+                opened = true;
+                insideOwnLoop.runSoon([&, dialog = &shown] {
+                    dispatchTo(effect, effSetProgram, 1);
+                    EXPECT_EQ(engine->getCurrentProgram(), program) << "the program loaded under the plug-in's dialog";
+                    const std::vector<uint8_t> before = chunkOf(effect);
+                    setChunkOf(effect, chain);
+                    EXPECT_TRUE(chunkOf(effect) == before) << "the chunk loaded under the plug-in's dialog";
+                    own.end(*dialog);
+                });
+                return static_cast<int>(wxID_NONE);
+            }
+            return onlyTheHostsDialogShows(shown);
+        });
+        inHostsModalDialog(effect, [&](HostEffectDialog& dialog) {
+            own.open(dialog);
+            EXPECT_TRUE(opened) << "the dialog did not open";
+            EXPECT_EQ(engine->getModuleCount(), 0);
+            EXPECT_TRUE(pumpUntil([&] { return engine->getCurrentProgram() == 1; }))
+                << "the held program did not load after the dialog closed";
+        });
+    }
 }
 
 // The host's dialog and the effect close in either order: the host's window destroyed with the editor inside takes

@@ -1,6 +1,6 @@
 // The effect's output from its first sample: a block that starts the output afresh (a new effect, mains switched on,
-// the first block after a load on the processing thread or after a pause) plays at full level. A chunk set during
-// playback still fades: shell_chunk_saving_test.cpp.
+// the first block after a load on the processing thread or after a pause) plays at full level, and hears nothing of
+// an earlier render. A chunk set during playback still fades: shell_chunk_saving_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kStartRenderFrames = 22050;  // past the output's silent half and its ramp at every rate
 constexpr float kStartTolerance = 1e-6f;
+constexpr float kDenormalNoiseBound = 1024e-20f;  // the engine's denormal noise stays below it
 
 using StartRender = std::array<std::vector<float>, 2>;
 
@@ -45,8 +46,10 @@ StartRender renderThroughHostEntry(HostedEffect& effect, const std::vector<float
     return out;
 }
 
-// The same chain with the fades at full level: the engine's block entry, which has no fades.
+// The same chain started afresh with the fades at full level: the engine's block entry, which has no fades, from an
+// output follower at 0.
 StartRender renderWithoutFades(HostedEffect& effect, const std::vector<float>& input, int blockFrames) {
+    effect.engine().startOutputAfresh();
     StartRender out = {input, input};
     for (std::size_t done = 0; done < input.size(); done += static_cast<std::size_t>(blockFrames)) {
         const int frames = static_cast<int>(std::min<std::size_t>(blockFrames, input.size() - done));
@@ -68,7 +71,7 @@ long leadingZeros(const std::vector<float>& channel) {
     return std::find_if(channel.begin(), channel.end(), [](float v) { return v != 0.0f; }) - channel.begin();
 }
 
-enum class StartStep { MainsOff, MainsOn, AmpChunk, Render };
+enum class StartStep { MainsOff, MainsOn, AmpChunk, Render, RenderSilence };
 
 struct HostPatternCase {
     const char* pattern;
@@ -107,6 +110,9 @@ protected:
             case StartStep::Render:
                 renders.push_back(withoutFades ? renderWithoutFades(effect, startSine(rate), blockFrames)
                                                : renderThroughHostEntry(effect, startSine(rate), blockFrames));
+                break;
+            case StartStep::RenderSilence:
+                renders.push_back(renderThroughHostEntry(effect, std::vector<float>(kStartRenderFrames), blockFrames));
                 break;
             }
         }
@@ -149,6 +155,36 @@ TEST_F(PluginOutputStart, EveryHostPatternRendersFromTheFirstSample) {
                 }
             }
     RecordProperty("zeros_at_start_beyond_the_chains_own", static_cast<int>(zerosAtStart));
+}
+
+// A render of silence after a render of a tone through amp_01 -> speaker_01, in a host's long offline blocks, with a
+// fresh start between them: nothing but the input's denormal noise (values below 1024e-20), as in a new effect's
+// render of that silence. Without it the tone's output follower holds the chain's gate open, and the silence plays the
+// tone's tail or the reloaded chain's settling.
+TEST_F(PluginOutputStart, SilenceAfterAToneIsSilentFromAFreshStart) {
+    using enum StartStep;
+    constexpr int kOfflineBlockFrames = 8192;
+    const HostPatternCase cases[] = {
+        {"mains off and on", {MainsOff, MainsOn}},
+        {"mains off, the chunk again, mains on", {MainsOff, AmpChunk, MainsOn}},
+        {"the chunk again, no mains", {AmpChunk}},
+    };
+    const std::vector<uint8_t> chunk = ampChunk();
+    ASSERT_FALSE(chunk.empty());
+    for (const HostPatternCase& c : cases)
+        for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+            SCOPED_TRACE(std::string(c.pattern) + " at " + std::to_string(rate) + " Hz");
+            std::vector<StartStep> steps = {AmpChunk, MainsOn, Render};
+            steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+            steps.push_back(RenderSilence);
+            HostedEffect effect;
+            const auto renders = follow(effect, steps, rate, kOfflineBlockFrames, chunk, false);
+            ASSERT_EQ(renders.size(), 2u);
+            const StartRender silence = {std::vector<float>(kStartRenderFrames),
+                                         std::vector<float>(kStartRenderFrames)};
+            EXPECT_GT(largestDifference(renders[0], silence), 0.01f) << "the tone is heard";
+            EXPECT_LT(largestDifference(renders[1], silence), kDenormalNoiseBound);
+        }
 }
 
 // A host that never switches the effect off, loads the chunk on another thread than its audio thread, and resumes
