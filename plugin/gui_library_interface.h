@@ -1,6 +1,6 @@
 #pragma once
 
-// The boundary between the plug-in and its GUI library ("TormalinII_gui.so.2", next to the plug-in's file), which
+// The boundary between the plug-in and its GUI library ("TormalinII_gui.2", next to the plug-in's file), which
 // holds the toolkit, the editor and the module panels. Plain C: only integers, texts and opaque handles cross it, no
 // exception leaves a call, and each side frees what it allocates. The plug-in opens the library at the first editor
 // open and finds the table through the one exported function TMN_GUI_LIBRARY_ENTRY.

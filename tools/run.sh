@@ -22,7 +22,7 @@ fi
 cat <<TEXT
 
 The live host (TormalinII_Live) is not built yet. What is built:
-  plug-in:     $PWD/$build/plugin/TormalinII.so (its editor: TormalinII_gui.so.2 beside it, and
+  plug-in:     $PWD/$build/plugin/TormalinII.so (its editor: TormalinII_gui.2 beside it, and
                TormalinII_editor, the editor's own process for hosts whose GUI holds GTK 2)
   probe tool:  $PWD/$build/tools/vst2_probe/vst2_probe
   data folder: $data

@@ -1,6 +1,6 @@
 // The built plug-in's GUI library in fresh processes on the X server: it opens at the first editor open, never at the
-// load, and is found next to the plug-in's file, also through a link; a plug-in file without it runs without an
-// editor.
+// load, and is found next to the plug-in's file, also through a link and after the player's one-step copy; a plug-in
+// file without it runs without an editor.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/plugin/load_probe_run.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_installation.h"
 
 namespace tmn::test {
@@ -44,6 +45,18 @@ TEST_F(GuiLibraryLoad, PluginReachedThroughALinkFindsItsGuiLibrary) {
     const LoadProbeAnswers load = runLoadProbe(folder + "/TormalinII.so", chunk, true);
     ASSERT_EQ(load.at("exit"), "0") << load.at("output");
     EXPECT_EQ(load.at("open_answer"), "1");
+}
+
+// The install step a player follows: one copy of every "TormalinII*" file of the built folder.
+TEST_F(GuiLibraryLoad, PluginCopiedWithItsFilesInOneStepOpensItsEditor) {
+    const std::string folder = installation.file("copied");
+    std::filesystem::create_directory(folder);
+    const std::string built = std::filesystem::canonical(TMN_PLUGIN_FILE).parent_path().string();
+    ASSERT_EQ(runCommand("cp " + shellQuote(built) + "/TormalinII* " + shellQuote(folder)).exitCode, 0);
+    const LoadProbeAnswers load = runLoadProbe(folder + "/TormalinII.so", chunk, true);
+    ASSERT_EQ(load.at("exit"), "0") << load.at("output");
+    EXPECT_EQ(load.at("open_answer"), "1");
+    EXPECT_GE(std::stoi(load.at("gui_libraries_opened_by_open")), 4) << "the GUI library, wxWidgets, GTK and GDK";
 }
 
 TEST_F(GuiLibraryLoad, PluginFileWithoutItsGuiLibraryRunsWithoutAnEditor) {

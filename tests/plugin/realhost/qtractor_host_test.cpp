@@ -2,7 +2,8 @@
 // under Xvfb. Debian's qtractor links GTK 2 into its process (for LV2 GTK UIs), where our GTK 3 toolkit must not start:
 // there the editor runs in a process of its own, its frame inside qtractor's plug-in window. Either way a drag on the
 // editor's output knob reaches the plug-in: the chunk qtractor saves changes in the output level's word only, and the
-// test tone on the track comes out louder. qtractor quits cleanly, sees no X error and leaves no editor process.
+// test tone on the track comes out louder. qtractor quits cleanly, sees no X error and leaves no editor process. Its
+// scan of the plug-in's folder lists the plug-in once.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,37 @@ TEST(QtractorHost, KnobDraggedInTheEditorInsideQtractorTurnsTheToneUp) {
     expectToneLevels(answers, chunkOutputLevel(after));
     std::printf("qtractor: editor shown after %s ms, tone %s -> %s dBFS\n", answers["editor_shown_ms"].c_str(),
                 answers["level_before"].c_str(), answers["level_after"].c_str());
+}
+
+// qtractor's scan takes versioned library names (x.so.2) too: of the built plug-in's folder, which holds the GUI
+// library and the editor process beside the plug-in, it lists the plug-in's file alone.
+TEST(QtractorHost, ScanOfThePluginFolderListsThePluginOnce) {
+    const std::string missing = missingTool({"qtractor", "jackd", "xvfb-run", "xdotool", "import"});
+    if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+    const std::string stub = TMN_SEQUENCER_STUB_FILE;
+    if (stub.empty() && !fs::exists("/dev/snd/seq")) GTEST_SKIP() << "no ALSA sequencer and no stand-in for it";
+    const fs::path folder = fs::canonical(TMN_PLUGIN_FILE).parent_path();
+    ASSERT_TRUE(fs::exists(folder / fs::path(TMN_GUI_LIBRARY_FILE).filename())) << "the GUI library beside it";
+
+    const std::string scratch = makeScratchFolder("qtractor-scan");
+    ASSERT_FALSE(scratch.empty());
+    const std::string sequencer = fs::exists("/dev/snd/seq") ? std::string() : stub;
+    const JackSessionLock jackSession;
+    const CommandRun run = runCommand(
+        "timeout -k 5 150 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C "
+        "bash " +
+        shellQuote(TMN_QTRACTOR_SCAN_SCRIPT) + " " + shellQuote(scratch) + " " + shellQuote(folder.string()) + " " +
+        shellQuote(sequencer) + " " + shellQuote(hostScreenshotFile("plugin_list_in_qtractor")));
+    HostAnswers answers = parseHostAnswers(run.output);
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(answers.count("error"), 0u) << answers["error"];
+    ASSERT_EQ(answers["done"], "1") << run.output;
+    ASSERT_EQ(answers["dialog_shown"], "1") << run.output;
+    ASSERT_EQ(answers["scanned"], "1") << run.output;
+    EXPECT_EQ(answers["listed"], (folder / "TormalinII.so").string());
+    EXPECT_EQ(answers["listed_names"], "Tormalin Mk II");
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ std::string flagsIn(const std::string& prefix, const std::string& plugin) {
     return at == std::string::npos ? run.output : run.output.substr(at, run.output.find('\n', at) - at);
 }
 
-// Where the plug-in's file lies: beside everything the build makes, alone, or with its GUI library but without the
-// editor process.
-enum class Folder { built, alone, withoutEditorProcess };
+// Where the plug-in's file lies: beside everything the build makes, in a folder the player filled with one copy of
+// every "TormalinII*" file of the build, alone, or with its GUI library but without the editor process.
+enum class Folder { built, copiedInOneStep, alone, withoutEditorProcess };
 
 struct FlagCase {
     const char* name;
@@ -48,6 +48,10 @@ TEST(PluginEditorFlag, AnnouncedOnlyWhereAnEditorCanOpen) {
     const fs::path scratch = mkdtemp(pattern.data());
     const fs::path alone = scratch / "alone" / "TormalinII.so";
     const fs::path withoutEditorProcess = scratch / "gui" / "TormalinII.so";
+    const fs::path copied = scratch / "copied" / "TormalinII.so";
+    fs::create_directories(copied.parent_path());
+    const std::string built = fs::path(pluginFile()).parent_path().string();
+    ASSERT_EQ(runCommand("cp " + shellQuote(built) + "/TormalinII* " + shellQuote(copied.parent_path())).exitCode, 0);
     fs::create_directories(alone.parent_path());
     fs::create_directories(withoutEditorProcess.parent_path());
     fs::copy_file(pluginFile(), alone);
@@ -56,9 +60,12 @@ TEST(PluginEditorFlag, AnnouncedOnlyWhereAnEditorCanOpen) {
 
     const FlagCase cases[] = {
         {"display", onScreen.c_str(), Folder::built, "flags=0x31"},
+        {"display, the files copied in one step", onScreen.c_str(), Folder::copiedInOneStep, "flags=0x31"},
         {"no display", "env -u DISPLAY", Folder::built, "flags=0x30"},
         {"display, no GUI library beside the plug-in", onScreen.c_str(), Folder::alone, "flags=0x30"},
         {"display, GTK 2 in the host, the editor process beside", gtk2.c_str(), Folder::built, "flags=0x31"},
+        {"display, GTK 2 in the host, the files copied in one step", gtk2.c_str(), Folder::copiedInOneStep,
+         "flags=0x31"},
         {"display, GTK 2 in the host, no editor process beside", gtk2.c_str(), Folder::withoutEditorProcess,
          "flags=0x30"},
         {"no display, GTK 2 in the host", gtk2Headless.c_str(), Folder::built, "flags=0x30"},
@@ -66,9 +73,10 @@ TEST(PluginEditorFlag, AnnouncedOnlyWhereAnEditorCanOpen) {
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.prefix).find("gtk") != std::string::npos && !haveGtk2) continue;
-        const std::string plugin = c.folder == Folder::built   ? pluginFile()
-                                   : c.folder == Folder::alone ? alone.string()
-                                                               : withoutEditorProcess.string();
+        const std::string plugin = c.folder == Folder::built             ? pluginFile()
+                                   : c.folder == Folder::copiedInOneStep ? copied.string()
+                                   : c.folder == Folder::alone           ? alone.string()
+                                                                         : withoutEditorProcess.string();
         EXPECT_EQ(flagsIn(c.prefix, plugin), c.flags);
     }
     std::error_code ignored;

@@ -56,7 +56,8 @@ TEST(PluginSharedObject, ExportsTheEntryNamesAndTheEngineCodeOfItsGuiLibrary) {
     EXPECT_EQ(exportedSymbols(TMN_GUI_LIBRARY_FILE), (std::set<std::string>{"tmnGuiLibrary"}));
 }
 
-// What a load maps: the plug-in's file names no toolkit library; its GUI library names the plug-in by its soname.
+// What a load maps: the plug-in's file names no toolkit library; its GUI library names the plug-in by its soname (so
+// the entry is found through it too, and its file name keeps host scans off it: plugin_folder_test.cpp).
 TEST(PluginSharedObject, PluginNeedsNoToolkitLibrary) {
     const std::set<std::string> needed = lastWordsOf("readelf -d " + shellQuote(pluginFile()) + " | grep NEEDED");
     ASSERT_FALSE(needed.empty());
