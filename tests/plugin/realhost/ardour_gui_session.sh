@@ -31,17 +31,13 @@ CONFIG
 started=$(date +%s%N)
 elapsed() { echo $((($(date +%s%N) - started) / 1000000)); }
 
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
-jack=$!
+startPrivateJack
 LD_LIBRARY_PATH="$library" "$library/ardour-vst-scanner" -f "$plugin" >"$scratch/scan.log" 2>&1
 echo "scanned=$?"
 sessions="$scratch/sessions"
 ardour7-new_empty_session -s 48000 "$sessions/tmn" tmn >"$scratch/new_session.log" 2>&1
 echo "session_made=$([[ -f "$sessions/tmn/tmn.ardour" ]] && echo 1 || echo 0)"
-if ! kill -0 "$jack" 2>/dev/null; then
-  echo "error=jackd did not start: $(grep -v -i -E '^(jackdmp|copyright|jackdmp comes|this is free|under certain)' "$scratch/jackd.log" | tail -n 3 | tr '\n' ' ')"
-  exit 0
-fi
+privateJackRuns || exit 0
 cat >"$scratch/insert.lua" <<LUA
 AudioEngine:set_backend("JACK", "", "")
 AudioEngine:start(false)

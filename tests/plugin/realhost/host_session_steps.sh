@@ -1,5 +1,20 @@
-# Steps the real-host session scripts share (sourced by them): the editor's frame, a drag on its knob, the track's
-# output level, the editor processes left, the session's end. Each prints nothing but what it answers.
+# Steps the real-host session scripts share (sourced by them): the private JACK server, the editor's frame, a drag on
+# its knob, the track's output level, the editor processes left, the session's end. Each prints nothing but what it
+# answers.
+
+# startPrivateJack: starts jackd named $server on the dummy backend at 48 kHz, its log in $scratch/jackd.log, and sets
+# jack to its pid.
+startPrivateJack() {
+  jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+  jack=$!
+}
+
+# privateJackRuns: whether that server still runs; when not, prints an error line with the end of its log.
+privateJackRuns() {
+  kill -0 "$jack" 2>/dev/null && return 0
+  echo "error=jackd did not start: $(grep -v -i -E '^(jackdmp|copyright|jackdmp comes|this is free|under certain)' "$scratch/jackd.log" | tail -n 3 | tr '\n' ' ')"
+  return 1
+}
 
 # Waits up to 15 s for our editor's frame (a window of the plug-in's toolkit with the editor's height) and prints its
 # id, or nothing.

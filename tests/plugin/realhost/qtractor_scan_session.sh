@@ -20,13 +20,9 @@ PluginType=3
 CONFIG
 cache="$XDG_CACHE_HOME/Qtractor/qtractor_vst2_scan.cache"
 
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
-jack=$!
+startPrivateJack
 sleep 2
-if ! kill -0 "$jack" 2>/dev/null; then
-  echo "error=jackd did not start: $(grep -v -i -E '^(jackdmp|copyright|jackdmp comes|this is free|under certain)' "$scratch/jackd.log" | tail -n 3 | tr '\n' ' ')"
-  exit 0
-fi
+privateJackRuns || exit 0
 
 session="$scratch/scan.qts"
 cat >"$session" <<SESSION

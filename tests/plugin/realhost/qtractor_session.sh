@@ -13,13 +13,9 @@ export HOME="$scratch/home" JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVAT
 mkdir -p "$HOME/.config/rncbc.org" "$scratch/installation"
 [[ -n "${TMN_SKINS:-}" ]] && ln -s "$TMN_SKINS" "$scratch/installation/skins"
 
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
-jack=$!
+startPrivateJack
 sleep 2
-if ! kill -0 "$jack" 2>/dev/null; then
-  echo "error=jackd did not start: $(grep -v -i -E '^(jackdmp|copyright|jackdmp comes|this is free|under certain)' "$scratch/jackd.log" | tail -n 3 | tr '\n' ' ')"
-  exit 0
-fi
+privateJackRuns || exit 0
 
 session="$scratch/tmn.qts"
 cat >"$session" <<SESSION
