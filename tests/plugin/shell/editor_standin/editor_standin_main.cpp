@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "plugin/editor_audio_ring.h"
@@ -144,9 +145,10 @@ std::vector<std::uint8_t> frame(std::uint32_t kind, const std::vector<std::uint8
     return out;
 }
 
-// The first chunk frame the plug-in sends, whole; empty when the link closes before.
-std::vector<std::uint8_t> firstChunkFrame() {
-    constexpr std::uint32_t kChunkKind = 2;
+// Reads the plug-in's frames until the link closes (false) or take answers true for one (true). take gets each whole
+// frame's kind and bytes, head included.
+template <typename Take>
+bool readFrames(Take take) {
     std::vector<std::uint8_t> received;
     std::uint8_t buffer[65536];
     for (;;) {
@@ -155,15 +157,26 @@ std::vector<std::uint8_t> firstChunkFrame() {
         while (received.size() - at >= sizeof head) {
             std::memcpy(head, received.data() + at, sizeof head);
             if (received.size() - at - sizeof head < head[1]) break;
-            if (head[0] == kChunkKind)
-                return {received.begin() + static_cast<std::ptrdiff_t>(at),
-                        received.begin() + static_cast<std::ptrdiff_t>(at + sizeof head + head[1])};
-            at += sizeof head + head[1];
+            const std::span<const std::uint8_t> frame(received.data() + at, sizeof head + head[1]);
+            if (take(head[0], frame)) return true;
+            at += frame.size();
         }
+        received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(at));
         const ssize_t count = read(kLinkFd, buffer, sizeof buffer);
-        if (count <= 0) return {};
+        if (count <= 0) return false;
         received.insert(received.end(), buffer, buffer + count);
     }
+}
+
+// The first chunk frame the plug-in sends, whole; empty when the link closes before.
+std::vector<std::uint8_t> firstChunkFrame() {
+    std::vector<std::uint8_t> chunkFrame;
+    readFrames([&chunkFrame](std::uint32_t kind, std::span<const std::uint8_t> frame) {
+        if (kind != static_cast<std::uint32_t>(Kind::chunk)) return false;
+        chunkFrame.assign(frame.begin(), frame.end());
+        return true;
+    });
+    return chunkFrame;
 }
 
 int flood(const std::vector<std::uint8_t>& frameBytes) {
@@ -192,22 +205,12 @@ int askState() {
         ask[1] = 0;
     }
     writeAll(asks, sizeof asks);
-    std::vector<std::uint8_t> received;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        std::size_t at = 0;
-        std::uint32_t head[2];
-        while (received.size() - at >= sizeof head) {
-            std::memcpy(head, received.data() + at, sizeof head);
-            if (received.size() - at - sizeof head < head[1]) break;
-            if (head[0] == static_cast<std::uint32_t>(Kind::chunk)) askToSizeWindow();
-            at += sizeof head + head[1];
-        }
-        received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(at));
-        const ssize_t count = read(kLinkFd, buffer, sizeof buffer);
-        if (count <= 0) return 0;
-        received.insert(received.end(), buffer, buffer + count);
-    }
+    // Each chunk that answers is told back as a size request, which the test counts.
+    readFrames([](std::uint32_t kind, std::span<const std::uint8_t>) {
+        if (kind == static_cast<std::uint32_t>(Kind::chunk)) askToSizeWindow();
+        return false;
+    });
+    return 0;
 }
 
 bool is(const char* mode, const char* name) { return mode && std::strcmp(mode, name) == 0; }
