@@ -22,7 +22,8 @@ void LinkEnd::close() {
     }
     fd = -1;
     filledShare = false;
-    waiting.clear();
+    queued = 0;
+    std::vector<std::uint8_t>().swap(waiting);
     reader = FrameReader();
 }
 
@@ -31,6 +32,7 @@ LinkEnd::State LinkEnd::send(Kind kind, std::span<const std::uint8_t> payload) {
     if (payload.size() > kMaxPayload || waiting.size() + kHeadBytes + payload.size() > kMaxWaiting)
         return State::overfull;
     appendFrame(waiting, kind, payload);
+    queued += kHeadBytes + payload.size();
     return State::open;
 }
 

@@ -23,7 +23,7 @@ public:
 
     // Takes the socket (made non-blocking); what waited before is dropped.
     void adopt(int socket);
-    // Shuts the socket both ways and closes it.
+    // Shuts the socket both ways and closes it; the queue's memory is given back.
     void close();
     bool isOpen() const { return fd >= 0; }
     // The socket, for poll; -1 when closed.
@@ -40,6 +40,11 @@ public:
     bool receiveFilledItsShare() const { return filledShare; }
     FrameReader& frames() { return reader; }
     bool hasWaiting() const { return !waiting.empty(); }
+    // Queued bytes the socket has not taken, and the memory the queue holds for them.
+    std::size_t waitingBytes() const { return waiting.size(); }
+    std::size_t waitingCapacity() const { return waiting.capacity(); }
+    // Bytes queued since the socket was adopted: the socket has taken all but the last waitingBytes() of them.
+    std::uint64_t queuedSoFar() const { return queued; }
 
     static constexpr std::size_t kMaxWaiting = 2 * static_cast<std::size_t>(kMaxPayload);
     static constexpr std::size_t kMaxReceivedPerCall = std::size_t{1} << 20;
@@ -47,6 +52,7 @@ public:
 private:
     int fd = -1;                        // the socket, -1 when closed
     std::vector<std::uint8_t> waiting;  // queued bytes the socket has not taken
+    std::uint64_t queued = 0;           // bytes queued since the socket was adopted
     FrameReader reader;                 // received bytes
     std::size_t share;                  // the most one receive takes
     bool filledShare = false;           // the last receive took its share

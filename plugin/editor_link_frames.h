@@ -10,14 +10,15 @@ namespace tmn::editor_link {
 // The messages between the plug-in and its editor process, each framed as [kind u32][length u32][payload], in the
 // byte order of the machine (both ends run on it). A reader skips a kind it does not know.
 enum class Kind : std::uint32_t {
-    setup = 1,        // plug-in -> editor: Setup
-    chunk = 2,        // both ways: the whole state, a chunk as effGetChunk writes it
-    parameter = 3,    // both ways: ParameterEdit
-    program = 4,      // both ways: ProgramChoice
-    close = 5,        // plug-in -> editor: close the editor and end (empty)
-    opened = 6,       // editor -> plug-in: Opened
-    sizeWindow = 7,   // editor -> plug-in: WindowSize, the host is asked to fit its window
-    stateWanted = 8,  // editor -> plug-in: send the program and chunk again (empty); the editor is seen again
+    setup = 1,               // plug-in -> editor: Setup
+    chunk = 2,               // both ways: the whole state, a chunk as effGetChunk writes it
+    parameter = 3,           // both ways: ParameterEdit
+    program = 4,             // both ways: ProgramChoice
+    close = 5,               // plug-in -> editor: close the editor and end (empty)
+    opened = 6,              // editor -> plug-in: Opened
+    sizeWindow = 7,          // editor -> plug-in: WindowSize, the host is asked to fit its window
+    stateWanted = 8,         // editor -> plug-in: send the program and chunk again (empty); the editor is seen again
+    answersStateWanted = 9,  // plug-in -> editor: the link's first frame (empty); this plug-in answers stateWanted
 };
 
 // The largest payload either end accepts; a longer frame is a fault.

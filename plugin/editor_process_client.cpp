@@ -111,9 +111,12 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
     floodLogged = false;
     framesLeft = false;
     measuredWidth = measuredHeight = 0;
+    send(Kind::answersStateWanted, {});
     const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
     send(Kind::setup, editor_link::bytesOf(setup));
     stateToSend.store(false, std::memory_order_relaxed);
+    stateAsked = false;
+    lastAskAnswered = {};
     sendState();
     feeding.store(true, std::memory_order_release);
     flush();
@@ -169,6 +172,21 @@ void EditorProcessClient::sendState() {
     std::vector<std::uint8_t> chunk;
     effect.getEngine()->getChunk(chunk);
     send(Kind::chunk, chunk);
+    stateEnd = link.queuedSoFar();
+}
+
+// One state at most waits in the link's queue: what is asked or loaded meanwhile is sent once it has left, as the state
+// is then. Asks are answered kAskSpacing apart at the most, the last of a burst too; host loads at once.
+void EditorProcessClient::answerWhenDue() {
+    if (child <= 0 || stateInQueue()) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool askDue = stateAsked && now - lastAskAnswered >= kAskSpacing;
+    const bool hostLoaded = stateToSend.exchange(false, std::memory_order_acq_rel);
+    if (!askDue && !hostLoaded) return;
+    sendState();
+    if (!askDue) return;
+    stateAsked = false;
+    lastAskAnswered = now;
 }
 
 void EditorProcessClient::flush() {
@@ -197,7 +215,8 @@ void EditorProcessClient::idle() {
     reapEnded(false);
     if (child <= 0) return;
     readLink();
-    if (child > 0 && stateToSend.exchange(false, std::memory_order_acq_rel)) sendState();
+    flush();  // a state that leaves the queue now makes room for the next
+    answerWhenDue();
     flush();
     watchChild();
 }
@@ -262,8 +281,7 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
         }
         return;
     case Kind::stateWanted:
-        // Sent once after this idle's frames, however often it was asked.
-        stateToSend.store(true, std::memory_order_relaxed);
+        stateAsked = true;
         return;
     default:
         return;  // a kind this plug-in does not know

@@ -42,20 +42,29 @@ public:
     int width() const { return measuredWidth; }
     int height() const { return measuredHeight; }
 
-    // The host set the state (a chunk or a program): the next idle sends it to the editor process. Any thread.
+    // The host set the state (a chunk or a program): the next idle sends it to the editor process, once no earlier
+    // state waits in the link's queue. Any thread.
     void noteStateSetByHost() noexcept { stateToSend.store(true, std::memory_order_release); }
     // What the engine plays, for the editor's displays. Audio thread: copies only, dropped when the ring is full.
     void feedAudio(const float* const* inputs, int channels, int frames) noexcept;
     void feedMidi(const VstMidiEvent& event) noexcept;
 
+    // The plug-in's end of the link, for a look at its queue. Host's GUI thread.
+    const editor_link::LinkEnd& linkEnd() const { return link; }
+
     // The most frames one idle call handles (a chunk each costs a state load); the rest waits for the next.
     static constexpr int kMaxFramesPerIdle = 64;
+    // The shortest time between two answers to the editor process's asks for the state.
+    static constexpr std::chrono::milliseconds kAskSpacing{250};
 
 private:
     bool makeRing();
     bool spawn(void* window, const std::string& executable, int childEnd);
     void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
     void sendState();
+    // Sends the state for an ask or a host load when one is due and no earlier state waits in the link's queue.
+    void answerWhenDue();
+    bool stateInQueue() const { return link.queuedSoFar() - link.waitingBytes() < stateEnd; }
     void flush();
     void readLink();
     void handle(const editor_link::FrameReader::Frame& frame);
@@ -79,9 +88,12 @@ private:
     std::size_t ringBytes = 0;             // the mapping's size
     EditorAudioRing::Writer ring;          // laid out in ringMemory
     std::atomic<bool> feeding{false};      // the audio thread writes into the ring
-    std::atomic<bool> stateToSend{false};  // the host set a chunk or program, or the editor process asked for it
-    bool floodLogged = false;              // this editor process sent more than an idle call takes
-    bool framesLeft = false;               // the last idle call left whole frames in the link's reader
+    std::atomic<bool> stateToSend{false};  // the host set a chunk or program since the state was last sent
+    bool stateAsked = false;               // the editor process asked for the state since it was last sent
+    std::chrono::steady_clock::time_point lastAskAnswered;  // when the state last went for an ask
+    std::uint64_t stateEnd = 0;                             // the link's queued bytes up to the end of the last state
+    bool floodLogged = false;                               // this editor process sent more than an idle call takes
+    bool framesLeft = false;                                // the last idle call left whole frames in the link's reader
     int measuredWidth = 0;
     int measuredHeight = 0;
 };

@@ -118,7 +118,7 @@ void EditorProcess::service() {
         std::fflush(nullptr);
         _exit(0);
     }
-    if (!resting && !heldState.empty()) takeState(heldState);
+    if (takesStateNow() && !heldState.empty()) takeState(heldState);
     if (!resting && !stateAsked) {
         collectEdits();
         if (!edits.empty() || std::chrono::steady_clock::now() - lastLook >= kLookPeriod) sendChanges();
@@ -171,13 +171,11 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
         }
         return;
     case Kind::program:
-        // While resting, the state is not taken: waking asks for the plug-in's state as it is then.
-        if (resting) return;
-        if (editor_link::ProgramChoice choice{}; editor_link::readRecord(frame.payload, choice))
-            call(editor_calls::chooseProgram, &choice);
+        if (editor_link::ProgramChoice choice{}; takesStateNow() && editor_link::readRecord(frame.payload, choice))
+            takeProgram(choice);
         return;
     case Kind::chunk:
-        if (!frame.payload.empty() && !resting) {
+        if (!frame.payload.empty() && takesStateNow()) {
             heldState.assign(frame.payload.begin(), frame.payload.end());
             takeState(heldState);
             stateArrived = true;
@@ -186,18 +184,41 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
     case Kind::close:
         ending = true;
         return;
+    case Kind::answersStateWanted:
+        pluginAnswersAsks = true;
+        return;
     default:
         return;  // a kind this editor does not know
     }
 }
 
-// The engine refuses a chunk while a dialog is open: it is held and offered again at each service.
+// Loaded only where it differs from this process's own state, so that a state seen again unchanged keeps the panels,
+// modules and windows. Edits made while it was asked for stay and go out when the plug-in's state is still the one
+// they were made on. The engine refuses a chunk while a dialog is open: it is held and offered again at each service.
 void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
-    editor_calls::StateBytes bytes{state.data(), static_cast<std::int32_t>(state.size())};
-    if (!call(editor_calls::setState, &bytes)) return;
+    collectEdits();
+    const std::vector<std::uint8_t> own = currentChunk();
+    const bool editedOnTop = state == known && chunkDiffersOnlyInEdits(known, own, editedPositions, levelsEdited);
+    if (own != state && !editedOnTop) {
+        editor_calls::StateBytes bytes{state.data(), static_cast<std::int32_t>(state.size())};
+        if (!call(editor_calls::setState, &bytes)) return;
+        std::fprintf(stderr, "TormalinII_editor: loading the plug-in's chain (%zu bytes)\n", state.size());
+    }
     state.clear();
     stateAsked = false;
-    acceptCurrentState();
+    if (editedOnTop)
+        knownProgram = currentProgram();
+    else
+        acceptCurrentState();
+}
+
+// The bank and the program are loaded only where they differ from this process's.
+void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
+    const editor_link::ProgramChoice own = currentProgram();
+    if (own.bank == choice.bank && (choice.program < 0 || own.program == choice.program)) return;
+    std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
+                 choice.bank);
+    call(editor_calls::chooseProgram, &choice);
 }
 
 void EditorProcess::watchView() {
@@ -220,27 +241,34 @@ void EditorProcess::rest() {
         sendChanges();  // what the editor changed before the host hid it
     }
     resting = true;
-    heldState.clear();
+    if (!takesStateNow()) heldState.clear();
     restingSince = std::chrono::steady_clock::now();
     turnsBeforeRest = toolkitTurns;
     std::fprintf(stderr, "TormalinII_editor: the host's window is hidden; the editor rests\n");
 }
 
-// What the plug-in played and the state it was set to meanwhile are not known here: the ring's records are skipped
-// and the plug-in's program and chunk asked for, taken before any edit goes.
+// What the plug-in played meanwhile is not known here: the ring's records are skipped. The state it was set to is
+// asked for and taken before any edit goes; an older plug-in, which does not answer, sent its state as it changed.
 void EditorProcess::wake() {
     resting = false;
     const std::chrono::duration<double> rested = std::chrono::steady_clock::now() - restingSince;
     std::fprintf(stderr,
                  "TormalinII_editor: the host's window is shown after %.1f s hidden, %lu toolkit turns "
-                 "meanwhile; taking the plug-in's state\n",
-                 rested.count(), toolkitTurns - turnsBeforeRest);
+                 "meanwhile; %s\n",
+                 rested.count(), toolkitTurns - turnsBeforeRest,
+                 pluginAnswersAsks ? "taking the plug-in's state" : "going on with the state the editor holds");
     if (ring && !ring->skipUnread()) {
         std::fprintf(stderr, "TormalinII_editor: the audio ring is damaged; the displays stop\n");
         ring = nullptr;
     }
-    stateAsked = true;
-    send(Kind::stateWanted, {});
+    if (pluginAnswersAsks) {
+        stateAsked = true;
+        send(Kind::stateWanted, {});
+    } else if (!olderPluginLogged) {
+        std::fprintf(stderr,
+                     "TormalinII_editor: the plug-in is older than the editor and is not asked for its state\n");
+        olderPluginLogged = true;
+    }
 }
 
 std::vector<std::uint8_t> EditorProcess::currentChunk() {

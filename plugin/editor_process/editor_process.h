@@ -18,8 +18,8 @@ namespace tmn {
 // through this effect (output discarded), so the editor's meters, tuners and analysers show the same. Edits made in
 // the editor go back as parameter edits, program choices or, for anything else, the whole chunk. While the host's
 // window cannot be seen (a host that hides its plug-in window instead of closing the editor), the process does no
-// audio or display work: it reads only the link; seen again, it takes the plug-in's state before it sends any edit.
-// One thread.
+// audio or display work: it reads only the link; seen again, it takes the plug-in's state before it sends any edit
+// (from a plug-in that answers asks for it). A state equal to this process's own is not loaded again. One thread.
 class EditorProcess {
 public:
     EditorProcess(AEffect& effect, int link, EditorAudioRing::Reader* ring, unsigned long window);
@@ -42,6 +42,9 @@ private:
     bool readLink(int timeoutMs);
     void handle(const editor_link::FrameReader::Frame& frame);
     void takeState(std::vector<std::uint8_t>& state);
+    void takeProgram(editor_link::ProgramChoice choice);
+    // Whether program and chunk frames are taken now: not while resting beside a plug-in that answers asks.
+    bool takesStateNow() const { return !resting || !pluginAnswersAsks; }
     std::vector<std::uint8_t> currentChunk();
     editor_link::ProgramChoice currentProgram();
     // Takes the parameter edits the effect kept since the last look.
@@ -85,8 +88,10 @@ private:
     std::vector<VstMidiEvent> midi;                             // MIDI events before the next audio record
     HostWindowView view;                                        // the host's window, asked whether it is seen
     bool seenOnce = false;                                      // the host's window was seen since the editor opened
-    bool resting = false;     // the host's window is not seen: no ring reads, edits or editor idles
-    bool stateAsked = false;  // seen again, the plug-in's state is asked for, not yet taken: no edits
+    bool resting = false;            // the host's window is not seen: no ring reads, edits or editor idles
+    bool stateAsked = false;         // seen again, the plug-in's state is asked for, not yet taken: no edits
+    bool pluginAnswersAsks = false;  // the plug-in said it answers stateWanted; an older one does not
+    bool olderPluginLogged = false;  // the line saying the plug-in is older was written
     std::chrono::steady_clock::time_point lastViewLook;  // the last look at the host's window
     std::chrono::steady_clock::time_point restingSince;  // when the editor last began to rest
     unsigned long turnsBeforeRest = 0;                   // the toolkit's turns then
