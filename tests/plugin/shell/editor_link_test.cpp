@@ -181,6 +181,26 @@ TEST_F(EditorLinkEnds, APeerThatDoesNotReadFillsTheQueueUpToTheCap) {
     EXPECT_EQ(editor.send(Kind::chunk, tooBig), LinkEnd::State::overfull);
 }
 
+// What was queued, what the socket took and what waits add up; closing gives the queue's memory back.
+TEST_F(EditorLinkEnds, TheQueueCountsWhatTheSocketTookAndGivesItsMemoryBackAtClose) {
+    const std::vector<std::uint8_t> big(editor_link::kMaxPayload / 4);
+    ASSERT_EQ(plugin.send(Kind::chunk, big), LinkEnd::State::open);
+    ASSERT_EQ(plugin.send(Kind::close, {}), LinkEnd::State::open);
+    const std::uint64_t queued = 2 * editor_link::kHeadBytes + big.size();
+    EXPECT_EQ(plugin.queuedSoFar(), queued);
+    EXPECT_EQ(plugin.waitingBytes(), queued);
+    EXPECT_EQ(plugin.flush(), LinkEnd::State::open);
+    const std::size_t waiting = plugin.waitingBytes();
+    EXPECT_GT(waiting, 0u) << "the socket's buffer is smaller than the frame";
+    EXPECT_LT(waiting, queued) << "the socket took a part";
+    EXPECT_EQ(plugin.queuedSoFar(), queued);
+    EXPECT_GE(plugin.waitingCapacity(), waiting);
+    plugin.close();
+    EXPECT_EQ(plugin.waitingBytes(), 0u);
+    EXPECT_EQ(plugin.waitingCapacity(), 0u);
+    EXPECT_EQ(plugin.queuedSoFar(), 0u);
+}
+
 // A dead editor process must never raise SIGPIPE in the host: the send reports a closed link.
 TEST_F(EditorLinkEnds, SendingToAClosedPeerRaisesNoSignal) {
     struct sigaction previous {};

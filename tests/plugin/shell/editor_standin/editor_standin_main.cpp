@@ -10,7 +10,14 @@
 // - burst: asks the host to size its window a thousand times in one write, then reads the link until it closes;
 // - parameters: first sends a table of hostile parameter frames (hostileParameterFrames), then reads the link;
 // - ask-state: once the plug-in's first chunk came, asks for the state fifty times in one write, then asks the host to
-//   size its window once for each chunk frame that follows, until the link closes.
+//   size its window once for each chunk frame that follows, until the link closes;
+// - unread: reads nothing and asks nothing until the link closes;
+// - ask-flood-unread: asks for the state 10,000 times in one write, then once a millisecond for 3 s, reads nothing,
+//   and stays until the link closes;
+// - ask-flood-read: once the plug-in's first chunk came, asks as ask-flood-unread does while it reads every frame;
+//   then, as soon as an answer arrives, asks once more. It writes to the file TMN_STANDIN_REPORT the answers (chunk
+//   frames) in each whole second of asking, a line "second=<count>" each, then "after=<count>", the answers in the
+//   1.5 s after that last ask, and stays until the link closes.
 
 #include <poll.h>
 #include <signal.h>
@@ -18,12 +25,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/editor_audio_ring.h"
@@ -213,6 +227,97 @@ int askState() {
     return 0;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Waits without reading until the plug-in closes its end of the link.
+int stayUnread() {
+    for (;;) {
+        pollfd waiting{kLinkFd, POLLRDHUP, 0};
+        if (poll(&waiting, 1, -1) < 0 && errno != EINTR) return 1;
+        if (waiting.revents & (POLLHUP | POLLRDHUP | POLLERR)) return 0;
+    }
+}
+
+void askForTheState(int times) {
+    std::vector<std::uint32_t> asks(2 * static_cast<std::size_t>(times), 0);  // kind and empty length each
+    for (std::size_t k = 0; k < asks.size(); k += 2) asks[k] = static_cast<std::uint32_t>(Kind::stateWanted);
+    writeAll(asks.data(), asks.size() * sizeof(std::uint32_t));
+}
+
+// 10,000 asks in one write, then one a millisecond for 3 s.
+void floodWithAsks() {
+    askForTheState(10000);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < end) {
+        askForTheState(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The times the plug-in's chunk frames arrived, read on a thread of its own until the link closes.
+class AnswerLog {
+public:
+    AnswerLog()
+        : reader([this] {
+              readFrames([this](std::uint32_t kind, std::span<const std::uint8_t>) {
+                  if (kind != static_cast<std::uint32_t>(Kind::chunk)) return false;
+                  const std::lock_guard<std::mutex> hold(guard);
+                  times.push_back(Clock::now());
+                  return false;
+              });
+          }) {}
+    ~AnswerLog() { reader.detach(); }
+    AnswerLog(const AnswerLog&) = delete;
+    AnswerLog& operator=(const AnswerLog&) = delete;
+
+    std::size_t count() {
+        const std::lock_guard<std::mutex> hold(guard);
+        return times.size();
+    }
+    // Answers that arrived in [from, until).
+    int between(Clock::time_point from, Clock::time_point until) {
+        const std::lock_guard<std::mutex> hold(guard);
+        int counted = 0;
+        for (Clock::time_point time : times) counted += time >= from && time < until ? 1 : 0;
+        return counted;
+    }
+    // Waits for answers beyond the count given; false when none came within the time.
+    bool waitBeyond(std::size_t known, Clock::duration longest) {
+        const Clock::time_point end = Clock::now() + longest;
+        while (count() <= known && Clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return count() > known;
+    }
+
+private:
+    std::mutex guard;
+    std::vector<Clock::time_point> times;  // one per chunk frame, in order
+    std::thread reader;                    // reads the link
+};
+
+int floodReadingEverything() {
+    AnswerLog answers;
+    if (!answers.waitBeyond(0, std::chrono::seconds(20))) return 1;
+    const Clock::time_point start = Clock::now();
+    floodWithAsks();
+    const Clock::time_point asked = Clock::now();
+    // The next answer leaves the plug-in's queue empty and its next answer kAskSpacing away: the last ask follows it.
+    if (!answers.waitBeyond(answers.count(), std::chrono::seconds(5))) return 1;
+    askForTheState(1);
+    const Clock::time_point lastAsk = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Written beside the file and renamed, so that the file appears whole.
+    const char* reportFile = std::getenv("TMN_STANDIN_REPORT");
+    const std::string written = std::string(reportFile ? reportFile : "") + ".part";
+    if (FILE* report = reportFile ? std::fopen(written.c_str(), "w") : nullptr) {
+        for (Clock::time_point second = start; second + std::chrono::seconds(1) <= asked;
+             second += std::chrono::seconds(1))
+            std::fprintf(report, "second=%d\n", answers.between(second, second + std::chrono::seconds(1)));
+        std::fprintf(report, "after=%d\n", answers.between(lastAsk, Clock::time_point::max()));
+        if (std::fclose(report) == 0) std::rename(written.c_str(), reportFile);
+    }
+    return stayUnread();
+}
+
 bool is(const char* mode, const char* name) { return mode && std::strcmp(mode, name) == 0; }
 
 }  // namespace
@@ -225,6 +330,12 @@ int main() {
     if (is(mode, "flood-chunk")) return flood(firstChunkFrame());
     if (is(mode, "burst")) return burst();
     if (is(mode, "ask-state")) return askState();
+    if (is(mode, "unread")) return stayUnread();
+    if (is(mode, "ask-flood-unread")) {
+        floodWithAsks();
+        return stayUnread();
+    }
+    if (is(mode, "ask-flood-read")) return floodReadingEverything();
     if (is(mode, "parameters")) sendHostileParameters();
     char buffer[4096];
     while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
