@@ -186,9 +186,7 @@ void expectPointersStandOut(wxWindow& window, const std::vector<qwxKnob*>& knobs
 }
 
 // The window's knobs in the look it shows them in, then each in its other look (greyed or enabled).
-void expectPointersStandOutInBothLooks(wxWindow& window, const std::string& name) {
-    std::vector<qwxKnob*> knobs;
-    collectKnobs(window, knobs);
+void expectPointersStandOutInBothLooks(wxWindow& window, const std::vector<qwxKnob*>& knobs, const std::string& name) {
     expectPointersStandOut(window, knobs, "knob_pointers_" + name);
     for (qwxKnob* knob : knobs) knob->Enable(!knob->IsEnabled());
     expectPointersStandOut(window, knobs, "knob_pointers_" + name + "_other_look");
@@ -203,6 +201,15 @@ std::vector<const ModuleCatalogueRow*> faceRows() {
     return rows;
 }
 
+// Whether the module's panel table has a knob the skin draws: its face then shows at least one knob.
+bool tableDrawsAKnob(const char* moduleName) {
+    const panels::PanelSpec* spec = panels::findPanelSpec(moduleName);
+    if (spec == nullptr) return false;
+    return std::any_of(spec->controls.begin(), spec->controls.end(), [](const panels::ControlRow& row) {
+        return row.kind == panels::ControlKind::Knob && row.drawn;
+    });
+}
+
 class KnobPointersOnFace : public ::testing::TestWithParam<const ModuleCatalogueRow*> {};
 
 TEST_P(KnobPointersOnFace, StandOutFromTheCap) {
@@ -211,7 +218,12 @@ TEST_P(KnobPointersOnFace, StandOutFromTheCap) {
     ShownModule shown(name, panels::isSplitterPart(name) ? "utl_splitter_merge" : "");
     qwxModulePanel* panel = shown.panel();
     ASSERT_NE(panel, nullptr);
-    expectPointersStandOutInBothLooks(*panel, name);
+    std::vector<qwxKnob*> knobs;
+    collectKnobs(*panel, knobs);
+    if (tableDrawsAKnob(name)) {
+        EXPECT_FALSE(knobs.empty()) << "the knobs its panel table draws";
+    }
+    expectPointersStandOutInBothLooks(*panel, knobs, name);
     printLowestRatios(name);
 }
 
@@ -228,7 +240,7 @@ TEST(KnobPointersOnScreen, ChainHeader) {
     std::vector<qwxKnob*> knobs;
     collectKnobs(*column->chainHeader(), knobs);
     EXPECT_FALSE(knobs.empty()) << "the header's level knobs";
-    expectPointersStandOutInBothLooks(*column->chainHeader(), "chain_header");
+    expectPointersStandOutInBothLooks(*column->chainHeader(), knobs, "chain_header");
     printLowestRatios("chain header");
 }
 

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/tools/userguide/source_document.h"
 
 namespace tmn::userguide {
 namespace {
@@ -27,13 +28,6 @@ constexpr HostStatement kHostStatements[] = {
 
 // Sentences an older version said and that no host of the table bears out any more.
 constexpr const char* kRetractedStatements[] = {"cannot show the editor", "shows no editor", "opens no window"};
-
-std::string textOf(const std::string& relativePath) {
-    std::ifstream in(std::string(TMN_SOURCE_DIR) + "/" + relativePath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> cellsOf(const std::string& line) {
     std::vector<std::string> cells;
@@ -81,7 +75,7 @@ TEST(GuideHosts, ReadmeAndGuideStateTheSameHostsShowingTheEditor) {
     for (const HostStatement& statement : kHostStatements) expected[statement.host] = statement.editor;
     for (const char* document : {"README.md", "docs/userguide.md"}) {
         SCOPED_TRACE(document);
-        const std::string text = textOf(document);
+        const std::string text = sourceDocumentText(document);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(hostTableOf(text), expected);
         for (const char* retracted : kRetractedStatements)

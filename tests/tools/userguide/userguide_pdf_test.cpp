@@ -73,7 +73,7 @@ TEST(BuiltUserGuide, ContentsLinkToTheirChapters) {
     const std::string contents = pdfText(builtGuide()).substr(0, 4000);
     for (const char* chapter :
          {"Contents", "Getting started in the live host", "Getting started in a plug-in host", "Programs and banks",
-          "MIDI learn and the MIDI map", "What this version does not do yet", "Module reference"})
+          "MIDI learn and the MIDI map", "What this version does not do", "Module reference"})
         EXPECT_NE(contents.find(chapter), std::string::npos) << chapter;
 }
 
