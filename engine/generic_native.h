@@ -109,7 +109,7 @@ public:
     bool moveModule(int from, int to) { return chainEditor.moveModule(from, to); }
     void deleteCurrentModules() { chainEditor.deleteCurrentModules(); }
     void saveSnapshots() { chainEditor.saveSnapshots(); }
-    // Deletes the modules of every preloaded chain under engineLock. Nothing builds preloaded chains yet, so there
+    // Deletes the modules of every preloaded chain under engineLock. Nothing builds preloaded chains, so there
     // are none to delete and the current chain is never touched. GUI thread.
     void clearPreloads();
     int getModuleCount() const { return chainEditor.getModuleCount(); }
