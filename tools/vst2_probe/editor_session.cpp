@@ -421,6 +421,8 @@ bool EditorSession::run(const Step& step, int number) {
         }
     } else if (step.verb == "setchunk") {
         setChunk(target, step.argument, prefix);
+    } else if (step.verb == "setprogram") {
+        answer(dispatch(target, effSetProgram, std::atoi(step.argument.c_str())));
     } else if (step.verb == "getchunk") {
         getChunk(target, step.argument, prefix);
     } else if (step.verb == "process") {

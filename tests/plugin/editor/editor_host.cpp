@@ -198,10 +198,11 @@ std::vector<int> rowsContaining(const std::vector<std::string>& texts, const std
     return rows;
 }
 
-ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra, const std::string& env) {
+ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra, const std::string& env,
+                            const std::string& plugin) {
     const std::string command = env + " timeout -k 5 90 " + shellQuote(TMN_PROBE_FILE) + " editor " +
-                                shellQuote(TMN_PLUGIN_FILE) + " deadline=80000 " + shellQuote("script=" + script) +
-                                " " + extra + " 2>&1";
+                                shellQuote(plugin.empty() ? TMN_PLUGIN_FILE : plugin) + " deadline=80000 " +
+                                shellQuote("script=" + script) + " " + extra + " 2>&1";
     const CommandRun run = runCommand(command);
     ProbeAnswers answers;
     int toolkitWarnings = 0;
@@ -235,6 +236,16 @@ bool gtk2Installed() { return runCommand("ldconfig -p | grep -q 'libgtk-x11-2.0.
 
 std::vector<int> headerControlRect(const std::string& id) {
     return resourceControlRect(generatedSkinFolder() + "/TormalinII.xrc", id);
+}
+
+bool differsInside(const qwxBitmap& a, const qwxBitmap& b, const std::vector<int>& rect) {
+    for (int y = rect[1]; y < rect[1] + rect[3]; ++y)
+        for (int x = rect[0]; x < rect[0] + rect[2]; ++x) {
+            const Pixel& p = a.at(x, y);
+            const Pixel& q = b.at(x, y);
+            if (p.red != q.red || p.green != q.green || p.blue != q.blue) return true;
+        }
+    return false;
 }
 
 qwxBitmap columnOfGrab(const std::string& file) {

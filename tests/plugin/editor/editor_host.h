@@ -94,20 +94,25 @@ inline constexpr int kProbeColumnHeight = 512;
 // critical lines, each of which fails the test, and "output" all it and its editor processes printed.
 using ProbeAnswers = std::map<std::string, std::string>;
 
-// Runs vst2_probe's editor command on the built plug-in with the script (steps separated by ";"), extra arguments
-// and environment assignments before the command, under a 90 s deadline.
-ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra = "", const std::string& env = "");
+// Runs vst2_probe's editor command on the plug-in file (the built one when empty) with the script (steps separated by
+// ";"), extra arguments and environment assignments before the command, under a 90 s deadline.
+ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra = "", const std::string& env = "",
+                            const std::string& plugin = "");
 // A file of the probe runs' scratch folder.
 std::string probeFile(const std::string& name);
 // A chunk file the probe saved (getchunk); empty when it cannot be read.
 std::vector<uint8_t> readProbeChunk(const std::string& file);
 // Whether GTK 2 can be preloaded into a probe (the library is installed), as a host whose GUI holds it.
 bool gtk2Installed();
+// The environment assignments of a probe run as such a host: the plug-in runs its editor in the editor process.
+inline const std::string kGtk2HostEnvironment = "env LD_PRELOAD=libgtk-x11-2.0.so.0";
 // A control's rectangle (x, y, width, height) in the chain header's resource, read from the generated resource file;
 // empty when it is not there.
 std::vector<int> headerControlRect(const std::string& id);
 // The column part (750 x 512) of a grab of the editor's parent; empty when the grab is smaller or unreadable.
 qwxBitmap columnOfGrab(const std::string& file);
+// Whether two pictures differ in a pixel of the rectangle (x, y, width, height).
+bool differsInside(const qwxBitmap& a, const qwxBitmap& b, const std::vector<int>& rect);
 
 // Changes an engine's chain (a module's settings, say) before its chunk is written. GUI thread.
 using ChainAdjust = std::function<void(qwxGenericNative&)>;

@@ -21,9 +21,8 @@ std::string answer(const ProbeAnswers& answers, const std::string& key) {
 TEST(PluginEditorProcess, AHundredOpensAndClosesLeaveNoThreadProcessOrDescriptor) {
     if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
     // Steps: 0 resources, 1 open, 2 waitchild, 3 close, 4 wait, 5 resources, 6 cycles, 7 resources.
-    const ProbeAnswers answers =
-        runEditorProbe("resources;open;waitchild:20000;close;wait:300;resources;cycles:100,10;resources",
-                       "env LD_PRELOAD=libgtk-x11-2.0.so.0");
+    const ProbeAnswers answers = runEditorProbe(
+        "resources;open;waitchild:20000;close;wait:300;resources;cycles:100,10;resources", "", kGtk2HostEnvironment);
     ASSERT_EQ(answer(answers, "exit"), "0");
     EXPECT_EQ(answers.count("error"), 0u) << answer(answers, "error");
     EXPECT_EQ(answer(answers, "instance.0.flags"), "0x31") << "the editor flag with the editor process beside it";

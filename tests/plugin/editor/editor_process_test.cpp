@@ -11,53 +11,10 @@
 
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/probe_script.h"
 
 namespace tmn::test {
 namespace {
-
-const char* const kGtk2Host = "env LD_PRELOAD=libgtk-x11-2.0.so.0";
-
-bool differsInside(const qwxBitmap& a, const qwxBitmap& b, const std::vector<int>& rect) {
-    for (int y = rect[1]; y < rect[1] + rect[3]; ++y)
-        for (int x = rect[0]; x < rect[0] + rect[2]; ++x) {
-            const Pixel& p = a.at(x, y);
-            const Pixel& q = b.at(x, y);
-            if (p.red != q.red || p.green != q.green || p.blue != q.blue) return true;
-        }
-    return false;
-}
-
-// A probe script built step by step, remembering where each step is.
-class Script {
-public:
-    // Appends the step; answers its number.
-    int add(const std::string& step) {
-        steps.push_back(step);
-        return static_cast<int>(steps.size()) - 1;
-    }
-    std::string text() const {
-        std::string joined;
-        for (const std::string& step : steps) joined += (joined.empty() ? "" : ";") + step;
-        return joined;
-    }
-    static std::string key(int step, const std::string& verb, const std::string& field) {
-        return "step." + std::to_string(step) + "." + verb + "." + field;
-    }
-
-private:
-    std::vector<std::string> steps;
-};
-
-// The pointer on the output level knob, then a drag of 50 px up.
-void dragOnTheOutputKnob(Script& script, const std::vector<int>& knob) {
-    const std::string centre = std::to_string(knob[0] + knob[2] / 2) + "," + std::to_string(knob[1] + knob[3] / 2);
-    const std::string nearCentre =
-        std::to_string(knob[0] + knob[2] / 2 - 4) + "," + std::to_string(knob[1] + knob[3] / 2 - 4);
-    for (const std::string& step :
-         {"move:" + nearCentre, std::string("wait:100"), "move:" + centre, std::string("wait:200"),
-          std::string("press"), std::string("wait:100"), std::string("drag:0,-50"), std::string("release")})
-        script.add(step);
-}
 
 // The editor opens in the host's window from the editor process; its output meter shows what the plug-in plays; a
 // drag on the output knob there reaches the plug-in's engine as one changed word of its chunk, and the plug-in's
@@ -71,7 +28,7 @@ TEST(PluginEditorProcess, DragInTheEditorProcessChangesThePluginsOutputLevel) {
     const std::string silentGrab = probeFile("plugin_editor_process_silent.png");
     const std::string playedGrab = probeFile("plugin_editor_process_played.png");
     const std::string grab = probeFile("plugin_editor_process_dragged.png");
-    Script script;
+    ProbeScript script;
     const int open = script.add("open");
     const int shown = script.add("waitchild:20000");
     script.add("wait:500");
@@ -81,20 +38,20 @@ TEST(PluginEditorProcess, DragInTheEditorProcessChangesThePluginsOutputLevel) {
     const int quiet = script.add("process:24000");
     script.add("wait:300");
     script.add("shot:" + playedGrab);
-    dragOnTheOutputKnob(script, knob);
+    dragOnTheKnob(script, knob);
     script.add("wait:600");
     script.add("getchunk:" + after);
     const int louder = script.add("process:24000");
     script.add("wait:300");
     script.add("shot:" + grab);
-    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
     EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
     EXPECT_EQ(answers.at("instance.0.flags"), "0x31") << "the editor flag with the editor process beside the plug-in";
-    EXPECT_EQ(answers.at(Script::key(open, "open", "answer")), "1");
-    EXPECT_EQ(answers.at(Script::key(shown, "waitchild", "children")), "1") << "the editor process's frame";
-    std::printf("open to frame: %s ms\n", answers.at(Script::key(shown, "waitchild", "ms")).c_str());
-    EXPECT_EQ(answers.at(Script::key(tree, "tree", "children")), "1");
+    EXPECT_EQ(answers.at(ProbeScript::key(open, "open", "answer")), "1");
+    EXPECT_EQ(answers.at(ProbeScript::key(shown, "waitchild", "children")), "1") << "the editor process's frame";
+    std::printf("open to frame: %s ms\n", answers.at(ProbeScript::key(shown, "waitchild", "ms")).c_str());
+    EXPECT_EQ(answers.at(ProbeScript::key(tree, "tree", "children")), "1");
     EXPECT_EQ(answers.at("xerrors"), "0");
     EXPECT_EQ(answers.at("final.0.children"), "0") << "the frame goes with the editor process";
     const qwxBitmap silent = columnOfGrab(silentGrab);
@@ -110,8 +67,8 @@ TEST(PluginEditorProcess, DragInTheEditorProcessChangesThePluginsOutputLevel) {
 
     expectOnlyTheOutputLevelRose(readProbeChunk(before), readProbeChunk(after));
 
-    const double peakBefore = std::stod(answers.at(Script::key(quiet, "process", "peak")));
-    const double peakAfter = std::stod(answers.at(Script::key(louder, "process", "peak")));
+    const double peakBefore = std::stod(answers.at(ProbeScript::key(quiet, "process", "peak")));
+    const double peakAfter = std::stod(answers.at(ProbeScript::key(louder, "process", "peak")));
     EXPECT_GT(peakAfter, peakBefore * 1.05) << "the plug-in plays louder after the drag";
 }
 
@@ -119,7 +76,7 @@ TEST(PluginEditorProcess, DragInTheEditorProcessChangesThePluginsOutputLevel) {
 // process, and after the last close no child process is left, not even a zombie.
 TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
     if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
-    Script script;
+    ProbeScript script;
     script.add("open");
     const int first = script.add("waitchild:20000");
     const int killed = script.add("kill-processes");
@@ -131,16 +88,16 @@ TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
     script.add("close");
     script.add("wait:1500");  // reaped at the latest after the kill a second after the close
     const int afterClose = script.add("processes");
-    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
     EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
-    EXPECT_EQ(answers.at(Script::key(first, "waitchild", "children")), "1");
-    EXPECT_EQ(answers.at(Script::key(killed, "kill-processes", "killed")), "1");
-    EXPECT_EQ(answers.at(Script::key(afterKill, "processes", "count")), "0") << "the killed process is reaped";
-    EXPECT_EQ(answers.at(Script::key(gone, "tree", "children")), "0") << "its frame went with it";
-    EXPECT_EQ(answers.at(Script::key(again, "open", "answer")), "1");
-    EXPECT_EQ(answers.at(Script::key(second, "waitchild", "children")), "1") << "a new editor process";
-    EXPECT_EQ(answers.at(Script::key(afterClose, "processes", "count")), "0");
+    EXPECT_EQ(answers.at(ProbeScript::key(first, "waitchild", "children")), "1");
+    EXPECT_EQ(answers.at(ProbeScript::key(killed, "kill-processes", "killed")), "1");
+    EXPECT_EQ(answers.at(ProbeScript::key(afterKill, "processes", "count")), "0") << "the killed process is reaped";
+    EXPECT_EQ(answers.at(ProbeScript::key(gone, "tree", "children")), "0") << "its frame went with it";
+    EXPECT_EQ(answers.at(ProbeScript::key(again, "open", "answer")), "1");
+    EXPECT_EQ(answers.at(ProbeScript::key(second, "waitchild", "children")), "1") << "a new editor process";
+    EXPECT_EQ(answers.at(ProbeScript::key(afterClose, "processes", "count")), "0");
     EXPECT_EQ(answers.at("done"), "1");
 }
 
@@ -149,7 +106,7 @@ TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
 TEST(PluginEditorProcess, OpeningTheEditorProcessWhilePlayingSilencesNoBlock) {
     if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
     constexpr int kOpens = 3;
-    Script script;
+    ProbeScript script;
     script.add("playstart");
     script.add("wait:300");
     const int before = script.add("playcount");
@@ -162,14 +119,14 @@ TEST(PluginEditorProcess, OpeningTheEditorProcessWhilePlayingSilencesNoBlock) {
         script.add("wait:300");
     }
     const int after = script.add("playstop");
-    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
     EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
-    for (int step : shown) EXPECT_EQ(answers.at(Script::key(step, "waitchild", "children")), "1");
-    const long blocks = std::stol(answers.at(Script::key(after, "playstop", "blocks"))) -
-                        std::stol(answers.at(Script::key(before, "playcount", "blocks")));
-    const long silent = std::stol(answers.at(Script::key(after, "playstop", "silent"))) -
-                        std::stol(answers.at(Script::key(before, "playcount", "silent")));
+    for (int step : shown) EXPECT_EQ(answers.at(ProbeScript::key(step, "waitchild", "children")), "1");
+    const long blocks = std::stol(answers.at(ProbeScript::key(after, "playstop", "blocks"))) -
+                        std::stol(answers.at(ProbeScript::key(before, "playcount", "blocks")));
+    const long silent = std::stol(answers.at(ProbeScript::key(after, "playstop", "silent"))) -
+                        std::stol(answers.at(ProbeScript::key(before, "playcount", "silent")));
     std::printf("%ld of %ld blocks silent over %d opens\n", silent, blocks, kOpens);
     EXPECT_GT(blocks, 100);
     EXPECT_LE(silent, kOpens);
@@ -179,7 +136,7 @@ TEST(PluginEditorProcess, OpeningTheEditorProcessWhilePlayingSilencesNoBlock) {
 // warning or an end of its own, and the close still ends it.
 TEST(PluginEditorProcess, AHostWindowDestroyedBeforeTheCloseLeavesNothingBehind) {
     if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
-    Script script;
+    ProbeScript script;
     script.add("open");
     const int shown = script.add("waitchild:20000");
     script.add("wait:1500");
@@ -189,11 +146,11 @@ TEST(PluginEditorProcess, AHostWindowDestroyedBeforeTheCloseLeavesNothingBehind)
     script.add("close");
     script.add("wait:1500");
     const int afterClose = script.add("processes");
-    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
-    EXPECT_EQ(answers.at(Script::key(shown, "waitchild", "children")), "1");
-    EXPECT_EQ(answers.at(Script::key(afterDestroy, "processes", "count")), "1") << "the editor process runs on";
-    EXPECT_EQ(answers.at(Script::key(afterClose, "processes", "count")), "0");
+    EXPECT_EQ(answers.at(ProbeScript::key(shown, "waitchild", "children")), "1");
+    EXPECT_EQ(answers.at(ProbeScript::key(afterDestroy, "processes", "count")), "1") << "the editor process runs on";
+    EXPECT_EQ(answers.at(ProbeScript::key(afterClose, "processes", "count")), "0");
     EXPECT_EQ(answers.at("toolkit_warnings"), "0");
     EXPECT_EQ(answers.at("xerrors"), "0");
     EXPECT_EQ(answers.at("done"), "1");
@@ -225,7 +182,7 @@ TEST(PluginEditorProcess, AHiddenEditorRestsAndShowsThePluginsStateWhenSeenAgain
     const std::string hiddenChunk = probeFile("hidden_before_show.chunk");
     const std::string shownChunk = probeFile("hidden_after_show.chunk");
     const std::string laterChunk = probeFile("hidden_later.chunk");
-    Script script;
+    ProbeScript script;
     script.add("open");
     const int shown = script.add("waitchild:20000");
     script.add("setchunk:" + amp);
@@ -254,24 +211,33 @@ TEST(PluginEditorProcess, AHiddenEditorRestsAndShowsThePluginsStateWhenSeenAgain
     script.add("shot:" + chunkGrab);
     script.add("wait:1000");
     script.add("getchunk:" + laterChunk);
-    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2Host);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
     EXPECT_EQ(answers.count("error"), 0u) << answers.at("error");
-    ASSERT_EQ(answers.at(Script::key(shown, "waitchild", "children")), "1");
+    ASSERT_EQ(answers.at(ProbeScript::key(shown, "waitchild", "children")), "1");
     EXPECT_EQ(answers.at("xerrors"), "0");
     EXPECT_EQ(answers.at("done"), "1");
 
-    const long readAtRest = std::stol(answers.at(Script::key(restStart, "ring", "read")));
+    const long readAtRest = std::stol(answers.at(ProbeScript::key(restStart, "ring", "read")));
     ASSERT_GE(readAtRest, 0) << "the plug-in's ring file";
-    EXPECT_EQ(std::stol(answers.at(Script::key(restEnd, "ring", "read"))), readAtRest) << "no ring read while hidden";
-    EXPECT_GT(std::stol(answers.at(Script::key(restEnd, "ring", "written"))),
-              std::stol(answers.at(Script::key(restStart, "ring", "written"))))
+    EXPECT_EQ(std::stol(answers.at(ProbeScript::key(restEnd, "ring", "read"))), readAtRest)
+        << "no ring read while hidden";
+    EXPECT_GT(std::stol(answers.at(ProbeScript::key(restEnd, "ring", "written"))),
+              std::stol(answers.at(ProbeScript::key(restStart, "ring", "written"))))
         << "the plug-in wrote on";
-    EXPECT_EQ(answers.at(Script::key(awake, "ring", "read")), answers.at(Script::key(awake, "ring", "written")))
+    EXPECT_EQ(answers.at(ProbeScript::key(awake, "ring", "read")),
+              answers.at(ProbeScript::key(awake, "ring", "written")))
         << "seen again, the editor process skips what it did not read";
     EXPECT_EQ(turnsWhileHidden(answers.at("output")), (std::vector<std::string>{"0", "0"}))
         << "no panel refresh while hidden\n"
         << answers.at("output");
+    // The program change loads that program's chain, the host's chunk one chain, and nothing is loaded twice.
+    const std::vector<std::vector<std::string>> loads = loadsAfterEachShow(answers.at("output"));
+    ASSERT_EQ(loads.size(), 2u) << answers.at("output");
+    ASSERT_EQ(loads[0].size(), 1u) << answers.at("output");
+    EXPECT_NE(loads[0][0].find("program 5 of bank"), std::string::npos) << loads[0][0];
+    ASSERT_EQ(loads[1].size(), 1u) << answers.at("output");
+    EXPECT_NE(loads[1][0].find("chain"), std::string::npos) << loads[1][0];
 
     const std::vector<uint8_t> programmed = readProbeChunk(afterProgram);
     ASSERT_FALSE(programmed.empty());

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tmn::test {
+
+// A vst2_probe editor script built step by step, remembering where each step is.
+class ProbeScript {
+public:
+    // Appends the step; answers its number.
+    int add(const std::string& step);
+    std::string text() const;
+    // The answer key of a step's field: "step.<n>.<verb>.<field>".
+    static std::string key(int step, const std::string& verb, const std::string& field);
+
+private:
+    std::vector<std::string> steps;
+};
+
+// The editor process's log lines of the chain loads (a program or a chunk from the plug-in) made after each time the
+// host's window was shown again, read from a probe's output: until the window was hidden next or the probe closed or
+// opened an editor.
+std::vector<std::vector<std::string>> loadsAfterEachShow(const std::string& output);
+
+// The pointer on the chain header's knob (x, y, width, height in the editor), then a drag of 50 px up.
+void dragOnTheKnob(ProbeScript& script, const std::vector<int>& knob);
+
+}  // namespace tmn::test
