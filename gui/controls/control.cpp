@@ -60,8 +60,11 @@ qwxControl::qwxControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Create(parent, id, pos, size, style, name);
 }
 
+// A control destroyed while pressed (its panel rebuilt by a load) gives the pointer back: a capture left to a gone
+// window ends the next one in a crash.
 qwxControl::~qwxControl() {
     pressTimer_.Stop();
+    if (HasCapture()) ReleaseMouse();
     hideValueTip();
 }
 

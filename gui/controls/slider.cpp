@@ -239,6 +239,10 @@ void qwxSlider::OnPaint(wxPaintEvent&) {
     if (buffer_ && buffer_->hasPixelData() && drawable_.IsOk()) dc.DrawBitmap(drawable_, 0, 0, false);
 }
 
+qwxSlider::~qwxSlider() {
+    if (HasCapture()) ReleaseMouse();
+}
+
 void qwxSlider::OnEraseBackground(wxEraseEvent&) {}
 
 void qwxSlider::OnLeftDown(wxMouseEvent& event) {

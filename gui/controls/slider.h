@@ -21,6 +21,8 @@ class qwxSlider : public wxControl, public tmn::PixelSource {
 public:
     qwxSlider();
     qwxSlider(wxWindow* parent, wxWindowID id, const wxSize& size, const wxString& name = "qwxSlider");
+    // Gives the pointer back when destroyed in a drag.
+    ~qwxSlider() override;
     // Creates the window without border and with paint-only background; for the default constructor's instances.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                 const wxString& name);

@@ -204,6 +204,25 @@ TEST_F(KnobPanel, SecondPressWhileCapturedKeepsOneCapture) {
     EXPECT_FALSE(k->HasCapture());
 }
 
+// A panel rebuilt while a knob on it is held (a program loaded meanwhile): the knob goes with the press, leaving no
+// capture behind, and the next knob's press and release work.
+TEST_F(KnobPanel, AKnobDestroyedWhilePressedLeavesNoCapture) {
+    qwxKnob* held = knob("IDS_TEST_KNOB_LOG");
+    qwxKnob* next = knob("IDS_TEST_KNOB_MIDI");
+    mouseMoveTo(centreOf(*held));
+    mouseDown();
+    ASSERT_TRUE(held->HasCapture());
+    delete held;
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    mouseUp();
+    mouseMoveTo(centreOf(*next));
+    mouseDown();
+    EXPECT_TRUE(next->HasCapture());
+    mouseUp();
+    EXPECT_FALSE(next->HasCapture());
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+}
+
 TEST_F(KnobPanel, SameValueTwiceRendersOnce) {
     qwxKnob* k = knob("IDS_TEST_KNOB_MIDI");
     waitForPaint(*k);

@@ -187,6 +187,17 @@ TEST_F(SliderDrag, CaptureLostMidDragEndsTheDrag) {
     pumpUntilIdle();
 }
 
+// A slider destroyed in a drag (its panel rebuilt meanwhile) leaves no capture behind.
+TEST_F(SliderDrag, ASliderDestroyedInADragLeavesNoCapture) {
+    drag(at(105, 7), 2, wxPoint(10, 0), false);
+    ASSERT_TRUE(slider->HasCapture());
+    delete slider;
+    slider = nullptr;
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    mouseUp();
+    pumpUntilIdle();
+}
+
 TEST_F(SliderPanel, SliderWithoutImagesDrawsNoThumbAndCannotBeDragged) {
     qwxSlider* slider = makeSlider(window->panel, wxSize(200, 30), false, "no such folder");
     slider->setLabel("Level");
