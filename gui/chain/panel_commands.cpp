@@ -43,7 +43,9 @@ std::string presetWildcard(qwxModuleCore& module) { return "Module parameters|*.
 
 PanelCommands::PanelCommands(qwxModulePanel& owner) : panel(owner) { bind(); }
 
+// The panel goes (a chain loaded meanwhile) while it may hold the pointer for a drag: the pointer is given back.
 PanelCommands::~PanelCommands() {
+    if (panel.HasCapture()) panel.ReleaseMouse();
     if (overlay) overlay->Destroy();
 }
 

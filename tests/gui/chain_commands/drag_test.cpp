@@ -100,5 +100,32 @@ TEST_F(ChainCommandsTest, DropOntoItselfOrALostCaptureMovesNothing) {
     EXPECT_EQ(modules(), before);
 }
 
+// A chain loaded while a panel is dragged (a program from MIDI, say) takes the dragged panel away: it gives the
+// pointer back, and the next press on a panel of the new chain drags.
+TEST_F(ChainCommandsTest, AChainLoadedDuringADragLeavesNoCapture) {
+    qwxModulePanel* third = panelAt(2);
+    mouseMoveTo(dragScreenPoint(*third, 10, 40));
+    mouseDown();
+    ASSERT_TRUE(third->panelCommands().isDragging());
+    ASSERT_TRUE(third->HasCapture());
+    std::vector<uint8_t> twoModules;
+    {
+        std::unique_ptr<TestProductEngine> other = TestProductEngine::make();
+        for (int k = 0; k < 2; ++k) other->insertModuleLast(TestProductEngine::kGainRow);
+        other->getChunk(twoModules);
+    }
+    ASSERT_TRUE(engine->setChunk(twoModules.data(), static_cast<int>(twoModules.size()), true));
+    waitForChain(2);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    mouseUp();
+    qwxModulePanel* second = panelAt(1);
+    mouseMoveTo(dragScreenPoint(*second, 10, 40));
+    mouseDown();
+    EXPECT_TRUE(second->panelCommands().isDragging());
+    mouseUp();
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    pumpUntilIdle();
+}
+
 }  // namespace
 }  // namespace tmn::test
