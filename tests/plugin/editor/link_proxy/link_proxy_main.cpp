@@ -95,7 +95,7 @@ bool pass(const Direction& direction, const std::vector<std::uint8_t>& frame) {
 
 class Relay {
 public:
-    Relay(int editorFd)
+    explicit Relay(int editorFd)
         : toEditor{"plug-in -> editor", kPluginFd, editorFd, {}},
           toPlugin{"editor -> plug-in", editorFd, kPluginFd, {}},
           olderPlugin(numberFrom("TMN_PROXY_OLDER_PLUGIN", 0) != 0),
