@@ -193,6 +193,11 @@ public:
     tmn::ProgramSlot getProgramSlot(int index) const { return programs.getProgramSlot(index); }
     std::string getBankName() const { return programs.getBankName(); }
     void setBankName(const std::string& name) { programs.setBankName(name); }
+    // The bank and program another copy of the engine holds (an editor in its own process): see ProgramStore.
+    std::vector<uint8_t> currentBankFile() { return programs.currentBankFile(); }
+    uint32_t getBankRevision() const { return programs.getBankRevision(); }
+    bool adoptBank(std::span<const uint8_t> file) { return programs.adoptBank(file); }
+    void takeProgramNumber(int id) { programs.takeProgramNumber(id); }
 
     // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a
     // fixed FIFO (dropped and counted when it is full), and a program change is handed to the GUI thread. While the

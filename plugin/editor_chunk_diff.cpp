@@ -48,4 +48,11 @@ bool chunkDiffersOnlyInEdits(std::span<const std::uint8_t> before, std::span<con
     return true;
 }
 
+bool chunkLevels(std::span<const std::uint8_t> chunk, ChunkLevels& levels) {
+    if (chunk.size() < kHeaderSize) return false;
+    std::memcpy(&levels.input, chunk.data() + kInputLevelOffset, sizeof levels.input);
+    std::memcpy(&levels.output, chunk.data() + kInputLevelOffset + sizeof levels.input, sizeof levels.output);
+    return true;
+}
+
 }  // namespace tmn

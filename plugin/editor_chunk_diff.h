@@ -12,4 +12,11 @@ namespace tmn {
 bool chunkDiffersOnlyInEdits(std::span<const std::uint8_t> before, std::span<const std::uint8_t> now,
                              const std::set<int>& editedPositions, bool levelsEdited);
 
+// The input and the output level a chunk holds; false for bytes shorter than a chunk's header.
+struct ChunkLevels {
+    float input;
+    float output;
+};
+bool chunkLevels(std::span<const std::uint8_t> chunk, ChunkLevels& levels);
+
 }  // namespace tmn

@@ -19,6 +19,7 @@ enum class Kind : std::uint32_t {
     sizeWindow = 7,          // editor -> plug-in: WindowSize, the host is asked to fit its window
     stateWanted = 8,         // editor -> plug-in: send the program and chunk again (empty); the editor is seen again
     answersStateWanted = 9,  // plug-in -> editor: the link's first frame (empty); this plug-in answers stateWanted
+    bank = 10,               // editor -> plug-in: the current bank's file bytes, sent whenever the bank changes
 };
 
 // The largest payload either end accepts; a longer frame is a fault.
@@ -41,6 +42,7 @@ struct ParameterEdit {
     std::int32_t intValue;  // the integer, or the switch (0 or 1)
 };
 
+// The current bank and program (-1: none). From the editor, the plug-in takes them as numbers and the chain follows.
 struct ProgramChoice {
     std::int32_t bank;
     std::int32_t program;

@@ -109,9 +109,11 @@ editor_link::ProgramChoice programChoiceOf(const qwxGenericNative& engine) {
     return {engine.getBankId(), engine.getCurrentProgram()};
 }
 
-void applyProgramChoice(qwxGenericNative& engine, const editor_link::ProgramChoice& choice) {
-    if (choice.bank != engine.getBankId()) engine.loadBank(choice.bank);
-    if (choice.program >= 0 && choice.program != engine.getCurrentProgram()) engine.loadProgram(choice.program);
+bool takeProgramChoice(qwxGenericNative& engine, const editor_link::ProgramChoice& choice) {
+    if (choice.program < -1 || choice.program >= kProgramSlotCount) return false;
+    if (choice.bank >= 0 && choice.bank != engine.getBankId()) engine.loadBank(choice.bank);
+    engine.takeProgramNumber(choice.program);
+    return true;
 }
 
 }  // namespace tmn

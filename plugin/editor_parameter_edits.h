@@ -20,8 +20,11 @@ std::int32_t takeParameterEdits(editor_link::ParameterEdit* out, std::int32_t ca
 // nothing. Host's GUI thread.
 bool applyParameterEdit(qwxGenericNative& engine, const editor_link::ParameterEdit& edit);
 
-// The engine's current bank and program, and the choice of both as the program selector makes it. GUI thread.
+// The engine's current bank and program. GUI thread.
 editor_link::ProgramChoice programChoiceOf(const qwxGenericNative& engine);
-void applyProgramChoice(qwxGenericNative& engine, const editor_link::ProgramChoice& choice);
+// The other process's bank and program taken as numbers: the program (-1 included) made current without loading its
+// chain, which follows it on the link. A bank the engine does not hold is read from its file (a peer that sends no
+// bank). False for a program no bank can hold. GUI thread.
+bool takeProgramChoice(qwxGenericNative& engine, const editor_link::ProgramChoice& choice);
 
 }  // namespace tmn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plugin/editor_link_frames.h"
 
@@ -14,13 +15,20 @@ enum Call : std::intptr_t {
     watchEdits = 1,     // from now on, parameter edits in this process are kept for takeEdits (ptr unused)
     takeEdits = 2,      // ptr: EditList; the kept edits are moved into it, as many as fit
     programState = 3,   // ptr: editor_link::ProgramChoice, filled with the engine's bank and program
-    chooseProgram = 4,  // ptr: editor_link::ProgramChoice to load (the bank when it differs, then the program)
+    chooseProgram = 4,  // ptr: editor_link::ProgramChoice taken as numbers (the bank loaded when it differs)
     setState = 5,       // ptr: StateBytes, a chunk set as the state of the current program (which stays chosen)
+    bankState = 6,      // ptr: BankState, filled with the current bank's id, revision and (when asked) file bytes
 };
 
 struct StateBytes {
     const void* data;
     std::int32_t size;
+};
+
+struct BankState {
+    std::int32_t bank;                // written: the current bank's id
+    std::uint32_t revision;           // written: changes whenever the bank in memory changes
+    std::vector<std::uint8_t>* file;  // null, or written: the bank's file bytes (the effect is of the same build)
 };
 
 struct EditList {

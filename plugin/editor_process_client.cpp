@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -176,7 +177,8 @@ void EditorProcessClient::sendState() {
 }
 
 // One state at most waits in the link's queue: what is asked or loaded meanwhile is sent once it has left, as the state
-// is then. Asks are answered kAskSpacing apart at the most, the last of a burst too; host loads at once.
+// is then. Asks are answered kAskSpacing apart at the most, the last of a burst too; host loads at once. Any state sent
+// answers the asks before it.
 void EditorProcessClient::answerWhenDue() {
     if (child <= 0 || stateInQueue()) return;
     const auto now = std::chrono::steady_clock::now();
@@ -184,7 +186,7 @@ void EditorProcessClient::answerWhenDue() {
     const bool hostLoaded = stateToSend.exchange(false, std::memory_order_acq_rel);
     if (!askDue && !hostLoaded) return;
     sendState();
-    if (!askDue) return;
+    // The state sent answers every ask made before it, and the spacing runs from it.
     stateAsked = false;
     lastAskAnswered = now;
 }
@@ -258,7 +260,11 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
     qwxGenericNative& engine = *effect.getEngine();
     switch (static_cast<Kind>(frame.kind)) {
     case Kind::chunk:
-        if (!frame.payload.empty()) engine.setChunk(frame.payload.data(), static_cast<int>(frame.payload.size()), true);
+        if (!frame.payload.empty() && !holdsState(frame.payload))
+            engine.setChunk(frame.payload.data(), static_cast<int>(frame.payload.size()), true);
+        return;
+    case Kind::bank:
+        engine.adoptBank(frame.payload);
         return;
     case Kind::parameter:
         if (editor_link::ParameterEdit edit{}; editor_link::readRecord(frame.payload, edit))
@@ -266,7 +272,7 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
         return;
     case Kind::program:
         if (editor_link::ProgramChoice choice{}; editor_link::readRecord(frame.payload, choice))
-            applyProgramChoice(engine, choice);
+            takeProgramChoice(engine, choice);
         return;
     case Kind::opened:
         if (editor_link::Opened opened{}; editor_link::readRecord(frame.payload, opened) && !opened.answer)
@@ -286,6 +292,13 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
     default:
         return;  // a kind this plug-in does not know
     }
+}
+
+// A chain equal to the one playing is not loaded again: no rebuild, no gap in the audio.
+bool EditorProcessClient::holdsState(std::span<const std::uint8_t> chunk) {
+    std::vector<std::uint8_t> own;
+    effect.getEngine()->getChunk(own);
+    return std::equal(own.begin(), own.end(), chunk.begin(), chunk.end());
 }
 
 void EditorProcessClient::endLink(const char* reason) {

@@ -68,6 +68,8 @@ private:
     void flush();
     void readLink();
     void handle(const editor_link::FrameReader::Frame& frame);
+    // Whether the engine's chunk is these bytes.
+    bool holdsState(std::span<const std::uint8_t> chunk);
     // Closes the link after a fault and kills the editor process; logged with the reason.
     void endLink(const char* reason);
     void watchChild();

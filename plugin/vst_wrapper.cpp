@@ -138,14 +138,22 @@ intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
         }
         return 0;
     case tmn::editor_calls::chooseProgram:
-        if (ptr) tmn::applyProgramChoice(*engine, *static_cast<const tmn::editor_link::ProgramChoice*>(ptr));
-        return ptr ? 1 : 0;
+        return ptr && tmn::takeProgramChoice(*engine, *static_cast<const tmn::editor_link::ProgramChoice*>(ptr)) ? 1
+                                                                                                                 : 0;
     case tmn::editor_calls::setState:
         if (const auto* state = static_cast<const tmn::editor_calls::StateBytes*>(ptr);
             state && state->data && state->size > 0) {
             const bool loaded = engine->setChunk(state->data, state->size, true);
             outputStart.noteStateLoaded();
             return loaded ? 1 : 0;
+        }
+        return 0;
+    case tmn::editor_calls::bankState:
+        if (auto* state = static_cast<tmn::editor_calls::BankState*>(ptr)) {
+            if (state->file) *state->file = engine->currentBankFile();
+            state->bank = engine->getBankId();
+            state->revision = engine->getBankRevision();
+            return 1;
         }
         return 0;
     default:

@@ -91,6 +91,7 @@ bool ProgramStore::clearBank() {
     bank.clear();
     bankId = 0;
     currentProgram = -1;
+    ++bankRevision;
     return true;
 }
 
@@ -145,6 +146,7 @@ std::string ProgramStore::getBankName() const {
 void ProgramStore::setBankName(const std::string& name) {
     LockGuard lock(engineLock());
     bank.setName(name);
+    ++bankRevision;
 }
 
 bool ProgramStore::loadBank(int id) {
@@ -172,9 +174,48 @@ bool ProgramStore::loadBank(int id) {
         LockGuard lock(engineLock());
         bank = std::move(loaded);
         bankId = id;
+        ++bankRevision;
     }
     host.bankChanged();
     return true;
+}
+
+bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
+    ProgramBank adopted;
+    const BankFileStatus status = readBankFile(file, adopted);
+    if (status != BankFileStatus::ok || adopted.bankId() < 0) {
+        pbLog(LogLevel::Error, "A bank of %zu bytes from the editor is %s; the bank held stays", file.size(),
+              status == BankFileStatus::corruptRecord ? "damaged" : "corrupt");
+        return false;
+    }
+    {
+        LockGuard lock(engineLock());
+        if (adopted.bankId() != bankId) currentProgram = -1;
+        bankId = adopted.bankId();
+        bank = std::move(adopted);
+        ++bankRevision;
+    }
+    host.bankChanged();
+    return true;
+}
+
+std::vector<uint8_t> ProgramStore::currentBankFile() {
+    LockGuard lock(engineLock());
+    return bankFileLocked();
+}
+
+std::vector<uint8_t> ProgramStore::bankFileLocked() {
+    if (bank.formatVersion() != kBankFormatVersion || bank.bankId() != bankId) {
+        bank.setFormatVersion(kBankFormatVersion);
+        bank.setBankId(bankId);
+        ++bankRevision;
+    }
+    return writeBankFile(bank);
+}
+
+uint32_t ProgramStore::getBankRevision() const {
+    LockGuard lock(engineLock());
+    return bankRevision;
 }
 
 bool ProgramStore::saveBank() {
@@ -183,9 +224,7 @@ bool ProgramStore::saveBank() {
     {
         LockGuard lock(engineLock());
         id = bankId;
-        bank.setFormatVersion(kBankFormatVersion);
-        bank.setBankId(id);
-        bytes = writeBankFile(bank);
+        bytes = bankFileLocked();
     }
     pbLog(LogLevel::Status, "Saving bank %d", id);
     std::string path = getBankPath(id);
@@ -258,6 +297,7 @@ bool ProgramStore::saveProgram() {
         stringToUtf32Block(slot.name.size(), programName, slot.name.data());
         slot.id = id;
         currentProgram = id;
+        ++bankRevision;
     }
     return saveBankOrTell();
 }
@@ -287,6 +327,7 @@ bool ProgramStore::deleteCurrentProgram() {
         if (index < 0) return false;
         bank.slot(index).data.reset();
         currentProgram = -1;
+        ++bankRevision;
     }
     const bool saved = saveBank();
     host.clearPreset();
@@ -303,6 +344,7 @@ bool ProgramStore::newBank() {
         LockGuard lock(engineLock());
         bankId = highest + 1;
         bank.setName("New bank");
+        ++bankRevision;
     }
     saved = saveBank() && saved;
     scanBanks();
@@ -318,6 +360,7 @@ void ProgramStore::deleteBank() {
             LockGuard lock(engineLock());
             bankId = current;
             bank.setName("Empty bank");
+            ++bankRevision;
         }
         saveBank();
         return;
@@ -379,6 +422,7 @@ int ProgramStore::importProgram(const std::string& extension) {
         slot.id = id;
         programName = utf32BlockToString(program.name.data(), program.name.size());
         currentProgram = id;
+        ++bankRevision;
     }
     return saveBankOrTell() ? id : -1;
 }
@@ -409,6 +453,19 @@ bool ProgramStore::importBank() {
     }
     scanBanks();
     return loadBank(highest + 1);
+}
+
+void ProgramStore::takeProgramNumber(int id) {
+    {
+        LockGuard lock(engineLock());
+        currentProgram = id;
+        if (id >= 0) {
+            const int index = bank.findProgramSlot(id);
+            programName = index >= 0 ? utf32BlockToString(bank.slot(index).name.data(), bank.slot(index).name.size())
+                                     : std::string();
+        }
+    }
+    host.programChanged();
 }
 
 void ProgramStore::setNewProgramName() { setCurrentProgramName("New Program"); }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,19 @@ public:
     int getCurrentProgram() const;
     int getBankId() const;
 
+    // The current bank as a save writes its file (format version and bank id set). GUI thread.
+    std::vector<uint8_t> currentBankFile();
+    // Changes whenever the bank in memory changes: loaded, cleared, saved, renamed, a slot written or freed. Any
+    // thread.
+    uint32_t getBankRevision() const;
+    // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
+    // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
+    // bank held stays. A bank of another id leaves no current program. GUI thread.
+    bool adoptBank(std::span<const uint8_t> file);
+    // Makes id the current program (-1: none) without loading its chain or waiting out a chunk load; the name becomes
+    // its slot's (none for an id the bank does not hold), and stays for -1. GUI thread.
+    void takeProgramNumber(int id);
+
     // A chunk was applied: program loads in the next second are cancelled, and a chunk that is not a program leaves
     // no current program. Under engineLock.
     void noteChunkLoaded(bool isProgram);
@@ -87,6 +101,8 @@ private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;
 
     bool saveBankOrTell();
+    // The bank file's bytes; under engineLock.
+    std::vector<uint8_t> bankFileLocked();
 
     ProgramStoreHost& host;                                // the owning engine: chunks, product hooks, file chooser
     ProgramBank bank;                                      // the current bank's header and program slots
@@ -95,6 +111,7 @@ private:
     std::string lastBankFailurePath;                       // the bank file the last failed save could not write
     int bankId = -1;                                       // the current bank
     int currentProgram = -1;                               // the current program of the bank
+    uint32_t bankRevision = 0;                             // counts changes of bank, under engineLock
     bool chunkLoaded = false;                              // a chunk was loaded since construction
     int64_t lastChunkLoadMs = 0;                           // EngineClock time of the last chunk load
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread

@@ -238,7 +238,7 @@ void chainHeaderPanel::OnDeleteProgram(wxCommandEvent&) {
 void chainHeaderPanel::OnDeleteBank(wxCommandEvent&) {
     if (!engine()) return;
     const int answer = qwxMessageText(tmn::msg::kYesNo | tmn::msg::kIconQuestion,
-                                      "Do you wish the delete the current bank from disk?\nThis cannot be undone!");
+                                      "Do you wish to delete the current bank from disk?\nThis cannot be undone!");
     if (answer != tmn::msg::kYes) return;
     engine()->deleteBank();
     refreshProgramLists();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/chain/mappable_parameter.h"
 #include "plugin/editor_chunk_diff.h"
 #include "plugin/editor_process_calls.h"
 
@@ -207,15 +208,15 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
     state.clear();
     stateAsked = false;
     if (editedOnTop)
-        knownProgram = currentProgram();
+        noteProgramAndBank();
     else
         acceptCurrentState();
 }
 
-// The bank and the program are loaded only where they differ from this process's.
+// Taken only where they differ from this process's: the bank loaded, the program (-1 included) made current as a
+// number; the plug-in's chain follows.
 void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
-    const editor_link::ProgramChoice own = currentProgram();
-    if (own.bank == choice.bank && (choice.program < 0 || own.program == choice.program)) return;
+    if (sameChoice(currentProgram(), choice)) return;
     std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
                  choice.bank);
     call(editor_calls::chooseProgram, &choice);
@@ -231,8 +232,20 @@ void EditorProcess::watchView() {
     if (!seenOnce || seen != resting) return;
     if (seen)
         wake();
-    else
+    else if (pluginAnswersAsks)
         rest();
+    else
+        keepWorkingHidden();
+}
+
+// A plug-in that does not answer asks sends its state only for host loads: MIDI reaches this process through the ring
+// alone, so the editor goes on reading it while hidden.
+void EditorProcess::keepWorkingHidden() {
+    if (olderPluginLogged) return;
+    std::fprintf(stderr,
+                 "TormalinII_editor: the plug-in is older than the editor and does not answer asks for its state; "
+                 "the editor goes on working while the host's window is hidden\n");
+    olderPluginLogged = true;
 }
 
 void EditorProcess::rest() {
@@ -241,34 +254,28 @@ void EditorProcess::rest() {
         sendChanges();  // what the editor changed before the host hid it
     }
     resting = true;
-    if (!takesStateNow()) heldState.clear();
+    heldState.clear();
     restingSince = std::chrono::steady_clock::now();
     turnsBeforeRest = toolkitTurns;
     std::fprintf(stderr, "TormalinII_editor: the host's window is hidden; the editor rests\n");
 }
 
-// What the plug-in played meanwhile is not known here: the ring's records are skipped. The state it was set to is
-// asked for and taken before any edit goes; an older plug-in, which does not answer, sent its state as it changed.
+// Only beside a plug-in that answers asks does the editor rest. What the plug-in played meanwhile is not known here:
+// the ring's records are skipped; the state the plug-in was set to (by the host or by MIDI) is asked for and taken
+// before any edit goes.
 void EditorProcess::wake() {
     resting = false;
     const std::chrono::duration<double> rested = std::chrono::steady_clock::now() - restingSince;
     std::fprintf(stderr,
                  "TormalinII_editor: the host's window is shown after %.1f s hidden, %lu toolkit turns "
-                 "meanwhile; %s\n",
-                 rested.count(), toolkitTurns - turnsBeforeRest,
-                 pluginAnswersAsks ? "taking the plug-in's state" : "going on with the state the editor holds");
+                 "meanwhile; taking the plug-in's state\n",
+                 rested.count(), toolkitTurns - turnsBeforeRest);
     if (ring && !ring->skipUnread()) {
         std::fprintf(stderr, "TormalinII_editor: the audio ring is damaged; the displays stop\n");
         ring = nullptr;
     }
-    if (pluginAnswersAsks) {
-        stateAsked = true;
-        send(Kind::stateWanted, {});
-    } else if (!olderPluginLogged) {
-        std::fprintf(stderr,
-                     "TormalinII_editor: the plug-in is older than the editor and is not asked for its state\n");
-        olderPluginLogged = true;
-    }
+    stateAsked = true;
+    send(Kind::stateWanted, {});
 }
 
 std::vector<std::uint8_t> EditorProcess::currentChunk() {
@@ -283,6 +290,43 @@ editor_link::ProgramChoice EditorProcess::currentProgram() {
     editor_link::ProgramChoice choice{-1, -1};
     call(editor_calls::programState, &choice);
     return choice;
+}
+
+editor_calls::BankState EditorProcess::currentBank(std::vector<std::uint8_t>* file) {
+    editor_calls::BankState bank{-1, 0, file};
+    call(editor_calls::bankState, &bank);
+    return bank;
+}
+
+void EditorProcess::noteProgramAndBank() {
+    knownProgram = currentProgram();
+    const editor_calls::BankState bank = currentBank(nullptr);
+    knownBank = {bank.bank, bank.revision};
+}
+
+// The plug-in keeps the bank in memory and does not write it: the stored programs go with each change, so that a
+// program change there loads what was saved here.
+void EditorProcess::sendBankWhenChanged() {
+    const editor_calls::BankState bank = currentBank(nullptr);
+    if (bank.bank == knownBank.bank && bank.revision == knownBank.revision) return;
+    std::vector<std::uint8_t> file;
+    const editor_calls::BankState written = currentBank(&file);
+    if (!file.empty()) send(Kind::bank, file);
+    knownBank = {written.bank, written.revision};
+}
+
+// The levels the chunk holds go as level edits where they differ from what the plug-in holds (the automatic levels
+// change them without an edit of their own).
+void EditorProcess::sendLevelsWhereChanged(std::span<const std::uint8_t> now) {
+    ChunkLevels was{};
+    ChunkLevels is{};
+    if (!chunkLevels(known, was) || !chunkLevels(now, is)) return;
+    const auto sendLevel = [this](int id, float value) {
+        const editor_link::ParameterEdit edit{-1, id, editor_link::ParameterEdit::real, value, 0};
+        send(Kind::parameter, editor_link::bytesOf(edit));
+    };
+    if (std::memcmp(&was.input, &is.input, sizeof is.input) != 0) sendLevel(kInputLevelId, is.input);
+    if (std::memcmp(&was.output, &is.output, sizeof is.output) != 0) sendLevel(kOutputLevelId, is.output);
 }
 
 void EditorProcess::collectEdits() {
@@ -301,14 +345,20 @@ void EditorProcess::collectEdits() {
     }
 }
 
+// The bank first, then the program as numbers, which the plug-in takes without loading its chain: the chain follows
+// every program frame (a plug-in that holds it already loads nothing; an older one loads the program first, from a
+// bank that may not hold it). Without a program change, edits and levels go as edits, anything else as the chunk.
 void EditorProcess::sendChanges() {
     lastLook = std::chrono::steady_clock::now();
+    sendBankWhenChanged();
     std::vector<std::uint8_t> now = currentChunk();
     const editor_link::ProgramChoice program = currentProgram();
-    const bool programChanged = !sameChoice(program, knownProgram);
-    if (programChanged) send(Kind::program, editor_link::bytesOf(program));
-    if (!programChanged && chunkDiffersOnlyInEdits(known, now, editedPositions, levelsEdited)) {
+    if (!sameChoice(program, knownProgram)) {
+        send(Kind::program, editor_link::bytesOf(program));
+        send(Kind::chunk, now);
+    } else if (chunkDiffersOnlyInEdits(known, now, editedPositions, true)) {
         for (const editor_link::ParameterEdit& edit : edits) send(Kind::parameter, editor_link::bytesOf(edit));
+        sendLevelsWhereChanged(now);
     } else if (now != known) {
         send(Kind::chunk, now);
     }
@@ -325,7 +375,7 @@ void EditorProcess::acceptCurrentState() {
     editedPositions.clear();
     levelsEdited = false;
     known = currentChunk();
-    knownProgram = currentProgram();
+    noteProgramAndBank();
     lastLook = std::chrono::steady_clock::now();
 }
 

@@ -10,16 +10,19 @@
 #include "plugin/editor_link_end.h"
 #include "plugin/editor_link_frames.h"
 #include "plugin/editor_process/host_window_view.h"
+#include "plugin/editor_process_calls.h"
 
 namespace tmn {
 
 // The editor process's work: an effect of the plug-in made in this process, its editor opened in the host's window,
 // kept in step with the plug-in through the link. What the plug-in's engine plays arrives through the ring and runs
 // through this effect (output discarded), so the editor's meters, tuners and analysers show the same. Edits made in
-// the editor go back as parameter edits, program choices or, for anything else, the whole chunk. While the host's
+// the editor go back as parameter edits (the levels among them), the bank and program with the chain after them, or,
+// for anything else, the whole chunk. While the host's
 // window cannot be seen (a host that hides its plug-in window instead of closing the editor), the process does no
-// audio or display work: it reads only the link; seen again, it takes the plug-in's state before it sends any edit
-// (from a plug-in that answers asks for it). A state equal to this process's own is not loaded again. One thread.
+// audio or display work: it reads only the link; seen again, it takes the plug-in's state before it sends any edit.
+// Beside a plug-in that does not answer asks for its state, it goes on working while hidden. A state equal to this
+// process's own is not loaded again. One thread.
 class EditorProcess {
 public:
     EditorProcess(AEffect& effect, int link, EditorAudioRing::Reader* ring, unsigned long window);
@@ -43,10 +46,16 @@ private:
     void handle(const editor_link::FrameReader::Frame& frame);
     void takeState(std::vector<std::uint8_t>& state);
     void takeProgram(editor_link::ProgramChoice choice);
-    // Whether program and chunk frames are taken now: not while resting beside a plug-in that answers asks.
-    bool takesStateNow() const { return !resting || !pluginAnswersAsks; }
+    // Whether program and chunk frames are taken now: not while resting (only beside a plug-in that answers asks).
+    bool takesStateNow() const { return !resting; }
     std::vector<std::uint8_t> currentChunk();
     editor_link::ProgramChoice currentProgram();
+    // The effect's bank: id and revision, and its file bytes into file when not null.
+    editor_calls::BankState currentBank(std::vector<std::uint8_t>* file);
+    // The program and the bank the plug-in now holds are this process's.
+    void noteProgramAndBank();
+    void sendBankWhenChanged();
+    void sendLevelsWhereChanged(std::span<const std::uint8_t> now);
     // Takes the parameter edits the effect kept since the last look.
     void collectEdits();
     // Sends what the editor changed since the plug-in's state was last known to match.
@@ -56,6 +65,8 @@ private:
     void watchView();
     void rest();
     void wake();
+    // Beside a plug-in that does not answer asks, the hidden editor does not rest; said once.
+    void keepWorkingHidden();
     // Runs the ring's records through the effect; true when MIDI was among them.
     bool playRing();
     void playAudio(std::span<const std::uint8_t> payload);
@@ -76,7 +87,11 @@ private:
     std::vector<std::uint8_t> heldState;  // a chunk from the plug-in the engine refused while a dialog is open
     bool ending = false;                  // close came, or the link takes nothing more
     std::vector<std::uint8_t> known;      // the chunk the plug-in holds, as far as this process knows
-    editor_link::ProgramChoice knownProgram{-1, -1};            // the bank and program the plug-in holds
+    editor_link::ProgramChoice knownProgram{-1, -1};  // the bank and program the plug-in holds
+    struct {
+        std::int32_t bank;
+        std::uint32_t revision;
+    } knownBank{-1, 0};                                         // the bank the plug-in holds: this process's then
     std::vector<editor_link::ParameterEdit> edits;              // edits not yet sent
     std::set<int> editedPositions;                              // their modules' chain positions
     bool levelsEdited = false;                                  // an engine level among them

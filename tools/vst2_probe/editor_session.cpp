@@ -425,6 +425,10 @@ bool EditorSession::run(const Step& step, int number) {
         answer(dispatch(target, effSetProgram, std::atoi(step.argument.c_str())));
     } else if (step.verb == "getchunk") {
         getChunk(target, step.argument, prefix);
+    } else if (step.verb == "programname") {
+        char name[kVstMaxProgNameLen + 1] = {};
+        dispatch(target, effGetProgramName, 0, name);
+        std::printf("%s.name=%s\n", prefix, name);
     } else if (step.verb == "process") {
         process(target, std::atoi(step.argument.c_str()), prefix);
     } else if (step.verb == "playstart") {

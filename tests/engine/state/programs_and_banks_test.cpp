@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -310,6 +311,90 @@ TEST_F(ProgramsTest, ListedBankInSubfolderLoads) {
     EXPECT_EQ(engine->getProgramSlot(0).id, 9);
     EXPECT_TRUE(engine->saveBank());
     EXPECT_FALSE(std::filesystem::exists(installation.file("banks/7.bank")));
+}
+
+// A bank taken from another copy of the engine (an editor in its own process) becomes the current one in memory, as a
+// load from its file would make it, and is never written; its programs then load as saved there.
+TEST_F(ProgramsTest, AnAdoptedBankIsHeldInMemoryAndItsProgramsLoad) {
+    auto editor = makeEngine();
+    editor->insertModuleLast(Engine::kPresetBlockRow);
+    storeProgram(*editor, "Saved there");
+    std::vector<uint8_t> savedChain;
+    editor->getChunk(savedChain);
+    const std::vector<uint8_t> file = editor->currentBankFile();
+    std::filesystem::remove(installation.file("banks/0.bank"));
+
+    auto plugin = makeEngine();
+    const uint32_t revision = plugin->getBankRevision();
+    ASSERT_TRUE(plugin->adoptBank(file));
+    EXPECT_NE(plugin->getBankRevision(), revision);
+    EXPECT_EQ(plugin->currentBankFile(), file);
+    EXPECT_FALSE(std::filesystem::exists(installation.file("banks/0.bank"))) << "kept in memory only";
+    clock.advance(1001);
+    ASSERT_TRUE(plugin->loadProgram(0));
+    std::vector<uint8_t> loaded;
+    plugin->getChunk(loaded);
+    EXPECT_EQ(loaded, savedChain);
+    EXPECT_EQ(plugin->getCurrentProgramName(), "Saved there");
+}
+
+TEST_F(ProgramsTest, ABankThatDoesNotReadIsRefusedAndTheBankHeldStays) {
+    auto editor = makeEngine();
+    storeProgram(*editor, "Good");
+    const std::vector<uint8_t> good = editor->currentBankFile();
+    std::vector<uint8_t> wrongVersion = good;
+    wrongVersion[0] = 9;
+    std::vector<uint8_t> negativeId = good;
+    negativeId[4] = negativeId[5] = negativeId[6] = negativeId[7] = 0xff;
+    std::vector<uint8_t> recordPastTheEnd = good;
+    recordPastTheEnd.resize(recordPastTheEnd.size() - 1);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"empty", {}},
+                 {"a header cut short", {good.begin(), good.begin() + 100}},
+                 {"wrong version", wrongVersion},
+                 {"negative bank id", negativeId},
+                 {"a record past the end", recordPastTheEnd}};
+    auto plugin = makeEngine();
+    ASSERT_TRUE(plugin->adoptBank(good));
+    plugin->takeProgramNumber(0);
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        LogCapture log;
+        EXPECT_FALSE(plugin->adoptBank(bad.bytes));
+        EXPECT_EQ(plugin->currentBankFile(), good);
+        EXPECT_EQ(plugin->getCurrentProgram(), 0);
+        const std::vector<std::string> lines = log.texts();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("from the editor is") != std::string::npos &&
+                   line.find("the bank held stays") != std::string::npos;
+        }));
+    }
+}
+
+// The program taken as a number: no chain is loaded, even within a second of a chunk load, and the name is the slot's
+// (none for an id the bank does not hold); -1 keeps the name.
+TEST_F(ProgramsTest, AProgramTakenAsANumberLoadsNoChain) {
+    auto engine = makeEngine();
+    storeProgram(*engine, "Empty chain");
+    engine->insertModuleLast(Engine::kPresetBlockRow);
+    std::vector<uint8_t> chain;
+    engine->getChunk(chain);
+    ASSERT_TRUE(engine->setChunk(chain.data(), static_cast<int>(chain.size()), false));
+    const struct {
+        int id;
+        const char* name;
+    } cases[] = {{0, "Empty chain"}, {-1, "Empty chain"}, {7, ""}, {-1, ""}};
+    for (const auto& taken : cases) {
+        SCOPED_TRACE(taken.id);
+        engine->takeProgramNumber(taken.id);
+        EXPECT_EQ(engine->getCurrentProgram(), taken.id);
+        EXPECT_EQ(engine->getCurrentProgramName(), taken.name);
+        std::vector<uint8_t> now;
+        engine->getChunk(now);
+        EXPECT_EQ(now, chain);
+    }
 }
 
 }  // namespace

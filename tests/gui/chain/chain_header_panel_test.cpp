@@ -349,7 +349,7 @@ TEST_F(ChainHeaderPanelTest, DeleteBankAsksAndOnlyYesDeletes) {
         MessageAnswers answers({test.answer});
         press(*header, "IDS_DELETE_BANK");
         ASSERT_EQ(answers.calls.size(), 1u);
-        EXPECT_EQ(answers.calls[0].text, "Do you wish the delete the current bank from disk?\nThis cannot be undone!");
+        EXPECT_EQ(answers.calls[0].text, "Do you wish to delete the current bank from disk?\nThis cannot be undone!");
         EXPECT_EQ(answers.calls[0].style & msg::kYesNo, msg::kYesNo);
         EXPECT_EQ(std::filesystem::exists(bankFile), !test.deleted);
         EXPECT_EQ(header->banksList()->itemCount(), test.deleted ? 1 : 2);

@@ -5,19 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/state/bank_file.h"
-#include "engine/state/name_block.h"
 #include "plugin/editor_link_frames.h"
 #include "tests/gui/harness/gui_test.h"
+#include "tests/plugin/editor/bank_on_disk.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/factory_data_links.h"
 #include "tests/plugin/editor/probe_script.h"
 #include "tests/support/chunk_output_level.h"
 
@@ -123,6 +121,44 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheEditorGoesOnAtOnce) {
     expectOnlyTheOutputLevelRose(readProbeChunk(probe.before), readProbeChunk(probe.after));
 }
 
+// Beside a plug-in that did not say it answers asks (one older than both frames, or one that answers without saying
+// so), the hidden editor goes on reading the ring: a MIDI program change made while hidden reaches it, and a header
+// action made when seen again leaves the plug-in with that program's chain, not the chain shown before the hide.
+TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgramChange) {
+    const FactoryDataLinks data;  // the speaker models the cabinet reads
+    const std::vector<uint8_t> programFive = chunkOfChain({"amp_03"});
+    const std::string start = writeChunkFile("older_start.chunk", chunkOfChain({"amp_01", "speaker_01"}));
+    const std::vector<int> newProgram = headerControlRect("IDS_NEW_PROGRAM");
+    ASSERT_EQ(newProgram.size(), 4u);
+    for (const char* older : {"1", "2"}) {
+        SCOPED_TRACE(std::string("TMN_PROXY_OLDER_PLUGIN=") + older);
+        const BankOnDisk bank("Older", {{0, "Amp", chunkOfChain({"amp_01"})}, {5, "Five", programFive}});
+        const std::string after = probeFile("older_after.chunk");
+        ProbeScript script;
+        script.add("open");
+        const int shown = script.add("waitchild:20000");
+        script.add("setchunk:" + start);
+        script.add("wait:1500");
+        script.add("hide-parent");
+        script.add("wait:1000");
+        script.add("midi:192,5");
+        script.add("wait:1000");
+        script.add("show-parent");
+        script.add("wait:1500");
+        clickOnTheHeader(script, newProgram);
+        script.add("getchunk:" + after);
+        const ProbeAnswers answers =
+            runEditorProbe(script.text(), "", proxyEnvironment(std::string("TMN_PROXY_OLDER_PLUGIN=") + older),
+                           pluginBehindTheProxy());
+        expectRanClean(answers, shown);
+        const std::string& output = answers.at("output");
+        EXPECT_NE(output.find("link proxy: plug-in -> editor: dropped kind 9"), std::string::npos) << output;
+        EXPECT_NE(output.find("the editor goes on working while the host's window is hidden"), std::string::npos)
+            << output;
+        EXPECT_EQ(readProbeChunk(after), programFive) << output;
+    }
+}
+
 // The plug-in's answer held back 600 ms: the drag made at once goes out only after the answer came, and as the
 // plug-in's state did not change, nothing is loaded and the drag is kept.
 TEST_F(PluginEditorReshow, BesideThePluginTheEditorWaitsForItsAnswerBeforeTheFirstEdit) {
@@ -156,38 +192,11 @@ TEST_F(PluginEditorReshow, SeenAgainWithNothingChangedTheEditorLoadsNothing) {
     expectOnlyTheOutputLevelRose(readProbeChunk(probe.before), readProbeChunk(probe.after));
 }
 
-// A bank 0 of two programs holding the same chain, in the installation the probe's plug-in reads, for the life of the
-// object.
-class TwinProgramsBank {
-public:
-    explicit TwinProgramsBank(const std::vector<uint8_t>& chain) {
-        ProgramBank bank;
-        bank.setFormatVersion(kBankFormatVersion);
-        bank.setName("Twins");
-        for (int id : {0, 1}) {
-            ProgramSlot& slot = bank.slot(id);
-            slot.id = id;
-            stringToUtf32Block(kNameBlockSize, id == 0 ? "Clean One" : "Clean Two", slot.name.data());
-            slot.data = chain;
-        }
-        const std::vector<uint8_t> bytes = writeBankFile(bank);
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TwinProgramsBank() { std::filesystem::remove(file); }
-    TwinProgramsBank(const TwinProgramsBank&) = delete;
-    TwinProgramsBank& operator=(const TwinProgramsBank&) = delete;
-
-private:
-    const std::filesystem::path file =
-        std::filesystem::path(std::getenv("TORMALINII_INSTALLATION_DIR")) / "banks" / "0.bank";
-};
-
 // effSetProgram while hidden, to a program whose chain equals the one shown: seen again, the chain header names the
 // new program, as an editor opened afresh does, and the chain is not loaded a second time.
 TEST_F(PluginEditorReshow, AProgramOfTheSameChainChosenWhileHiddenIsNamedWhenSeenAgain) {
-    const TwinProgramsBank bank(chunkOfChain({"amp_01"}));
+    const std::vector<uint8_t> chain = chunkOfChain({"amp_01"});
+    const BankOnDisk bank("Twins", {{0, "Clean One", chain}, {1, "Clean Two", chain}});
     const std::vector<int> programs = headerControlRect("IDS_DROPDOWN_PROGRAMS");
     ASSERT_EQ(programs.size(), 4u);
     const std::string firstGrab = probeFile("twins_first.png");

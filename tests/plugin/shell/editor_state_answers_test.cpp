@@ -120,5 +120,25 @@ TEST_F(EditorStateAnswers, AsksAreAnsweredAFewTimesASecondAndTheLastOneAlways) {
     expectClosedWithoutMemory();
 }
 
+// An ask made within the spacing of the one before, then a host load: the state the load sends answers the ask too, and
+// no second state follows it.
+TEST_F(EditorStateAnswers, AStateSentForAHostLoadAnswersTheAskBeforeIt) {
+    ASSERT_TRUE(effect.appendModules({"amp_01"}));
+    const std::vector<std::uint8_t> oneAmp = effect.chunk();
+    ASSERT_TRUE(effect.appendModules({"speaker_01"}));
+    const std::string reportFile = installation.file("answers.txt");
+    ASSERT_EQ(setenv("TMN_STANDIN_REPORT", reportFile.c_str(), 1), 0);
+    ASSERT_TRUE(openStandIn("two-asks"));
+    idleWatchingTheQueue(std::chrono::seconds(20), [&] { return client().width() > 0; });
+    ASSERT_GT(client().width(), 0) << "the second ask";
+    effect.setChunk(oneAmp);
+    idleWatchingTheQueue(std::chrono::seconds(10), [&] { return std::filesystem::exists(reportFile); });
+    std::ifstream report(reportFile);
+    std::string line;
+    ASSERT_TRUE(std::getline(report, line)) << "no report";
+    EXPECT_EQ(line, "after=1") << "one state for the host load, answering the ask";
+    expectClosedWithoutMemory();
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -4,9 +4,12 @@
 // Each frame relayed is logged on the standard error as
 //   link proxy: <plug-in|editor> -> <editor|plug-in>: kind <k>, <n> bytes, at <ms> ms
 // with milliseconds since the proxy started. Environment:
-// - TMN_PROXY_OLDER_PLUGIN=1: the plug-in's answersStateWanted and the editor's stateWanted are dropped, logged as
+// - TMN_PROXY_OLDER_PLUGIN=1: the plug-in's answersStateWanted, the editor's stateWanted and its bank are dropped,
+//   logged as
 //     link proxy: <direction>: dropped kind <k> at <ms> ms
-//   (a plug-in older than both frames: it does not send the one and skips the other);
+//   (a plug-in older than those frames: it does not send the one and skips the others);
+// - TMN_PROXY_OLDER_PLUGIN=2: only answersStateWanted and the bank are dropped (a plug-in that answers asks but does
+//   not say so, and keeps the bank it read);
 // - TMN_PROXY_HOLD_STATE_MS=<ms>: after the editor asks for the state (stateWanted), what the plug-in sends is held
 //   that long before it is passed on (a plug-in slow to answer).
 // It ends when either side closes, closing the other, and answers the editor process's exit status.
@@ -98,7 +101,7 @@ public:
     explicit Relay(int editorFd)
         : toEditor{"plug-in -> editor", kPluginFd, editorFd, {}},
           toPlugin{"editor -> plug-in", editorFd, kPluginFd, {}},
-          olderPlugin(numberFrom("TMN_PROXY_OLDER_PLUGIN", 0) != 0),
+          olderPlugin(numberFrom("TMN_PROXY_OLDER_PLUGIN", 0)),
           hold(std::chrono::milliseconds(numberFrom("TMN_PROXY_HOLD_STATE_MS", 0))) {}
 
     // Relays until a side closes.
@@ -125,9 +128,7 @@ private:
 
     bool route(const Direction& direction, const std::vector<std::uint8_t>& frame) {
         const std::uint32_t kind = kindOf(frame);
-        const bool newerThanThePlugin = kind == static_cast<std::uint32_t>(Kind::stateWanted) ||
-                                        kind == static_cast<std::uint32_t>(Kind::answersStateWanted);
-        if (olderPlugin && newerThanThePlugin) {
+        if (olderPlugin != 0 && newerThanThePlugin(kind)) {
             std::fprintf(stderr, "link proxy: %s: dropped kind %u at %ld ms\n", direction.name, kind, sinceStart());
             return true;
         }
@@ -143,6 +144,18 @@ private:
         return pass(direction, frame);
     }
 
+    bool newerThanThePlugin(std::uint32_t kind) const {
+        switch (static_cast<Kind>(kind)) {
+        case Kind::answersStateWanted:
+        case Kind::bank:
+            return true;
+        case Kind::stateWanted:
+            return olderPlugin == 1;
+        default:
+            return false;
+        }
+    }
+
     bool releaseHeld() {
         if (held.empty() || Clock::now() < holdUntil) return true;
         for (const auto& frame : held)
@@ -153,7 +166,7 @@ private:
 
     Direction toEditor;                           // the plug-in's frames
     Direction toPlugin;                           // the editor process's frames
-    bool olderPlugin;                             // the frames the plug-in does not know are dropped
+    long olderPlugin;                             // which older plug-in: the frames it does not know are dropped
     Clock::duration hold;                         // how long the plug-in's answer to an ask is held
     Clock::time_point holdUntil;                  // the plug-in's frames wait until then
     std::vector<std::vector<std::uint8_t>> held;  // the plug-in's frames waiting, in order

@@ -17,7 +17,10 @@
 // - ask-flood-read: once the plug-in's first chunk came, asks as ask-flood-unread does while it reads every frame;
 //   then, as soon as an answer arrives, asks once more. It writes to the file TMN_STANDIN_REPORT the answers (chunk
 //   frames) in each whole second of asking, a line "second=<count>" each, then "after=<count>", the answers in the
-//   1.5 s after that last ask, and stays until the link closes.
+//   1.5 s after that last ask, and stays until the link closes;
+// - two-asks: once the plug-in's first chunk came, asks for the state; 140 ms after the answer it asks again (a second
+//   re-show) and asks the host to size its window (the test's sign to load a state); writes "after=<count>", the chunk
+//   frames in the 1.5 s after that second ask, to the file TMN_STANDIN_REPORT, and stays until the link closes.
 
 #include <poll.h>
 #include <signal.h>
@@ -294,6 +297,17 @@ private:
     std::thread reader;                    // reads the link
 };
 
+// Writes the report to the file TMN_STANDIN_REPORT, beside it first and renamed, so that the file appears whole.
+void writeReport(const std::string& text) {
+    const char* reportFile = std::getenv("TMN_STANDIN_REPORT");
+    if (!reportFile) return;
+    const std::string written = std::string(reportFile) + ".part";
+    if (FILE* report = std::fopen(written.c_str(), "w")) {
+        std::fputs(text.c_str(), report);
+        if (std::fclose(report) == 0) std::rename(written.c_str(), reportFile);
+    }
+}
+
 int floodReadingEverything() {
     AnswerLog answers;
     if (!answers.waitBeyond(0, std::chrono::seconds(20))) return 1;
@@ -305,16 +319,25 @@ int floodReadingEverything() {
     askForTheState(1);
     const Clock::time_point lastAsk = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // Written beside the file and renamed, so that the file appears whole.
-    const char* reportFile = std::getenv("TMN_STANDIN_REPORT");
-    const std::string written = std::string(reportFile ? reportFile : "") + ".part";
-    if (FILE* report = reportFile ? std::fopen(written.c_str(), "w") : nullptr) {
-        for (Clock::time_point second = start; second + std::chrono::seconds(1) <= asked;
-             second += std::chrono::seconds(1))
-            std::fprintf(report, "second=%d\n", answers.between(second, second + std::chrono::seconds(1)));
-        std::fprintf(report, "after=%d\n", answers.between(lastAsk, Clock::time_point::max()));
-        if (std::fclose(report) == 0) std::rename(written.c_str(), reportFile);
-    }
+    std::string report;
+    for (Clock::time_point second = start; second + std::chrono::seconds(1) <= asked; second += std::chrono::seconds(1))
+        report += "second=" + std::to_string(answers.between(second, second + std::chrono::seconds(1))) + "\n";
+    report += "after=" + std::to_string(answers.between(lastAsk, Clock::time_point::max())) + "\n";
+    writeReport(report);
+    return stayUnread();
+}
+
+int askTwiceApart() {
+    AnswerLog answers;
+    if (!answers.waitBeyond(0, std::chrono::seconds(20))) return 1;
+    askForTheState(1);
+    if (!answers.waitBeyond(1, std::chrono::seconds(5))) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(140));
+    askForTheState(1);
+    const Clock::time_point secondAsk = Clock::now();
+    askToSizeWindow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    writeReport("after=" + std::to_string(answers.between(secondAsk, Clock::time_point::max())) + "\n");
     return stayUnread();
 }
 
@@ -336,6 +359,7 @@ int main() {
         return stayUnread();
     }
     if (is(mode, "ask-flood-read")) return floodReadingEverything();
+    if (is(mode, "two-asks")) return askTwiceApart();
     if (is(mode, "parameters")) sendHostileParameters();
     char buffer[4096];
     while (read(kLinkFd, buffer, sizeof buffer) > 0) {}

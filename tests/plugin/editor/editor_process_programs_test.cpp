@@ -1,0 +1,252 @@
+// The chain header's program and bank actions and the NORM switch in the editor process leave the plug-in holding what
+// the editor shows, as the editor in the host's process does: the same vst2_probe script runs with GTK 2 preloaded (the
+// editor in its own process) and without (in the probe's process), and after each action, and after each recall of the
+// program by the host or by MIDI, the plug-in's chunk and program name are the same in both runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/state/preset_chunk_layout.h"
+#include "tests/gui/harness/gui_test.h"
+#include "tests/plugin/editor/bank_on_disk.h"
+#include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/factory_data_links.h"
+#include "tests/plugin/editor/probe_script.h"
+
+namespace tmn::test {
+namespace {
+
+// A click on a control of the chain header, found in the generated resource.
+void clickOn(ProbeScript& script, const std::string& control) {
+    const std::vector<int> rect = headerControlRect(control);
+    ASSERT_EQ(rect.size(), 4u) << control;
+    clickOnTheHeader(script, rect);
+}
+
+// What the plug-in holds at a point of the script: its chunk saved to a file and its program's name.
+struct Checkpoint {
+    std::string name;
+    std::string chunkFile;
+    int nameStep;
+};
+
+// One row of the table: host loads that set the start, header controls clicked in order, then the program recalled:
+// the host sets another chain, and after the plug-in's guard against a program load right after a chunk, chooses the
+// program again by effSetProgram or by a MIDI program change.
+struct HeaderAction {
+    std::string name;
+    std::function<void(ProbeScript&)> start;
+    std::vector<std::string> controls;
+    int recalled;
+    bool byMidi;
+    bool levelDragged = false;  // the start drags the output level: the drag's size depends on how the toolkit's loop
+                                // takes the pointer's motion, so the runs may differ in that word alone
+};
+
+void PrintTo(const HeaderAction& action, std::ostream* out) { *out << action.name; }
+
+// The bank both runs start with: program 0 of two modules, program 1 of another amp.
+struct Programs {
+    std::vector<uint8_t> ampAndSpeaker = chunkOfChain({"amp_01", "speaker_01"});
+    std::vector<uint8_t> otherAmp = chunkOfChain({"amp_03"});
+};
+
+// The probe's script of one action, with a checkpoint after each click and after the recall.
+class HeaderActionRun {
+public:
+    HeaderActionRun(const HeaderAction& action, const std::string& mode) {
+        script.add("open");
+        shown = script.add("waitchild:20000");
+        script.add("wait:1000");
+        action.start(script);
+        script.add("wait:1500");
+        for (const std::string& control : action.controls) {
+            clickOn(script, control);
+            checkpoint("after " + control, mode);
+        }
+        script.add("setchunk:" + writeChunkFile("recall_away.chunk", chunkOfChain({"amp_04"})));
+        script.add("wait:1200");
+        script.add((action.byMidi ? "midi:192," : "setprogram:") + std::to_string(action.recalled));
+        script.add("wait:1200");
+        checkpoint("recalled", mode);
+    }
+
+    ProbeScript script;
+    std::vector<Checkpoint> checkpoints;
+    int shown = -1;
+
+private:
+    void checkpoint(const std::string& name, const std::string& mode) {
+        const std::string file = probeFile(mode + "_" + std::to_string(checkpoints.size()) + ".chunk");
+        script.add("getchunk:" + file);
+        checkpoints.push_back({name, file, script.add("programname")});
+    }
+};
+
+std::vector<uint8_t> inputLevelBytes(const std::vector<uint8_t>& chunk) {
+    if (chunk.size() < chunk::kHeaderSize) return {};
+    const auto level = chunk.begin() + static_cast<std::ptrdiff_t>(chunk::kInputLevelOffset);
+    return {level, level + sizeof(float)};
+}
+
+std::string programName(const ProbeAnswers& answers, int step) {
+    const auto found = answers.find(ProbeScript::key(step, "programname", "name"));
+    return found == answers.end() ? "(none)" : found->second;
+}
+
+void expectRanClean(const ProbeAnswers& answers, int shownStep) {
+    ASSERT_EQ(answers.at("exit"), "0") << answers.at("output");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("output");
+    ASSERT_EQ(answers.at(ProbeScript::key(shownStep, "waitchild", "children")), "1") << answers.at("output");
+    EXPECT_EQ(answers.at("done"), "1");
+}
+
+// The chunk as the two runs can be compared: without the output level where the action dragged it.
+std::vector<uint8_t> comparable(std::vector<uint8_t> chunk, const HeaderAction& action) {
+    constexpr std::size_t kOutputLevelOffset = chunk::kInputLevelOffset + sizeof(float);
+    if (action.levelDragged && chunk.size() >= chunk::kHeaderSize)
+        std::fill_n(chunk.begin() + kOutputLevelOffset, sizeof(float), 0);
+    return chunk;
+}
+
+class EditorProcessPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+        ASSERT_FALSE(programs.ampAndSpeaker.empty());
+    }
+
+    // Runs the script with a fresh bank, in the editor process or in the probe's.
+    ProbeAnswers runWithFreshBank(const HeaderActionRun& run, bool editorProcess) {
+        const BankOnDisk bank("Start",
+                              {{0, "Amp and speaker", programs.ampAndSpeaker}, {1, "Other", programs.otherAmp}});
+        return runEditorProbe(run.script.text(), "", editorProcess ? kGtk2HostEnvironment : "");
+    }
+
+    const FactoryDataLinks data;  // the speaker models the cabinet reads
+    Programs programs;
+};
+
+class EachHeaderAction : public EditorProcessPrograms, public ::testing::WithParamInterface<HeaderAction> {};
+
+std::string startChunkFile() {
+    static const std::string file = writeChunkFile("programs_amp_speaker.chunk", Programs{}.ampAndSpeaker);
+    return file;
+}
+
+std::function<void(ProbeScript&)> programChosen(int program) {
+    return [program](ProbeScript& script) { script.add("setprogram:" + std::to_string(program)); };
+}
+
+// The bank holds programs 0 and 1: a new program is 2.
+const HeaderAction kHeaderActions[] = {
+    {"program_new", programChosen(0), {"IDS_NEW_PROGRAM"}, 2, false},
+    {"bank_save_without_a_program",
+     [](ProbeScript& script) { script.add("setchunk:" + startChunkFile()); },
+     {"IDS_SAVE_BANK"},
+     2,
+     true},
+    {"program_save_over_program_0_after_a_level_drag",
+     [](ProbeScript& script) {
+         script.add("setprogram:0");
+         script.add("wait:1500");
+         dragOnTheKnob(script, headerControlRect("IDS_OUTPUT_LEVEL"));
+     },
+     {"IDS_SAVE_PROGRAM"},
+     0,
+     false,
+     true},
+    {"program_delete", programChosen(1), {"IDS_DELETE_PROGRAM"}, 1, true},
+    {"new_previous_next", programChosen(0), {"IDS_NEW_PROGRAM", "IDS_PREV_PROGRAM", "IDS_NEXT_PROGRAM"}, 2, false},
+    {"bank_new", programChosen(0), {"IDS_NEW_BANK"}, 0, true},
+};
+
+TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
+    const HeaderAction& action = GetParam();
+    const HeaderActionRun inProcess(action, "in_process");
+    const HeaderActionRun ownProcess(action, "own_process");
+    const ProbeAnswers expected = runWithFreshBank(inProcess, false);
+    expectRanClean(expected, inProcess.shown);
+    const ProbeAnswers answers = runWithFreshBank(ownProcess, true);
+    expectRanClean(answers, ownProcess.shown);
+    ASSERT_NE(answers.at("output").find("TormalinII_editor"), std::string::npos) << "the editor's own process";
+
+    for (std::size_t k = 0; k < inProcess.checkpoints.size(); ++k) {
+        const Checkpoint& want = inProcess.checkpoints[k];
+        const Checkpoint& got = ownProcess.checkpoints[k];
+        SCOPED_TRACE(want.name);
+        const std::vector<uint8_t> wanted = readProbeChunk(want.chunkFile);
+        ASSERT_FALSE(wanted.empty());
+        EXPECT_EQ(comparable(readProbeChunk(got.chunkFile), action), comparable(wanted, action))
+            << "in process " << wanted.size() << " bytes";
+        EXPECT_EQ(programName(answers, got.nameStep), programName(expected, want.nameStep));
+    }
+    // The program recalled is the chain the plug-in held after the last click.
+    const std::size_t last = ownProcess.checkpoints.size() - 1;
+    if (action.levelDragged) {
+        EXPECT_EQ(readProbeChunk(ownProcess.checkpoints[last].chunkFile),
+                  readProbeChunk(ownProcess.checkpoints[last - 1].chunkFile));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Header, EachHeaderAction, ::testing::ValuesIn(kHeaderActions),
+                         [](const ::testing::TestParamInfo<HeaderAction>& info) { return info.param.name; });
+
+// Plays while the action runs: no block comes out all zero, and the plug-in holds the chunk the action gave.
+struct PlayedAction {
+    std::string name;
+    std::vector<uint8_t> chain;  // the program both bank slots hold
+    std::string control;         // clicked while playing
+    bool levelsMove;             // the plug-in's input level changes
+};
+
+TEST_F(EditorProcessPrograms, TheAudioPlaysOnThroughNormAndAProgramOfAnEqualChain) {
+    const std::vector<uint8_t> amp = chunkOfChain({"amp_01"});
+    for (const PlayedAction& action :
+         {PlayedAction{"NORM pressed", amp, "IDS_NORMALIZE_INPUT", true},
+          PlayedAction{"next program of an equal chain", amp, "IDS_NEXT_PROGRAM", false}}) {
+        SCOPED_TRACE(action.name);
+        const BankOnDisk bank("Twins", {{0, "Clean One", action.chain}, {1, "Clean Two", action.chain}});
+        const std::string before = probeFile("played_before.chunk");
+        const std::string after = probeFile("played_after.chunk");
+        ProbeScript script;
+        script.add("open");
+        const int shown = script.add("waitchild:20000");
+        script.add("setprogram:0");
+        script.add("wait:1500");
+        script.add("getchunk:" + before);
+        script.add("playstart");
+        script.add("wait:500");
+        const int first = script.add("playcount");
+        clickOn(script, action.control);
+        script.add("wait:2000");
+        const int last = script.add("playstop");
+        script.add("getchunk:" + after);
+        const int named = script.add("programname");
+        const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
+        expectRanClean(answers, shown);
+        const long blocks = std::stol(answers.at(ProbeScript::key(last, "playstop", "blocks"))) -
+                            std::stol(answers.at(ProbeScript::key(first, "playcount", "blocks")));
+        const long silent = std::stol(answers.at(ProbeScript::key(last, "playstop", "silent"))) -
+                            std::stol(answers.at(ProbeScript::key(first, "playcount", "silent")));
+        EXPECT_GT(blocks, 100);
+        EXPECT_EQ(silent, 0) << "of " << blocks << " blocks";
+        const std::vector<uint8_t> was = readProbeChunk(before);
+        const std::vector<uint8_t> is = readProbeChunk(after);
+        ASSERT_EQ(was.size(), is.size());
+        EXPECT_EQ(inputLevelBytes(was) != inputLevelBytes(is), action.levelsMove);
+        if (!action.levelsMove) {
+            EXPECT_EQ(is, action.chain);
+            EXPECT_EQ(programName(answers, named), "Clean Two");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tmn::test
