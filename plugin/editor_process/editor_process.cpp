@@ -217,8 +217,11 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
 // number; the plug-in's chain follows.
 void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
     if (sameChoice(currentProgram(), choice)) return;
-    std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
-                 choice.bank);
+    if (choice.program < 0)
+        std::fprintf(stderr, "TormalinII_editor: the plug-in holds no program of bank %d\n", choice.bank);
+    else
+        std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
+                     choice.bank);
     call(editor_calls::chooseProgram, &choice);
 }
 

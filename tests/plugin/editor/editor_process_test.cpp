@@ -231,11 +231,13 @@ TEST(PluginEditorProcess, AHiddenEditorRestsAndShowsThePluginsStateWhenSeenAgain
     EXPECT_EQ(turnsWhileHidden(answers.at("output")), (std::vector<std::string>{"0", "0"}))
         << "no panel refresh while hidden\n"
         << answers.at("output");
-    // The program change loads that program's chain, the host's chunk one chain, and nothing is loaded twice.
+    // The program change gives the program's number, then its chain; the host's chunk one chain; nothing is loaded
+    // twice.
     const std::vector<std::vector<std::string>> loads = loadsAfterEachShow(answers.at("output"));
     ASSERT_EQ(loads.size(), 2u) << answers.at("output");
-    ASSERT_EQ(loads[0].size(), 1u) << answers.at("output");
+    ASSERT_EQ(loads[0].size(), 2u) << answers.at("output");
     EXPECT_NE(loads[0][0].find("program 5 of bank"), std::string::npos) << loads[0][0];
+    EXPECT_NE(loads[0][1].find("chain"), std::string::npos) << loads[0][1];
     ASSERT_EQ(loads[1].size(), 1u) << answers.at("output");
     EXPECT_NE(loads[1][0].find("chain"), std::string::npos) << loads[1][0];
 
