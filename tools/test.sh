@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: all tests under the default preset, the layers below the GUI again under
+# Builds and runs every test: all tests under the default preset, those that need no wxWidgets again under
 # AddressSanitizer and UndefinedBehaviorSanitizer (benchmarks and real-host runs only under default), and the thread
 # tests under TSan. The sanitizer presets build only the executables of the tests they run. First, every C++ file must
 # be formatted as .clang-format says.

@@ -9,11 +9,14 @@
 namespace tmn::test {
 namespace {
 
-// What runs a modal loop: wxDialog's ShowModal, and wx's convenience dialog functions, whose loops showOwnModal
-// cannot mark.
+// What runs a modal loop: wxDialog's ShowModal, its ShowWindowModal calls (ShowModal inside wx on GTK), and wx's
+// convenience dialog functions, whose loops showOwnModal cannot mark.
 constexpr std::string_view kModalCalls[] = {
     "ShowModal",
+    "ShowWindowModal",
+    "ShowWindowModalThenDo",
     "wxMessageBox",
+    "wxInfoMessageBox",
     "wxGetTextFromUser",
     "wxGetPasswordFromUser",
     "wxGetNumberFromUser",
@@ -21,6 +24,7 @@ constexpr std::string_view kModalCalls[] = {
     "wxGetSingleChoiceIndex",
     "wxGetSingleChoiceData",
     "wxGetMultipleChoices",
+    "wxGetSelectedChoices",
     "wxFileSelector",
     "wxDirSelector",
     "wxLoadFileSelector",
@@ -55,6 +59,8 @@ constexpr SampleLine kSampleLines[] = {
     {"    showOwnModal(dialog);", ""},
     {"    return dialog.ShowModal();", "ShowModal"},
     {"    if (picker->ShowModal() != wxID_OK) return;", "ShowModal"},
+    {"    dialog.ShowWindowModal();", "ShowWindowModal"},
+    {"    dialog->ShowWindowModalThenDo([this](int answer) { apply(answer); });", "ShowWindowModalThenDo"},
     {"    wxMessageBox(\"x\");", "wxMessageBox"},
     {"    ::wxMessageBox(\"x\", \"Error\", wxOK | wxICON_ERROR, this);", "wxMessageBox"},
     {"    wxMessageBox (\"x\");", "wxMessageBox"},
@@ -66,6 +72,8 @@ constexpr SampleLine kSampleLines[] = {
     {"    void* data = wxGetSingleChoiceData(\"Module\", \"Add\", names, items, this);", "wxGetSingleChoiceData"},
     {"    const size_t picked = wxGetMultipleChoices(selections, \"Modules\", \"Remove\", names, this);",
      "wxGetMultipleChoices"},
+    {"    const int count = wxGetSelectedChoices(selections, \"Modules\", \"Remove\", names, this);",
+     "wxGetSelectedChoices"},
     {"    const wxString file = wxFileSelector(\"Impulse\", dir, \"\", \"wav\");", "wxFileSelector"},
     {"    const wxString folder = wxDirSelector(\"Plug-ins\", start);", "wxDirSelector"},
     {"    const wxString bank = wxLoadFileSelector(\"bank\", \"fxb\");", "wxLoadFileSelector"},
@@ -74,6 +82,7 @@ constexpr SampleLine kSampleLines[] = {
     {"    const wxFont font = wxGetFontFromUser(this, current);", "wxGetFontFromUser"},
     {"    wxAboutBox(info, this);", "wxAboutBox"},
     {"    wxShowTip(this, tips.get());", "wxShowTip"},
+    {"    wxInfoMessageBox(this);", "wxInfoMessageBox"},
     {"    const long style = wxMessageBoxStyle(kind);", ""},
     {"    showMessageBoxFor(parent);", ""},
 };

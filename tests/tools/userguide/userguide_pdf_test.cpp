@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -66,6 +68,36 @@ TEST(BuiltUserGuide, NamesEveryModuleWithItsCategoryAndPresetFiles) {
     }
 }
 
+// Whether a line of the text is the heading: the heading alone, or after its chapter number and a space, as
+// pdftotext gives a chapter's line ("10 What this version does not do"); a page's form feed may start the line.
+bool holdsHeadingLine(const std::string& text, const std::string& heading) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of('\f'));
+        const size_t digits = line.find_first_not_of("0123456789");
+        const std::string rest =
+            digits > 0 && digits != std::string::npos && line[digits] == ' ' ? line.substr(digits + 1) : line;
+        if (rest == heading) return true;
+    }
+    return false;
+}
+
+TEST(GuideHeadingLine, IsTheWholeLineWithOrWithoutItsChapterNumber) {
+    const std::string heading = "What this version does not do";
+    const std::pair<const char*, bool> cases[] = {
+        {"What this version does not do\n", true},
+        {"\fWhat this version does not do\n", true},
+        {"Contents\n10 What this version does not do\n11 Module reference", true},
+        {"10 What this version does not do yet\n", false},
+        {"What this version does not do yet\n", false},
+        {"See What this version does not do\n", false},
+        {"10What this version does not do\n", false},
+        {"A What this version does not do\n", false},
+        {"", false},
+    };
+    for (const auto& [text, holds] : cases) EXPECT_EQ(holdsHeadingLine(text, heading), holds) << text;
+}
+
 TEST(BuiltUserGuide, ContentsLinkToTheirChapters) {
     const test::CommandRun dests = runCommand("pdfinfo -dests " + shellQuote(builtGuide()) + " 2>&1");
     ASSERT_EQ(dests.exitCode, 0) << dests.output;
@@ -74,7 +106,7 @@ TEST(BuiltUserGuide, ContentsLinkToTheirChapters) {
     for (const char* chapter :
          {"Contents", "Getting started in the live host", "Getting started in a plug-in host", "Programs and banks",
           "MIDI learn and the MIDI map", "What this version does not do", "Module reference"})
-        EXPECT_NE(contents.find(chapter), std::string::npos) << chapter;
+        EXPECT_TRUE(holdsHeadingLine(contents, chapter)) << chapter;
 }
 
 // The number (1-based) of the first page after the contents whose text holds the words.
