@@ -198,21 +198,20 @@ TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
 INSTANTIATE_TEST_SUITE_P(Header, EachHeaderAction, ::testing::ValuesIn(kHeaderActions),
                          [](const ::testing::TestParamInfo<HeaderAction>& info) { return info.param.name; });
 
-// Plays while the action runs: no block comes out all zero, and the plug-in holds the chunk the action gave.
+// Plays while the action runs on a bank of two programs of one chain: no block comes out all zero, and the plug-in
+// holds the chunk the action gave.
 struct PlayedAction {
     std::string name;
-    std::vector<uint8_t> chain;  // the program both bank slots hold
-    std::string control;         // clicked while playing
-    bool levelsMove;             // the plug-in's input level changes
+    std::string control;  // clicked while playing
+    bool levelsMove;      // the plug-in's input level changes
 };
 
 TEST_F(EditorProcessPrograms, TheAudioPlaysOnThroughNormAndAProgramOfAnEqualChain) {
     const std::vector<uint8_t> amp = chunkOfChain({"amp_01"});
-    for (const PlayedAction& action :
-         {PlayedAction{"NORM pressed", amp, "IDS_NORMALIZE_INPUT", true},
-          PlayedAction{"next program of an equal chain", amp, "IDS_NEXT_PROGRAM", false}}) {
+    for (const PlayedAction& action : {PlayedAction{"NORM pressed", "IDS_NORMALIZE_INPUT", true},
+                                       PlayedAction{"next program of an equal chain", "IDS_NEXT_PROGRAM", false}}) {
         SCOPED_TRACE(action.name);
-        const BankOnDisk bank("Twins", {{0, "Clean One", action.chain}, {1, "Clean Two", action.chain}});
+        const BankOnDisk bank("Twins", {{0, "Clean One", amp}, {1, "Clean Two", amp}});
         const std::string before = probeFile("played_before.chunk");
         const std::string after = probeFile("played_after.chunk");
         ProbeScript script;
@@ -242,7 +241,7 @@ TEST_F(EditorProcessPrograms, TheAudioPlaysOnThroughNormAndAProgramOfAnEqualChai
         ASSERT_EQ(was.size(), is.size());
         EXPECT_EQ(inputLevelBytes(was) != inputLevelBytes(is), action.levelsMove);
         if (!action.levelsMove) {
-            EXPECT_EQ(is, action.chain);
+            EXPECT_EQ(is, amp);
             EXPECT_EQ(programName(answers, named), "Clean Two");
         }
     }
