@@ -138,8 +138,9 @@ intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
         }
         return 0;
     case tmn::editor_calls::chooseProgram:
-        return ptr && tmn::takeProgramChoice(*engine, *static_cast<const tmn::editor_link::ProgramChoice*>(ptr)) ? 1
-                                                                                                                 : 0;
+        if (const auto* choice = static_cast<const tmn::editor_link::ProgramChoice*>(ptr))
+            return tmn::takeProgramChoice(*engine, *choice) ? 1 : 0;
+        return 0;
     case tmn::editor_calls::setState:
         if (const auto* state = static_cast<const tmn::editor_calls::StateBytes*>(ptr);
             state && state->data && state->size > 0) {
