@@ -59,6 +59,9 @@ void PluginEditor::close() {
 }
 
 void PluginEditor::idle() {
-    if (tmn::EditorProcessClient* remote = wrapper.editorProcessIfMade()) remote->idle();
+    if (tmn::EditorProcessClient* remote = wrapper.editorProcessIfMade()) {
+        wrapper.serviceAtEditorIdle();
+        remote->idle();
+    }
     if (void* session = wrapper.guiSession()) tmn::PluginGui::instance().library()->idleEditor(session);
 }

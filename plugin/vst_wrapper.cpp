@@ -170,7 +170,17 @@ tmn::EditorProcessClient& qwxVSTWrapper::editorProcess() {
 }
 
 void qwxVSTWrapper::serviceMainThread() {
-    if (!closeRequested && onServiceThread() && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
+    if (!closeRequested && onServiceThread()) serve();
+}
+
+void qwxVSTWrapper::serviceAtEditorIdle() {
+    if (!closeRequested && serviceFlag) serve();
+}
+
+// A thread that finds another serving leaves the request to it or to a later call.
+void qwxVSTWrapper::serve() {
+    const std::unique_lock<std::recursive_mutex> alone(serving, std::try_to_lock);
+    if (alone && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
 }
 
 void qwxVSTWrapper::open() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio_effect.h"
@@ -55,6 +56,10 @@ public:
     // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread; nothing once
     // the host closed the effect. Host's main thread (the dispatcher before each opcode, the editor's idle pump).
     void serviceMainThread();
+    // The same at each idle of the editor process, whatever thread the host idles its editors from (some hosts drive
+    // plug-in editors from a thread of their own, where the editor's edits are applied too): a MIDI program change
+    // then loads at the editor's pace, not at the next call on the thread that made the effect. Host's editor thread.
+    void serviceAtEditorIdle();
 
     // Makes this effect's session in the running GUI library unless it has one; false when it cannot (no library,
     // or off the GUI thread). GUI thread.
@@ -75,6 +80,8 @@ private:
     intptr_t answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     // Whether the caller is the thread the service runs on (the GUI thread once the GUI runs). Any thread.
     bool onServiceThread() const;
+    // Takes the service request and serves it, on one thread at a time.
+    void serve();
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
@@ -89,8 +96,9 @@ private:
     void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
     std::atomic<tmn::EditorProcessClient*> remoteEditor{nullptr};  // the editor process's link; owned, made once
     tmn::OutputStartWatch outputStart;                             // which block starts the output afresh
-    int callsInProgress = 0;      // dispatcher calls running on the service thread, nested ones included
-    bool closeRequested = false;  // effClose came inside one of those calls; the outermost one deletes the effect
+    int callsInProgress = 0;       // dispatcher calls running on the service thread, nested ones included
+    bool closeRequested = false;   // effClose came inside one of those calls; the outermost one deletes the effect
+    std::recursive_mutex serving;  // held while a thread serves the engine's requests
 };
 
 namespace tmn {

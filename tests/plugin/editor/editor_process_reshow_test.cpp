@@ -134,6 +134,7 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgram
         SCOPED_TRACE(std::string("TMN_PROXY_OLDER_PLUGIN=") + older);
         const BankOnDisk bank("Older", {{0, "Amp", chunkOfChain({"amp_01"})}, {5, "Five", programFive}});
         const std::string after = probeFile("older_after.chunk");
+        const std::string grab = probeFile("older_shown.png");
         ProbeScript script;
         script.add("open");
         const int shown = script.add("waitchild:20000");
@@ -145,6 +146,7 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgram
         script.add("wait:1000");
         script.add("show-parent");
         script.add("wait:1500");
+        script.add("shot:" + grab);
         clickOnTheHeader(script, newProgram);
         script.add("getchunk:" + after);
         const ProbeAnswers answers =
@@ -156,6 +158,13 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgram
         EXPECT_NE(output.find("the editor goes on working while the host's window is hidden"), std::string::npos)
             << output;
         EXPECT_EQ(readProbeChunk(after), programFive) << output;
+        // Seen again, the editor shows the program's chain (the header's lists name what the bank holds).
+        const qwxBitmap column = columnOfGrab(grab);
+        ASSERT_GT(column.width(), 0);
+        writeScreenshot(std::string("plugin_editor_process_older_plugin_") + older + "_midi_program", column);
+        const ComposedColumn expected =
+            composeEditorColumn(programFive, {"IDS_DROPDOWN_PROGRAMS", "IDS_DROPDOWN_BANKS"});
+        EXPECT_TRUE(samePixelsOutside("older plug-in, seen again", expected.picture, column, expected.controls));
     }
 }
 
