@@ -19,7 +19,8 @@ enum class Kind : std::uint32_t {
     sizeWindow = 7,          // editor -> plug-in: WindowSize, the host is asked to fit its window
     stateWanted = 8,         // editor -> plug-in: send the program and chunk again (empty); the editor is seen again
     answersStateWanted = 9,  // plug-in -> editor: the link's first frame (empty); this plug-in answers stateWanted
-    bank = 10,               // editor -> plug-in: the current bank's file bytes, sent whenever the bank changes
+    bank = 10,               // both ways: the current bank's file bytes; the plug-in's at the link's start, the
+                             // editor's whenever its bank changes
 };
 
 // The largest payload either end accepts; a longer frame is a fault.

@@ -18,6 +18,7 @@ enum Call : std::intptr_t {
     chooseProgram = 4,  // ptr: editor_link::ProgramChoice taken as numbers (the bank loaded when it differs)
     setState = 5,       // ptr: StateBytes, a chunk set as the state of the current program (which stays chosen)
     bankState = 6,      // ptr: BankState, filled with the current bank's id, revision and (when asked) file bytes
+    adoptBank = 7,      // ptr: StateBytes, a bank file's bytes made the current bank (in memory)
 };
 
 struct StateBytes {

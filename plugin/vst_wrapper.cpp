@@ -149,6 +149,12 @@ intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
             return loaded ? 1 : 0;
         }
         return 0;
+    case tmn::editor_calls::adoptBank:
+        if (const auto* bank = static_cast<const tmn::editor_calls::StateBytes*>(ptr); bank && bank->data) {
+            const auto* bytes = static_cast<const uint8_t*>(bank->data);
+            return engine->adoptBank({bytes, static_cast<std::size_t>(std::max(bank->size, 0))}) ? 1 : 0;
+        }
+        return 0;
     case tmn::editor_calls::bankState:
         if (auto* state = static_cast<tmn::editor_calls::BankState*>(ptr)) {
             if (state->file) *state->file = engine->currentBankFile();

@@ -182,6 +182,9 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
             stateArrived = true;
         }
         return;
+    case Kind::bank:
+        if (takesStateNow()) takeBank(frame.payload);
+        return;
     case Kind::close:
         ending = true;
         return;
@@ -223,6 +226,18 @@ void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
         std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
                      choice.bank);
     call(editor_calls::chooseProgram, &choice);
+}
+
+// The bank the plug-in holds in memory, which may differ from its file (another instance saved over it): the editor
+// shows and saves what the plug-in plays.
+void EditorProcess::takeBank(std::span<const std::uint8_t> file) {
+    std::vector<std::uint8_t> own;
+    currentBank(&own);
+    if (std::equal(own.begin(), own.end(), file.begin(), file.end())) return;
+    editor_calls::StateBytes bytes{file.data(), static_cast<std::int32_t>(file.size())};
+    if (call(editor_calls::adoptBank, &bytes))
+        std::fprintf(stderr, "TormalinII_editor: taking the plug-in's bank (%zu bytes)\n", file.size());
+    noteBank();
 }
 
 void EditorProcess::watchView() {
@@ -303,6 +318,10 @@ editor_calls::BankState EditorProcess::currentBank(std::vector<std::uint8_t>* fi
 
 void EditorProcess::noteProgramAndBank() {
     knownProgram = currentProgram();
+    noteBank();
+}
+
+void EditorProcess::noteBank() {
     const editor_calls::BankState bank = currentBank(nullptr);
     knownBank = {bank.bank, bank.revision};
 }

@@ -46,6 +46,7 @@ private:
     void handle(const editor_link::FrameReader::Frame& frame);
     void takeState(std::vector<std::uint8_t>& state);
     void takeProgram(editor_link::ProgramChoice choice);
+    void takeBank(std::span<const std::uint8_t> file);
     // Whether program and chunk frames are taken now: not while resting (only beside a plug-in that answers asks).
     bool takesStateNow() const { return !resting; }
     std::vector<std::uint8_t> currentChunk();
@@ -54,6 +55,7 @@ private:
     editor_calls::BankState currentBank(std::vector<std::uint8_t>* file);
     // The program and the bank the plug-in now holds are this process's.
     void noteProgramAndBank();
+    void noteBank();
     void sendBankWhenChanged();
     void sendLevelsWhereChanged(std::span<const std::uint8_t> now);
     // Takes the parameter edits the effect kept since the last look.

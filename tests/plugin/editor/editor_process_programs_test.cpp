@@ -47,6 +47,7 @@ struct HeaderAction {
     bool byMidi;
     bool levelDragged = false;  // the start drags the output level: the drag's size depends on how the toolkit's loop
                                 // takes the pointer's motion, so the runs may differ in that word alone
+    bool otherInstanceFirst = false;  // a second instance first saves a new program into the bank's file
 };
 
 void PrintTo(const HeaderAction& action, std::ostream* out) { *out << action.name; }
@@ -61,6 +62,7 @@ struct Programs {
 class HeaderActionRun {
 public:
     HeaderActionRun(const HeaderAction& action, const std::string& mode) {
+        if (action.otherInstanceFirst) saveFromTheOtherInstance();
         script.add("open");
         shown = script.add("waitchild:20000");
         script.add("wait:1000");
@@ -82,6 +84,18 @@ public:
     int shown = -1;
 
 private:
+    // The second instance's editor makes a new program of program 0 and closes: the file holds a program the first
+    // instance's bank in memory does not.
+    void saveFromTheOtherInstance() {
+        script.add("open@1");
+        script.add("waitchild:20000@1");
+        script.add("setprogram:0@1");
+        script.add("wait:1500");
+        clickOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), "@1");
+        script.add("close@1");
+        script.add("wait:500");
+    }
+
     void checkpoint(const std::string& name, const std::string& mode) {
         const std::string file = probeFile(mode + "_" + std::to_string(checkpoints.size()) + ".chunk");
         script.add("getchunk:" + file);
@@ -123,10 +137,11 @@ protected:
     }
 
     // Runs the script with a fresh bank, in the editor process or in the probe's.
-    ProbeAnswers runWithFreshBank(const HeaderActionRun& run, bool editorProcess) {
+    ProbeAnswers runWithFreshBank(const HeaderActionRun& run, bool editorProcess, int instances) {
         const BankOnDisk bank("Start",
                               {{0, "Amp and speaker", programs.ampAndSpeaker}, {1, "Other", programs.otherAmp}});
-        return runEditorProbe(run.script.text(), "", editorProcess ? kGtk2HostEnvironment : "");
+        return runEditorProbe(run.script.text(), "instances=" + std::to_string(instances),
+                              editorProcess ? kGtk2HostEnvironment : "");
     }
 
     const FactoryDataLinks data;  // the speaker models the cabinet reads
@@ -165,15 +180,19 @@ const HeaderAction kHeaderActions[] = {
     {"program_delete", programChosen(1), {"IDS_DELETE_PROGRAM"}, 1, true},
     {"new_previous_next", programChosen(0), {"IDS_NEW_PROGRAM", "IDS_PREV_PROGRAM", "IDS_NEXT_PROGRAM"}, 2, false},
     {"bank_new", programChosen(0), {"IDS_NEW_BANK"}, 0, true},
+    // The editor shows the bank the plug-in holds, not the file another instance saved over: the new program is 2 in
+    // both, and no program 3 is recalled.
+    {"program_new_beside_another_instance", programChosen(0), {"IDS_NEW_PROGRAM"}, 3, false, false, true},
 };
 
 TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
     const HeaderAction& action = GetParam();
     const HeaderActionRun inProcess(action, "in_process");
     const HeaderActionRun ownProcess(action, "own_process");
-    const ProbeAnswers expected = runWithFreshBank(inProcess, false);
+    const int instances = action.otherInstanceFirst ? 2 : 1;
+    const ProbeAnswers expected = runWithFreshBank(inProcess, false, instances);
     expectRanClean(expected, inProcess.shown);
-    const ProbeAnswers answers = runWithFreshBank(ownProcess, true);
+    const ProbeAnswers answers = runWithFreshBank(ownProcess, true, instances);
     expectRanClean(answers, ownProcess.shown);
     ASSERT_NE(answers.at("output").find("TormalinII_editor"), std::string::npos) << "the editor's own process";
 

@@ -49,9 +49,9 @@ void dragOnTheKnob(ProbeScript& script, const std::vector<int>& knob) {
         script.add(step);
 }
 
-void clickOnTheHeader(ProbeScript& script, const std::vector<int>& control) {
+void clickOnTheHeader(ProbeScript& script, const std::vector<int>& control, const std::string& instance) {
     script.add("move:" + std::to_string(control[0] + control[2] / 2) + "," +
-               std::to_string(control[1] + control[3] / 2));
+               std::to_string(control[1] + control[3] / 2) + instance);
     for (const char* step : {"wait:100", "press", "wait:100", "release", "wait:1000"}) script.add(step);
 }
 

@@ -26,8 +26,8 @@ std::vector<std::vector<std::string>> loadsAfterEachShow(const std::string& outp
 // The pointer on the chain header's knob (x, y, width, height in the editor), then a drag of 50 px up.
 void dragOnTheKnob(ProbeScript& script, const std::vector<int>& knob);
 
-// A click on the chain header's control (x, y, width, height in the editor), then a second for the editor and the
-// plug-in to take what it did.
-void clickOnTheHeader(ProbeScript& script, const std::vector<int>& control);
+// A click on the chain header's control (x, y, width, height in the editor) of the instance ("@1", or none for the
+// first), then a second for the editor and the plug-in to take what it did.
+void clickOnTheHeader(ProbeScript& script, const std::vector<int>& control, const std::string& instance = "");
 
 }  // namespace tmn::test
