@@ -3,11 +3,13 @@
 # empty session and insert the plug-in on a monitored audio track (ardour7-lua), then Ardour's GUI opens the session,
 # fed by a test tone (jack_simple_client). Records the track's output, opens the mixer (Alt+M) and the plug-in's
 # editor with a double click on its processor entry, drags the editor's output knob up, saves (Ctrl+S), records again,
-# grabs the screen and quits. Prints key=value lines; the session file saved after the drag is left in the scratch
-# folder as after.ardour, the one before as before.ardour.
+# grabs the screen and quits. Each step waits, within a bound, for what it needs (the track's ports, the mixer's strip,
+# Ardour's exit). Prints key=value lines, wait_<step> the time of each wait; the session file saved after the drag is
+# left in the scratch folder as after.ardour, the one before as before.ardour.
 # ardour_gui_session.sh <scratch folder> <plug-in file> <grab file> <knob x,y in the editor> <Ardour's library folder>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/host_session_steps.sh"
+trap endLeftProcesses EXIT
 scratch=$1 plugin=$2 grab=$3 knob=$4 library=$5
 server="tmn-$$"
 export HOME="$scratch/home" JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1 GSETTINGS_BACKEND=memory
@@ -29,7 +31,25 @@ cat >"$config/config" <<CONFIG
 </Ardour>
 CONFIG
 started=$(date +%s%N)
-elapsed() { echo $((($(date +%s%N) - started) / 1000000)); }
+elapsed() { elapsedSince "$started"; }
+
+# findMainWindow: sets main to Ardour's main window once it shows the session, and answers whether it does.
+findMainWindow() {
+  main=$(xdotool search --onlyvisible --name '^tmn - Ardour' 2>/dev/null | head -1)
+  [[ -n "$main" ]]
+}
+
+# stripShown: whether the mixer strip's first processor entry (the plug-in, pre-fader, which Ardour fills in red) is
+# under the point the double click goes to.
+stripShown() {
+  local rgb
+  rgb=$(import -window "$main" -crop 1x1+331+214 +repage -depth 8 txt:- 2>/dev/null |
+    sed -nE 's/^0,0: \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/p')
+  [[ -n "$rgb" ]] && awk -v rgb="$rgb" 'BEGIN { split(rgb, c, " "); exit !(c[1] >= c[2] + 32 && c[1] >= c[3] + 32) }'
+}
+
+# sessionSavedSince <stamp>: whether the session file's time and size differ from the stamp.
+sessionSavedSince() { [[ "$(stat -c %.9Y.%s "$sessions/tmn/tmn.ardour")" != "$1" ]]; }
 
 startPrivateJack
 LD_LIBRARY_PATH="$library" "$library/ardour-vst-scanner" -f "$plugin" >"$scratch/scan.log" 2>&1
@@ -74,36 +94,35 @@ echo "prepared_ms=$(elapsed)"
 ardour -a -n "$sessions/tmn/tmn.ardour" >"$scratch/ardour.log" 2>&1 &
 host=$!
 main=""
-for _ in $(seq 120); do
-  main=$(xdotool search --onlyvisible --name '^tmn - Ardour' 2>/dev/null | head -1)
-  [[ -n "$main" ]] && break
-  sleep 0.5
-done
+waitUntil ardour_window 60 findMainWindow
 echo "session_loaded=$([[ -n "$main" ]] && echo 1 || echo 0)"
 echo "gtk2_in_host=$(grep -q 'libgtk-x11-2.0' "/proc/$host/maps" 2>/dev/null && echo 1 || echo 0)"
 echo "gui_ms=$(elapsed)"
 
-# The test tone goes into the track's input instead of the (silent) dummy capture.
-jack_simple_client >"$scratch/tone.log" 2>&1 &
-tone=$!
-for _ in $(seq 20); do jack_lsp 2>/dev/null | grep -q '^jack_simple_client:output1$' && break; sleep 0.25; done
-jack_disconnect jack_simple_client:output1 system:playback_1 2>/dev/null
-jack_disconnect jack_simple_client:output2 system:playback_2 2>/dev/null
-jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
-jack_connect jack_simple_client:output1 "ardour:Guitar/audio_in 1"
+# The window shows before the engine has made the track's ports. The test tone goes into the track's input instead of
+# the (silent) dummy capture.
+tone=""
+if [[ -n "$main" ]]; then
+  waitUntil ardour_ports 30 jackPortsExist "ardour:Guitar/audio_in 1" "ardour:Guitar/audio_out 1"
+  jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
+  connectTone "ardour:Guitar/audio_in 1"
+  sleep 0.5
+  echo "level_before=$(outputLevel before "ardour:Guitar/audio_out 1")"
+fi
 
-sleep 0.5
-echo "level_before=$(outputLevel before "ardour:Guitar/audio_out 1")"
-
-# The mixer window shows the track's strip; its first processor entry is the plug-in.
+# The mixer window shows the track's strip; its first processor entry is the plug-in. A double click anywhere else
+# would open some other dialog of Ardour's, so none is made unless the entry shows.
 opened=0
 if [[ -n "$main" ]]; then
   xdotool mousemove --window "$main" 1000 600 key alt+m
-  sleep 2
-  opened=$(date +%s%N)
-  xdotool mousemove --window "$main" 331 214 click --repeat 2 --delay 80 1
+  if waitUntil mixer_strip 30 stripShown; then
+    opened=$(date +%s%N)
+    xdotool mousemove --window "$main" 331 214 click --repeat 2 --delay 80 1
+  fi
 fi
-awaitEditorFrame "$opened"
+frame=""
+((opened)) && awaitEditorFrame "$opened"
+saveWindowTree
 echo "host_editor_windows=$(grep -cE '"[^"]*Tormalin Mk II[^"]*\[VST\]": \("ardour' "$scratch/tree.txt")"
 
 if [[ -n "$frame" ]]; then
@@ -118,16 +137,16 @@ echo "editor_processes=$(wc -w <<<"$editors")"
 
 # Saved from the main window's keyboard shortcut.
 if [[ -n "$main" ]]; then
-  saved=$(stat -c %Y.%s "$sessions/tmn/tmn.ardour")
+  saved=$(stat -c %.9Y.%s "$sessions/tmn/tmn.ardour")
   xdotool mousemove --window "$main" 1000 600 key ctrl+s
-  for _ in $(seq 40); do [[ "$(stat -c %Y.%s "$sessions/tmn/tmn.ardour")" != "$saved" ]] && break; sleep 0.25; done
+  waitUntil session_saved 20 sessionSavedSince "$saved"
   sleep 0.5
   cp "$sessions/tmn/tmn.ardour" "$scratch/after.ardour"
 fi
 
-# Session > Quit; the session was just saved, so Ardour asks nothing.
+# Session > Quit; the session was just saved, so Ardour asks nothing. It is ended when it has not quit in time.
 [[ -n "$main" ]] && xdotool mousemove --window "$main" 1000 600 key ctrl+q
-for _ in $(seq 40); do running "$host" || break; sleep 0.5; done
+waitUntil ardour_exit 30 ended "$host"
 finishHostSession "$host" "$scratch/ardour.log" "$tone" "$jack" $editors
 echo "total_ms=$(elapsed)"
 echo "done=1"

@@ -42,6 +42,7 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     HostAnswers answers = parseHostAnswers(run.output);
     const std::vector<uint8_t> before = ardourSessionChunk(scratch + "/before.ardour");
     const std::vector<uint8_t> after = ardourSessionChunk(scratch + "/after.ardour");
+    const FailureReport report(hostSessionReport(run.output, scratch, {"ardour.log", "jackd.log"}));
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -61,9 +62,9 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     }
     expectOnlyTheOutputLevelRose(before, after);
     expectToneLevels(answers, chunkOutputLevel(after));
-    std::printf("Ardour: editor shown after %s ms, tone %s -> %s dBFS, whole run %s ms\n",
+    std::printf("Ardour: editor shown after %s ms, tone %s -> %s dBFS, whole run %s ms\nwaits: %s\n",
                 answers["editor_shown_ms"].c_str(), answers["level_before"].c_str(), answers["level_after"].c_str(),
-                answers["total_ms"].c_str());
+                answers["total_ms"].c_str(), waitTimes(answers).c_str());
 }
 
 }  // namespace
