@@ -9,6 +9,7 @@
 # ardour_gui_session.sh <scratch folder> <plug-in file> <grab file> <knob x,y in the editor> <Ardour's library folder>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/host_session_steps.sh"
+inPrivateShm "$0" "$@"
 trap endLeftProcesses EXIT
 scratch=$1 plugin=$2 grab=$3 knob=$4 library=$5
 server="tmn-$$"

@@ -7,6 +7,7 @@
 # qtractor_scan_session.sh <scratch folder> <plug-in folder> <sequencer stub or empty> <grab file>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/host_session_steps.sh"
+inPrivateShm "$0" "$@"
 trap endLeftProcesses EXIT
 scratch=$1 folder=$2 stub=$3 grab=$4
 server="tmn-$$"

@@ -8,6 +8,7 @@
 # qtractor_session.sh <scratch folder> <plug-in file> <sequencer stub or empty> <grab file> <knob x,y in the editor>
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/host_session_steps.sh"
+inPrivateShm "$0" "$@"
 trap endLeftProcesses EXIT
 scratch=$1 plugin=$2 stub=$3 grab=$4 knob=$5
 server="tmn-$$"
