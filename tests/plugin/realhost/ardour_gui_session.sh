@@ -49,6 +49,41 @@ stripShown() {
   [[ -n "$rgb" ]] && awk -v rgb="$rgb" 'BEGIN { split(rgb, c, " "); exit !(c[1] >= c[2] + 32 && c[1] >= c[3] + 32) }'
 }
 
+# jackOutOfStep: whether jackd's log shows, since Ardour's start, a client's requests out of step: on a starved machine
+# Ardour's start now and then writes two requests on its JACK socket at once (its Virtual Keyboard port's name beside
+# another), and the server reads garbage and cuts Ardour off or leaves it silent.
+jackOutOfStep() {
+  tail -n "+$((jackLogStart + 1))" "$scratch/jackd.log" | grep -qE 'Unknown request|CheckSize error|CheckRead error'
+}
+
+# windowOrFault, trackPortsOrFault: whether the main window (main) or the track's ports show, or JACK is out of step
+# (when waiting on is no use).
+windowOrFault() { jackOutOfStep || findMainWindow; }
+trackPortsOrFault() { jackOutOfStep || jackPortsExist "ardour:Guitar/audio_in 1" "ardour:Guitar/audio_out 1"; }
+
+# startArdour: starts Ardour's GUI on a fresh copy of the prepared session as host, waits up to 60 s for its main window
+# (main) and up to 30 s for the track's ports, and answers whether they came with JACK in step.
+startArdour() {
+  rm -rf "$sessions/tmn"
+  cp -a "$scratch/prepared" "$sessions/tmn"
+  jackLogStart=$(wc -l <"$scratch/jackd.log")
+  ardour -a -n "$sessions/tmn/tmn.ardour" >>"$scratch/ardour.log" 2>&1 &
+  host=$!
+  main=""
+  waitUntil ardour_window 60 windowOrFault && [[ -n "$main" ]] || return 1
+  waitUntil ardour_ports 30 trackPortsOrFault && ! jackOutOfStep
+}
+
+# restartJack <attempt>: ends Ardour and the JACK server, keeps the server's log as jackd-<attempt>.log and starts it
+# again.
+restartJack() {
+  endProcess host "$host"
+  endProcess jackd "$jack"
+  mv "$scratch/jackd.log" "$scratch/jackd-$1.log"
+  startPrivateJack
+  privateJackRuns
+}
+
 # sessionSavedSince <stamp>: whether the session file's time and size differ from the stamp.
 sessionSavedSince() { [[ "$(stat -c %.9Y.%s "$sessions/tmn/tmn.ardour")" != "$1" ]]; }
 
@@ -90,21 +125,25 @@ for _ in 1 2 3; do
 done
 grep '^inserted=' "$scratch/insert.log" || echo "insert_log=$(tail -n 3 "$scratch/insert.log" | tr '\n' ' ')"
 cp "$sessions/tmn/tmn.ardour" "$scratch/before.ardour"
+cp -a "$sessions/tmn" "$scratch/prepared"
 echo "prepared_ms=$(elapsed)"
 
-ardour -a -n "$sessions/tmn/tmn.ardour" >"$scratch/ardour.log" 2>&1 &
-host=$!
-main=""
-waitUntil ardour_window 60 findMainWindow
+# The window shows before the engine has made the track's ports. A start that leaves JACK out of step is not Ardour's
+# session with our plug-in but a fault of its JACK client: the server and Ardour start again, three times at most.
+for start in 1 2 3; do
+  startArdour && break
+  ((start < 3)) || break
+  echo "ardour_start_failed=$start: $(jackOutOfStep && echo 'JACK out of step' || echo 'no window or ports')"
+  restartJack "$start" || exit 0
+done
+echo "ardour_starts=$start"
 echo "session_loaded=$([[ -n "$main" ]] && echo 1 || echo 0)"
 echo "gtk2_in_host=$(grep -q 'libgtk-x11-2.0' "/proc/$host/maps" 2>/dev/null && echo 1 || echo 0)"
 echo "gui_ms=$(elapsed)"
 
-# The window shows before the engine has made the track's ports. The test tone goes into the track's input instead of
-# the (silent) dummy capture.
+# The test tone goes into the track's input instead of the (silent) dummy capture.
 tone=""
 if [[ -n "$main" ]]; then
-  waitUntil ardour_ports 30 jackPortsExist "ardour:Guitar/audio_in 1" "ardour:Guitar/audio_out 1"
   jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
   connectTone "ardour:Guitar/audio_in 1"
   sleep 0.5

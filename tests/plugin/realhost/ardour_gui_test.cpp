@@ -33,7 +33,7 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     ASSERT_FALSE(scratch.empty());
     const JackSessionLock jackSession;
     const CommandRun run = runCommand(
-        "timeout -k 5 200 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY GDK_BACKEND=x11 LC_ALL=C "
+        "timeout -k 5 300 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY GDK_BACKEND=x11 LC_ALL=C "
         "TMN_SKINS=" +
         shellQuote(TMN_SKINS_FOLDER) + " bash " + shellQuote(TMN_ARDOUR_GUI_SCRIPT) + " " + shellQuote(scratch) + " " +
         shellQuote(fs::canonical(TMN_PLUGIN_FILE).string()) + " " +
