@@ -74,9 +74,22 @@ startArdour() {
   waitUntil ardour_ports 30 trackPortsOrFault && ! jackOutOfStep
 }
 
-# restartJack <attempt>: ends Ardour and the JACK server, keeps the server's log as jackd-<attempt>.log and starts it
-# again.
+# startSession: starts Ardour (startArdour), feeds the test tone into the track's input instead of the (silent) dummy
+# capture and records the track's output as levelBefore; answers whether all of it went with JACK in step.
+startSession() {
+  startArdour || return 1
+  jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
+  connectTone "ardour:Guitar/audio_in 1"
+  sleep 0.5
+  levelBefore=$(outputLevel before "ardour:Guitar/audio_out 1")
+  ! jackOutOfStep
+}
+
+# restartJack <attempt>: ends the tone, Ardour and the JACK server, keeps the server's log as jackd-<attempt>.log and
+# starts it again.
 restartJack() {
+  endProcess tone "$tone"
+  tone=""
   endProcess host "$host"
   endProcess jackd "$jack"
   mv "$scratch/jackd.log" "$scratch/jackd-$1.log"
@@ -130,8 +143,9 @@ echo "prepared_ms=$(elapsed)"
 
 # The window shows before the engine has made the track's ports. A start that leaves JACK out of step is not Ardour's
 # session with our plug-in but a fault of its JACK client: the server and Ardour start again, three times at most.
+tone="" levelBefore=""
 for start in 1 2 3; do
-  startArdour && break
+  startSession && break
   ((start < 3)) || break
   echo "ardour_start_failed=$start: $(jackOutOfStep && echo 'JACK out of step' || echo 'no window or ports')"
   restartJack "$start" || exit 0
@@ -140,15 +154,7 @@ echo "ardour_starts=$start"
 echo "session_loaded=$([[ -n "$main" ]] && echo 1 || echo 0)"
 echo "gtk2_in_host=$(grep -q 'libgtk-x11-2.0' "/proc/$host/maps" 2>/dev/null && echo 1 || echo 0)"
 echo "gui_ms=$(elapsed)"
-
-# The test tone goes into the track's input instead of the (silent) dummy capture.
-tone=""
-if [[ -n "$main" ]]; then
-  jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
-  connectTone "ardour:Guitar/audio_in 1"
-  sleep 0.5
-  echo "level_before=$(outputLevel before "ardour:Guitar/audio_out 1")"
-fi
+[[ -n "$main" ]] && echo "level_before=$levelBefore"
 
 # The mixer window shows the track's strip; its first processor entry is the plug-in. A double click anywhere else
 # would open some other dialog of Ardour's, so none is made unless the entry shows.
@@ -170,6 +176,7 @@ if [[ -n "$frame" ]]; then
   sleep 1.5
   echo "level_after=$(outputLevel after "ardour:Guitar/audio_out 1")"
 fi
+echo "jack_out_of_step=$(jackOutOfStep && echo 1 || echo 0)"
 import -window root "$grab" 2>/dev/null
 echo "host_alive=$(running "$host" && echo 1 || echo 0)"
 editors=$(pgrep -P "$host" -f TormalinII_editor | tr '\n' ' ')

@@ -62,9 +62,9 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     }
     expectOnlyTheOutputLevelRose(before, after);
     expectToneLevels(answers, chunkOutputLevel(after));
-    std::printf("Ardour: editor shown after %s ms, tone %s -> %s dBFS, whole run %s ms\nwaits: %s\n",
-                answers["editor_shown_ms"].c_str(), answers["level_before"].c_str(), answers["level_after"].c_str(),
-                answers["total_ms"].c_str(), waitTimes(answers).c_str());
+    std::printf("Ardour: started %s times, editor shown after %s ms, tone %s -> %s dBFS, whole run %s ms\nwaits: %s\n",
+                answers["ardour_starts"].c_str(), answers["editor_shown_ms"].c_str(), answers["level_before"].c_str(),
+                answers["level_after"].c_str(), answers["total_ms"].c_str(), waitTimes(answers).c_str());
 }
 
 }  // namespace
