@@ -49,12 +49,11 @@ stripShown() {
   [[ -n "$rgb" ]] && awk -v rgb="$rgb" 'BEGIN { split(rgb, c, " "); exit !(c[1] >= c[2] + 32 && c[1] >= c[3] + 32) }'
 }
 
-# jackOutOfStep: whether jackd's log shows, since Ardour's start, a client's requests out of step: on a starved machine
-# Ardour's start now and then writes two requests on its JACK socket at once (its Virtual Keyboard port's name beside
-# another), and the server reads garbage and cuts Ardour off or leaves it silent.
-jackOutOfStep() {
-  tail -n "+$((jackLogStart + 1))" "$scratch/jackd.log" | grep -qE 'Unknown request|CheckSize error|CheckRead error'
-}
+# jackOutOfStep: whether jackd's log shows a client's requests out of step: on a starved machine Ardour's clients (the
+# Lua tool that prepares the session, then Ardour) now and then write two requests on one JACK socket at once (the
+# Virtual Keyboard port's name beside another), and the server reads garbage, cuts the client off and may leave the
+# track silent from then on.
+jackOutOfStep() { grep -qE 'Unknown request|CheckSize error|CheckRead error' "$scratch/jackd.log"; }
 
 # windowOrFault, trackPortsOrFault: whether the main window (main) or the track's ports show, or JACK is out of step
 # (when waiting on is no use).
@@ -66,7 +65,6 @@ trackPortsOrFault() { jackOutOfStep || jackPortsExist "ardour:Guitar/audio_in 1"
 startArdour() {
   rm -rf "$sessions/tmn"
   cp -a "$scratch/prepared" "$sessions/tmn"
-  jackLogStart=$(wc -l <"$scratch/jackd.log")
   ardour -a -n "$sessions/tmn/tmn.ardour" >>"$scratch/ardour.log" 2>&1 &
   host=$!
   main=""
@@ -141,8 +139,8 @@ cp "$sessions/tmn/tmn.ardour" "$scratch/before.ardour"
 cp -a "$sessions/tmn" "$scratch/prepared"
 echo "prepared_ms=$(elapsed)"
 
-# The window shows before the engine has made the track's ports. A start that leaves JACK out of step is not Ardour's
-# session with our plug-in but a fault of its JACK client: the server and Ardour start again, three times at most.
+# The window shows before the engine has made the track's ports. JACK out of step is not Ardour's session with our
+# plug-in but a fault of Ardour's JACK clients: the server and Ardour start again, three times at most.
 tone="" levelBefore=""
 for start in 1 2 3; do
   startSession && break
