@@ -49,48 +49,70 @@ stripShown() {
   [[ -n "$rgb" ]] && awk -v rgb="$rgb" 'BEGIN { split(rgb, c, " "); exit !(c[1] >= c[2] + 32 && c[1] >= c[3] + 32) }'
 }
 
-# jackOutOfStep: whether jackd's log shows a client's requests out of step: on a starved machine Ardour's clients (the
+# jackOutOfStep: whether jackd's log shows a client's requests out of step. On a starved machine Ardour's clients (the
 # Lua tool that prepares the session, then Ardour) now and then write two requests on one JACK socket at once (the
-# Virtual Keyboard port's name beside another), and the server reads garbage, cuts the client off and may leave the
-# track silent from then on.
+# Virtual Keyboard port's name beside another): the server reads garbage and mostly goes on, but now and then cuts the
+# client off, or leaves the Lua tool's track unmonitored.
 jackOutOfStep() { grep -qE 'Unknown request|CheckSize error|CheckRead error' "$scratch/jackd.log"; }
 
-# windowOrFault, trackPortsOrFault: whether the main window (main) or the track's ports show, or JACK is out of step
-# (when waiting on is no use).
-windowOrFault() { jackOutOfStep || findMainWindow; }
-trackPortsOrFault() { jackOutOfStep || jackPortsExist "ardour:Guitar/audio_in 1" "ardour:Guitar/audio_out 1"; }
+# ardourCutOff: whether JACK has cut Ardour off.
+ardourCutOff() { grep -q 'JACK HALTED' "$scratch/ardour.log" 2>/dev/null; }
+
+# windowOrCutOff, portsOrCutOff: whether the main window (main) or the track's ports show, or Ardour is cut off from
+# JACK (when waiting on is no use).
+windowOrCutOff() { ardourCutOff || findMainWindow; }
+portsOrCutOff() { ardourCutOff || jackPortsExist "ardour:Guitar/audio_in 1" "ardour:Guitar/audio_out 1"; }
+
+# prepareSession: makes the empty session and inserts the plug-in on a monitored track with Ardour's Lua tool; answers
+# whether it did (the tool says inserted=1 once the track monitors its input).
+prepareSession() {
+  rm -rf "$sessions/tmn"
+  ardour7-new_empty_session -s 48000 "$sessions/tmn" tmn >"$scratch/new_session.log" 2>&1
+  ardour7-lua "$scratch/insert.lua" >"$scratch/insert.log" 2>&1
+  grep -q '^inserted=1' "$scratch/insert.log"
+}
 
 # startArdour: starts Ardour's GUI on a fresh copy of the prepared session as host, waits up to 60 s for its main window
-# (main) and up to 30 s for the track's ports, and answers whether they came with JACK in step.
+# (main) and up to 30 s for the track's ports, and answers whether they came with Ardour on JACK.
 startArdour() {
   rm -rf "$sessions/tmn"
   cp -a "$scratch/prepared" "$sessions/tmn"
-  ardour -a -n "$sessions/tmn/tmn.ardour" >>"$scratch/ardour.log" 2>&1 &
+  ardour -a -n "$sessions/tmn/tmn.ardour" >"$scratch/ardour.log" 2>&1 &
   host=$!
   main=""
-  waitUntil ardour_window 60 windowOrFault && [[ -n "$main" ]] || return 1
-  waitUntil ardour_ports 30 trackPortsOrFault && ! jackOutOfStep
+  waitUntil ardour_window 60 windowOrCutOff && [[ -n "$main" ]] || return 1
+  waitUntil ardour_ports 30 portsOrCutOff && ! ardourCutOff
 }
 
 # startSession: starts Ardour (startArdour), feeds the test tone into the track's input instead of the (silent) dummy
-# capture and records the track's output as levelBefore; answers whether all of it went with JACK in step.
+# capture and records the track's output as levelBefore; answers whether all of it went, a silent track counting as
+# gone only with JACK out of step.
 startSession() {
   startArdour || return 1
   jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
   connectTone "ardour:Guitar/audio_in 1"
   sleep 0.5
   levelBefore=$(outputLevel before "ardour:Guitar/audio_out 1")
-  ! jackOutOfStep
+  [[ "$levelBefore" != -inf ]] || ! jackOutOfStep
 }
 
-# restartJack <attempt>: ends the tone, Ardour and the JACK server, keeps the server's log as jackd-<attempt>.log and
-# starts it again.
+# whyNot: why a start went wrong, for its line.
+whyNot() {
+  if ardourCutOff; then echo "Ardour cut off from JACK"
+  elif [[ -z "$main" ]]; then echo "no window"
+  elif jackOutOfStep; then echo "JACK out of step"
+  else echo "no track ports"; fi
+}
+
+# restartJack <name>: ends the tone, Ardour and the JACK server, keeps their logs as jackd-<name>.log and
+# ardour-<name>.log and starts the server again.
 restartJack() {
   endProcess tone "$tone"
   tone=""
   endProcess host "$host"
   endProcess jackd "$jack"
   mv "$scratch/jackd.log" "$scratch/jackd-$1.log"
+  [[ -f "$scratch/ardour.log" ]] && mv "$scratch/ardour.log" "$scratch/ardour-$1.log"
   startPrivateJack
   privateJackRuns
 }
@@ -102,8 +124,6 @@ startPrivateJack
 LD_LIBRARY_PATH="$library" "$library/ardour-vst-scanner" -f "$plugin" >"$scratch/scan.log" 2>&1
 echo "scanned=$?"
 sessions="$scratch/sessions"
-ardour7-new_empty_session -s 48000 "$sessions/tmn" tmn >"$scratch/new_session.log" 2>&1
-echo "session_made=$([[ -f "$sessions/tmn/tmn.ardour" ]] && echo 1 || echo 0)"
 privateJackRuns || exit 0
 cat >"$scratch/insert.lua" <<LUA
 AudioEngine:set_backend("JACK", "", "")
@@ -120,32 +140,42 @@ end
 track:add_processor_by_index(plugin, 0, nil, true)
 local monitoring = track:monitoring_control()
 monitoring:set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-for _ = 1, 50 do
+for _ = 1, 250 do
   if monitoring:get_value() == ARDOUR.MonitorChoice.MonitorInput then break end
   ARDOUR.LuaAPI.usleep(20000)
+end
+if monitoring:get_value() ~= ARDOUR.MonitorChoice.MonitorInput then
+  print("monitoring=0")
+  os.exit(4)
 end
 Session:save_state("", false, false, false, false, false)
 close_session()
 print("inserted=1")
 LUA
-# Ardour's Lua tool now and then fails to start its engine on a starved machine: it tries three times, and a failure
-# says why.
-for _ in 1 2 3; do
-  ardour7-lua "$scratch/insert.lua" >"$scratch/insert.log" 2>&1
-  grep -q '^inserted=1' "$scratch/insert.log" && break
+# Ardour's Lua tool now and then fails to start its engine or to monitor the track on a starved machine: it tries three
+# times, on a fresh server after a failure, and a failure says why. Ardour starts on a server in step.
+tone="" host=""
+for insert in 1 2 3; do
+  prepareSession && break
+  ((insert < 3)) || break
+  echo "insert_failed=$insert: $(tail -n 3 "$scratch/insert.log" | tr '\n' ' ')"
+  restartJack "insert-$insert" || exit 0
 done
+echo "session_made=$([[ -f "$sessions/tmn/tmn.ardour" ]] && echo 1 || echo 0)"
 grep '^inserted=' "$scratch/insert.log" || echo "insert_log=$(tail -n 3 "$scratch/insert.log" | tr '\n' ' ')"
 cp "$sessions/tmn/tmn.ardour" "$scratch/before.ardour"
 cp -a "$sessions/tmn" "$scratch/prepared"
+if jackOutOfStep; then restartJack insert || exit 0; fi
 echo "prepared_ms=$(elapsed)"
 
-# The window shows before the engine has made the track's ports. JACK out of step is not Ardour's session with our
-# plug-in but a fault of Ardour's JACK clients: the server and Ardour start again, three times at most.
-tone="" levelBefore=""
+# The window shows before the engine has made the track's ports. Ardour cut off from JACK, or a silent track on a JACK
+# server out of step, is not Ardour's session with our plug-in but a fault of Ardour's JACK client: the server and
+# Ardour start again, three times at most.
+levelBefore=""
 for start in 1 2 3; do
   startSession && break
   ((start < 3)) || break
-  echo "ardour_start_failed=$start: $(jackOutOfStep && echo 'JACK out of step' || echo 'no window or ports')"
+  echo "ardour_start_failed=$start: $(whyNot)"
   restartJack "$start" || exit 0
 done
 echo "ardour_starts=$start"
