@@ -33,7 +33,7 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     ASSERT_FALSE(scratch.empty());
     const JackSessionLock jackSession;
     const CommandRun run = runCommand(
-        "timeout -k 5 200 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY GDK_BACKEND=x11 LC_ALL=C "
+        "timeout -k 5 300 xvfb-run -a -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY GDK_BACKEND=x11 LC_ALL=C "
         "TMN_SKINS=" +
         shellQuote(TMN_SKINS_FOLDER) + " bash " + shellQuote(TMN_ARDOUR_GUI_SCRIPT) + " " + shellQuote(scratch) + " " +
         shellQuote(fs::canonical(TMN_PLUGIN_FILE).string()) + " " +
@@ -42,6 +42,7 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     HostAnswers answers = parseHostAnswers(run.output);
     const std::vector<uint8_t> before = ardourSessionChunk(scratch + "/before.ardour");
     const std::vector<uint8_t> after = ardourSessionChunk(scratch + "/after.ardour");
+    const FailureReport report(hostSessionReport(run.output, scratch, {"ardour.log", "jackd.log"}));
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -61,9 +62,9 @@ TEST(ArdourGui, KnobDraggedInTheEditorInsideArdourTurnsTheToneUp) {
     }
     expectOnlyTheOutputLevelRose(before, after);
     expectToneLevels(answers, chunkOutputLevel(after));
-    std::printf("Ardour: editor shown after %s ms, tone %s -> %s dBFS, whole run %s ms\n",
-                answers["editor_shown_ms"].c_str(), answers["level_before"].c_str(), answers["level_after"].c_str(),
-                answers["total_ms"].c_str());
+    std::printf("Ardour: started %s times, editor shown after %s ms, tone %s -> %s dBFS, whole run %s ms\nwaits: %s\n",
+                answers["ardour_starts"].c_str(), answers["editor_shown_ms"].c_str(), answers["level_before"].c_str(),
+                answers["level_after"].c_str(), answers["total_ms"].c_str(), waitTimes(answers).c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,47 @@ HostAnswers parseHostAnswers(const std::string& output) {
         if (equals != std::string::npos) answers[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return answers;
+}
+
+std::string fileTail(const std::string& file, int lines, const std::vector<std::string>& skipped) {
+    std::ifstream in(file);
+    if (!in) return "(" + file + " cannot be read)\n";
+    std::deque<std::string> last;
+    int skippedLines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (std::any_of(skipped.begin(), skipped.end(),
+                        [&line](const std::string& text) { return line.find(text) != std::string::npos; })) {
+            ++skippedLines;
+            continue;
+        }
+        last.push_back(line);
+        if (static_cast<int>(last.size()) > lines) last.pop_front();
+    }
+    std::string text = skippedLines > 0 ? "(" + std::to_string(skippedLines) + " lines left out)\n" : std::string();
+    for (const std::string& line : last) text += line + "\n";
+    return text;
+}
+
+std::string hostSessionReport(const std::string& scriptOutput, const std::string& scratch,
+                              const std::vector<std::string>& logs) {
+    constexpr int kLogLines = 40;
+    const std::vector<std::string> xrunLines = {"XRun", "ProcessGraphAsyncMaster: Process error"};
+    std::string report = "the session script's lines:\n" + scriptOutput;
+    for (const std::string& log : logs)
+        report += "\n--- the last " + std::to_string(kLogLines) + " lines of " + log + " but JACK's xruns:\n" +
+                  fileTail(scratch + "/" + log, kLogLines, xrunLines);
+    return report;
+}
+
+std::string waitTimes(const HostAnswers& answers) {
+    std::string times;
+    for (const auto& [key, value] : answers)
+        if (key.rfind("wait_", 0) == 0) times += (times.empty() ? "" : ", ") + key.substr(5) + " " + value;
+    return times;
+}
+
+FailureReport::~FailureReport() {
+    if (::testing::Test::HasFailure()) ADD_FAILURE() << text;
 }
 
 std::string missingTool(const std::vector<std::string>& tools) {

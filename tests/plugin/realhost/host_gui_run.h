@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/chunk_output_level.h"
@@ -15,6 +16,32 @@ using HostAnswers = std::map<std::string, std::string>;
 
 // The key=value lines of a script's output (a later key overrides an earlier one).
 HostAnswers parseHostAnswers(const std::string& output);
+
+// The last `lines` lines of a text file that hold none of the `skipped` texts, and how many did; or a note that the
+// file cannot be read.
+std::string fileTail(const std::string& file, int lines, const std::vector<std::string>& skipped = {});
+
+// What a failed host session leaves to read: the script's own lines, then the last 40 lines of each of the named logs
+// in the scratch folder (the host's, jackd's), without JACK's xrun lines, which a starved machine writes by the
+// thousand. Read before the scratch folder goes.
+std::string hostSessionReport(const std::string& scriptOutput, const std::string& scratch,
+                              const std::vector<std::string>& logs);
+
+// Adds its text as one more failure at the end of its scope when the test has failed by then, so that every failure
+// of a session, fatal or not, comes with the session's lines and logs.
+class FailureReport {
+public:
+    explicit FailureReport(std::string text) : text(std::move(text)) {}
+    ~FailureReport();
+    FailureReport(const FailureReport&) = delete;
+    FailureReport& operator=(const FailureReport&) = delete;
+
+private:
+    std::string text;  // the report
+};
+
+// The session's waits as "name ms, ..." (the wait_<name> answers), for the run's summary.
+std::string waitTimes(const HostAnswers& answers);
 
 // The first program of `tools` that is not on PATH, or empty.
 std::string missingTool(const std::vector<std::string>& tools);

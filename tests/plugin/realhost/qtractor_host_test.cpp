@@ -42,6 +42,7 @@ TEST(QtractorHost, KnobDraggedInTheEditorInsideQtractorTurnsTheToneUp) {
     HostAnswers answers = parseHostAnswers(run.output);
     const std::vector<uint8_t> before = qtractorSessionChunk(scratch + "/before.qts");
     const std::vector<uint8_t> after = qtractorSessionChunk(scratch + "/after.qts");
+    const FailureReport report(hostSessionReport(run.output, scratch, {"qtractor.log", "jackd.log"}));
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -60,8 +61,9 @@ TEST(QtractorHost, KnobDraggedInTheEditorInsideQtractorTurnsTheToneUp) {
     }
     expectOnlyTheOutputLevelRose(before, after);
     expectToneLevels(answers, chunkOutputLevel(after));
-    std::printf("qtractor: editor shown after %s ms, tone %s -> %s dBFS\n", answers["editor_shown_ms"].c_str(),
-                answers["level_before"].c_str(), answers["level_after"].c_str());
+    std::printf("qtractor: editor shown after %s ms, tone %s -> %s dBFS\nwaits: %s\n",
+                answers["editor_shown_ms"].c_str(), answers["level_before"].c_str(), answers["level_after"].c_str(),
+                waitTimes(answers).c_str());
 }
 
 // qtractor's scan takes versioned library names (x.so.2) too: of the built plug-in's folder, which holds the GUI
@@ -84,6 +86,7 @@ TEST(QtractorHost, ScanOfThePluginFolderListsThePluginOnce) {
         shellQuote(TMN_QTRACTOR_SCAN_SCRIPT) + " " + shellQuote(scratch) + " " + shellQuote(folder.string()) + " " +
         shellQuote(sequencer) + " " + shellQuote(hostScreenshotFile("plugin_list_in_qtractor")));
     HostAnswers answers = parseHostAnswers(run.output);
+    const FailureReport report(hostSessionReport(run.output, scratch, {"qtractor.log", "jackd.log"}));
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -93,6 +96,7 @@ TEST(QtractorHost, ScanOfThePluginFolderListsThePluginOnce) {
     ASSERT_EQ(answers["scanned"], "1") << run.output;
     EXPECT_EQ(answers["listed"], (folder / "TormalinII.so").string());
     EXPECT_EQ(answers["listed_names"], "Tormalin Mk II");
+    std::printf("qtractor scan: waits: %s\n", waitTimes(answers).c_str());
 }
 
 }  // namespace
