@@ -5,7 +5,7 @@
 # inPrivateShm <script> <arguments...>: runs the script again (once) in a mount namespace of its own over a fresh
 # /dev/shm, where the machine allows it, and prints private_shm=1 there or private_shm=0 where it runs as it is. JACK2
 # binds every client's socket there under the client's name alone, whatever its server: a JACK session beside this one
-# that does not take the machine's JACK lock would take this one's clients (garbled requests, a host cut off).
+# that does not take the machine's JACK lock (a host tried by hand) would take this one's clients of the same name.
 inPrivateShm() {
   if [[ -z "${TMN_PRIVATE_SHM:-}" ]] && unshare -m true 2>/dev/null; then
     exec unshare -m bash -c 'export TMN_PRIVATE_SHM=0; mount -t tmpfs tmpfs /dev/shm && TMN_PRIVATE_SHM=1; exec bash "$@"' \
