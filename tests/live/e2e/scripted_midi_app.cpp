@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "live/core/port_time.h"
 #include "live/core/scripted_midi_system.h"
 #include "live/live_application.h"
 #include "live/live_midi_controller.h"
@@ -56,7 +57,10 @@ public:
         return count;
     }
     PmError close(PortMidiStream* stream) override { return layer.close(stream); }
+    // The stream's time stamps come from PortTime, as in the product, so its clock starts as the product's layer starts
+    // it: unstarted, it counts milliseconds since 1970 and wraps into negative stamps on some days.
     PtError timeStart(int resolution, PtCallback* callback, void* userData) override {
+        if (!Pt_Started()) Pt_Start(resolution, nullptr, nullptr);
         return layer.timeStart(resolution, callback, userData);
     }
     PtTimestamp time() override { return layer.time(); }
