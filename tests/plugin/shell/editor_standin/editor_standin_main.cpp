@@ -18,7 +18,7 @@
 //   then, as soon as an answer arrives, asks once more. It writes to the file TMN_STANDIN_REPORT the answers (chunk
 //   frames) in each whole second of asking, a line "second=<count>" each, then "after=<count>", the answers in the
 //   1.5 s after that last ask, and stays until the link closes;
-// - two-asks: once the plug-in's first chunk came, asks for the state; 140 ms after the answer it asks again (a second
+// - two-asks: once the plug-in's first chunk came, asks for the state; 50 ms after the answer it asks again (a second
 //   re-show) and asks the host to size its window (the test's sign to load a state); writes "after=<count>", the chunk
 //   frames in the 1.5 s after that second ask, to the file TMN_STANDIN_REPORT, and stays until the link closes.
 
@@ -332,7 +332,8 @@ int askTwiceApart() {
     if (!answers.waitBeyond(0, std::chrono::seconds(20))) return 1;
     askForTheState(1);
     if (!answers.waitBeyond(1, std::chrono::seconds(5))) return 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(140));
+    // Early in the 250 ms spacing, so that the host's load comes before the ask is due even on a busy machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     askForTheState(1);
     const Clock::time_point secondAsk = Clock::now();
     askToSizeWindow();
