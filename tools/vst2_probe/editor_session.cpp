@@ -3,6 +3,7 @@
 // The plug-in interface comes before Xlib, whose macros (None, Status) would rename its enumerators.
 #include "platform/process_holdings.h"
 #include "plugin/editor_audio_ring.h"
+#include "tools/vst2_probe/dialog_answer.h"
 #include "tools/vst2_probe/probe_host.h"
 
 #include <X11/Xlib.h>
@@ -176,6 +177,7 @@ private:
     std::vector<std::unique_ptr<EditorHost>>& hosts;  // every instance
     int pointerX = 0;                                 // where the pointer is, in screen coordinates
     int pointerY = 0;
+    std::unique_ptr<DialogAnswer> dialog;  // the thread answering the next dialog, from `dialog` on
 };
 
 void EditorSession::waitIdling(std::chrono::milliseconds span) {
@@ -466,6 +468,11 @@ bool EditorSession::run(const Step& step, int number) {
         printRingHeads(prefix);
     } else if (step.verb == "midi") {
         sendMidi(target, step.argument);
+    } else if (step.verb == "dialog") {
+        dialog = std::make_unique<DialogAnswer>(step.argument);
+    } else if (step.verb == "dialogdone") {
+        if (dialog) dialog->finish(prefix);
+        dialog.reset();
     } else if (step.verb == "destroy-parent") {
         XDestroyWindow(x, target.parent);
         XSync(x, False);

@@ -46,6 +46,10 @@ namespace tmn::probe {
 //                             child process is left, for the editor's frame (at most 20 s); then idles until no child
 //                             process is left (at most 5 s); prints the rounds opened, waited and framed, the children
 //                             left and the milliseconds taken
+//   dialog:<actions>          a thread of its own answers the next dialog shown on the display, by this process or
+//                             another, with those actions (see DialogAnswer): keys, and text= typed
+//   dialogdone                waits for that thread; prints whether a dialog came, after how long, its size, and
+//                             whether it closed after the actions
 // Output: key=value lines on the standard output; the exit status is 0 when the script ran to its end.
 int runEditorSession(const std::string& pluginPath, const Options& options);
 

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/state/name_block.h"
 #include "engine/state/preset_chunk_layout.h"
+#include "engine/state/program_file.h"
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/bank_on_disk.h"
 #include "tests/plugin/editor/editor_host.h"
@@ -22,11 +26,58 @@
 namespace tmn::test {
 namespace {
 
-// A click on a control of the chain header, found in the generated resource.
-void clickOn(ProbeScript& script, const std::string& control) {
-    const std::vector<int> rect = headerControlRect(control);
-    ASSERT_EQ(rect.size(), 4u) << control;
+// A program file of another chain, as an export writes it.
+std::string importedProgramFile() {
+    static const std::string file = [] {
+        NameBlock name{};
+        stringToUtf32Block(name.size(), "Imported", name.data());
+        const std::string path = probeFile("imported.TMNprogram");
+        const std::vector<uint8_t> bytes = writeProgramFile(name, chunkOfChain({"amp_01"}));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }();
+    return file;
+}
+
+// A click on a control of the chain header, found in the generated resource, and the answer to the dialog it opens.
+struct HeaderClick {
+    HeaderClick(const char* clicked) : control(clicked) {}
+    HeaderClick(const char* clicked, std::string answer) : control(clicked), dialog(std::move(answer)) {}
+
+    std::string control;
+    std::string dialog;  // the probe's dialog answer (keys, text=; {imported} names the program file to import);
+                         // empty for a control without a dialog
+};
+
+std::string withFiles(std::string answer) {
+    const std::string mark = "{imported}";
+    if (const std::size_t at = answer.find(mark); at != std::string::npos)
+        answer.replace(at, mark.size(), importedProgramFile());
+    return answer;
+}
+
+// Where a click on the control goes: on a drop-down, the button that shows all its items, the left of the two 16 px
+// wide buttons at its right end.
+std::vector<int> clickedRect(const std::string& control) {
+    std::vector<int> rect = headerControlRect(control);
+    constexpr int kButtonWidth = 16;
+    if (rect.size() == 4u && control.rfind("IDS_DROPDOWN_", 0) == 0)
+        rect = {rect[0] + rect[2] - 2 * kButtonWidth, rect[1], kButtonWidth, rect[3]};
+    return rect;
+}
+
+// Answers the step that waited for the click's dialog; -1 for a click without one.
+int clickOn(ProbeScript& script, const HeaderClick& click) {
+    const std::vector<int> rect = clickedRect(click.control);
+    EXPECT_EQ(rect.size(), 4u) << click.control;
+    if (rect.size() != 4u) return -1;
+    if (!click.dialog.empty()) script.add("dialog:" + withFiles(click.dialog));
     clickOnTheHeader(script, rect);
+    if (click.dialog.empty()) return -1;
+    const int answered = script.add("dialogdone");
+    script.add("wait:1000");  // the editor process sends what the dialog's answer did
+    return answered;
 }
 
 // What the plug-in holds at a point of the script: its chunk saved to a file and its program's name.
@@ -42,12 +93,14 @@ struct Checkpoint {
 struct HeaderAction {
     std::string name;
     std::function<void(ProbeScript&)> start;
-    std::vector<std::string> controls;
+    std::vector<HeaderClick> controls;
     int recalled;
     bool byMidi;
     bool levelDragged = false;  // the start drags the output level: the drag's size depends on how the toolkit's loop
                                 // takes the pointer's motion, so the runs may differ in that word alone
     bool otherInstanceFirst = false;  // a second instance first saves a new program into the bank's file
+    // The recalled program's name, where it shows that the row's dialog was answered as meant.
+    std::optional<std::string> recalledName = std::nullopt;
 };
 
 void PrintTo(const HeaderAction& action, std::ostream* out) { *out << action.name; }
@@ -68,9 +121,9 @@ public:
         script.add("wait:1000");
         action.start(script);
         script.add("wait:1500");
-        for (const std::string& control : action.controls) {
-            clickOn(script, control);
-            checkpoint("after " + control, mode);
+        for (const HeaderClick& click : action.controls) {
+            if (const int answered = clickOn(script, click); answered >= 0) dialogs.push_back(answered);
+            checkpoint("after " + click.control, mode);
         }
         script.add("setchunk:" + writeChunkFile("recall_away.chunk", chunkOfChain({"amp_04"})));
         script.add("wait:1200");
@@ -81,6 +134,7 @@ public:
 
     ProbeScript script;
     std::vector<Checkpoint> checkpoints;
+    std::vector<int> dialogs;  // the steps that waited for the dialogs answered
     int shown = -1;
 
 private:
@@ -114,11 +168,15 @@ std::string programName(const ProbeAnswers& answers, int step) {
     return found == answers.end() ? "(none)" : found->second;
 }
 
-void expectRanClean(const ProbeAnswers& answers, int shownStep) {
+void expectRanClean(const ProbeAnswers& answers, int shownStep, const std::vector<int>& dialogs = {}) {
     ASSERT_EQ(answers.at("exit"), "0") << answers.at("output");
     EXPECT_EQ(answers.count("error"), 0u) << answers.at("output");
     ASSERT_EQ(answers.at(ProbeScript::key(shownStep, "waitchild", "children")), "1") << answers.at("output");
     EXPECT_EQ(answers.at("done"), "1");
+    for (const int step : dialogs) {
+        EXPECT_EQ(answers.at(ProbeScript::key(step, "dialogdone", "found")), "1") << answers.at("output");
+        EXPECT_EQ(answers.at(ProbeScript::key(step, "dialogdone", "gone")), "1") << answers.at("output");
+    }
 }
 
 // The chunk as the two runs can be compared: without the output level where the action dragged it.
@@ -183,6 +241,31 @@ const HeaderAction kHeaderActions[] = {
     // The editor shows the bank the plug-in holds, not the file another instance saved over: the new program is 2 in
     // both, and no program 3 is recalled.
     {"program_new_beside_another_instance", programChosen(0), {"IDS_NEW_PROGRAM"}, 3, false, false, true},
+    {"program_list_choice", programChosen(0), {{"IDS_DROPDOWN_PROGRAMS", "Down"}}, 1, true},
+    {"bank_new_then_the_first_bank_from_the_bank_list",
+     programChosen(1),
+     {"IDS_NEW_BANK", {"IDS_DROPDOWN_BANKS", "Up"}},
+     1,
+     false},
+    // Choosing the bank again reads its file, which holds the program the other instance saved.
+    {"the_current_bank_chosen_again_beside_another_instance",
+     programChosen(0),
+     {{"IDS_DROPDOWN_BANKS", "ctrl+space ctrl+space"}},
+     2,
+     true,
+     false,
+     true,
+     "New Program"},
+    // The bank's programs are gone: the program recalled is not there.
+    {"bank_delete_answered_yes", programChosen(0), {{"IDS_DELETE_BANK", "Return"}}, 0, true, false, false, ""},
+    {"program_import",
+     programChosen(0),
+     {{"IDS_IMPORT_PROGRAM", "text={imported} Return"}},
+     2,
+     false,
+     false,
+     false,
+     "Imported"},
 };
 
 TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
@@ -191,9 +274,9 @@ TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
     const HeaderActionRun ownProcess(action, "own_process");
     const int instances = action.otherInstanceFirst ? 2 : 1;
     const ProbeAnswers expected = runWithFreshBank(inProcess, false, instances);
-    expectRanClean(expected, inProcess.shown);
+    expectRanClean(expected, inProcess.shown, inProcess.dialogs);
     const ProbeAnswers answers = runWithFreshBank(ownProcess, true, instances);
-    expectRanClean(answers, ownProcess.shown);
+    expectRanClean(answers, ownProcess.shown, ownProcess.dialogs);
     ASSERT_NE(answers.at("output").find("TormalinII_editor"), std::string::npos) << "the editor's own process";
 
     for (std::size_t k = 0; k < inProcess.checkpoints.size(); ++k) {
@@ -206,8 +289,11 @@ TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
             << "in process " << wanted.size() << " bytes";
         EXPECT_EQ(programName(answers, got.nameStep), programName(expected, want.nameStep));
     }
-    // The program recalled is the chain the plug-in held after the last click.
     const std::size_t last = ownProcess.checkpoints.size() - 1;
+    if (action.recalledName) {
+        EXPECT_EQ(programName(expected, inProcess.checkpoints[last].nameStep), *action.recalledName);
+    }
+    // The program recalled is the chain the plug-in held after the last click.
     if (action.levelDragged) {
         EXPECT_EQ(readProbeChunk(ownProcess.checkpoints[last].chunkFile),
                   readProbeChunk(ownProcess.checkpoints[last - 1].chunkFile));
@@ -242,7 +328,7 @@ TEST_F(EditorProcessPrograms, TheAudioPlaysOnThroughNormAndAProgramOfAnEqualChai
         script.add("playstart");
         script.add("wait:500");
         const int first = script.add("playcount");
-        clickOn(script, action.control);
+        clickOn(script, action.control.c_str());
         script.add("wait:2000");
         const int last = script.add("playstop");
         script.add("getchunk:" + after);
