@@ -51,7 +51,7 @@ bool chunkDiffersOnlyInEdits(std::span<const std::uint8_t> before, std::span<con
 bool chunkLevels(std::span<const std::uint8_t> chunk, ChunkLevels& levels) {
     if (chunk.size() < kHeaderSize) return false;
     std::memcpy(&levels.input, chunk.data() + kInputLevelOffset, sizeof levels.input);
-    std::memcpy(&levels.output, chunk.data() + kInputLevelOffset + sizeof levels.input, sizeof levels.output);
+    std::memcpy(&levels.output, chunk.data() + kOutputLevelOffset, sizeof levels.output);
     return true;
 }
 

@@ -12,6 +12,7 @@ inline constexpr std::size_t kMapEntrySize = 16;
 inline constexpr std::size_t kRecordHeadSize = 40;
 inline constexpr std::size_t kNameFieldSize = 32;
 inline constexpr std::size_t kInputLevelOffset = 12;
+inline constexpr std::size_t kOutputLevelOffset = 16;
 inline constexpr std::size_t kMapCountOffset = 72;
 inline constexpr int32_t kFormatVersion = 10;
 }  // namespace tmn::chunk

@@ -8,11 +8,8 @@
 #include "engine/state/preset_chunk_layout.h"
 
 namespace tmn::test {
-namespace {
 
-constexpr std::size_t kOutputLevelOffset = chunk::kInputLevelOffset + sizeof(float);
-
-}  // namespace
+using chunk::kOutputLevelOffset;
 
 float chunkOutputLevel(const std::vector<uint8_t>& chunk) {
     float level = 0.0f;

@@ -181,9 +181,8 @@ void expectRanClean(const ProbeAnswers& answers, int shownStep, const std::vecto
 
 // The chunk as the two runs can be compared: without the output level where the action dragged it.
 std::vector<uint8_t> comparable(std::vector<uint8_t> chunk, const HeaderAction& action) {
-    constexpr std::size_t kOutputLevelOffset = chunk::kInputLevelOffset + sizeof(float);
     if (action.levelDragged && chunk.size() >= chunk::kHeaderSize)
-        std::fill_n(chunk.begin() + kOutputLevelOffset, sizeof(float), 0);
+        std::fill_n(chunk.begin() + chunk::kOutputLevelOffset, sizeof(float), 0);
     return chunk;
 }
 
