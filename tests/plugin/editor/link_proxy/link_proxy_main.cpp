@@ -4,11 +4,11 @@
 // Each frame relayed is logged on the standard error as
 //   link proxy: <plug-in|editor> -> <editor|plug-in>: kind <k>, <n> bytes, at <ms> ms
 // with milliseconds since the proxy started. Environment:
-// - TMN_PROXY_OLDER_PLUGIN=1: the plug-in's answersStateWanted, the editor's stateWanted and its bank are dropped,
-//   logged as
+// - TMN_PROXY_OLDER_PLUGIN=1: the plug-in's answersStateWanted, the editor's stateWanted and the banks both ways are
+//   dropped, logged as
 //     link proxy: <direction>: dropped kind <k> at <ms> ms
 //   (a plug-in older than those frames: it does not send the one and skips the others);
-// - TMN_PROXY_OLDER_PLUGIN=2: only answersStateWanted and the bank are dropped (a plug-in that answers asks but does
+// - TMN_PROXY_OLDER_PLUGIN=2: only answersStateWanted and the banks are dropped (a plug-in that answers asks but does
 //   not say so, and keeps the bank it read);
 // - TMN_PROXY_HOLD_STATE_MS=<ms>: after the editor asks for the state (stateWanted), what the plug-in sends is held
 //   that long before it is passed on (a plug-in slow to answer).
