@@ -165,10 +165,14 @@ bool qwxGenericNative::loadProgram(int id) {
 }
 
 void qwxGenericNative::serviceGuiRequests() {
-    if (!loadWouldRunInModalLoop())
+    serviceWithoutGui();
+    guiBridge->runPostedTasks();
+    if (guiBridge->showsPostedMessagesOnService()) guiBridge->showPostedMessages();
+}
+
+void qwxGenericNative::serviceWithoutGui() {
+    if (!guiBridge->isInModalLoop())
         if (const std::optional<int> program = programs.takeRequestedProgram()) loadProgram(*program);
     midi.replayQueuedWhenRunning();
     drainDeferredLog();
-    guiBridge->runPostedTasks();
-    if (guiBridge->showsPostedMessagesOnService()) guiBridge->showPostedMessages();
 }

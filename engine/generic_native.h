@@ -227,10 +227,15 @@ public:
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.
     EngineGuiBridge& getGuiBridge() const noexcept { return *guiBridge; }
-    // Runs on the GUI thread, without the engine lock, what other threads queued for it: the program change (held
-    // while a modal loop is open), the audio thread's deferred log rows, the bridge's posted tasks and the posted
-    // message boxes (unless the bridge shows those from its own timer).
+    // Runs on the GUI thread, without the engine lock, what other threads queued for it: what serviceWithoutGui runs,
+    // then the bridge's posted tasks and the posted message boxes (unless the bridge shows those from its own timer).
     void serviceGuiRequests();
+    // The queued work that needs no GUI thread: the program change (held while a modal loop is open on the GUI
+    // thread), the MIDI that waited behind a raised skip counter, and the audio thread's deferred log rows. Any thread
+    // but the audio thread, without the engine lock; one thread at a time.
+    void serviceWithoutGui();
+    // Whether a program change or MIDI waits for serviceWithoutGui. Any thread.
+    bool hasRequestsWithoutGui() const noexcept { return programs.hasRequestedProgram() || midi.hasQueuedMessages(); }
 
     // Raise and lower the skip counter: while it is above 0 the live-host entry outputs silence without waiting for
     // the lock. Any thread; take no lock.

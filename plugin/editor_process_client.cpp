@@ -112,14 +112,17 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
     floodLogged = false;
     framesLeft = false;
     measuredWidth = measuredHeight = 0;
-    send(Kind::answersStateWanted, {});
-    const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
-    send(Kind::setup, editor_link::bytesOf(setup));
-    send(Kind::bank, effect.getEngine()->currentBankFile());
-    stateToSend.store(false, std::memory_order_relaxed);
-    stateAsked = false;
-    lastAskAnswered = {};
-    sendState();
+    {
+        const auto hold = effect.holdEntries();
+        send(Kind::answersStateWanted, {});
+        const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
+        send(Kind::setup, editor_link::bytesOf(setup));
+        send(Kind::bank, effect.getEngine()->currentBankFile());
+        stateToSend.store(false, std::memory_order_relaxed);
+        stateAsked = false;
+        lastAskAnswered = {};
+        sendState();
+    }
     feeding.store(true, std::memory_order_release);
     flush();
     return true;
@@ -219,7 +222,10 @@ void EditorProcessClient::idle() {
     if (child <= 0) return;
     readLink();
     flush();  // a state that leaves the queue now makes room for the next
-    answerWhenDue();
+    {
+        const auto hold = effect.holdEntries();
+        answerWhenDue();
+    }
     flush();
     watchChild();
 }
@@ -257,8 +263,11 @@ void EditorProcessClient::readLink() {
     if (state == LinkEnd::State::broken) endLink("its link is broken");
 }
 
+// The kinds that reach the engine hold the entry lock; the size goes to the host without it.
 void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
     qwxGenericNative& engine = *effect.getEngine();
+    std::unique_lock<std::recursive_mutex> hold;
+    if (static_cast<Kind>(frame.kind) != Kind::sizeWindow) hold = effect.holdEntries();
     switch (static_cast<Kind>(frame.kind)) {
     case Kind::chunk:
         if (!frame.payload.empty() && !holdsState(frame.payload))

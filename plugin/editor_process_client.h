@@ -21,7 +21,8 @@ namespace tmn {
 // GTK 2. The editor process loads the plug-in by itself and opens the editor in the host's window; a socket pair
 // carries framed messages both ways, and a ring in shared memory carries what the engine plays, so that the editor's
 // meters show the same. The link is read and written on the host's GUI thread only, never blocking; the audio
-// thread only copies into the ring. A process that ends or fails is logged and reaped; the next open starts another.
+// thread only copies into the ring. What reaches the engine holds the effect's entry lock, frame by frame; the host is
+// asked to size its window without it. A process that ends or fails is logged and reaped; the next open starts another.
 class EditorProcessClient {
 public:
     explicit EditorProcessClient(qwxVSTWrapper& effect);

@@ -37,7 +37,8 @@ typedef struct TmnGuiEffect {
     void* engine;   // the effect's engine
     // Fills in the host's identity. GUI thread.
     void (*hostIdentity)(void* context, TmnHostIdentity* identity);
-    // Runs the engine's work queued for the GUI thread when some was requested. GUI thread.
+    // Runs the engine's work queued for the GUI thread under the effect's lock; when another thread holds that lock,
+    // asks for the service again (the session's timer comes back). GUI thread.
     void (*serveMainThread)(void* context);
     // Routes the engine's GUI requests to the session's bridge from now on, for the rest of the engine's life; the
     // session keeps the bridge until it is destroyed, after the engine. GUI thread.

@@ -1,9 +1,14 @@
 #pragma once
 
+namespace tmn {
+class ServiceThread;
+}
+
 // The plug-in's service request: the engine's work for the GUI thread (program changes from MIDI, the MIDI FIFO,
-// deferred log rows, posted message boxes) only raises an atomic flag; the effect takes it down at its next
-// dispatcher call on the GUI thread, or at effEditIdle, and runs the engine's serviceGuiRequests. Both plug-in bridges,
-// the headless one and the wx one, implement it.
+// deferred log rows, posted message boxes) only raises an atomic flag, and wakes the effect's own service thread, or
+// reaches the GUI timer of the effect's GUI session where one is attached. The effect takes the flag down at its next
+// dispatcher call on the GUI thread, or at effEditIdle, and runs the engine's serviceGuiRequests. The plug-in's bridge
+// implements it.
 class PluginServiceFlag {
 public:
     virtual ~PluginServiceFlag() = default;
@@ -12,4 +17,8 @@ public:
     virtual bool isGuiThread() = 0;
     // Whether a service was requested since the last call; clears the request. GUI thread.
     virtual bool takeServiceRequest() = 0;
+    // From now on each request also wakes the thread, while no GUI session serves them; null: none. Host's thread.
+    virtual void wakeOnRequest(tmn::ServiceThread* thread) noexcept = 0;
+    // Whether a GUI session's bridge is attached: its GUI timer serves the requests. Any thread.
+    virtual bool servedByGuiSession() const noexcept = 0;
 };

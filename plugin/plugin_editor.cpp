@@ -37,8 +37,12 @@ bool PluginEditor::open(void* window) {
         return wrapper.editorProcess().open(window, executable);
     }
     const TmnGuiLibrary* library = tmn::PluginGui::instance().start();
-    if (!library || !wrapper.makeGuiSession()) return false;
-    if (!library->openEditor(wrapper.guiSession(), window)) return false;
+    if (!library) return false;
+    wrapper.askHostIdentity();
+    {
+        const auto hold = wrapper.holdEntries();
+        if (!wrapper.makeGuiSession() || !library->openEditor(wrapper.guiSession(), window)) return false;
+    }
     askHostToFitWindow();
     return true;
 }
@@ -55,7 +59,10 @@ void PluginEditor::askHostToFitWindow() {
 
 void PluginEditor::close() {
     if (tmn::EditorProcessClient* remote = wrapper.editorProcessIfMade()) remote->close();
-    if (void* session = wrapper.guiSession()) tmn::PluginGui::instance().library()->closeEditor(session);
+    if (void* session = wrapper.guiSession()) {
+        const auto hold = wrapper.holdEntries();
+        tmn::PluginGui::instance().library()->closeEditor(session);
+    }
 }
 
 void PluginEditor::idle() {

@@ -10,6 +10,15 @@ void PluginGuiBridge::attach(EngineGuiBridge* bridge) {
     passPostedMessagesTo(*bridge);
 }
 
+// The attached bridge's request posts to its GUI timer: atomics only, as the wake.
+void PluginGuiBridge::requestGuiService() {
+    serviceWanted.store(true, std::memory_order_release);
+    if (EngineGuiBridge* bridge = attached())
+        bridge->requestGuiService();
+    else if (tmn::ServiceThread* thread = wakeTarget.load(std::memory_order_acquire))
+        thread->wake();
+}
+
 bool PluginGuiBridge::isGuiThread() {
     EngineGuiBridge* bridge = attached();
     return bridge ? bridge->isGuiThread() : std::this_thread::get_id() == guiThread;

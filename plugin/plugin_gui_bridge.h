@@ -7,11 +7,13 @@
 
 #include "engine/bridge/gui_bridge.h"
 #include "plugin/gui_service_flag.h"
+#include "plugin/service_thread.h"
 
 // The bridge of every plug-in engine. Until the GUI library attaches its bridge, each call gets the headless answer
 // and the thread that built the bridge with its engine is the GUI thread; afterwards the calls go to the attached
-// bridge. A service request never goes there: from any thread it only raises this bridge's flag, and the effect's
-// next dispatcher call or effEditIdle on the GUI thread takes it down and runs the engine's serviceGuiRequests.
+// bridge. A service request raises this bridge's flag, which the effect's next dispatcher call or effEditIdle on the
+// GUI thread takes down before it runs the engine's serviceGuiRequests; it also reaches the attached bridge (whose
+// GUI timer serves through the effect) or, while none is attached, wakes the effect's service thread.
 //
 // Posted message boxes wait for a display: while the GUI may still start (no editor was opened in the process yet)
 // they wait in this bridge's queue, and pass in order to the attached bridge, whose GUI timer shows them. Where the
@@ -32,9 +34,13 @@ public:
     // Any thread.
     bool isGuiThread() override;
     // Any thread, real-time safe.
-    void requestGuiService() override { serviceWanted.store(true, std::memory_order_release); }
+    void requestGuiService() override;
     // GUI thread.
     bool takeServiceRequest() override { return serviceWanted.exchange(false, std::memory_order_acquire); }
+    void wakeOnRequest(tmn::ServiceThread* thread) noexcept override {
+        wakeTarget.store(thread, std::memory_order_release);
+    }
+    bool servedByGuiSession() const noexcept override { return attached() != nullptr; }
 
     bool isShiftKeyDown() override { return target().isShiftKeyDown(); }
     void postReflectChainHeader() override { target().postReflectChainHeader(); }
@@ -94,4 +100,5 @@ private:
     NullGuiBridge headless;                                 // the answers until a bridge is attached
     std::atomic<EngineGuiBridge*> attachedBridge{nullptr};  // the GUI library's bridge; not owned
     std::atomic<int> answeredBarWidth{0};                   // the scroll bar's width once answered, else 0
+    std::atomic<tmn::ServiceThread*> wakeTarget{nullptr};   // the effect's service thread; not owned
 };

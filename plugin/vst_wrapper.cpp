@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/generic_native.h"
+#include "engine/log/deferred_log.h"
 #include "engine/log/trace_log.h"
 #include "modules/product/create_native.h"
 #include "platform/bounded_text.h"
@@ -34,16 +35,7 @@ qwxGenericNative* createPluginEngine() {
 
 qwxVSTWrapper& effectOf(void* context) { return *static_cast<qwxVSTWrapper*>(context); }
 
-void copyHostIdentity(void* context, TmnHostIdentity* identity) {
-    qwxVSTWrapper& effect = effectOf(context);
-    *identity = TmnHostIdentity{};
-    effect.getHostVendorString(identity->vendor);
-    effect.getHostProductString(identity->product);
-    identity->vendor[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
-    identity->product[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
-    identity->vendorVersion = effect.getHostVendorVersion();
-    identity->vstVersion = effect.getMasterVersion();
-}
+void copyHostIdentity(void* context, TmnHostIdentity* identity) { *identity = effectOf(context).hostIdentity(); }
 
 void serveEffectMainThread(void* context) { effectOf(context).serviceMainThread(); }
 
@@ -73,6 +65,9 @@ qwxVSTWrapper::qwxVSTWrapper(audioMasterCallback host)
 }
 
 qwxVSTWrapper::~qwxVSTWrapper() {
+    closing.store(true, std::memory_order_release);
+    if (serviceFlag) serviceFlag->wakeOnRequest(nullptr);
+    service.stop();
     tmn::PluginGui::instance().removeEffect(*this);
     if (editor) editor->close();
     delete remoteEditor.exchange(nullptr, std::memory_order_acq_rel);
@@ -82,6 +77,16 @@ qwxVSTWrapper::~qwxVSTWrapper() {
 
 TmnGuiEffect qwxVSTWrapper::guiEffect() {
     return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge};
+}
+
+void qwxVSTWrapper::askHostIdentity() {
+    knownHost = TmnHostIdentity{};
+    getHostVendorString(knownHost.vendor);
+    getHostProductString(knownHost.product);
+    knownHost.vendor[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
+    knownHost.product[TMN_GUI_HOST_TEXT_BYTES - 1] = '\0';
+    knownHost.vendorVersion = getHostVendorVersion();
+    knownHost.vstVersion = getMasterVersion();
 }
 
 // Only the plug-in's own editor depends on the GUI library; another editor keeps its flag.
@@ -105,15 +110,31 @@ intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value
         return 0;
     }
     ++callsInProgress;
-    serviceMainThread();
-    const bool closing = opcode == effClose || closeRequested;
-    const intptr_t answer = closing ? 0 : answerOpcode(opcode, index, value, ptr, opt);
-    if (--callsInProgress > 0 || !(closing || closeRequested)) return answer;
+    if (!closeRequested) serveRequested();
+    const bool closes = opcode == effClose || closeRequested;
+    const intptr_t answer = closes ? 0 : answerOpcode(opcode, index, value, ptr, opt);
+    if (--callsInProgress > 0 || !(closes || closeRequested)) return answer;
     AudioEffectX::dispatcher(effClose, 0, 0, nullptr, 0.0f);  // deletes this effect
     return 0;
 }
 
+bool qwxVSTWrapper::answerHoldsEntries(int32_t opcode) {
+    switch (opcode) {
+    case effProcessEvents:
+    case effOpen:
+    case effClose:
+    case effEditOpen:
+    case effEditClose:
+    case effEditIdle:
+        return false;
+    default:
+        return true;
+    }
+}
+
 intptr_t qwxVSTWrapper::answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    std::unique_lock<std::recursive_mutex> hold;
+    if (answerHoldsEntries(opcode)) hold = holdEntries();
     if (opcode == effVendorSpecific && index == tmn::editor_calls::kIndex) return editorProcessCall(value, ptr);
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
@@ -176,17 +197,37 @@ tmn::EditorProcessClient& qwxVSTWrapper::editorProcess() {
 }
 
 void qwxVSTWrapper::serviceMainThread() {
-    if (!closeRequested && onServiceThread()) serve();
+    if (closeRequested || closing.load(std::memory_order_acquire) || !onServiceThread()) return;
+    const std::unique_lock<std::recursive_mutex> hold(entries, std::try_to_lock);
+    if (!hold) {
+        engine->getGuiBridge().requestGuiService();
+        return;
+    }
+    serviceFlag->takeServiceRequest();
+    engine->serviceGuiRequests();
 }
 
 void qwxVSTWrapper::serviceAtEditorIdle() {
-    if (!closeRequested && serviceFlag) serve();
+    if (!closeRequested && serviceFlag) serveRequested();
 }
 
-// A thread that finds another serving leaves the request to it or to a later call.
-void qwxVSTWrapper::serve() {
-    const std::unique_lock<std::recursive_mutex> alone(serving, std::try_to_lock);
-    if (alone && serviceFlag->takeServiceRequest()) engine->serviceGuiRequests();
+void qwxVSTWrapper::serveRequested() {
+    if (!serviceFlag || !serviceFlag->takeServiceRequest()) return;
+    const std::lock_guard<std::recursive_mutex> hold(entries);
+    engine->serviceGuiRequests();
+}
+
+// A GUI session's timer serves on the GUI thread, with the posted tasks and boxes that this thread leaves alone.
+bool qwxVSTWrapper::serveFromOwnThread() {
+    if (closing.load(std::memory_order_acquire) || serviceFlag->servedByGuiSession()) return true;
+    if (!engine->hasRequestsWithoutGui()) {
+        drainDeferredLog();
+        return true;
+    }
+    const std::unique_lock<std::recursive_mutex> hold(entries, std::try_to_lock);
+    if (!hold) return false;
+    engine->serviceWithoutGui();
+    return true;
 }
 
 void qwxVSTWrapper::open() {
@@ -204,7 +245,13 @@ void qwxVSTWrapper::setSampleRate(float rate) {
     engine->setSampleRate(rate);
 }
 
-void qwxVSTWrapper::resume() { outputStart.arm(); }
+void qwxVSTWrapper::resume() {
+    outputStart.arm();
+    if (!serviceFlag || service.isRunning()) return;
+    service.start([this] { return serveFromOwnThread(); });
+    serviceFlag->wakeOnRequest(&service);
+    service.wake();  // for what was requested before
+}
 
 // The editor process's copy is taken first: an in-place host's inputs are the outputs. A block that starts the output
 // afresh plays at full level (unless a load is under way): there is nothing to fade from; and the output follower

@@ -9,6 +9,7 @@
 #include "platform/audio_effect.h"
 #include "plugin/gui_library_interface.h"
 #include "plugin/output_start_watch.h"
+#include "plugin/service_thread.h"
 
 class qwxGenericNative;
 class PluginServiceFlag;
@@ -18,7 +19,13 @@ class EditorProcessClient;
 }
 
 // The effect the host talks to: one per effect slot, with its own engine. Host calls come on its main thread, except
-// processReplacing (audio thread) and processEvents (the host's event thread, as a rule the audio thread).
+// processReplacing (audio thread) and processEvents (the host's event thread, as a rule the audio thread); some hosts
+// call from other threads too (chunks, programs, editor idles).
+//
+// Every other entry (each dispatcher answer, the editor's link, the GUI session's timer, the service thread) holds the
+// effect's entry lock while it touches the engine or the program store, so a program load and a host call never
+// interleave. Host calls wait for it; the effect's own service thread and the GUI timer only try it. Nothing holding
+// it calls the host or waits for the editor process, and it is always taken before engineLock, never under it.
 class qwxVSTWrapper : public AudioEffectX {
 public:
     static constexpr int32_t kProgramCount = 128;
@@ -34,7 +41,8 @@ public:
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     void open() override;
-    // effMainsChanged 1: the next block starts the output afresh, at full level.
+    // effMainsChanged 1: the next block starts the output afresh, at full level. The first one starts the service
+    // thread (a host that only scans never resumes).
     void resume() override;
     void setSampleRate(float rate) override;
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
@@ -53,14 +61,22 @@ public:
     int32_t canDo(char* text) override;
 
     qwxGenericNative* getEngine() const { return engine; }
-    // Runs the engine's serviceGuiRequests when a service was requested and the caller is the GUI thread; nothing once
-    // the host closed the effect. Host's main thread (the dispatcher before each opcode, the editor's idle pump).
+    // Holds the entry lock (see the class). Any thread but the audio thread; never under engineLock.
+    std::unique_lock<std::recursive_mutex> holdEntries() { return std::unique_lock(entries); }
+    // Runs the engine's serviceGuiRequests now when the caller is the GUI thread, unless another thread holds the
+    // entry lock: the request is then made again, for the GUI session's timer. Nothing once the host closed the
+    // effect. GUI thread (the GUI session's timer, the in-process editor's idle pump).
     void serviceMainThread();
-    // The same at each idle of the editor process, whatever thread the host idles its editors from (some hosts drive
-    // plug-in editors from a thread of their own, where the editor's edits are applied too): a MIDI program change
-    // then loads at the editor's pace, not at the next call on the thread that made the effect. Host's editor thread.
+    // At each idle of the editor process, the engine's serviceGuiRequests when a service was requested, whatever
+    // thread the host idles its editors from (some hosts drive plug-in editors from a thread of their own, where the
+    // editor's edits are applied too). Host's editor thread.
     void serviceAtEditorIdle();
 
+    // Asks the host who it is, for the editor's log: the GUI library reads the answer while the entry lock is held,
+    // when the host may not be called. Host's GUI thread (effEditOpen).
+    void askHostIdentity();
+    // The host's identity as last asked. GUI thread.
+    const TmnHostIdentity& hostIdentity() const { return knownHost; }
     // Makes this effect's session in the running GUI library unless it has one; false when it cannot (no library,
     // or off the GUI thread). GUI thread.
     bool makeGuiSession();
@@ -80,8 +96,15 @@ private:
     intptr_t answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     // Whether the caller is the thread the service runs on (the GUI thread once the GUI runs). Any thread.
     bool onServiceThread() const;
-    // Takes the service request and serves it, on one thread at a time.
-    void serve();
+    // Whether the opcode's answer holds the entry lock for its whole run: not the audio thread's events, nor effOpen
+    // (it asks the host), effClose (it deletes the lock) and the editor's opcodes (they hold it where they touch the
+    // engine).
+    static bool answerHoldsEntries(int32_t opcode);
+    // Takes the service request and serves it under the entry lock, waiting for the lock. A host's call.
+    void serveRequested();
+    // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI session serves them;
+    // false while they wait because another thread held the entry lock. The service thread.
+    bool serveFromOwnThread();
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
@@ -96,9 +119,12 @@ private:
     void* session = nullptr;           // this effect's GUI in the GUI library; owned, deleted after the engine
     std::atomic<tmn::EditorProcessClient*> remoteEditor{nullptr};  // the editor process's link; owned, made once
     tmn::OutputStartWatch outputStart;                             // which block starts the output afresh
-    int callsInProgress = 0;       // dispatcher calls running on the service thread, nested ones included
-    bool closeRequested = false;   // effClose came inside one of those calls; the outermost one deletes the effect
-    std::recursive_mutex serving;  // held while a thread serves the engine's requests
+    TmnHostIdentity knownHost{};                                   // the host's answers at the last editor open
+    int callsInProgress = 0;           // dispatcher calls running on the service thread, nested ones included
+    bool closeRequested = false;       // effClose came inside one of those calls; the outermost one deletes the effect
+    std::atomic<bool> closing{false};  // the host closed the effect: nothing more is served
+    std::recursive_mutex entries;      // the entry lock (see the class)
+    tmn::ServiceThread service;        // serves what waits for no host call; started at the first resume
 };
 
 namespace tmn {

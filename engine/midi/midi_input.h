@@ -61,6 +61,8 @@ public:
     // Dispatches the queued messages once the audio runs again. GUI thread.
     void replayQueuedWhenRunning();
     std::size_t droppedCount() const noexcept { return fifo.droppedCount(); }
+    // Whether messages wait in the FIFO. Any thread.
+    bool hasQueuedMessages() const noexcept { return !fifo.empty(); }
     // The MIDI map dialog while it is shown, null otherwise. Takes engineLock.
     void setLearnTarget(MidiLearnTarget* target);
 

@@ -96,6 +96,9 @@ public:
     // A program change for the GUI thread: requested from any thread, taken (once) on the GUI thread. No lock.
     void requestProgramChange(int id) noexcept { requestedProgram.store(id, std::memory_order_relaxed); }
     std::optional<int> takeRequestedProgram() noexcept;
+    bool hasRequestedProgram() const noexcept {
+        return requestedProgram.load(std::memory_order_relaxed) != kNoProgramRequest;
+    }
 
 private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;

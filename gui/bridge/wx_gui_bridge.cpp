@@ -49,7 +49,9 @@ public:
         if (bridge.columnHandler) bridge.columnHandler->reflectChainHeader();
     }
     void serviceGui() override {
-        if (bridge.servedEngine)
+        if (bridge.ownerService)
+            bridge.ownerService();
+        else if (bridge.servedEngine)
             bridge.servedEngine->serviceGuiRequests();
         else
             bridge.runPostedTasks();
@@ -79,6 +81,7 @@ WxGuiBridge::~WxGuiBridge() {
     pollTimer->Stop();
     destroyMainPanel();
     servedEngine = nullptr;
+    ownerService = nullptr;
     columnHandler = nullptr;
     drainPendingWork();
     if (wxIsMainThread()) runPostedTasks();

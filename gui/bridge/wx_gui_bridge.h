@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/bridge/gui_bridge.h"
@@ -67,6 +68,9 @@ public:
 
     // The engine whose serviceGuiRequests answers requestGuiService; null serves nothing. GUI thread.
     void serveEngine(qwxGenericNative* engine) noexcept { servedEngine = engine; }
+    // Where the engine's service runs through its owner (the plug-in's effect, which holds its own lock around it):
+    // called instead of the served engine's serviceGuiRequests; empty restores that. GUI thread.
+    void serveThrough(std::function<void()> service) { ownerService = std::move(service); }
     // The main panel's side of the drained work (rebuilds, freezes, reflects); null until a main panel exists.
     // GUI thread.
     void setColumnHandler(GuiPendingWorkHandler* handler) noexcept { columnHandler = handler; }
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<Drainer> drainer;                // the GUI thread's side of the drain
     std::unique_ptr<wxTimer> pollTimer;              // polls pending on the GUI thread
     qwxGenericNative* servedEngine = nullptr;        // answers requestGuiService
+    std::function<void()> ownerService;              // answers it instead, when set
     GuiPendingWorkHandler* columnHandler = nullptr;  // the main panel, when one exists
     TMNGUI* builtPanel = nullptr;                    // the main panel createMainPanel built; a child window
     bool closing = false;                            // the destructor runs: posted boxes are no longer shown

@@ -7,6 +7,7 @@ namespace tmn {
 GuiSession::GuiSession(const TmnGuiEffect& effect)
     : engineBridge(std::make_unique<WxGuiBridge>()), windows(std::make_unique<wxVstEditor>(effect)) {
     engineBridge->serveEngine(static_cast<qwxGenericNative*>(effect.engine));
+    engineBridge->serveThrough([effect] { effect.serveMainThread(effect.context); });
     effect.attachBridge(effect.context, static_cast<EngineGuiBridge*>(engineBridge.get()));
 }
 

@@ -8,9 +8,9 @@
 
 namespace tmn {
 
-// The GUI of one effect while wxWidgets runs: the wx bridge, attached to the effect's engine at once, and the
-// editor. Made, used and deleted on the GUI thread; deleted after the effect's engine, so the bridge serves the
-// engine to its end.
+// The GUI of one effect while wxWidgets runs: the wx bridge, attached to the effect's engine at once, whose timer
+// serves the engine through the effect, and the editor. Made, used and deleted on the GUI thread; deleted after the
+// effect's engine, so the bridge serves the engine to its end.
 class GuiSession {
 public:
     explicit GuiSession(const TmnGuiEffect& effect);

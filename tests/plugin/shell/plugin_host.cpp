@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include "engine/generic_native.h"
 
 namespace tmn::test {
@@ -63,6 +65,19 @@ std::vector<std::vector<float>> HostedEffect::process(const std::vector<float>& 
     float* outputs[2] = {out[0].data(), out[1].data()};
     effect->processReplacing(effect, inputs, outputs, frames);
     return out;
+}
+
+void HostedEffect::start() {
+    dispatch(effOpen);
+    dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    dispatch(effSetBlockSize, 0, 256);
+    dispatch(effMainsChanged, 0, 1);
+}
+
+std::vector<uint8_t> chainOf(const std::vector<std::string>& modules) {
+    HostedEffect maker;
+    EXPECT_TRUE(maker.appendModules(modules));
+    return maker.chunk();
 }
 
 void HostedEffect::close() {

@@ -30,6 +30,8 @@ public:
     HostedEffect& operator=(const HostedEffect&) = delete;
 
     AEffect* record() const { return effect; }
+    // What a host does before it plays: effOpen, 48 kHz, 256 frames, effMainsChanged 1.
+    void start();
     qwxVSTWrapper& wrapper() const;
     qwxGenericNative& engine() const;
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
@@ -46,6 +48,9 @@ public:
 private:
     AEffect* effect = nullptr;  // the host's handle, null once closed
 };
+
+// The chunk of an effect's chain that holds the registry's modules of these names, in order.
+std::vector<uint8_t> chainOf(const std::vector<std::string>& modules);
 
 // A temporary installation for the life of a test, with the folders stored.
 class PluginFixtureBase {

@@ -1,5 +1,6 @@
 // The plug-in's bridge: the headless answers until the GUI library attaches its bridge, that bridge's answers after;
-// service requests stay with the effect's flag either way; posted message boxes wait for the GUI while it may come.
+// service requests raise the effect's flag either way, and reach the attached bridge's timer or else wake the
+// effect's service thread; posted message boxes wait for the GUI while it may come.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(PluginBridgeForwarding, AnswersHeadlessUntilABridgeIsAttached) {
     EXPECT_FALSE(otherThreadIsGui) << "the thread that built the bridge is the GUI thread";
 }
 
-TEST(PluginBridgeForwarding, SendsEveryCallButServiceToTheAttachedBridge) {
+TEST(PluginBridgeForwarding, SendsEveryCallToTheAttachedBridge) {
     PluginGuiBridge bridge;
     RecordingGuiBridge gui;
     gui.scrollbarWidth = 13;
@@ -88,8 +89,8 @@ TEST(PluginBridgeForwarding, SendsEveryCallButServiceToTheAttachedBridge) {
     EXPECT_EQ(gui.call(gui.callCount() - 1).panel, dying);
 
     bridge.requestGuiService();
-    EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 0u) << "service requests raise the effect's flag only";
-    EXPECT_TRUE(bridge.takeServiceRequest());
+    EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 1u) << "the attached bridge's timer serves";
+    EXPECT_TRUE(bridge.takeServiceRequest()) << "the effect's flag is raised too";
     EXPECT_FALSE(bridge.takeServiceRequest());
 
     gui.guiThread = false;

@@ -21,7 +21,6 @@ const std::vector<std::string> kLimitPhrases = {
     "renamed",           // programs and banks keep the names they are made with
     "ASIO",              // the live host plays through ALSA, OSS or JACK
     "XWayland",          // the editor is an X11 window
-    "Ardour",            // there a MIDI program change waits for the editor's first opening
 };
 
 struct LimitList {

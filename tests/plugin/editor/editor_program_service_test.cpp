@@ -1,0 +1,153 @@
+// A MIDI program change where the editor runs in the host's process: its GUI session's timer loads the program with
+// no call of the host's, whether the editor is open or was opened and closed, and holds the load while a dialog of the
+// editor is open (a tweak dialog, the MIDI map dialog), until it closes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "engine/generic_native.h"
+#include "engine/module/module_core.h"
+#include "plugin/vst_wrapper.h"
+#include "plugin/wx/gui_library_table.h"
+#include "plugin/wx/wx_vst_editor.h"
+#include "tests/gui/harness/gui_test.h"
+#include "tests/plugin/editor/bank_on_disk.h"
+#include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/program_change_run.h"
+
+namespace tmn::test {
+namespace {
+
+constexpr double kBlockMs = 1000.0 * ProgramChangeRun::kFrames / ProgramChangeRun::kRate;
+
+// A MIDI program change played on a thread of its own, as a host's audio thread delivers it.
+void playProgramChange(AEffect& effect, int program) {
+    std::thread([&] {
+        VstMidiEvent change{
+            kVstMidiType, 32, 0, 0, 0, 0, {static_cast<char>(0xC0), static_cast<char>(program), 0, 0}, 0, 0, 0, 0};
+        VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&change), nullptr}};
+        effect.dispatcher(&effect, effProcessEvents, 0, 0, &list, 0.0f);
+    }).join();
+}
+
+// The host's GUI loop running for that long, with no call into the effect.
+void runHostLoopFor(std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    pumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, time + 5000ms);
+}
+
+class EditorProgramService : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(startLinkedPluginGui()); }
+    void TearDown() override { pumpUntilIdle(); }
+
+    const std::vector<uint8_t> amp = chunkOfChain({"amp_01"});
+    const std::vector<uint8_t> otherAmp = chunkOfChain({"amp_03"});
+    BankOnDisk bank{"", {{0, "Amp One", amp}, {1, "Amp Three", otherAmp}}};
+};
+
+TEST_F(EditorProgramService, AfterTheEditorClosedTheOutputFollowsTheProgramWithNoHostCall) {
+    EditorEffect reference;
+    reference.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
+    const double expectedRms = steadyRms(*reference.record());
+    const auto loadStart = std::chrono::steady_clock::now();
+    reference.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
+    const double loadMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+
+    EditorEffect effect;
+    HostWindow parent(800, 512);
+    ASSERT_EQ(effect.dispatch(effEditOpen, 0, parent.handle()), 1);
+    pumpUntilIdle();
+    effect.dispatch(effEditClose);
+    pumpUntilIdle();
+
+    const int blocks = 94 + static_cast<int>(1500.0 / kBlockMs);
+    ProgramChangeRun run(*effect.record(), {0}, 94, blocks);
+    pumpUntil([&] { return run.played() >= blocks; }, 20000ms);
+    const std::optional<double> changedAfter = run.msUntilTheOutputChanged();
+    ASSERT_TRUE(changedAfter.has_value()) << "the change waited for a host call";
+    EXPECT_LE(*changedAfter, 50.0 + 2.0 * kBlockMs + loadMs);
+    EXPECT_NEAR(run.rmsOfLast(40), expectedRms, 0.02 * expectedRms);
+    EXPECT_EQ(effect.wrapper().getEngine()->getCurrentProgram(), 0);
+    RecordProperty("msUntilTheOutputChanged", std::to_string(*changedAfter));
+}
+
+// The editor shows amp_01 (set by the host more than a second ago, so that program changes load again).
+class EditorDialogHold : public EditorProgramService {
+protected:
+    void SetUp() override {
+        EditorProgramService::SetUp();
+        effect.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
+        ASSERT_EQ(effect.dispatch(effEditOpen, 0, parent.handle()), 1);
+        pumpUntilIdle();
+        runHostLoopFor(1100ms);
+        engine = effect.wrapper().getEngine();
+    }
+    void TearDown() override {
+        effect.dispatch(effEditClose);
+        EditorProgramService::TearDown();
+    }
+
+    // The dialog shown modally: the change is held while its loop runs for a while; then it closes.
+    ExpectModal holdWhileShown(bool changeInside, std::optional<int>& programWhileShown) {
+        return ExpectModal([this, changeInside, &programWhileShown](wxDialog& dialog) {
+            if (changeInside) playProgramChange(*effect.record(), 1);
+            closer.Bind(wxEVT_TIMER, [this, &dialog, &programWhileShown](wxTimerEvent&) {
+                programWhileShown = engine->getCurrentProgram();
+                dialog.EndModal(wxID_OK);
+            });
+            closer.StartOnce(300);
+            return wxID_NONE;
+        });
+    }
+    // After the dialog closed, the load comes with no host call.
+    void expectTheLoadAfterTheClose() {
+        EXPECT_TRUE(pumpUntil([&] { return engine->getCurrentProgram() == 1; }, 2000ms));
+        std::vector<uint8_t> playing;
+        engine->getChunk(playing);
+        EXPECT_EQ(playing, otherAmp);
+    }
+
+    EditorEffect effect;
+    HostWindow parent{800, 512};
+    qwxGenericNative* engine = nullptr;
+    wxTimer closer;  // ends the dialog's modal loop
+};
+
+TEST_F(EditorDialogHold, ATweakDialogHoldsTheLoadUntilItCloses) {
+    ASSERT_EQ(engine->getModuleCount(), 1);
+    ModulePanel* panel = engine->getModuleAt(0)->getPanel();
+    ASSERT_NE(panel, nullptr);
+    std::optional<int> programWhileShown;
+    {
+        const ExpectModal modal = holdWhileShown(true, programWhileShown);
+        engine->OnShowTweakDialog(panel);
+        ASSERT_EQ(modal.count(), 1);
+    }
+    EXPECT_EQ(programWhileShown, -1) << "held while the dialog is open";
+    expectTheLoadAfterTheClose();
+}
+
+// MIDI goes only to the MIDI map dialog while it is open: a change that waited for the service when it opened is held.
+TEST_F(EditorDialogHold, TheMidiMapDialogHoldsALoadThatWaitedUntilItCloses) {
+    std::optional<int> programWhileShown;
+    {
+        const ExpectModal modal = holdWhileShown(false, programWhileShown);
+        playProgramChange(*effect.record(), 1);
+        engine->showMidiMapDialog(effect.editor()->wrappingWindow(), -1, -1);
+        ASSERT_EQ(modal.count(), 1);
+    }
+    EXPECT_EQ(programWhileShown, -1) << "held while the dialog is open";
+    expectTheLoadAfterTheClose();
+}
+
+}  // namespace
+}  // namespace tmn::test

@@ -1,0 +1,86 @@
+// The effect's service thread: it sleeps until woken, leaves the host's threads the grace time, serves until nothing
+// is left for it, and stops at once; the plug-in's bridge wakes it while no GUI session serves.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "plugin/plugin_gui_bridge.h"
+#include "plugin/service_thread.h"
+#include "tests/support/recording_gui_bridge.h"
+
+namespace tmn::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Waits up to the bound for the condition.
+template <typename Condition>
+bool within(std::chrono::milliseconds bound, Condition condition) {
+    for (const auto until = Clock::now() + bound; Clock::now() < until; std::this_thread::sleep_for(1ms))
+        if (condition()) return true;
+    return condition();
+}
+
+TEST(ServiceThread, ServesAfterTheGraceAndRetriesWhatItCouldNotServe) {
+    std::atomic<int> turns{0};
+    std::atomic<int> refusals{2};
+    ServiceThread thread;
+    thread.start([&] {
+        ++turns;
+        return refusals.fetch_sub(1) <= 0;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(turns.load(), 0) << "asleep until woken";
+    const auto woken = Clock::now();
+    thread.wake();
+    ASSERT_TRUE(within(2000ms, [&] { return turns.load() == 3; })) << "two refusals, then served";
+    EXPECT_GE(Clock::now() - woken, ServiceThread::kGrace + 2 * ServiceThread::kRetry);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(turns.load(), 3) << "asleep again";
+}
+
+TEST(ServiceThread, StopEndsASleepingThreadAndServesNothingMore) {
+    std::atomic<int> turns{0};
+    ServiceThread thread;
+    thread.start([&] {
+        ++turns;
+        return true;
+    });
+    const auto start = Clock::now();
+    thread.stop();
+    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_FALSE(thread.isRunning());
+    thread.wake();
+    thread.start([&] { return true; });
+    EXPECT_FALSE(thread.isRunning()) << "a stopped thread is not started again";
+    EXPECT_EQ(turns.load(), 0);
+}
+
+TEST(ServiceThread, ThePluginBridgeWakesItUntilAGuiSessionIsAttached) {
+    std::atomic<int> turns{0};
+    ServiceThread thread;
+    thread.start([&] {
+        ++turns;
+        return true;
+    });
+    PluginGuiBridge bridge;
+    bridge.wakeOnRequest(&thread);
+    bridge.requestGuiService();
+    EXPECT_TRUE(within(2000ms, [&] { return turns.load() == 1; }));
+
+    RecordingGuiBridge gui;
+    bridge.attach(&gui);
+    EXPECT_TRUE(bridge.servedByGuiSession());
+    bridge.requestGuiService();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(turns.load(), 1) << "the session's timer serves";
+    EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 1u);
+    bridge.wakeOnRequest(nullptr);
+}
+
+}  // namespace
+}  // namespace tmn::test
