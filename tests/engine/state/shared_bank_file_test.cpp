@@ -167,6 +167,8 @@ struct Interleaving {
     int bankOfB = 0;
 };
 
+void PrintTo(const Interleaving& row, std::ostream* out) { *out << row.name; }
+
 const std::vector<StoredName> kSecondBank = {{0, "Other"}};
 
 const Interleaving kInterleavings[] = {
