@@ -215,15 +215,15 @@ const Interleaving kInterleavings[] = {
     {"bank_new_in_both",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
          t.storeNew(a, "A new");
-         EXPECT_TRUE(b.newBank());
          EXPECT_TRUE(a.newBank());
+         EXPECT_TRUE(b.newBank());
      },
      {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "A new"}}},
       {1, "Second", kSecondBank},
       {2, "New bank", {}},
       {3, "New bank", {}}},
-     3,
-     2},
+     2,
+     3},
     {"bank_deleted_beside_a_program_save",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
          a.deleteBank();
