@@ -235,11 +235,12 @@ const Interleaving kInterleavings[] = {
     {"typed_bank_name_beside_another_save",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
          t.choose(a, 0);
+         t.storeNew(b, "B new");
          a.setBankName("Renamed");
          t.saveOver(a, "Zero saved");
-         t.storeNew(b, "B new");
+         t.storeNew(b, "B second");
      },
-     {{0, "Renamed", {{0, "Zero saved"}, {1, "One"}, {2, "B new"}}}, {1, "Second", kSecondBank}}},
+     {{0, "Renamed", {{0, "Zero saved"}, {1, "One"}, {2, "B new"}, {3, "B second"}}}, {1, "Second", kSecondBank}}},
     {"file_replaced_by_a_third_writer",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
          t.writeBank(0, "Third", {{0, "Zero"}, {5, "Five"}});
