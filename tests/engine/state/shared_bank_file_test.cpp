@@ -277,6 +277,22 @@ TEST_P(EachInterleaving, TheFileHoldsEveryChangeAndBothEnginesGiveIt) {
 INSTANTIATE_TEST_SUITE_P(TwoEngines, EachInterleaving, ::testing::ValuesIn(kInterleavings),
                          [](const ::testing::TestParamInfo<Interleaving>& info) { return info.param.name; });
 
+// Engine A plays the bank its editor (engine B, in its own process) sends: the bank stays while the file is as A last
+// read it, and the file is read again once the editor's write moved it.
+TEST_F(SharedBankFile, AnAdoptedBankStaysUntilTheFileMoves) {
+    ProgramBank sent = bankOfFile(bankPath(0));
+    sent.slot(2).id = 7;
+    sent.slot(2).name = nameBlockOf("Not written");
+    sent.slot(2).data = chunkAtLevel(-30.0f);
+    ASSERT_TRUE(a->adoptBank(writeBankFile(sent)));
+    clock.advance(1001);
+    a->processMidiMessage(0xC0, 7, 0);
+    EXPECT_EQ(a->getCurrentProgramName(), "Not written");
+
+    storeNew(*b, "Written");
+    expectTheEngineGivesItsFile(*a, "after the editor's write");
+}
+
 // Two processes store programs into bank 0 at the same time; none is lost to the other's writes.
 TEST_F(SharedBankFile, TwoProcessesSavingAtOnceKeepEveryProgram) {
     constexpr int kProgramsEach = 40;
