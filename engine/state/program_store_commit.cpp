@@ -66,6 +66,7 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     ProgramPrints known;
     std::optional<std::string> typedName;
     bool fromFile = false;
+    bool unsaved = false;
     {
         LockGuard lock(engineLock());
         fromFile = read.readsAsBank() && !(memoryFollowsFile && path == storedPath && read.stamp == storedStamp);
@@ -76,6 +77,7 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
             changed = bank;
         }
         typedName = typedBankName;
+        unsaved = !unsavedChanges.empty();
     }
     ProgramPrints readPrograms;
     if (fromFile) {
@@ -85,7 +87,7 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     if (typedName) changed.setName(*typedName);
     const bool damaged = read.opened && read.status != BankFileStatus::ok;
     if (damaged) keepDamagedBankFile(path, read.bytes);
-    bool write = damaged || typedName.has_value();
+    bool write = damaged || typedName.has_value() || unsaved;
     for (const BankChange& earlier : replayed) write = earlier(changed, &known).changed || write;
     outcome = change(changed, fromFile ? &known : nullptr);
     write = write || outcome.changed;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,54 +60,82 @@ private:
     std::filesystem::path folder;
 };
 
+std::vector<std::string> programNamesOf(const std::string& path) {
+    ProgramBank bank;
+    EXPECT_EQ(readBankFile(readFileBytes(path), bank), BankFileStatus::ok);
+    std::vector<std::string> names;
+    for (int index = 0; index < kProgramSlotCount; ++index)
+        if (bank.slot(index).used()) names.push_back(utf32BlockToString(bank.slot(index).name.data(), kNameBlockSize));
+    return names;
+}
+
+// The program saved while nothing could be written plays for the session, also after another writer changed the
+// file, and goes into the file with the first save that can write it.
 TEST(ReadOnlyBanks, ProgramsSavedStayPlayableForTheSession) {
-    TempInstallation installation;
-    installation.useAsProcessFolders();
-    ScopedGuiBridgeFactory bridges{[] { return std::make_unique<RecordingGuiBridge>(); }};
-    ScriptedMessagePresenter boxes;
-    FakeEngineClock clock;
-    const std::string path = installation.file("banks/0.bank");
-    const auto writeStart = [&](const std::vector<std::string>& names) {
-        ProgramBank bank;
-        bank.setFormatVersion(kBankFormatVersion);
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            bank.slot(static_cast<int>(k)).id = static_cast<int32_t>(k);
-            bank.slot(static_cast<int>(k)).name = nameBlockOf(names[k]);
-            bank.slot(static_cast<int>(k)).data = std::vector<uint8_t>();
+    const struct {
+        const char* name;
+        bool anotherWriter;                     // another writer changes the file meanwhile
+        std::vector<std::string> writtenAfter;  // the file once the folder can be written again
+    } cases[] = {
+        {"the file as it was", false, {"Zero", "New Program"}},
+        {"the file another writer changed", true, {"Zero", "Another writer's", "New Program"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempInstallation installation;
+        installation.useAsProcessFolders();
+        ScopedGuiBridgeFactory bridges{[] { return std::make_unique<RecordingGuiBridge>(); }};
+        ScriptedMessagePresenter boxes;
+        FakeEngineClock clock;
+        const std::string path = installation.file("banks/0.bank");
+        const auto writeStart = [&](const std::vector<std::string>& names) {
+            ProgramBank bank;
+            bank.setFormatVersion(kBankFormatVersion);
+            for (std::size_t k = 0; k < names.size(); ++k) {
+                bank.slot(static_cast<int>(k)).id = static_cast<int32_t>(k);
+                bank.slot(static_cast<int>(k)).name = nameBlockOf(names[k]);
+                bank.slot(static_cast<int>(k)).data = std::vector<uint8_t>();
+            }
+            writeFileBytes(path, writeBankFile(bank));
+        };
+        writeStart({"Zero"});
+        std::optional<ReadOnlyFolder> readOnly(std::in_place, installation.file("banks"));
+        ASSERT_FALSE(std::filesystem::exists(installation.file("banks/banks.lock")));
+
+        auto engine = TestProductEngine::make();
+        ASSERT_EQ(engine->getProgramSlot(0).id, 0) << "the bank loads";
+        engine->setLevel(-7.0f, true, true);
+        std::vector<uint8_t> kept;
+        engine->getChunk(kept);
+        EXPECT_FALSE(engine->saveAsNewProgram());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Could not write the file\n" + path);
+        const int id = engine->getCurrentProgram();
+        ASSERT_EQ(id, 1);
+
+        const auto expectTheSavedProgramPlays = [&] {
+            engine->setChunk(nullptr, 0, false);
+            clock.advance(1001);
+            engine->processMidiMessage(0xC0, id, 0);
+            std::vector<uint8_t> loaded;
+            engine->getChunk(loaded);
+            EXPECT_EQ(loaded, kept);
+            EXPECT_EQ(engine->getCurrentProgramName(), "New Program");
+        };
+        expectTheSavedProgramPlays();
+        if (c.anotherWriter) {
+            LogCapture log;
+            writeStart({"Zero", "Another writer's"});  // in place, by one who may write there
+            expectTheSavedProgramPlays();
+            EXPECT_TRUE(log.containsText("Bank file " + path +
+                                         " changed on disk and is not read again: this instance keeps the changes it "
+                                         "could not write"));
         }
-        writeFileBytes(path, writeBankFile(bank));
-    };
-    writeStart({"Zero"});
-    const ReadOnlyFolder readOnly(installation.file("banks"));
-    ASSERT_FALSE(std::filesystem::exists(installation.file("banks/banks.lock")));
 
-    auto engine = TestProductEngine::make();
-    ASSERT_EQ(engine->getProgramSlot(0).id, 0) << "the bank loads";
-    engine->setLevel(-7.0f, true, true);
-    std::vector<uint8_t> kept;
-    engine->getChunk(kept);
-    EXPECT_FALSE(engine->saveAsNewProgram());
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Could not write the file\n" + path);
-    const int id = engine->getCurrentProgram();
-    ASSERT_EQ(id, 1);
-
-    const auto expectTheSavedProgramPlays = [&] {
-        engine->setChunk(nullptr, 0, false);
-        clock.advance(1001);
-        engine->processMidiMessage(0xC0, id, 0);
-        std::vector<uint8_t> loaded;
-        engine->getChunk(loaded);
-        EXPECT_EQ(loaded, kept);
-        EXPECT_EQ(engine->getCurrentProgramName(), "New Program");
-    };
-    expectTheSavedProgramPlays();
-    LogCapture log;
-    writeStart({"Zero", "Another writer's"});  // in place, by one who may write there
-    expectTheSavedProgramPlays();
-    EXPECT_TRUE(log.containsText("Bank file " + path +
-                                 " changed on disk and is not read again: this instance keeps the changes it could "
-                                 "not write"));
+        readOnly.reset();
+        EXPECT_TRUE(engine->saveBank());
+        EXPECT_EQ(programNamesOf(path), c.writtenAfter);
+    }
 }
 
 }  // namespace
