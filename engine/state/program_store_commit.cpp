@@ -42,6 +42,11 @@ void keepDamagedBankFile(const std::string& path, const std::vector<uint8_t>& by
     }
 }
 
+void tellChangesKept(int bank) {
+    pbLog(LogLevel::Warning, "Bank %d keeps the changes it could not write until the session ends or it is written",
+          bank);
+}
+
 }  // namespace
 
 bool ProgramStore::commitChange(const BankChange& change, BankChangeOutcome& outcome) {
@@ -99,19 +104,20 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     if (!replaceFileAtomically(path, writeBankFile(changed), written)) {
         pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
         lastBankFailurePath = path;
-        LockGuard lock(engineLock());
-        bank = std::move(changed);
-        if (fromFile) {
-            storedPath = path;
-            storedStamp = read.stamp;
-            storedPrograms = std::move(readPrograms);
-            memoryFollowsFile = true;
+        {
+            LockGuard lock(engineLock());
+            bank = std::move(changed);
+            if (fromFile) {
+                storedPath = path;
+                storedStamp = read.stamp;
+                storedPrograms = std::move(readPrograms);
+                memoryFollowsFile = true;
+            }
+            if (outcome.changed) unsavedChanges.push_back(change);
+            if (outcome.program >= 0) currentProgram = outcome.program;
+            ++bankRevision;
         }
-        if (outcome.changed) unsavedChanges.push_back(change);
-        if (outcome.program >= 0) currentProgram = outcome.program;
-        ++bankRevision;
-        pbLog(LogLevel::Warning, "Bank %d keeps the changes it could not write until the session ends or it is written",
-              id);
+        tellChangesKept(id);
         return false;
     }
     ProgramPrints prints = ProgramPrints::of(changed);
@@ -148,8 +154,7 @@ bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outc
         if (outcome.program >= 0) currentProgram = outcome.program;
         ++bankRevision;
     }
-    pbLog(LogLevel::Warning, "Bank %d keeps the changes it could not write until the session ends or it is written",
-          id);
+    tellChangesKept(id);
     return false;
 }
 
