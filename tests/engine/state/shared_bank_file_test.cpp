@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -300,6 +301,7 @@ TEST_F(SharedBankFile, TwoProcessesSavingAtOnceKeepEveryProgram) {
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
+    std::fflush(nullptr);  // nothing buffered is written again by a child
     for (const char* writer : writers) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
