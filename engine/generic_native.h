@@ -168,7 +168,7 @@ public:
     bool clearBank() { return programs.clearBank(); }
     int findProgramSlot(int id) const { return programs.findProgramSlot(id); }
     int findNextProgramId() const { return programs.findNextProgramId(); }
-    int adjacentProgramId(int id, bool forward) const { return programs.adjacentProgramId(id, forward); }
+    int adjacentProgramId(int id, bool forward) { return programs.adjacentProgramId(id, forward); }
     int scanBanks() { return programs.scanBanks(); }
     std::string getBankPath(int id) { return programs.getBankPath(id); }
     bool loadBank(int id) { return programs.loadBank(id); }
@@ -193,6 +193,9 @@ public:
     tmn::ProgramSlot getProgramSlot(int index) const { return programs.getProgramSlot(index); }
     std::string getBankName() const { return programs.getBankName(); }
     void setBankName(const std::string& name) { programs.setBankName(name); }
+    // Reads the bank file again when another writer changed it (see ProgramStore); before the lists are filled. GUI
+    // thread, never under engineLock.
+    bool rereadBankIfChanged() { return programs.rereadBankIfChanged(); }
     // The bank and program another copy of the engine holds (an editor in its own process): see ProgramStore.
     std::vector<uint8_t> currentBankFile() { return programs.currentBankFile(); }
     uint32_t getBankRevision() const { return programs.getBankRevision(); }
@@ -357,6 +360,9 @@ private:
     int skipCount() const noexcept override { return getSkipCount(); }
     bool dispatchToEngine(int status, int data1, int data2) override { return OnMidi(status, data1, data2); }
     void loadRequestedProgram(int id) override { loadProgram(id); }
+    void readBankBeforeProgramLoad() override {
+        if (programs.rereadBankIfChanged()) OnBankChanged();
+    }
     void requestProgramChange(int id) noexcept override { programs.requestProgramChange(id); }
     bool mappable(int module, int id) const override { return isMappable(module, id); }
     // Also the modules' way to the parameter table.

@@ -117,6 +117,7 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
         send(Kind::answersStateWanted, {});
         const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
         send(Kind::setup, editor_link::bytesOf(setup));
+        effect.getEngine()->rereadBankIfChanged();
         send(Kind::bank, effect.getEngine()->currentBankFile());
         stateToSend.store(false, std::memory_order_relaxed);
         stateAsked = false;

@@ -40,4 +40,19 @@ bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> byt
     return ok;
 }
 
+bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::optional<FileStamp>& written) {
+    written.reset();
+    if (path.empty()) return false;
+    std::string temporary = temporaryNameBeside(path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0 && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (ok)
+        written = stampOfDescriptor(fd);
+    else
+        ::unlink(temporary.c_str());
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace tmn

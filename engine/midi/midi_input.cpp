@@ -22,6 +22,7 @@ bool MidiInput::processMessage(int status, int data1, int data2) {
         host.requestGuiService();
         return true;
     }
+    if (host.onGuiThread() && (status & ~0xF) == kProgramChange) host.readBankBeforeProgramLoad();
     LockGuard lock(engineLock());
     replayQueuedMidi();
     return dispatchMidi(status, data1, data2);

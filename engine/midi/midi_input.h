@@ -28,6 +28,9 @@ public:
     virtual bool dispatchToEngine(int status, int data1, int data2) = 0;
     // A program change: loaded now (GUI thread) or requested for the GUI thread (any other thread).
     virtual void loadRequestedProgram(int id) = 0;
+    // A program change is about to load under engineLock: the bank file is read again first, with the lock free, when
+    // it changed. GUI thread.
+    virtual void readBankBeforeProgramLoad() = 0;
     virtual void requestProgramChange(int id) noexcept = 0;
     // The parameter table and the engine's own parameters. Under engineLock.
     virtual bool mappable(int module, int id) const = 0;

@@ -1,19 +1,20 @@
-// Programs and banks of the engine: the bank in memory, its file, program load and store, export and import.
+// Programs and banks of the engine: the bank in memory, program load and store, banks made and deleted, export and
+// import. How a change reaches the bank file is in program_store_commit.cpp.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "engine/bridge/file_dialog_style.h"
 #include "engine/bridge/message.h"
 #include "engine/files/atomic_file.h"
 #include "engine/files/file.h"
 #include "engine/log/trace_log.h"
-#include "engine/setup/process_folders.h"
 #include "engine/state/bank_file.h"
+#include "engine/state/bank_file_on_disk.h"
+#include "engine/state/bank_folder.h"
+#include "engine/state/bank_folder_lock.h"
 #include "engine/state/engine_clock.h"
 #include "engine/state/program_file.h"
 #include "engine/state/program_store.h"
@@ -24,17 +25,6 @@ namespace tmn {
 namespace {
 
 constexpr int64_t kProgramLoadWindowMs = 1000;
-
-std::string banksFolder() {
-    const std::string folder = installationFolder();
-    return folder.empty() ? std::string() : folder + "/banks";
-}
-
-std::string defaultBankPath(int id) {
-    char text[64];
-    std::snprintf(text, sizeof text, "/banks/%d.%s", id, "bank");
-    return installationFolder() + text;
-}
 
 // The whole file, or none when it cannot be read.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
@@ -52,32 +42,6 @@ bool copyFile(const std::string& from, const std::string& to) {
     return bytes && replaceFileAtomically(to, *bytes);
 }
 
-// The first of "<path>.damaged", "<path>.damaged.2", ... that does not exist; empty when all up to the limit do.
-std::string freeDamagedPath(const std::string& path) {
-    constexpr int kMaxDamagedCopies = 1000;
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        const std::string candidate = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
-        std::error_code error;
-        if (std::filesystem::symlink_status(candidate, error).type() == std::filesystem::file_type::not_found) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
-// A bank file that does not read is kept beside itself before a save replaces it.
-void keepDamagedBankFile(const std::string& path) {
-    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
-    ProgramBank unused;
-    if (!bytes || readBankFile(*bytes, unused) == BankFileStatus::ok) return;
-    const std::string kept = freeDamagedPath(path);
-    if (!kept.empty() && replaceFileAtomically(kept, *bytes)) {
-        pbLog(LogLevel::Warning, "Bank file %s did not load; its bytes are kept in %s", path.c_str(), kept.c_str());
-    } else {
-        pbLog(LogLevel::Error, "Bank file %s did not load and could not be kept aside", path.c_str());
-    }
-}
-
 std::string formatted(const char* format, int value) {
     char text[128];
     std::snprintf(text, sizeof text, format, value);
@@ -91,6 +55,7 @@ bool ProgramStore::clearBank() {
     bank.clear();
     bankId = 0;
     currentProgram = -1;
+    forgetStoredFileLocked();
     ++bankRevision;
     return true;
 }
@@ -106,7 +71,8 @@ int ProgramStore::findNextProgramId() const {
     return bank.findNextProgramId();
 }
 
-int ProgramStore::adjacentProgramId(int id, bool forward) const {
+int ProgramStore::adjacentProgramId(int id, bool forward) {
+    if (rereadBankIfChanged()) host.bankChanged();
     LockGuard lock(engineLock());
     return bank.adjacentProgramId(id, forward);
 }
@@ -143,8 +109,11 @@ std::string ProgramStore::getBankName() const {
     return bank.name();
 }
 
+// Only a name other than the one held is a change of this store's: a list showing the bank's name as read leaves
+// another instance's new name in the file.
 void ProgramStore::setBankName(const std::string& name) {
     LockGuard lock(engineLock());
+    if (name != bank.name()) typedBankName = name;
     bank.setName(name);
     ++bankRevision;
 }
@@ -162,18 +131,22 @@ bool ProgramStore::loadBank(int id) {
     };
     const std::string path = getBankPath(id);
     if (path.empty()) return fail();
-    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
-    ProgramBank loaded;
-    const BankFileStatus status = bytes ? readBankFile(*bytes, loaded) : BankFileStatus::corruptHeader;
-    if (status != BankFileStatus::ok) {
-        pbLog(LogLevel::Error, status == BankFileStatus::corruptHeader ? "Bank %s corrupt" : "Bank %s may be corrupt",
+    BankFileOnDisk read = readBankFileOnDisk(path);
+    if (!read.readsAsBank()) {
+        pbLog(LogLevel::Error,
+              read.status == BankFileStatus::corruptRecord ? "Bank %s may be corrupt" : "Bank %s corrupt",
               path.c_str());
         return fail();
     }
+    ProgramPrints prints = ProgramPrints::of(read.bank);
     {
         LockGuard lock(engineLock());
-        bank = std::move(loaded);
+        bank = std::move(read.bank);
         bankId = id;
+        storedPath = path;
+        storedStamp = read.stamp;
+        storedPrograms = std::move(prints);
+        memoryFollowsFile = true;
         ++bankRevision;
     }
     host.bankChanged();
@@ -188,11 +161,18 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
               status == BankFileStatus::corruptRecord ? "damaged" : "corrupt");
         return false;
     }
+    ProgramPrints prints = ProgramPrints::of(adopted);
     {
         LockGuard lock(engineLock());
-        if (adopted.bankId() != bankId) currentProgram = -1;
+        if (adopted.bankId() != bankId) {
+            currentProgram = -1;
+            storedPath.clear();
+            storedStamp.reset();
+        }
         bankId = adopted.bankId();
         bank = std::move(adopted);
+        storedPrograms = std::move(prints);
+        memoryFollowsFile = false;
         ++bankRevision;
     }
     host.bankChanged();
@@ -219,25 +199,9 @@ uint32_t ProgramStore::getBankRevision() const {
 }
 
 bool ProgramStore::saveBank() {
-    std::vector<uint8_t> bytes;
-    int id = 0;
-    {
-        LockGuard lock(engineLock());
-        id = bankId;
-        bytes = bankFileLocked();
-    }
-    pbLog(LogLevel::Status, "Saving bank %d", id);
-    std::string path = getBankPath(id);
-    if (path.empty()) path = defaultBankPath(id);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    keepDamagedBankFile(path);
-    if (!replaceFileAtomically(path, bytes)) {
-        pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
-        lastBankFailurePath = path;
-        return false;
-    }
-    return true;
+    pbLog(LogLevel::Status, "Saving bank %d", getBankId());
+    BankChangeOutcome outcome;
+    return commitChange([](ProgramBank&, const ProgramPrints*) { return BankChangeOutcome{}; }, outcome);
 }
 
 bool ProgramStore::loadProgram(int id) {
@@ -257,6 +221,7 @@ bool ProgramStore::loadProgram(int id) {
         pbLog(LogLevel::Warning, "loadProgram canceled; iID == -1");
         return true;
     }
+    if (rereadBankIfChanged()) host.bankChanged();
     ProgramSlot slot;
     {
         LockGuard lock(engineLock());
@@ -273,104 +238,106 @@ bool ProgramStore::loadProgram(int id) {
     return true;
 }
 
+// The current program saved over, or a new program when there is none; the id is chosen on the bank the file holds.
 bool ProgramStore::saveProgram() {
-    int id = getCurrentProgram();
-    if (id == -1) id = findNextProgramId();
-    pbLog(LogLevel::Status, "Saving program %d", id);
-    int index = findProgramSlot(id);
-    if (index < 0 || id < 0) {
-        pbLog(LogLevel::Status, "New program, finding empty slot in bank");
-        index = findProgramSlot(-1);
-        if (index < 0) {
-            pbLog(LogLevel::Warning, "No empty slots in this bank. Is it full?");
-            qwxMessage(msg::kOk | msg::kIconExclamation, "Bank is full. Could not save program.");
-            return false;
-        }
-    }
-    pbLog(LogLevel::Status, "Saving program %d to slot %d", id, index);
+    const int requested = getCurrentProgram();
+    pbLog(LogLevel::Status, "Saving program %d", requested);
     std::vector<uint8_t> chunk;
     host.writeProgramChunk(chunk);
+    NameBlock name{};
     {
         LockGuard lock(engineLock());
-        ProgramSlot& slot = bank.slot(index);
-        slot.data = std::move(chunk);
-        stringToUtf32Block(slot.name.size(), programName, slot.name.data());
-        slot.id = id;
-        currentProgram = id;
-        ++bankRevision;
+        stringToUtf32Block(name.size(), programName, name.data());
     }
-    return saveBankOrTell();
+    BankChangeOutcome outcome;
+    const bool saved = commitChange(programSaved(requested, name, std::move(chunk)), outcome);
+    if (outcome.full) {
+        pbLog(LogLevel::Warning, "No empty slots in this bank. Is it full?");
+        qwxMessage(msg::kOk | msg::kIconExclamation, "Bank is full. Could not save program.");
+        return false;
+    }
+    if (!saved) tellWriteFailure();
+    return saved;
 }
 
-// Saves the bank; when that fails, shows which file could not be written.
-bool ProgramStore::saveBankOrTell() {
-    if (saveBank()) return true;
+void ProgramStore::tellWriteFailure() {
     qwxMessage(msg::kOk | msg::kIconError, "Could not write the file\n%s", lastBankFailurePath.c_str());
-    return false;
 }
 
 bool ProgramStore::saveAsNewProgram() {
-    const int id = findNextProgramId();
+    const bool room = findNextProgramId() != -1;
     {
         LockGuard lock(engineLock());
-        currentProgram = id;
+        currentProgram = -1;
     }
-    if (id == -1) return false;
+    if (!room) return false;
     setNewProgramName();
     return saveProgram();
 }
 
 bool ProgramStore::deleteCurrentProgram() {
+    int id = -1;
     {
         LockGuard lock(engineLock());
-        const int index = currentProgram == -1 ? -1 : bank.findProgramSlot(currentProgram);
-        if (index < 0) return false;
-        bank.slot(index).data.reset();
+        if (currentProgram == -1 || bank.findProgramSlot(currentProgram) < 0) return false;
+        id = currentProgram;
         currentProgram = -1;
-        ++bankRevision;
     }
-    const bool saved = saveBank();
+    BankChangeOutcome outcome;
+    const bool saved = commitChange(programDeleted(id), outcome);
     host.clearPreset();
     return saved;
 }
 
+// The current bank's own changes are written first; a bank its file holds writes nothing.
 bool ProgramStore::newBank() {
-    scanBanks();
-    int highest = 0;
-    for (const BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
     bool saved = saveBank();
-    clearBank();
-    {
-        LockGuard lock(engineLock());
-        bankId = highest + 1;
-        bank.setName("New bank");
-        ++bankRevision;
+    int created = 0;
+    std::string path;
+    const auto emptyBank = [](int id) {
+        ProgramBank made;
+        made.setFormatVersion(kBankFormatVersion);
+        made.setBankId(id);
+        made.setName("New bank");
+        return writeBankFile(made);
+    };
+    if (!addBankFile(emptyBank, created, path)) {
+        pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
+        lastBankFailurePath = path;
+        saved = false;
     }
-    saved = saveBank() && saved;
     scanBanks();
-    return loadBank(highest + 1) && saved;
+    return loadBank(created) && saved;
 }
 
+// Under the folder's lock: the scan that decides, and the file deleted or emptied.
 void ProgramStore::deleteBank() {
-    const std::vector<BankListEntry> list = getBankList();
     const int current = getBankId();
-    if (list.size() == 1) {
-        clearBank();
-        {
-            LockGuard lock(engineLock());
-            bankId = current;
-            bank.setName("Empty bank");
-            ++bankRevision;
+    std::optional<int> other;
+    {
+        BankFolderLock lock(banksFolder());
+        if (lock.held()) scanBanks();
+        const std::vector<BankListEntry> list = getBankList();
+        if (list.size() == 1) {
+            {
+                LockGuard guard(engineLock());
+                currentProgram = -1;
+            }
+            BankChangeOutcome outcome;
+            if (lock.held())
+                commitChangeLocked(bankEmptied("Empty bank"), outcome);
+            else
+                keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current));
+            return;
         }
-        saveBank();
-        return;
+        const auto found =
+            std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
+        if (found != list.end()) other = found->id;
+        const std::string path = getBankPath(current);
+        if (lock.held() && !path.empty()) std::remove(path.c_str());
     }
-    const auto other =
-        std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
-    const std::string path = getBankPath(current);
-    if (!path.empty()) std::remove(path.c_str());
     scanBanks();
-    if (other != list.end()) loadBank(other->id);
+    if (other) loadBank(*other);
 }
 
 bool ProgramStore::exportProgram(const std::string& extension) {
@@ -390,6 +357,7 @@ bool ProgramStore::exportProgram(const std::string& extension) {
     return replaceFileAtomically(path, writeProgramFile(slot.name, *slot.data));
 }
 
+// The id the dialog names is this store's guess; the id given is chosen on the bank the file holds.
 int ProgramStore::importProgram(const std::string& extension) {
     const int id = findNextProgramId();
     if (id == -1 || findProgramSlot(-1) < 0) return -1;
@@ -412,19 +380,15 @@ int ProgramStore::importProgram(const std::string& extension) {
         qwxMessage(msg::kOk | msg::kIconError, "File is corrupt.");
         return -1;
     }
-    {
-        LockGuard lock(engineLock());
-        const int index = bank.findProgramSlot(-1);
-        if (index < 0) return -1;
-        ProgramSlot& slot = bank.slot(index);
-        slot.data = std::move(program.data);
-        slot.name = program.name;
-        slot.id = id;
-        programName = utf32BlockToString(program.name.data(), program.name.size());
-        currentProgram = id;
-        ++bankRevision;
+    BankChangeOutcome outcome;
+    const bool saved = commitChange(programSaved(-1, program.name, std::move(program.data)), outcome);
+    if (outcome.program < 0) return -1;
+    setCurrentProgramName(utf32BlockToString(program.name.data(), program.name.size()));
+    if (!saved) {
+        tellWriteFailure();
+        return -1;
     }
-    return saveBankOrTell() ? id : -1;
+    return outcome.program;
 }
 
 bool ProgramStore::exportBank() {
@@ -441,21 +405,19 @@ bool ProgramStore::importBank() {
     const std::string path =
         host.chooseFile("Importing bank...", host.productName() + " bank|*.bank", fd::kOpen | fd::kFileMustExist);
     if (path.empty()) return true;
-    scanBanks();
-    int highest = 0;
-    for (const BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
-    const std::string target = defaultBankPath(highest + 1);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
-    if (!copyFile(path, target)) {
+    const std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
+    int created = 0;
+    std::string target;
+    if (!bytes || !addBankFile([&](int) { return *bytes; }, created, target)) {
         pbLog(LogLevel::Error, "Could not copy bank file %s", path.c_str());
         return false;
     }
     scanBanks();
-    return loadBank(highest + 1);
+    return loadBank(created);
 }
 
 void ProgramStore::takeProgramNumber(int id) {
+    if (id >= 0 && rereadBankIfChanged()) host.bankChanged();
     {
         LockGuard lock(engineLock());
         currentProgram = id;

@@ -2,13 +2,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/files/file_stamp.h"
+#include "engine/state/bank_changes.h"
 #include "engine/state/bank_scan.h"
 #include "engine/state/program_bank.h"
+#include "engine/state/program_prints.h"
 
 namespace tmn {
 
@@ -36,8 +40,14 @@ protected:
 // The program store: the current bank with its program slots, the list of bank files, the current program and its
 // name, and the program change a non-GUI thread requested.
 //
-// Threads: every operation runs on the GUI thread, except requestProgramChange (any thread) and
-// getProgramNameByIndex (the host's main thread). Slots, ids and names change under engineLock; files and dialogs
+// The bank file is the store of record: several stores (instances on one installation folder) share it. Every change
+// takes the bank folder's lock, reads the file again, applies only its own change (and the changes of a write that
+// failed before) and writes the whole file; the ids it gives are chosen there. A program load and a list fill first
+// read the file again when it changed since this store last read or wrote it (its stamp).
+//
+// Threads: every operation runs on the GUI thread, except requestProgramChange (any thread),
+// getProgramNameByIndex (the host's main thread) and loadProgram (also the thread that runs queued program changes).
+// Slots, ids, names and what the store knows of its file change under engineLock; files, the folder lock and dialogs
 // are used outside it. The requested program is an atomic that needs no lock.
 class ProgramStore {
 public:
@@ -49,10 +59,13 @@ public:
     bool clearBank();
     int findProgramSlot(int id) const;
     int findNextProgramId() const;
-    int adjacentProgramId(int id, bool forward) const;
+    // Reads the bank file again first when it changed on disk.
+    int adjacentProgramId(int id, bool forward);
     int scanBanks();
     std::string getBankPath(int id);
     bool loadBank(int id);
+    // Writes what the current bank holds that its file does not: a typed bank name, the changes of a failed write, or
+    // the whole bank over a file that does not read (kept aside first). A bank its file holds writes nothing.
     bool saveBank();
     bool loadProgram(int id);
     bool saveProgram();
@@ -78,16 +91,23 @@ public:
 
     // The current bank as a save writes its file (format version and bank id set). GUI thread.
     std::vector<uint8_t> currentBankFile();
-    // Changes whenever the bank in memory changes: loaded, cleared, saved, renamed, a slot written or freed. Any
-    // thread.
+    // Changes whenever the bank in memory changes: loaded, cleared, saved, renamed, a slot written or freed; not when
+    // the bank file is read again because another writer changed it. Any thread.
     uint32_t getBankRevision() const;
     // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
     // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
-    // bank held stays. A bank of another id leaves no current program. GUI thread.
+    // bank held stays. A bank of another id leaves no current program. The stamp of the file stays: the file is read
+    // again when it changed since this store read it, and the adopted bank kept while it did not. GUI thread.
     bool adoptBank(std::span<const uint8_t> file);
     // Makes id the current program (-1: none) without loading its chain or waiting out a chunk load; the name becomes
-    // its slot's (none for an id the bank does not hold), and stays for -1. GUI thread.
+    // its slot's (none for an id the bank does not hold), and stays for -1. The bank file is read again first when it
+    // changed. GUI thread.
     void takeProgramNumber(int id);
+    // Reads the current bank's file again when it changed on disk since this store last read or wrote it: a stat of
+    // that file (a folder scan only when it is gone). A bank whose file is gone, does not read, or whose last write
+    // failed (its unsaved programs kept, said in the log) stays as held. True when the bank was read again. GUI
+    // thread, or the thread that loads programs; never under engineLock.
+    bool rereadBankIfChanged();
 
     // A chunk was applied: program loads in the next second are cancelled, and a chunk that is not a program leaves
     // no current program. Under engineLock.
@@ -103,9 +123,26 @@ public:
 private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;
 
-    bool saveBankOrTell();
+    // Shows which file the last failed write could not write.
+    void tellWriteFailure();
     // The bank file's bytes; under engineLock.
     std::vector<uint8_t> bankFileLocked();
+    // The change applied to the current bank and its file written, under the bank folder's lock (commitChangeLocked:
+    // the caller holds it). Without the lock, or when the write fails, the change is kept in memory and in the changes
+    // the next write applies again; false then.
+    bool commitChange(const BankChange& change, BankChangeOutcome& outcome);
+    bool commitChangeLocked(const BankChange& change, BankChangeOutcome& outcome);
+    // The change applied to the bank in memory only, after the folder's lock was not had or the file not written.
+    bool keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path);
+    // A new bank file written under the folder's lock with the number after the highest the scan finds; created names
+    // that number (also when the write fails) and path its file.
+    bool addBankFile(const std::function<std::vector<uint8_t>(int id)>& bytesFor, int& created, std::string& path);
+    // The highest bank number the folder scan finds, 0 at least.
+    int highestBankId();
+    // What the store knows of its file forgotten: the next change or look reads it. Under engineLock.
+    void forgetStoredFileLocked();
+    // Logs once per state of the file why a changed bank file is not read again.
+    void tellNotReadAgain(const FileStamp& stamp, const char* why, const std::string& path);
 
     ProgramStoreHost& host;                                // the owning engine: chunks, product hooks, file chooser
     ProgramBank bank;                                      // the current bank's header and program slots
@@ -118,6 +155,15 @@ private:
     bool chunkLoaded = false;                              // a chunk was loaded since construction
     int64_t lastChunkLoadMs = 0;                           // EngineClock time of the last chunk load
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
+
+    // What the store knows of the current bank's file, under engineLock.
+    std::string storedPath;                    // the file last read or written; empty when none
+    std::optional<FileStamp> storedStamp;      // its stamp then
+    ProgramPrints storedPrograms;              // its programs then, as this store knew them
+    bool memoryFollowsFile = false;            // the bank in memory is that file with the unsaved changes applied
+    std::vector<BankChange> unsavedChanges;    // changes whose write failed, applied again by the next write
+    std::optional<std::string> typedBankName;  // a bank name set since the last write, written with the next change
+    std::optional<FileStamp> notReadStamp;     // the file state last refused a re-read (logged once)
 };
 
 }  // namespace tmn

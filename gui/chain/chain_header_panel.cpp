@@ -105,6 +105,7 @@ void chainHeaderPanel::refreshControls() {
 void chainHeaderPanel::refreshProgramLists() {
     qwxGenericNative* store = engine();
     if (!store) return;
+    store->rereadBankIfChanged();
     if (programs) {
         programs->clearItems();
         programs->select(-1, false);

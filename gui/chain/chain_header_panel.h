@@ -28,7 +28,8 @@ public:
     // Sets the level knobs from the engine's levels, read under the engine lock, without sending events.
     void refreshControls() override;
     // Refills the programs list (used records in record order, value = program id) and the banks list (after a
-    // rescan, value = bank id), then selects the engine's current program and bank.
+    // rescan, value = bank id), then selects the engine's current program and bank. The bank file is read again
+    // first when another instance changed it.
     void refreshProgramLists();
     // Selects the program and the bank by id in the two lists; an id without an item selects nothing there.
     void selectProgramAndBank(int program, int bank);

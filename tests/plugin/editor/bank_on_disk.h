@@ -23,6 +23,9 @@ public:
     BankOnDisk(const BankOnDisk&) = delete;
     BankOnDisk& operator=(const BankOnDisk&) = delete;
 
+    // The bank's file, as the runs leave it.
+    std::string path() const { return (folder / "0.bank").string(); }
+
 private:
     const std::filesystem::path folder;  // the installation's banks folder
 };

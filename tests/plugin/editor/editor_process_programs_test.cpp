@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/state/bank_file.h"
 #include "engine/state/name_block.h"
 #include "engine/state/preset_chunk_layout.h"
 #include "engine/state/program_file.h"
@@ -237,9 +240,24 @@ const HeaderAction kHeaderActions[] = {
     {"program_delete", programChosen(1), {"IDS_DELETE_PROGRAM"}, 1, true},
     {"new_previous_next", programChosen(0), {"IDS_NEW_PROGRAM", "IDS_PREV_PROGRAM", "IDS_NEXT_PROGRAM"}, 2, false},
     {"bank_new", programChosen(0), {"IDS_NEW_BANK"}, 0, true},
-    // The editor shows the bank the plug-in holds, not the file another instance saved over: the new program is 2 in
-    // both, and no program 3 is recalled.
-    {"program_new_beside_another_instance", programChosen(0), {"IDS_NEW_PROGRAM"}, 3, false, false, true},
+    // The bank file holds the other instance's new program 2: this instance's new program is 3, beside it.
+    {"program_new_beside_another_instance",
+     programChosen(0),
+     {"IDS_NEW_PROGRAM"},
+     3,
+     false,
+     false,
+     true,
+     "New Program"},
+    // The editor opens with the bank file as it is: the program after 1 is the other instance's new program.
+    {"next_program_beside_another_instance",
+     programChosen(1),
+     {"IDS_NEXT_PROGRAM"},
+     2,
+     true,
+     false,
+     true,
+     "New Program"},
     {"program_list_choice", programChosen(0), {{"IDS_DROPDOWN_PROGRAMS", "Down"}}, 1, true},
     {"bank_new_then_the_first_bank_from_the_bank_list",
      programChosen(1),
@@ -301,6 +319,67 @@ TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Header, EachHeaderAction, ::testing::ValuesIn(kHeaderActions),
                          [](const ::testing::TestParamInfo<HeaderAction>& info) { return info.param.name; });
+
+// Two instances on one installation folder, both editors open: instance 0 makes a new program of program 0, then
+// instance 1, whose bank was read before that, a new program of program 1. The bank file holds both, and each
+// instance recalls the other's.
+TEST_F(EditorProcessPrograms, NewProgramsOfTwoInstancesMeetInTheBankFile) {
+    for (const bool editorProcess : {false, true}) {
+        SCOPED_TRACE(editorProcess ? "editors in their own processes" : "editors in process");
+        const std::string mode = editorProcess ? "own" : "in";
+        const std::string savedByFirst = probeFile(mode + "_saved_by_0.chunk");
+        const std::string savedBySecond = probeFile(mode + "_saved_by_1.chunk");
+        const std::string recalledByFirst = probeFile(mode + "_recalled_by_0.chunk");
+        const std::string recalledBySecond = probeFile(mode + "_recalled_by_1.chunk");
+        ProbeScript script;
+        script.add("open");
+        const int shown = script.add("waitchild:20000");
+        script.add("setprogram:0");
+        script.add("wait:1500");
+        clickOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"));
+        script.add("getchunk:" + savedByFirst);
+        script.add("open@1");
+        script.add("waitchild:20000@1");
+        script.add("setprogram:1@1");
+        script.add("wait:1500");
+        clickOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), "@1");
+        script.add("getchunk:" + savedBySecond + "@1");
+        const std::string away = writeChunkFile("shared_away.chunk", chunkOfChain({"amp_04"}));
+        script.add("setchunk:" + away);
+        script.add("setchunk:" + away + "@1");
+        script.add("wait:1200");
+        script.add("setprogram:3");
+        script.add("midi:192,2@1");
+        script.add("wait:1200");
+        script.add("getchunk:" + recalledByFirst);
+        const int firstName = script.add("programname");
+        script.add("getchunk:" + recalledBySecond + "@1");
+        const int secondName = script.add("programname@1");
+
+        const BankOnDisk bank("Start",
+                              {{0, "Amp and speaker", programs.ampAndSpeaker}, {1, "Other", programs.otherAmp}});
+        const ProbeAnswers answers =
+            runEditorProbe(script.text(), "instances=2", editorProcess ? kGtk2HostEnvironment : "");
+        expectRanClean(answers, shown);
+        std::ifstream in(bank.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ProgramBank file;
+        ASSERT_EQ(readBankFile(bytes, file), BankFileStatus::ok);
+        std::vector<std::pair<int, std::string>> stored;
+        for (int index = 0; index < kProgramSlotCount; ++index)
+            if (file.slot(index).used())
+                stored.emplace_back(file.slot(index).id,
+                                    utf32BlockToString(file.slot(index).name.data(), file.slot(index).name.size()));
+        const std::vector<std::pair<int, std::string>> both = {
+            {0, "Amp and speaker"}, {1, "Other"}, {2, "New Program"}, {3, "New Program"}};
+        EXPECT_EQ(stored, both);
+        ASSERT_FALSE(readProbeChunk(savedBySecond).empty());
+        EXPECT_EQ(readProbeChunk(recalledByFirst), readProbeChunk(savedBySecond));
+        EXPECT_EQ(readProbeChunk(recalledBySecond), readProbeChunk(savedByFirst));
+        EXPECT_EQ(programName(answers, firstName), "New Program");
+        EXPECT_EQ(programName(answers, secondName), "New Program");
+    }
+}
 
 // Plays while the action runs on a bank of two programs of one chain: no block comes out all zero, and the plug-in
 // holds the chunk the action gave.

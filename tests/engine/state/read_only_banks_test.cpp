@@ -1,0 +1,142 @@
+// A banks folder where nothing can be written: the bank loads, saves fail as they always did, and the programs saved
+// stay playable for the session, also after another writer changed the file.
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/state/bank_file.h"
+#include "tests/engine/state/fake_engine_clock.h"
+#include "tests/engine/state/state_bytes.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/product/test_product_engine.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "tests/support/scripted_message_presenter.h"
+#include "tests/support/temp_installation.h"
+
+namespace tmn::test {
+namespace {
+
+// The folder made read-only (mode 0555) for the object's life, for this thread even as root: root's right to pass
+// over file modes is taken from the thread's effective capabilities meanwhile.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path made) : folder(std::move(made)) {
+        std::filesystem::permissions(folder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                         std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+        setModeOverride(false);
+    }
+    ~ReadOnlyFolder() {
+        setModeOverride(true);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    static void setModeOverride(bool on) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (syscall(SYS_capget, &header, data) != 0) return;
+        const uint32_t bit = 1u << CAP_DAC_OVERRIDE;
+        if (on)
+            data[0].effective |= data[0].permitted & bit;
+        else
+            data[0].effective &= ~bit;
+        syscall(SYS_capset, &header, data);
+    }
+
+    std::filesystem::path folder;
+};
+
+std::vector<std::string> programNamesOf(const std::string& path) {
+    ProgramBank bank;
+    EXPECT_EQ(readBankFile(readFileBytes(path), bank), BankFileStatus::ok);
+    std::vector<std::string> names;
+    for (int index = 0; index < kProgramSlotCount; ++index)
+        if (bank.slot(index).used()) names.push_back(utf32BlockToString(bank.slot(index).name.data(), kNameBlockSize));
+    return names;
+}
+
+// The program saved while nothing could be written plays for the session, also after another writer changed the
+// file, and goes into the file with the first save that can write it.
+TEST(ReadOnlyBanks, ProgramsSavedStayPlayableForTheSession) {
+    const struct {
+        const char* name;
+        bool anotherWriter;                     // another writer changes the file meanwhile
+        std::vector<std::string> writtenAfter;  // the file once the folder can be written again
+    } cases[] = {
+        {"the file as it was", false, {"Zero", "New Program"}},
+        {"the file another writer changed", true, {"Zero", "Another writer's", "New Program"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempInstallation installation;
+        installation.useAsProcessFolders();
+        ScopedGuiBridgeFactory bridges{[] { return std::make_unique<RecordingGuiBridge>(); }};
+        ScriptedMessagePresenter boxes;
+        FakeEngineClock clock;
+        const std::string path = installation.file("banks/0.bank");
+        const auto writeStart = [&](const std::vector<std::string>& names) {
+            ProgramBank bank;
+            bank.setFormatVersion(kBankFormatVersion);
+            for (std::size_t k = 0; k < names.size(); ++k) {
+                bank.slot(static_cast<int>(k)).id = static_cast<int32_t>(k);
+                bank.slot(static_cast<int>(k)).name = nameBlockOf(names[k]);
+                bank.slot(static_cast<int>(k)).data = std::vector<uint8_t>();
+            }
+            writeFileBytes(path, writeBankFile(bank));
+        };
+        writeStart({"Zero"});
+        std::optional<ReadOnlyFolder> readOnly(std::in_place, installation.file("banks"));
+        ASSERT_FALSE(std::filesystem::exists(installation.file("banks/banks.lock")));
+
+        auto engine = TestProductEngine::make();
+        ASSERT_EQ(engine->getProgramSlot(0).id, 0) << "the bank loads";
+        engine->setLevel(-7.0f, true, true);
+        std::vector<uint8_t> kept;
+        engine->getChunk(kept);
+        EXPECT_FALSE(engine->saveAsNewProgram());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Could not write the file\n" + path);
+        const int id = engine->getCurrentProgram();
+        ASSERT_EQ(id, 1);
+
+        const auto expectTheSavedProgramPlays = [&] {
+            engine->setChunk(nullptr, 0, false);
+            clock.advance(1001);
+            engine->processMidiMessage(0xC0, id, 0);
+            std::vector<uint8_t> loaded;
+            engine->getChunk(loaded);
+            EXPECT_EQ(loaded, kept);
+            EXPECT_EQ(engine->getCurrentProgramName(), "New Program");
+        };
+        expectTheSavedProgramPlays();
+        if (c.anotherWriter) {
+            LogCapture log;
+            writeStart({"Zero", "Another writer's"});  // in place, by one who may write there
+            expectTheSavedProgramPlays();
+            EXPECT_TRUE(log.containsText("Bank file " + path +
+                                         " changed on disk and is not read again: this instance keeps the changes it "
+                                         "could not write"));
+        }
+
+        readOnly.reset();
+        EXPECT_TRUE(engine->saveBank());
+        EXPECT_EQ(programNamesOf(path), c.writtenAfter);
+    }
+}
+
+}  // namespace
+}  // namespace tmn::test

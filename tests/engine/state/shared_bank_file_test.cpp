@@ -1,0 +1,348 @@
+// Several writers on one installation folder: two engines (two instances of the product), another process, a third
+// writer that replaces the file. After any interleaving of their changes the bank file holds every writer's change,
+// and each engine's program change and lists give what the file holds.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/state/bank_file.h"
+#include "engine/state/program_file.h"
+#include "tests/engine/state/fake_engine_clock.h"
+#include "tests/engine/state/state_bytes.h"
+#include "tests/support/product/test_product_engine.h"
+#include "tests/support/recording_gui_bridge.h"
+#include "tests/support/scripted_message_presenter.h"
+#include "tests/support/temp_installation.h"
+
+namespace tmn::test {
+namespace {
+
+using SharedEngine = TestProductEngine;
+
+// A program as a bank file holds it: id and name.
+struct StoredName {
+    int id;
+    std::string name;
+
+    bool operator==(const StoredName&) const = default;
+};
+
+void PrintTo(const StoredName& program, std::ostream* out) { *out << program.id << " " << program.name; }
+
+// A bank file as the row expects it on disk.
+struct ExpectedBank {
+    int id;
+    std::string name;
+    std::vector<StoredName> programs;  // in file order
+};
+
+std::vector<StoredName> storedNames(const ProgramBank& bank) {
+    std::vector<StoredName> names;
+    for (int index = 0; index < kProgramSlotCount; ++index) {
+        const ProgramSlot& slot = bank.slot(index);
+        if (slot.used()) names.push_back({slot.id, utf32BlockToString(slot.name.data(), slot.name.size())});
+    }
+    return names;
+}
+
+ProgramBank bankOfFile(const std::string& path) {
+    ProgramBank bank;
+    EXPECT_EQ(readBankFile(readFileBytes(path), bank), BankFileStatus::ok) << path;
+    return bank;
+}
+
+// The installation both engines share, with bank 0 ("Start": 0 Zero, 1 One) and bank 1 ("Second": 0 Other) on disk
+// before either is made; each engine starts on bank 0. Every program's chunk differs in its input level.
+class SharedBankFile : public ::testing::Test {
+public:
+    SharedBankFile() {
+        installation.useAsProcessFolders();
+        writeBank(0, "Start", {{0, "Zero"}, {1, "One"}});
+        writeBank(1, "Second", {{0, "Other"}});
+        a = SharedEngine::make();
+        b = SharedEngine::make();
+    }
+
+    std::string bankPath(int id) const { return installation.file("banks/" + std::to_string(id) + ".bank"); }
+
+    // Written whole in place, as a writer that knows no lock (an older build, a copy by hand) would.
+    void writeBank(int id, const std::string& name, const std::vector<StoredName>& programs) {
+        ProgramBank bank;
+        bank.setFormatVersion(kBankFormatVersion);
+        bank.setBankId(id);
+        bank.setName(name);
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            ProgramSlot& slot = bank.slot(static_cast<int>(k));
+            slot.id = programs[k].id;
+            slot.name = nameBlockOf(programs[k].name);
+            slot.data = chunkAtLevel(-1.0f - static_cast<float>(programs[k].id));
+        }
+        writeFileBytes(bankPath(id), writeBankFile(bank));
+    }
+
+    static std::vector<uint8_t> chunkAtLevel(float level) {
+        auto engine = SharedEngine::make();
+        engine->setLevel(level, true, true);
+        std::vector<uint8_t> chunk;
+        engine->getChunk(chunk);
+        return chunk;
+    }
+
+    // The current program of the engine, after the load window of the last chunk load.
+    void choose(SharedEngine& engine, int id) {
+        clock.advance(1001);
+        ASSERT_TRUE(engine.loadProgram(id));
+        clock.advance(1001);
+    }
+    void saveOver(SharedEngine& engine, const std::string& name) {
+        engine.setLevel(nextLevel(), true, true);
+        engine.setCurrentProgramName(name);
+        EXPECT_TRUE(engine.saveProgram()) << name;
+    }
+    void storeNew(SharedEngine& engine, const std::string& name) {
+        ASSERT_TRUE(engine.saveAsNewProgram()) << name;
+        saveOver(engine, name);
+    }
+    void importProgram(SharedEngine& engine, const std::string& name) {
+        const std::string file = installation.file(name + ".TMNprogram");
+        writeFileBytes(file, writeProgramFile(nameBlockOf(name), chunkAtLevel(nextLevel())));
+        static_cast<RecordingGuiBridge&>(engine.getGuiBridge()).chosenFiles = {file};
+        EXPECT_GE(engine.importProgram("TMNprogram"), 0) << name;
+    }
+
+protected:
+    float nextLevel() { return -20.0f - static_cast<float>(++levelsGiven); }
+
+    // The engine's program change of each program its bank file holds loads that program, and its lists, filled as
+    // the chain header fills them, show the file's programs and name.
+    void expectTheEngineGivesItsFile(SharedEngine& engine, const char* which) {
+        SCOPED_TRACE(which);
+        const std::string path = engine.getBankPath(engine.getBankId());
+        ASSERT_FALSE(path.empty()) << "bank " << engine.getBankId();
+        const ProgramBank file = bankOfFile(path);
+        for (int index = 0; index < kProgramSlotCount; ++index) {
+            const ProgramSlot& stored = file.slot(index);
+            if (!stored.used()) continue;
+            clock.advance(1001);
+            engine.processMidiMessage(0xC0, stored.id, 0);
+            EXPECT_EQ(engine.getCurrentProgram(), stored.id);
+            EXPECT_EQ(engine.getCurrentProgramName(), utf32BlockToString(stored.name.data(), stored.name.size()));
+            std::vector<uint8_t> loaded;
+            engine.getChunk(loaded);
+            EXPECT_EQ(loaded, *stored.data) << "program " << stored.id;
+        }
+        engine.rereadBankIfChanged();
+        std::vector<StoredName> listed;
+        for (int index = 0; index < kProgramSlotCount; ++index) {
+            const ProgramSlot slot = engine.getProgramSlot(index);
+            if (slot.used()) listed.push_back({slot.id, utf32BlockToString(slot.name.data(), slot.name.size())});
+        }
+        EXPECT_EQ(listed, storedNames(file));
+        EXPECT_EQ(engine.getBankName(), file.name());
+    }
+
+    TempInstallation installation;
+    ScopedGuiBridgeFactory bridgeFactory{[] { return std::make_unique<RecordingGuiBridge>(); }};
+    ScriptedMessagePresenter boxes;
+    FakeEngineClock clock;
+    std::unique_ptr<SharedEngine> a;
+    std::unique_ptr<SharedEngine> b;
+    int levelsGiven = 0;
+};
+
+struct Interleaving {
+    std::string name;
+    std::function<void(SharedBankFile&, SharedEngine& a, SharedEngine& b)> steps;
+    std::vector<ExpectedBank> banks;  // every bank file on disk afterwards
+    int bankOfA = 0;
+    int bankOfB = 0;
+};
+
+void PrintTo(const Interleaving& row, std::ostream* out) { *out << row.name; }
+
+const std::vector<StoredName> kSecondBank = {{0, "Other"}};
+
+const Interleaving kInterleavings[] = {
+    {"new_and_new",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.storeNew(a, "A new");
+         t.storeNew(b, "B new");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "A new"}, {3, "B new"}}}, {1, "Second", kSecondBank}}},
+    {"save_over_and_delete_another",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.choose(a, 0);
+         t.choose(b, 1);
+         t.saveOver(a, "Zero saved");
+         EXPECT_TRUE(b.deleteCurrentProgram());
+     },
+     {{0, "Start", {{0, "Zero saved"}}}, {1, "Second", kSecondBank}}},
+    {"delete_then_save_over_the_deleted_one",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.choose(a, 1);
+         t.choose(b, 1);
+         EXPECT_TRUE(a.deleteCurrentProgram());
+         t.choose(a, 0);
+         t.saveOver(a, "Zero saved");
+         t.saveOver(b, "One again");
+     },
+     {{0, "Start", {{0, "Zero saved"}, {1, "One again"}}}, {1, "Second", kSecondBank}}},
+    {"id_freed_and_given_again_then_saved_over",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.choose(a, 1);
+         t.choose(b, 1);
+         EXPECT_TRUE(b.deleteCurrentProgram());
+         t.storeNew(b, "B new");
+         t.saveOver(a, "One saved");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "B new"}, {2, "One saved"}}}, {1, "Second", kSecondBank}}},
+    {"import_and_new",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.importProgram(a, "Imported");
+         t.storeNew(b, "B new");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "Imported"}, {3, "B new"}}}, {1, "Second", kSecondBank}}},
+    // Making a bank saves the current one first: one that holds no change of its own is not written.
+    {"bank_new_in_both",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.storeNew(a, "A new");
+         EXPECT_TRUE(a.newBank());
+         EXPECT_TRUE(b.newBank());
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "A new"}}},
+      {1, "Second", kSecondBank},
+      {2, "New bank", {}},
+      {3, "New bank", {}}},
+     2,
+     3},
+    {"bank_deleted_beside_a_program_save",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         a.deleteBank();
+         t.storeNew(b, "B new");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "B new"}}}, {1, "Second", kSecondBank}},
+     1,
+     0},
+    {"typed_bank_name_beside_another_save",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.choose(a, 0);
+         t.storeNew(b, "B new");
+         a.setBankName("Renamed");
+         t.saveOver(a, "Zero saved");
+         t.storeNew(b, "B second");
+     },
+     {{0, "Renamed", {{0, "Zero saved"}, {1, "One"}, {2, "B new"}, {3, "B second"}}}, {1, "Second", kSecondBank}}},
+    {"file_replaced_by_a_third_writer",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.writeBank(0, "Third", {{0, "Zero"}, {5, "Five"}});
+         t.storeNew(a, "A new");
+     },
+     {{0, "Third", {{0, "Zero"}, {5, "Five"}, {1, "A new"}}}, {1, "Second", kSecondBank}}},
+};
+
+class EachInterleaving : public SharedBankFile, public ::testing::WithParamInterface<Interleaving> {};
+
+TEST_P(EachInterleaving, TheFileHoldsEveryChangeAndBothEnginesGiveIt) {
+    const Interleaving& row = GetParam();
+    row.steps(*this, *a, *b);
+    a->scanBanks();
+    std::vector<int> onDisk;
+    for (const BankListEntry& entry : a->getBankList()) onDisk.push_back(entry.id);
+    std::vector<int> expectedIds;
+    for (const ExpectedBank& bank : row.banks) {
+        expectedIds.push_back(bank.id);
+        SCOPED_TRACE("bank " + std::to_string(bank.id));
+        const ProgramBank file = bankOfFile(bankPath(bank.id));
+        EXPECT_EQ(file.name(), bank.name);
+        EXPECT_EQ(storedNames(file), bank.programs);
+    }
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, expectedIds);
+    EXPECT_EQ(a->getBankId(), row.bankOfA);
+    EXPECT_EQ(b->getBankId(), row.bankOfB);
+    expectTheEngineGivesItsFile(*a, "engine A");
+    expectTheEngineGivesItsFile(*b, "engine B");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEngines, EachInterleaving, ::testing::ValuesIn(kInterleavings),
+                         [](const ::testing::TestParamInfo<Interleaving>& info) { return info.param.name; });
+
+// Engine A plays the bank its editor (engine B, in its own process) sends: the bank stays while the file is as A last
+// read it, and the file is read again once the editor's write moved it.
+TEST_F(SharedBankFile, AnAdoptedBankStaysUntilTheFileMoves) {
+    ProgramBank sent = bankOfFile(bankPath(0));
+    sent.slot(2).id = 7;
+    sent.slot(2).name = nameBlockOf("Not written");
+    sent.slot(2).data = chunkAtLevel(-30.0f);
+    ASSERT_TRUE(a->adoptBank(writeBankFile(sent)));
+    clock.advance(1001);
+    a->processMidiMessage(0xC0, 7, 0);
+    EXPECT_EQ(a->getCurrentProgramName(), "Not written");
+
+    storeNew(*b, "Written");
+    expectTheEngineGivesItsFile(*a, "after the editor's write");
+}
+
+// Two processes store programs into bank 0 at the same time; none is lost to the other's writes.
+TEST_F(SharedBankFile, TwoProcessesSavingAtOnceKeepEveryProgram) {
+    constexpr int kProgramsEach = 40;
+    const char* const writers[] = {"P", "Q"};
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    std::fflush(nullptr);  // nothing buffered is written again by a child
+    for (const char* writer : writers) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            auto engine = SharedEngine::make();
+            char started = 0;
+            bool saved = ::read(go[0], &started, 1) == 0;  // every writer starts once the pipe closes
+            for (int k = 0; k < kProgramsEach && saved; ++k) {
+                engine->setLevel(-static_cast<float>(k), true, true);
+                saved = engine->saveAsNewProgram();
+                engine->setCurrentProgramName(std::string(writer) + " " + std::to_string(k));
+                saved = saved && engine->saveProgram();
+            }
+            _exit(saved ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    std::vector<std::string> names;
+    std::vector<int> ids;
+    for (const StoredName& program : storedNames(bankOfFile(bankPath(0)))) {
+        names.push_back(program.name);
+        ids.push_back(program.id);
+    }
+    std::vector<std::string> expected = {"Zero", "One"};
+    for (const char* writer : writers)
+        for (int k = 0; k < kProgramsEach; ++k) expected.push_back(std::string(writer) + " " + std::to_string(k));
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an id given twice";
+}
+
+}  // namespace
+}  // namespace tmn::test
