@@ -211,32 +211,34 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
     state.clear();
     stateAsked = false;
     if (editedOnTop)
-        noteProgramAndBank();
+        knownProgram = currentProgram();
     else
         acceptCurrentState();
 }
 
 // Taken only where they differ from this process's: the bank loaded, the program (-1 included) made current as a
-// number; the plug-in's chain follows.
+// number; the plug-in's chain follows. A bank loaded for it is the plug-in's; changes to the bank held stay to be sent.
 void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
-    if (sameChoice(currentProgram(), choice)) return;
+    const editor_link::ProgramChoice own = currentProgram();
+    if (sameChoice(own, choice)) return;
     if (choice.program < 0)
         std::fprintf(stderr, "TormalinII_editor: the plug-in holds no program of bank %d\n", choice.bank);
     else
         std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
                      choice.bank);
-    call(editor_calls::chooseProgram, &choice);
+    if (call(editor_calls::chooseProgram, &choice) && choice.bank >= 0 && choice.bank != own.bank) noteBank();
 }
 
 // The bank the plug-in holds in memory, which may differ from its file (another instance saved over it): the editor
-// shows and saves what the plug-in plays.
+// shows and saves what the plug-in plays. A bank it cannot take leaves this process's own to be sent.
 void EditorProcess::takeBank(std::span<const std::uint8_t> file) {
     std::vector<std::uint8_t> own;
     currentBank(&own);
-    if (std::equal(own.begin(), own.end(), file.begin(), file.end())) return;
-    editor_calls::StateBytes bytes{file.data(), static_cast<std::int32_t>(file.size())};
-    if (call(editor_calls::adoptBank, &bytes))
+    if (!std::equal(own.begin(), own.end(), file.begin(), file.end())) {
+        editor_calls::StateBytes bytes{file.data(), static_cast<std::int32_t>(file.size())};
+        if (!call(editor_calls::adoptBank, &bytes)) return;
         std::fprintf(stderr, "TormalinII_editor: taking the plug-in's bank (%zu bytes)\n", file.size());
+    }
     noteBank();
 }
 
@@ -316,11 +318,6 @@ editor_calls::BankState EditorProcess::currentBank(std::vector<std::uint8_t>* fi
     return bank;
 }
 
-void EditorProcess::noteProgramAndBank() {
-    knownProgram = currentProgram();
-    noteBank();
-}
-
 void EditorProcess::noteBank() {
     const editor_calls::BankState bank = currentBank(nullptr);
     knownBank = {bank.bank, bank.revision};
@@ -397,7 +394,7 @@ void EditorProcess::acceptCurrentState() {
     editedPositions.clear();
     levelsEdited = false;
     known = currentChunk();
-    noteProgramAndBank();
+    knownProgram = currentProgram();
     lastLook = std::chrono::steady_clock::now();
 }
 

@@ -53,8 +53,8 @@ private:
     editor_link::ProgramChoice currentProgram();
     // The effect's bank: id and revision, and its file bytes into file when not null.
     editor_calls::BankState currentBank(std::vector<std::uint8_t>* file);
-    // The program and the bank the plug-in now holds are this process's.
-    void noteProgramAndBank();
+    // The bank the plug-in now holds is this process's: the plug-in sent it, or named it in a program frame, or this
+    // process sent it. Taking the plug-in's program and chain does not mark it.
     void noteBank();
     void sendBankWhenChanged();
     void sendLevelsWhereChanged(std::span<const std::uint8_t> now);
@@ -74,7 +74,8 @@ private:
     void playAudio(std::span<const std::uint8_t> payload);
     // Hands the MIDI events held so far to the effect.
     void deliverMidi();
-    // The plug-in changed its state by itself (the host, or MIDI both processes play): no edit to send back.
+    // The plug-in changed its state by itself (the host, or MIDI both processes play): no edit to send back. A bank
+    // change made meanwhile still goes.
     void acceptCurrentState();
     void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
 

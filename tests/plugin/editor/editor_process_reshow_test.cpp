@@ -190,6 +190,50 @@ TEST_F(PluginEditorReshow, BesideThePluginTheEditorWaitsForItsAnswerBeforeTheFir
     expectOnlyTheOutputLevelRose(readProbeChunk(probe.before), readProbeChunk(probe.after));
 }
 
+// A program made while the plug-in's answer is held back 3 s: the bank holding it goes to the plug-in after the answer,
+// and the plug-in's bank in memory names it (effGetProgramNameIndexed reads no file).
+TEST_F(PluginEditorReshow, AProgramMadeWhileTheAnswerIsHeldReachesThePlugin) {
+    const FactoryDataLinks data;  // the speaker models the cabinet reads
+    const BankOnDisk bank("Held", {});
+    const std::string start = writeChunkFile("held_start.chunk", chunkOfChain({"amp_01", "speaker_01"}));
+    const std::vector<int> newProgram = headerControlRect("IDS_NEW_PROGRAM");
+    ASSERT_EQ(newProgram.size(), 4u);
+    ProbeScript script;
+    script.add("open");
+    const int shown = script.add("waitchild:20000");
+    script.add("setchunk:" + start);
+    script.add("wait:1500");
+    clickOnTheHeader(script, newProgram);
+    script.add("hide-parent");
+    script.add("wait:1000");
+    script.add("show-parent");
+    script.add("wait:300");
+    clickOnTheHeader(script, newProgram);
+    script.add("wait:3000");
+    std::vector<int> names;
+    for (int id = 0; id < 3; ++id) names.push_back(script.add("programnameindexed:" + std::to_string(id)));
+    const ProbeAnswers answers =
+        runEditorProbe(script.text(), "", proxyEnvironment("TMN_PROXY_HOLD_STATE_MS=3000"), pluginBehindTheProxy());
+    expectRanClean(answers, shown);
+    const std::string& output = answers.at("output");
+    const std::vector<Relayed> frames = relayedFrames(output);
+    const auto ask = std::find_if(frames.begin(), frames.end(), [](const Relayed& frame) {
+        return frame.fromEditor && frame.kind == Kind::stateWanted;
+    });
+    ASSERT_NE(ask, frames.end()) << output;
+    const auto answer = std::find_if(
+        ask, frames.end(), [](const Relayed& frame) { return !frame.fromEditor && frame.kind == Kind::chunk; });
+    ASSERT_NE(answer, frames.end()) << output;
+    EXPECT_GE(answer->ms - ask->ms, 3000) << "held by the proxy";
+    EXPECT_TRUE(std::any_of(answer, frames.end(),
+                            [](const Relayed& frame) { return frame.fromEditor && frame.kind == Kind::bank; }))
+        << "no bank after the answer\n"
+        << output;
+    const std::vector<std::string> expected = {"New Program", "New Program", "<EMPTY>"};
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ(answers.at(ProbeScript::key(names[id], "programnameindexed", "name")), expected[id]) << "id " << id;
+}
+
 // The plug-in as it is, nothing changed while hidden: no chain is loaded again, and the drag made at once reaches the
 // plug-in within a second.
 TEST_F(PluginEditorReshow, SeenAgainWithNothingChangedTheEditorLoadsNothing) {
