@@ -29,7 +29,12 @@ public:
     // The socket, for poll; -1 when closed.
     int socket() const { return fd; }
 
-    // Queues one frame; overfull (nothing queued) when the peer has not taken kMaxWaiting bytes.
+    // Why a frame of this payload would not be queued now: over kMaxPayload, or the queue would pass kMaxWaiting.
+    enum class Refusal { none, overPayloadLimit, overQueueLimit };
+    Refusal refusalOf(std::size_t payloadBytes) const;
+    // The refusal in words for a log line ("over the frame limit of 64 MiB", ...).
+    static const char* describe(Refusal refusal);
+    // Queues one frame; overfull (nothing queued) when refusalOf refuses it.
     State send(Kind kind, std::span<const std::uint8_t> payload);
     // Writes what the socket takes now.
     State flush();

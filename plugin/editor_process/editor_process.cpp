@@ -324,14 +324,29 @@ void EditorProcess::noteBank() {
 }
 
 // The plug-in keeps the bank in memory and does not write it: the stored programs go with each change, so that a
-// program change there loads what was saved here.
+// program change there loads what was saved here. A bank the link cannot take now is left out, not sent later: the
+// plug-in reads the bank file this process wrote.
 void EditorProcess::sendBankWhenChanged() {
     const editor_calls::BankState bank = currentBank(nullptr);
     if (bank.bank == knownBank.bank && bank.revision == knownBank.revision) return;
     std::vector<std::uint8_t> file;
     const editor_calls::BankState written = currentBank(&file);
-    if (!file.empty()) send(Kind::bank, file);
     knownBank = {written.bank, written.revision};
+    if (file.empty()) return;
+    const editor_link::LinkEnd::Refusal refusal = link.refusalOf(file.size());
+    if (refusal == editor_link::LinkEnd::Refusal::none)
+        send(Kind::bank, file);
+    else
+        logBankLeftOut(file.size(), refusal);
+}
+
+void EditorProcess::logBankLeftOut(std::size_t bytes, editor_link::LinkEnd::Refusal refusal) {
+    if (bankLeftOutLogged) return;
+    std::fprintf(stderr,
+                 "TormalinII_editor: the bank (%zu bytes) is left out of the link, %s: the plug-in reads the bank "
+                 "file; later banks left out are not logged\n",
+                 bytes, editor_link::LinkEnd::describe(refusal));
+    bankLeftOutLogged = true;
 }
 
 // The levels the chunk holds go as level edits where they differ from what the plug-in holds (the automatic levels
