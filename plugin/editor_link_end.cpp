@@ -23,6 +23,7 @@ void LinkEnd::close() {
     fd = -1;
     filledShare = false;
     queued = 0;
+    received = 0;
     std::vector<std::uint8_t>().swap(waiting);
     reader = FrameReader();
 }
@@ -82,6 +83,7 @@ LinkEnd::State LinkEnd::receive() {
         if (count > 0) {
             reader.append({buffer, static_cast<std::size_t>(count)});
             taken += static_cast<std::size_t>(count);
+            received += static_cast<std::uint64_t>(count);
         } else if (count == 0) {
             return State::closed;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -26,8 +26,8 @@ constexpr int kTickMs = 20;                                       // the loop's 
 constexpr int kRestingTickMs = 1000;                              // the longest sleep while the editor rests
 constexpr auto kViewLookPeriod = std::chrono::milliseconds(100);  // how often the host's window is asked about
 constexpr auto kLookPeriod = std::chrono::milliseconds(100);      // the chunk comparison without an edit
-constexpr int kStateTimeoutMs = 10000;                            // the plug-in's first state must come within this
-constexpr std::size_t kMaxMidiPerBlock = 512;                     // MIDI events held for one audio record at most
+constexpr auto kStateWait = std::chrono::seconds(10);  // the longest wait for the link's next bytes at the start
+constexpr std::size_t kMaxMidiPerBlock = 512;          // MIDI events held for one audio record at most
 constexpr std::int32_t kMaxEditsPerLook = 256;
 
 // The editor's frame lives in a window of another client, which may go at any time (a host that destroys its window
@@ -132,10 +132,18 @@ void EditorProcess::service() {
     inService = false;
 }
 
+// The plug-in's bank comes before its state and may take many seconds to cross: the wait ends only when the link brings
+// nothing for kStateWait.
 bool EditorProcess::waitForState() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateTimeoutMs);
-    while (!stateArrived && !ending && std::chrono::steady_clock::now() < deadline)
+    auto deadline = std::chrono::steady_clock::now() + kStateWait;
+    std::uint64_t received = 0;
+    while (!stateArrived && !ending && std::chrono::steady_clock::now() < deadline) {
         if (!readLink(kTickMs)) return false;
+        if (link.receivedSoFar() != received) {
+            received = link.receivedSoFar();
+            deadline = std::chrono::steady_clock::now() + kStateWait;
+        }
+    }
     return stateArrived && !ending;
 }
 

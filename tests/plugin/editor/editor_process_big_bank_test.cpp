@@ -2,7 +2,8 @@
 // it): a bank file over the link's frame limit, and saves of a bank of which two fill the link's queue. The editor
 // opens and shows the bank's programs, goes on after each save, and the plug-in plays each program saved, read from the
 // bank file. The link carries a bank of 60 MiB in several seconds: the editor is closed after the saves, so that no
-// frame still queued arrives while the programs are recalled.
+// frame still queued arrives while the programs are recalled. And a bank that takes longer to cross than the editor's
+// wait for the plug-in's state.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "tests/gui/harness/gui_test.h"
 #include "tests/plugin/editor/bank_on_disk.h"
 #include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/link_proxy_run.h"
 #include "tests/plugin/editor/probe_script.h"
 
 namespace tmn::test {
@@ -115,6 +117,23 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
     EXPECT_EQ(answers.at(ProbeScript::key(running, "processes", "count")), "1") << "the editor process\n" << output;
     for (int save = 0; save < row.saves; ++save)
         EXPECT_EQ(readProbeChunk(recalled[save]), ampThree) << "program " << 2 + save;
+}
+
+// The link proxy passes the plug-in's bytes at 100 kB/s, so its bank of 1.5 MiB takes 15 s: the editor waits as long as
+// bytes come, not 10 s from the start, and opens.
+TEST(EditorProcessSlowBank, TheEditorWaitsWhileTheBankCrosses) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    const BankOnDisk bank("Slow", {{0, "Amp One", chunkOfChain({"amp_01"})},
+                                   {1, "Large", std::vector<uint8_t>(std::size_t{3} << 19, 1)}});
+    ProbeScript script;
+    script.add("open");
+    const int opened = script.add("waitchild:40000");
+    const ProbeAnswers answers = runEditorProbe(
+        script.text(), "", proxyEnvironment("TMN_PROXY_PLUGIN_BYTES_PER_S=100000"), pluginBehindTheProxy());
+    const std::string& output = answers.at("output");
+    ASSERT_EQ(answers.at("exit"), "0") << output;
+    EXPECT_EQ(answers.at(ProbeScript::key(opened, "waitchild", "children")), "1") << output;
+    EXPECT_GT(std::stol(answers.at(ProbeScript::key(opened, "waitchild", "ms"))), 10000) << "longer than the wait";
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, EditorProcessBigBank, ::testing::ValuesIn(kBigBankCases),

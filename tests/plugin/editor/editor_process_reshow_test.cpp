@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "tests/plugin/editor/bank_on_disk.h"
 #include "tests/plugin/editor/editor_host.h"
 #include "tests/plugin/editor/factory_data_links.h"
+#include "tests/plugin/editor/link_proxy_run.h"
 #include "tests/plugin/editor/probe_script.h"
 #include "tests/support/chunk_output_level.h"
 
@@ -23,24 +23,6 @@ namespace tmn::test {
 namespace {
 
 using editor_link::Kind;
-
-// A copy of the built plug-in in a folder of its own, its GUI library linked beside it and the link proxy in the
-// editor process's place; answers the plug-in's file.
-std::string pluginBehindTheProxy() {
-    namespace fs = std::filesystem;
-    const fs::path folder = probeFile("proxied");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(TMN_PLUGIN_FILE, folder / "TormalinII.so");
-    fs::create_symlink(fs::canonical(TMN_GUI_LIBRARY_FILE), folder / fs::path(TMN_GUI_LIBRARY_FILE).filename());
-    fs::create_symlink(TMN_LINK_PROXY_FILE, folder / "TormalinII_editor");
-    return (folder / "TormalinII.so").string();
-}
-
-// The environment of a probe whose plug-in talks to its editor process through the proxy.
-std::string proxyEnvironment(const std::string& settings) {
-    return kGtk2HostEnvironment + " TMN_PROXY_EDITOR=" + TMN_EDITOR_PROCESS_FILE + " " + settings;
-}
 
 // One frame the proxy relayed.
 struct Relayed {
