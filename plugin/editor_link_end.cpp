@@ -23,14 +23,33 @@ void LinkEnd::close() {
     fd = -1;
     filledShare = false;
     queued = 0;
+    received = 0;
     std::vector<std::uint8_t>().swap(waiting);
     reader = FrameReader();
 }
 
+LinkEnd::Refusal LinkEnd::refusalOf(std::size_t payloadBytes) const {
+    if (payloadBytes > kMaxPayload) return Refusal::overPayloadLimit;
+    if (waiting.size() + kHeadBytes + payloadBytes > kMaxWaiting) return Refusal::overQueueLimit;
+    return Refusal::none;
+}
+
+const char* LinkEnd::describe(Refusal refusal) {
+    static_assert(kMaxPayload == 64u << 20 && kMaxWaiting == std::size_t{128} << 20, "the words below");
+    switch (refusal) {
+    case Refusal::overPayloadLimit:
+        return "over the frame limit of 64 MiB";
+    case Refusal::overQueueLimit:
+        return "the link's queue would pass 128 MiB";
+    case Refusal::none:
+        break;
+    }
+    return "taken";
+}
+
 LinkEnd::State LinkEnd::send(Kind kind, std::span<const std::uint8_t> payload) {
     if (fd < 0) return State::closed;
-    if (payload.size() > kMaxPayload || waiting.size() + kHeadBytes + payload.size() > kMaxWaiting)
-        return State::overfull;
+    if (refusalOf(payload.size()) != Refusal::none) return State::overfull;
     appendFrame(waiting, kind, payload);
     queued += kHeadBytes + payload.size();
     return State::open;
@@ -64,6 +83,7 @@ LinkEnd::State LinkEnd::receive() {
         if (count > 0) {
             reader.append({buffer, static_cast<std::size_t>(count)});
             taken += static_cast<std::size_t>(count);
+            received += static_cast<std::uint64_t>(count);
         } else if (count == 0) {
             return State::closed;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

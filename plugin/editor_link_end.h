@@ -29,7 +29,12 @@ public:
     // The socket, for poll; -1 when closed.
     int socket() const { return fd; }
 
-    // Queues one frame; overfull (nothing queued) when the peer has not taken kMaxWaiting bytes.
+    // Why a frame of this payload would not be queued now: over kMaxPayload, or the queue would pass kMaxWaiting.
+    enum class Refusal { none, overPayloadLimit, overQueueLimit };
+    Refusal refusalOf(std::size_t payloadBytes) const;
+    // The refusal in words for a log line ("over the frame limit of 64 MiB", ...).
+    static const char* describe(Refusal refusal);
+    // Queues one frame; overfull (nothing queued) when refusalOf refuses it.
     State send(Kind kind, std::span<const std::uint8_t> payload);
     // Writes what the socket takes now.
     State flush();
@@ -45,6 +50,8 @@ public:
     std::size_t waitingCapacity() const { return waiting.capacity(); }
     // Bytes queued since the socket was adopted: the socket has taken all but the last waitingBytes() of them.
     std::uint64_t queuedSoFar() const { return queued; }
+    // Bytes received since the socket was adopted.
+    std::uint64_t receivedSoFar() const { return received; }
 
     static constexpr std::size_t kMaxWaiting = 2 * static_cast<std::size_t>(kMaxPayload);
     static constexpr std::size_t kMaxReceivedPerCall = std::size_t{1} << 20;
@@ -53,6 +60,7 @@ private:
     int fd = -1;                        // the socket, -1 when closed
     std::vector<std::uint8_t> waiting;  // queued bytes the socket has not taken
     std::uint64_t queued = 0;           // bytes queued since the socket was adopted
+    std::uint64_t received = 0;         // bytes received since the socket was adopted
     FrameReader reader;                 // received bytes
     std::size_t share;                  // the most one receive takes
     bool filledShare = false;           // the last receive took its share

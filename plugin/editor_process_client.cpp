@@ -118,15 +118,29 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
         const editor_link::Setup setup{effect.getEngine()->getSampleRate(), effect.getBlockSize()};
         send(Kind::setup, editor_link::bytesOf(setup));
         effect.getEngine()->rereadBankIfChanged();
-        send(Kind::bank, effect.getEngine()->currentBankFile());
+        sendBank();
         stateToSend.store(false, std::memory_order_relaxed);
         stateAsked = false;
         lastAskAnswered = {};
         sendState();
     }
-    feeding.store(true, std::memory_order_release);
     flush();
+    if (child <= 0) return false;  // the link ended: logged, the process killed
+    feeding.store(true, std::memory_order_release);
     return true;
+}
+
+// A bank the link cannot take is left out and the link stays up: the editor process reads the bank file itself.
+void EditorProcessClient::sendBank() {
+    const std::vector<std::uint8_t> file = effect.getEngine()->currentBankFile();
+    const editor_link::LinkEnd::Refusal refusal = link.refusalOf(file.size());
+    if (refusal == editor_link::LinkEnd::Refusal::none) {
+        send(Kind::bank, file);
+        return;
+    }
+    pbLog(LogLevel::Warning,
+          "The bank (%zu bytes) is left out of the editor process's link, %s: the editor process reads the bank file",
+          file.size(), editor_link::LinkEnd::describe(refusal));
 }
 
 bool EditorProcessClient::spawn(void* window, const std::string& executable, int childEnd) {

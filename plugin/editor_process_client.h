@@ -31,8 +31,8 @@ public:
     EditorProcessClient(const EditorProcessClient&) = delete;
     EditorProcessClient& operator=(const EditorProcessClient&) = delete;
 
-    // Starts the editor process for the host's window (a second open first closes); false, logged, when it cannot.
-    // Host's GUI thread (effEditOpen).
+    // Starts the editor process for the host's window (a second open first closes); false, logged, when it cannot or
+    // when the link ended inside the open. Host's GUI thread (effEditOpen).
     bool open(void* window, const std::string& executable);
     // Sends close, shuts the link and reaps the process, at once or at a later idle. Host's GUI thread.
     void close();
@@ -62,6 +62,7 @@ private:
     bool makeRing();
     bool spawn(void* window, const std::string& executable, int childEnd);
     void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
+    void sendBank();
     void sendState();
     // Sends the state for an ask or a host load when one is due and no earlier state waits in the link's queue.
     void answerWhenDue();

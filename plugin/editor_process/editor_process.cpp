@@ -26,8 +26,8 @@ constexpr int kTickMs = 20;                                       // the loop's 
 constexpr int kRestingTickMs = 1000;                              // the longest sleep while the editor rests
 constexpr auto kViewLookPeriod = std::chrono::milliseconds(100);  // how often the host's window is asked about
 constexpr auto kLookPeriod = std::chrono::milliseconds(100);      // the chunk comparison without an edit
-constexpr int kStateTimeoutMs = 10000;                            // the plug-in's first state must come within this
-constexpr std::size_t kMaxMidiPerBlock = 512;                     // MIDI events held for one audio record at most
+constexpr auto kStateWait = std::chrono::seconds(10);  // the longest wait for the link's next bytes at the start
+constexpr std::size_t kMaxMidiPerBlock = 512;          // MIDI events held for one audio record at most
 constexpr std::int32_t kMaxEditsPerLook = 256;
 
 // The editor's frame lives in a window of another client, which may go at any time (a host that destroys its window
@@ -132,10 +132,18 @@ void EditorProcess::service() {
     inService = false;
 }
 
+// The plug-in's bank comes before its state and may take many seconds to cross: the wait ends only when the link brings
+// nothing for kStateWait.
 bool EditorProcess::waitForState() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateTimeoutMs);
-    while (!stateArrived && !ending && std::chrono::steady_clock::now() < deadline)
+    auto deadline = std::chrono::steady_clock::now() + kStateWait;
+    std::uint64_t received = 0;
+    while (!stateArrived && !ending && std::chrono::steady_clock::now() < deadline) {
         if (!readLink(kTickMs)) return false;
+        if (link.receivedSoFar() != received) {
+            received = link.receivedSoFar();
+            deadline = std::chrono::steady_clock::now() + kStateWait;
+        }
+    }
     return stateArrived && !ending;
 }
 
@@ -211,32 +219,34 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
     state.clear();
     stateAsked = false;
     if (editedOnTop)
-        noteProgramAndBank();
+        knownProgram = currentProgram();
     else
         acceptCurrentState();
 }
 
 // Taken only where they differ from this process's: the bank loaded, the program (-1 included) made current as a
-// number; the plug-in's chain follows.
+// number; the plug-in's chain follows. A bank loaded for it is the plug-in's; changes to the bank held stay to be sent.
 void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
-    if (sameChoice(currentProgram(), choice)) return;
+    const editor_link::ProgramChoice own = currentProgram();
+    if (sameChoice(own, choice)) return;
     if (choice.program < 0)
         std::fprintf(stderr, "TormalinII_editor: the plug-in holds no program of bank %d\n", choice.bank);
     else
         std::fprintf(stderr, "TormalinII_editor: loading the plug-in's program %d of bank %d\n", choice.program,
                      choice.bank);
-    call(editor_calls::chooseProgram, &choice);
+    if (call(editor_calls::chooseProgram, &choice) && choice.bank >= 0 && choice.bank != own.bank) noteBank();
 }
 
 // The bank the plug-in holds in memory, which may differ from its file (another instance saved over it): the editor
-// shows and saves what the plug-in plays.
+// shows and saves what the plug-in plays. A bank it cannot take leaves this process's own to be sent.
 void EditorProcess::takeBank(std::span<const std::uint8_t> file) {
     std::vector<std::uint8_t> own;
     currentBank(&own);
-    if (std::equal(own.begin(), own.end(), file.begin(), file.end())) return;
-    editor_calls::StateBytes bytes{file.data(), static_cast<std::int32_t>(file.size())};
-    if (call(editor_calls::adoptBank, &bytes))
+    if (!std::equal(own.begin(), own.end(), file.begin(), file.end())) {
+        editor_calls::StateBytes bytes{file.data(), static_cast<std::int32_t>(file.size())};
+        if (!call(editor_calls::adoptBank, &bytes)) return;
         std::fprintf(stderr, "TormalinII_editor: taking the plug-in's bank (%zu bytes)\n", file.size());
+    }
     noteBank();
 }
 
@@ -316,25 +326,35 @@ editor_calls::BankState EditorProcess::currentBank(std::vector<std::uint8_t>* fi
     return bank;
 }
 
-void EditorProcess::noteProgramAndBank() {
-    knownProgram = currentProgram();
-    noteBank();
-}
-
 void EditorProcess::noteBank() {
     const editor_calls::BankState bank = currentBank(nullptr);
     knownBank = {bank.bank, bank.revision};
 }
 
 // The plug-in keeps the bank in memory and does not write it: the stored programs go with each change, so that a
-// program change there loads what was saved here.
+// program change there loads what was saved here. A bank the link cannot take now is left out, not sent later: the
+// plug-in reads the bank file this process wrote.
 void EditorProcess::sendBankWhenChanged() {
     const editor_calls::BankState bank = currentBank(nullptr);
     if (bank.bank == knownBank.bank && bank.revision == knownBank.revision) return;
     std::vector<std::uint8_t> file;
     const editor_calls::BankState written = currentBank(&file);
-    if (!file.empty()) send(Kind::bank, file);
     knownBank = {written.bank, written.revision};
+    if (file.empty()) return;
+    const editor_link::LinkEnd::Refusal refusal = link.refusalOf(file.size());
+    if (refusal == editor_link::LinkEnd::Refusal::none)
+        send(Kind::bank, file);
+    else
+        logBankLeftOut(file.size(), refusal);
+}
+
+void EditorProcess::logBankLeftOut(std::size_t bytes, editor_link::LinkEnd::Refusal refusal) {
+    if (bankLeftOutLogged) return;
+    std::fprintf(stderr,
+                 "TormalinII_editor: the bank (%zu bytes) is left out of the link, %s: the plug-in reads the bank "
+                 "file; later banks left out are not logged\n",
+                 bytes, editor_link::LinkEnd::describe(refusal));
+    bankLeftOutLogged = true;
 }
 
 // The levels the chunk holds go as level edits where they differ from what the plug-in holds (the automatic levels
@@ -397,7 +417,7 @@ void EditorProcess::acceptCurrentState() {
     editedPositions.clear();
     levelsEdited = false;
     known = currentChunk();
-    noteProgramAndBank();
+    knownProgram = currentProgram();
     lastLook = std::chrono::steady_clock::now();
 }
 

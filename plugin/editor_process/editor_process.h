@@ -53,10 +53,12 @@ private:
     editor_link::ProgramChoice currentProgram();
     // The effect's bank: id and revision, and its file bytes into file when not null.
     editor_calls::BankState currentBank(std::vector<std::uint8_t>* file);
-    // The program and the bank the plug-in now holds are this process's.
-    void noteProgramAndBank();
+    // The bank the plug-in now holds is this process's: the plug-in sent it, or named it in a program frame, or this
+    // process sent it or left it out. Taking the plug-in's program and chain does not mark it.
     void noteBank();
     void sendBankWhenChanged();
+    // Once per process: a bank was left out since the link could not take it.
+    void logBankLeftOut(std::size_t bytes, editor_link::LinkEnd::Refusal refusal);
     void sendLevelsWhereChanged(std::span<const std::uint8_t> now);
     // Takes the parameter edits the effect kept since the last look.
     void collectEdits();
@@ -74,7 +76,8 @@ private:
     void playAudio(std::span<const std::uint8_t> payload);
     // Hands the MIDI events held so far to the effect.
     void deliverMidi();
-    // The plug-in changed its state by itself (the host, or MIDI both processes play): no edit to send back.
+    // The plug-in changed its state by itself (the host, or MIDI both processes play): no edit to send back. A bank
+    // change made meanwhile still goes.
     void acceptCurrentState();
     void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
 
@@ -109,6 +112,7 @@ private:
     bool stateAsked = false;         // seen again, the plug-in's state is asked for, not yet taken: no edits
     bool pluginAnswersAsks = false;  // the plug-in said it answers stateWanted; an older one does not
     bool olderPluginLogged = false;  // the line saying the plug-in is older was written
+    bool bankLeftOutLogged = false;  // the line saying a bank was left out was written
     std::chrono::steady_clock::time_point lastViewLook;  // the last look at the host's window
     std::chrono::steady_clock::time_point restingSince;  // when the editor last began to rest
     unsigned long turnsBeforeRest = 0;                   // the toolkit's turns then

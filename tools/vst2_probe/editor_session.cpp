@@ -431,6 +431,11 @@ bool EditorSession::run(const Step& step, int number) {
         char name[kVstMaxProgNameLen + 1] = {};
         dispatch(target, effGetProgramName, 0, name);
         std::printf("%s.name=%s\n", prefix, name);
+    } else if (step.verb == "programnameindexed") {
+        char name[kVstMaxProgNameLen + 1] = {};
+        const int32_t id = std::atoi(step.argument.c_str());
+        answer(target.closed ? 0 : target.plugin.dispatch(effGetProgramNameIndexed, id, 0, name));
+        std::printf("%s.name=%s\n", prefix, name);
     } else if (step.verb == "process") {
         process(target, std::atoi(step.argument.c_str()), prefix);
     } else if (step.verb == "playstart") {

@@ -25,6 +25,7 @@ namespace tmn::probe {
 //   setchunk:<file>, getchunk:<file>
 //   setprogram:<n>            effSetProgram
 //   programname               effGetProgramName: the current program's name
+//   programnameindexed:<n>    effGetProgramNameIndexed: the name of the program with that id
 //   process:<frames>          a loud 220 Hz sine through processReplacing; prints the first frame that is not silent
 //   playstart                 a thread of its own plays the instance as a host's audio thread does: 256-frame
 //                             blocks of a 220 Hz sine paced at 48 kHz, counting them and those all zero

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "tests/plugin/editor/bank_on_disk.h"
 #include "tests/plugin/editor/editor_host.h"
 #include "tests/plugin/editor/factory_data_links.h"
+#include "tests/plugin/editor/link_proxy_run.h"
 #include "tests/plugin/editor/probe_script.h"
 #include "tests/support/chunk_output_level.h"
 
@@ -23,24 +23,6 @@ namespace tmn::test {
 namespace {
 
 using editor_link::Kind;
-
-// A copy of the built plug-in in a folder of its own, its GUI library linked beside it and the link proxy in the
-// editor process's place; answers the plug-in's file.
-std::string pluginBehindTheProxy() {
-    namespace fs = std::filesystem;
-    const fs::path folder = probeFile("proxied");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(TMN_PLUGIN_FILE, folder / "TormalinII.so");
-    fs::create_symlink(fs::canonical(TMN_GUI_LIBRARY_FILE), folder / fs::path(TMN_GUI_LIBRARY_FILE).filename());
-    fs::create_symlink(TMN_LINK_PROXY_FILE, folder / "TormalinII_editor");
-    return (folder / "TormalinII.so").string();
-}
-
-// The environment of a probe whose plug-in talks to its editor process through the proxy.
-std::string proxyEnvironment(const std::string& settings) {
-    return kGtk2HostEnvironment + " TMN_PROXY_EDITOR=" + TMN_EDITOR_PROCESS_FILE + " " + settings;
-}
 
 // One frame the proxy relayed.
 struct Relayed {
@@ -188,6 +170,50 @@ TEST_F(PluginEditorReshow, BesideThePluginTheEditorWaitsForItsAnswerBeforeTheFir
     EXPECT_TRUE(std::any_of(answer, frames.end(), isEdit)) << "the drag after the answer";
     EXPECT_EQ(loadsAfterEachShow(answers.at("output")), (std::vector<std::vector<std::string>>{{}}));
     expectOnlyTheOutputLevelRose(readProbeChunk(probe.before), readProbeChunk(probe.after));
+}
+
+// A program made while the plug-in's answer is held back 3 s: the bank holding it goes to the plug-in after the answer,
+// and the plug-in's bank in memory names it (effGetProgramNameIndexed reads no file).
+TEST_F(PluginEditorReshow, AProgramMadeWhileTheAnswerIsHeldReachesThePlugin) {
+    const FactoryDataLinks data;  // the speaker models the cabinet reads
+    const BankOnDisk bank("Held", {});
+    const std::string start = writeChunkFile("held_start.chunk", chunkOfChain({"amp_01", "speaker_01"}));
+    const std::vector<int> newProgram = headerControlRect("IDS_NEW_PROGRAM");
+    ASSERT_EQ(newProgram.size(), 4u);
+    ProbeScript script;
+    script.add("open");
+    const int shown = script.add("waitchild:20000");
+    script.add("setchunk:" + start);
+    script.add("wait:1500");
+    clickOnTheHeader(script, newProgram);
+    script.add("hide-parent");
+    script.add("wait:1000");
+    script.add("show-parent");
+    script.add("wait:300");
+    clickOnTheHeader(script, newProgram);
+    script.add("wait:3000");
+    std::vector<int> names;
+    for (int id = 0; id < 3; ++id) names.push_back(script.add("programnameindexed:" + std::to_string(id)));
+    const ProbeAnswers answers =
+        runEditorProbe(script.text(), "", proxyEnvironment("TMN_PROXY_HOLD_STATE_MS=3000"), pluginBehindTheProxy());
+    expectRanClean(answers, shown);
+    const std::string& output = answers.at("output");
+    const std::vector<Relayed> frames = relayedFrames(output);
+    const auto ask = std::find_if(frames.begin(), frames.end(), [](const Relayed& frame) {
+        return frame.fromEditor && frame.kind == Kind::stateWanted;
+    });
+    ASSERT_NE(ask, frames.end()) << output;
+    const auto answer = std::find_if(
+        ask, frames.end(), [](const Relayed& frame) { return !frame.fromEditor && frame.kind == Kind::chunk; });
+    ASSERT_NE(answer, frames.end()) << output;
+    EXPECT_GE(answer->ms - ask->ms, 3000) << "held by the proxy";
+    EXPECT_TRUE(std::any_of(answer, frames.end(),
+                            [](const Relayed& frame) { return frame.fromEditor && frame.kind == Kind::bank; }))
+        << "no bank after the answer\n"
+        << output;
+    const std::vector<std::string> expected = {"New Program", "New Program", "<EMPTY>"};
+    for (int id = 0; id < 3; ++id)
+        EXPECT_EQ(answers.at(ProbeScript::key(names[id], "programnameindexed", "name")), expected[id]) << "id " << id;
 }
 
 // The plug-in as it is, nothing changed while hidden: no chain is loaded again, and the drag made at once reaches the

@@ -11,7 +11,9 @@
 // - TMN_PROXY_OLDER_PLUGIN=2: only answersStateWanted and the banks are dropped (a plug-in that answers asks but does
 //   not say so, and keeps the bank it read);
 // - TMN_PROXY_HOLD_STATE_MS=<ms>: after the editor asks for the state (stateWanted), what the plug-in sends is held
-//   that long before it is passed on (a plug-in slow to answer).
+//   that long before it is passed on (a plug-in slow to answer);
+// - TMN_PROXY_PLUGIN_BYTES_PER_S=<n>: what the plug-in sends is passed on at about n bytes a second, in twentieths of
+//   that every 50 ms (a slow link); the editor's frames wait meanwhile.
 // It ends when either side closes, closing the other, and answers the editor process's exit status.
 
 #include <poll.h>
@@ -21,12 +23,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "plugin/editor_link_frames.h"
@@ -90,10 +94,23 @@ std::uint32_t kindOf(const std::vector<std::uint8_t>& frame) {
     return kind;
 }
 
-bool pass(const Direction& direction, const std::vector<std::uint8_t>& frame) {
+// Writes the bytes in pieces of bytesPerSecond / 20, one every 50 ms; at once when bytesPerSecond is 0.
+bool writePaced(int fd, std::span<const std::uint8_t> bytes, long bytesPerSecond) {
+    if (bytesPerSecond <= 0) return writeAll(fd, bytes);
+    const auto piece = static_cast<std::size_t>(std::max(1L, bytesPerSecond / 20));
+    while (!bytes.empty()) {
+        const std::size_t size = std::min(piece, bytes.size());
+        if (!writeAll(fd, bytes.first(size))) return false;
+        bytes = bytes.subspan(size);
+        if (!bytes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool pass(const Direction& direction, const std::vector<std::uint8_t>& frame, long bytesPerSecond = 0) {
     std::fprintf(stderr, "link proxy: %s: kind %u, %zu bytes, at %ld ms\n", direction.name, kindOf(frame),
                  frame.size() - tmn::editor_link::kHeadBytes, sinceStart());
-    return writeAll(direction.to, frame);
+    return writePaced(direction.to, frame, bytesPerSecond);
 }
 
 class Relay {
@@ -102,7 +119,8 @@ public:
         : toEditor{"plug-in -> editor", kPluginFd, editorFd, {}},
           toPlugin{"editor -> plug-in", editorFd, kPluginFd, {}},
           olderPlugin(numberFrom("TMN_PROXY_OLDER_PLUGIN", 0)),
-          hold(std::chrono::milliseconds(numberFrom("TMN_PROXY_HOLD_STATE_MS", 0))) {}
+          hold(std::chrono::milliseconds(numberFrom("TMN_PROXY_HOLD_STATE_MS", 0))),
+          pluginPace(numberFrom("TMN_PROXY_PLUGIN_BYTES_PER_S", 0)) {}
 
     // Relays until a side closes.
     void run() {
@@ -141,7 +159,7 @@ private:
             held.push_back(frame);
             return true;
         }
-        return pass(direction, frame);
+        return pass(direction, frame, pluginPace);
     }
 
     bool newerThanThePlugin(std::uint32_t kind) const {
@@ -159,7 +177,7 @@ private:
     bool releaseHeld() {
         if (held.empty() || Clock::now() < holdUntil) return true;
         for (const auto& frame : held)
-            if (!pass(toEditor, frame)) return false;
+            if (!pass(toEditor, frame, pluginPace)) return false;
         held.clear();
         return true;
     }
@@ -168,6 +186,7 @@ private:
     Direction toPlugin;                           // the editor process's frames
     long olderPlugin;                             // which older plug-in: the frames it does not know are dropped
     Clock::duration hold;                         // how long the plug-in's answer to an ask is held
+    long pluginPace;                              // the plug-in's bytes passed on each second; 0: at once
     Clock::time_point holdUntil;                  // the plug-in's frames wait until then
     std::vector<std::vector<std::uint8_t>> held;  // the plug-in's frames waiting, in order
 };

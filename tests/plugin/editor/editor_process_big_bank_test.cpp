@@ -1,0 +1,143 @@
+// Banks too large for the link beside the editor process (vst2_probe with GTK 2 preloaded, as a host whose GUI holds
+// it): a bank file over the link's frame limit, and saves of a bank of which two fill the link's queue. The editor
+// opens and shows the bank's programs, goes on after each save, and the plug-in plays each program saved, read from the
+// bank file. The link carries a bank of 60 MiB in several seconds: the editor is closed after the saves, so that no
+// frame still queued arrives while the programs are recalled. And a bank that takes longer to cross than the editor's
+// wait for the plug-in's state.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/gui/harness/gui_test.h"
+#include "tests/plugin/editor/bank_on_disk.h"
+#include "tests/plugin/editor/editor_host.h"
+#include "tests/plugin/editor/link_proxy_run.h"
+#include "tests/plugin/editor/probe_script.h"
+
+namespace tmn::test {
+namespace {
+
+constexpr std::size_t kBigProgramBytes = std::size_t{4} << 20;
+constexpr int kFirstBigProgramId = 100;
+
+struct BigBankCase {
+    std::string name;
+    int bigPrograms;     // programs of kBigProgramBytes beside the two playable ones
+    int saves;           // PROGRAM new clicks, quickly one after another
+    std::string reason;  // the editor process's words for why a bank was left out
+};
+
+void PrintTo(const BigBankCase& row, std::ostream* out) { *out << row.name; }
+
+const BigBankCase kBigBankCases[] = {
+    {"over_the_frame_limit", 18, 1, "over the frame limit of 64 MiB"},
+    {"saves_past_the_queue", 15, 3, "the link's queue would pass 128 MiB"},
+};
+
+// Program 0 and 1 are chains of one amp; the big ones hold bytes that are never loaded.
+std::vector<StoredProgram> bigBankPrograms(const BigBankCase& row, const std::vector<uint8_t>& first,
+                                           const std::vector<uint8_t>& second) {
+    std::vector<StoredProgram> programs = {{0, "Amp One", first}, {1, "Amp Three", second}};
+    for (int k = 0; k < row.bigPrograms; ++k)
+        programs.push_back({kFirstBigProgramId + k, "Big " + std::to_string(k),
+                            std::vector<uint8_t>(kBigProgramBytes, static_cast<uint8_t>(k))});
+    return programs;
+}
+
+// Steps of a press and release on a header control, with a short pause after.
+void pressOnTheHeader(ProbeScript& script, const std::vector<int>& control, int pauseMs) {
+    script.add("move:" + std::to_string(control[0] + control[2] / 2) + "," +
+               std::to_string(control[1] + control[3] / 2));
+    for (const char* step : {"wait:100", "press", "wait:100", "release"}) script.add(step);
+    script.add("wait:" + std::to_string(pauseMs));
+}
+
+class EditorProcessBigBank : public ::testing::TestWithParam<BigBankCase> {
+protected:
+    void SetUp() override {
+        if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+        for (const char* control : {"IDS_NEXT_PROGRAM", "IDS_NEW_PROGRAM"})
+            ASSERT_EQ(headerControlRect(control).size(), 4u) << control;
+    }
+
+    const std::vector<uint8_t> ampOne = chunkOfChain({"amp_01"});
+    const std::vector<uint8_t> ampThree = chunkOfChain({"amp_03"});
+};
+
+TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlaysEachProgramSaved) {
+    const BigBankCase& row = GetParam();
+    const BankOnDisk bank("Big", bigBankPrograms(row, ampOne, ampThree));
+    const std::string shown = probeFile("big_bank_" + row.name + ".png");
+    const std::string chosen = probeFile("big_bank_chosen.chunk");
+    ProbeScript script;
+    script.add("open");
+    const int opened = script.add("waitchild:20000");
+    script.add("setprogram:0");
+    script.add("wait:1500");
+    script.add("shot:" + shown);
+    // The editor's next program is one of the bank it holds.
+    pressOnTheHeader(script, headerControlRect("IDS_NEXT_PROGRAM"), 1500);
+    script.add("getchunk:" + chosen);
+    const int chosenName = script.add("programname");
+    // Each save writes the whole bank file and sends the bank where the link takes it.
+    for (int save = 0; save < row.saves; ++save) pressOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), 300);
+    script.add("wait:8000");  // a save of 60 MiB takes about 2 s
+    const int running = script.add("processes");
+    script.add("close");
+    script.add("wait:500");
+    // The programs saved are 2, 3, ...: each recalled after the host set another chain.
+    const std::string away = writeChunkFile("big_bank_away.chunk", chunkOfChain({"amp_04"}));
+    std::vector<std::string> recalled;
+    for (int save = 0; save < row.saves; ++save) {
+        recalled.push_back(probeFile("big_bank_recalled_" + std::to_string(save) + ".chunk"));
+        script.add("setchunk:" + away);
+        script.add("wait:1200");
+        script.add("setprogram:" + std::to_string(2 + save));
+        script.add("wait:500");
+        script.add("getchunk:" + recalled.back());
+    }
+
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
+    const std::string& output = answers.at("output");
+    ASSERT_EQ(answers.at("exit"), "0") << output;
+    EXPECT_EQ(answers.count("error"), 0u) << output;
+    ASSERT_EQ(answers.at(ProbeScript::key(opened, "waitchild", "children")), "1") << "the editor opened\n" << output;
+    const qwxBitmap column = columnOfGrab(shown);
+    ASSERT_GT(column.width(), 0);
+    writeScreenshot("plugin_editor_process_big_bank_" + row.name, column);
+    EXPECT_EQ(readProbeChunk(chosen), ampThree);
+    EXPECT_EQ(answers.at(ProbeScript::key(chosenName, "programname", "name")), "Amp Three");
+
+    EXPECT_NE(output.find("is left out of the link, " + row.reason), std::string::npos) << output;
+    EXPECT_EQ(answers.at(ProbeScript::key(running, "processes", "count")), "1") << "the editor process\n" << output;
+    for (int save = 0; save < row.saves; ++save)
+        EXPECT_EQ(readProbeChunk(recalled[save]), ampThree) << "program " << 2 + save;
+}
+
+// The link proxy passes the plug-in's bytes at 100 kB/s, so its bank of 1.5 MiB takes 15 s: the editor waits as long as
+// bytes come, not 10 s from the start, and opens.
+TEST(EditorProcessSlowBank, TheEditorWaitsWhileTheBankCrosses) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    const BankOnDisk bank("Slow", {{0, "Amp One", chunkOfChain({"amp_01"})},
+                                   {1, "Large", std::vector<uint8_t>(std::size_t{3} << 19, 1)}});
+    ProbeScript script;
+    script.add("open");
+    const int opened = script.add("waitchild:40000");
+    const ProbeAnswers answers = runEditorProbe(
+        script.text(), "", proxyEnvironment("TMN_PROXY_PLUGIN_BYTES_PER_S=100000"), pluginBehindTheProxy());
+    const std::string& output = answers.at("output");
+    ASSERT_EQ(answers.at("exit"), "0") << output;
+    EXPECT_EQ(answers.at(ProbeScript::key(opened, "waitchild", "children")), "1") << output;
+    EXPECT_GT(std::stol(answers.at(ProbeScript::key(opened, "waitchild", "ms"))), 10000) << "longer than the wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, EditorProcessBigBank, ::testing::ValuesIn(kBigBankCases),
+                         [](const ::testing::TestParamInfo<BigBankCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tmn::test
