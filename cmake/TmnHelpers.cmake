@@ -101,8 +101,9 @@ endfunction()
 # TMN_TEST_CASES_PER_SHARD cases each; TIMEOUT (seconds per case) times the shard's cases bounds a shard, at most 25
 # minutes. Not created when the preset's label filters leave its tests out.
 # SETS splits the cases into sets with ctest names and labels of their own, each named by the caller's variables
-# <set>_LABELS, <set>_TIMEOUT and <set>_FILES (the source files whose cases it runs; empty: every case no other set
-# claims). Without SETS the executable is one set named NAME.
+# <set>_LABELS, <set>_TIMEOUT, <set>_FILES (the source files whose cases it runs; empty: every case no other set
+# claims) and <set>_PROPERTIES (more ctest properties of its shards, name and value in turn; may be empty). Without
+# SETS the executable is one set named NAME.
 function(tmn_add_test)
   cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;DEFINITIONS;OPTIONS;DEPENDS;SETS" ${ARGN})
   if(NOT ARG_SETS)
@@ -145,7 +146,8 @@ function(tmn_add_test)
     endif()
     string(REPLACE ";" "," labels "${${set}_LABELS}")
     string(APPEND sets_script "set(SET_${set}_LABELS [=[${labels}]=])\n"
-      "set(SET_${set}_TIMEOUT ${${set}_TIMEOUT})\n" "set(SET_${set}_FILES [=[${${set}_FILES}]=])\n")
+      "set(SET_${set}_TIMEOUT ${${set}_TIMEOUT})\n" "set(SET_${set}_FILES [=[${${set}_FILES}]=])\n"
+      "set(SET_${set}_PROPERTIES [=[${${set}_PROPERTIES}]=])\n")
   endforeach()
   file(WRITE ${sets_file} "${sets_script}")
   # The cases run in shards written after each link (cmake/TmnTestShards.cmake); ctest reads them through a file
@@ -167,14 +169,17 @@ function(tmn_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s] [OPTIONS ...]): test files of the
-# area in this folder whose labels or libraries differ from the area's (the thread tests that the tsan preset runs, a
-# module's own label). Their cases run as the ctests <area>_<group>_test/<shard>, from the area's executable when the
-# group's GUI flag matches the area's, else from an executable <area>_<group>_test of their own; a group with OPTIONS
-# (compile options of its own) always has its own executable. Linked with the area's libraries and its own. Call it
-# before tmn_add_test_area.
+# tmn_test_group(NAME group LABELS ... SOURCES file... [LIBS ...] [GUI] [TIMEOUT s] [OPTIONS ...]
+#                [PROPERTIES name value...]): test files of the area in this folder whose labels or libraries differ
+# from the area's (the thread tests that the tsan preset runs, a module's own label). Their cases run as the ctests
+# <area>_<group>_test/<shard>, from the area's executable when the group's GUI flag matches the area's, else from an
+# executable <area>_<group>_test of their own; a group with OPTIONS (compile options of its own) always has its own
+# executable. Linked with the area's libraries and its own. PROPERTIES are more ctest properties of its shards: a
+# RESOURCE_LOCK that its tests hold in turn with other holders, a COST that starts a long group early. Call it before
+# tmn_add_test_area.
 function(tmn_test_group)
-  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS;OPTIONS;PROPERTIES" ${ARGN})
+  set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_PROPERTIES "${ARG_PROPERTIES}")
   set_property(DIRECTORY APPEND PROPERTY TMN_TEST_GROUPS ${ARG_NAME})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_LIBS ${ARG_LIBS})
   set_property(DIRECTORY PROPERTY TMN_TEST_GROUP_${ARG_NAME}_GUI ${ARG_GUI})
@@ -216,6 +221,7 @@ function(tmn_add_test_area)
     get_property(group_libs DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_LIBS)
     get_property(group_options DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_OPTIONS)
     get_property(${set}_TIMEOUT DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_TIMEOUT)
+    get_property(${set}_PROPERTIES DIRECTORY PROPERTY TMN_TEST_GROUP_${group}_PROPERTIES)
     if(NOT ${set}_TIMEOUT)
       set(${set}_TIMEOUT ${ARG_TIMEOUT})
     endif()

@@ -4,7 +4,8 @@
 # of a test area) gives each set its own shards, names and labels; a case belongs to the set whose files hold its
 # definition, else to the set that claims no files.
 # Variables: EXECUTABLE, EMULATOR (may be empty), CASES_PER_SHARD, SETS_FILE (the sets: SETS, and SET_<set>_LABELS
-# comma-separated, SET_<set>_TIMEOUT in seconds per case, SET_<set>_FILES), SOURCE_DIR, BUILD_DIR, OUTPUT.
+# comma-separated, SET_<set>_TIMEOUT in seconds per case, SET_<set>_FILES, SET_<set>_PROPERTIES), SOURCE_DIR,
+# BUILD_DIR, OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 include(${SETS_FILE})
 set(listing_file ${OUTPUT}.listing.json)
@@ -74,12 +75,16 @@ foreach(set IN LISTS SETS)
   if(shard_timeout GREATER 1500)
     set(shard_timeout 1500)
   endif()
+  set(properties "")
+  foreach(word IN LISTS SET_${set}_PROPERTIES)
+    string(APPEND properties " [=[${word}]=]")
+  endforeach()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     set(test "${set}/${index}")
     string(APPEND script
       "add_test([=[${test}]=] ${EMULATOR} [=[${EXECUTABLE}]=] --gtest_brief=1${filter})\n"
-      "set_tests_properties([=[${test}]=] PROPERTIES LABELS [=[${labels}]=] TIMEOUT ${shard_timeout}\n"
+      "set_tests_properties([=[${test}]=] PROPERTIES LABELS [=[${labels}]=] TIMEOUT ${shard_timeout}${properties}\n"
       "  ENVIRONMENT [=[GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};TMN_SOURCE_DIR=${SOURCE_DIR};TMN_BUILD_DIR=${BUILD_DIR}]=])\n")
   endforeach()
 endforeach()

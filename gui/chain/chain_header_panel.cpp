@@ -53,6 +53,8 @@ void chainHeaderPanel::bindHandlers() {
     bindButton("IDS_IMPORT_BANK", &chainHeaderPanel::OnImportBank);
     Bind(wxEVT_COMBOBOX, &chainHeaderPanel::OnSelectProgram, this, wxXmlResource::GetXRCID("IDS_DROPDOWN_PROGRAMS"));
     Bind(wxEVT_COMBOBOX, &chainHeaderPanel::OnSelectBank, this, wxXmlResource::GetXRCID("IDS_DROPDOWN_BANKS"));
+    for (const char* list : {"IDS_DROPDOWN_PROGRAMS", "IDS_DROPDOWN_BANKS"})
+        Bind(wxEVT_COMBOBOX_DROPDOWN, &chainHeaderPanel::OnListOpening, this, wxXmlResource::GetXRCID(list));
 }
 
 void chainHeaderPanel::bindButton(const char* id, void (chainHeaderPanel::*handler)(wxCommandEvent&)) {
@@ -185,6 +187,9 @@ void chainHeaderPanel::OnNormalizeOutput(wxCommandEvent&) {
         outputCountdown.switchedOff();
     engine()->setOutputAutoLevel(on);
 }
+
+// An opened list shows the bank as its file holds it, programs other instances saved included.
+void chainHeaderPanel::OnListOpening(wxCommandEvent&) { refreshProgramLists(); }
 
 void chainHeaderPanel::OnSelectProgram(wxCommandEvent&) {
     const std::optional<int> id = selectedValue(programs);

@@ -29,7 +29,7 @@ public:
     void refreshControls() override;
     // Refills the programs list (used records in record order, value = program id) and the banks list (after a
     // rescan, value = bank id), then selects the engine's current program and bank. The bank file is read again
-    // first when another instance changed it.
+    // first when another instance changed it. Also as either list opens.
     void refreshProgramLists();
     // Selects the program and the bank by id in the two lists; an id without an item selects nothing there.
     void selectProgramAndBank(int program, int bank);
@@ -72,6 +72,7 @@ private:
     void OnNewBank(wxCommandEvent& event);
     void OnExportBank(wxCommandEvent& event);
     void OnImportBank(wxCommandEvent& event);
+    void OnListOpening(wxCommandEvent& event);
     void OnSelectProgram(wxCommandEvent& event);
     void OnSelectBank(wxCommandEvent& event);
 

@@ -300,6 +300,9 @@ void qwxDropDown::showList() {
     TRACE_SCOPE("Expanding qwxDropDown with dialog + listctrl");
     hideValueTip();
     if (HasCapture()) ReleaseMouse();
+    wxCommandEvent opening(wxEVT_COMBOBOX_DROPDOWN, GetId());
+    opening.SetEventObject(this);
+    if (wxWindow* parent = GetParent()) parent->GetEventHandler()->ProcessEvent(opening);
     std::vector<qwxDropDownExpanded::Item> items;
     for (int i = 0; i < itemCount(); ++i) items.push_back({itemText(i), itemValue(i)});
     qwxDropDownExpanded dialog(this, items, extra(), selectedIndex());

@@ -13,8 +13,9 @@
 // dialog, and previous/next arrows. Editable, it shows the item's value in a square at its left and edits the
 // item's text in place with a blinking caret, a mouse selection and the editing keys. A user's choice posts
 // wxEVT_COMBOBOX with the control's id (nothing else) to the parent; the panel's own calls post nothing, and edits
-// post nothing. Item texts are wx strings (engine texts converted from UTF-8 by the caller); tips show them literally.
-// GUI thread only.
+// post nothing. Just before the list dialog opens, the parent gets wxEVT_COMBOBOX_DROPDOWN with the control's id, at
+// once, so that it may fill the items afresh. Item texts are wx strings (engine texts converted from UTF-8 by the
+// caller); tips show them literally. GUI thread only.
 class qwxDropDown : public qwxControl {
 public:
     // Id of the timer that blinks the caret.

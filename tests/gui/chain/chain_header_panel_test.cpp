@@ -17,6 +17,7 @@
 #include "gui/bridge/wx_gui_bridge.h"
 #include "gui/chain/main_panel.h"
 #include "gui/controls/drop_down.h"
+#include "gui/controls/drop_down_expanded.h"
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/simple_progress.h"
@@ -274,6 +275,31 @@ TEST_F(ChainHeaderPanelTest, ProgramListShowsRecordsWithDataAndFollowsProgramCha
     EXPECT_EQ(itemsOf(*header->programsList()),
               (std::vector<std::pair<std::string, int>>{{"Clean", 0}, {"New Program", 1}, {"Lead", 2}}));
     EXPECT_EQ(header->programsList()->selectedIndex(), 1);
+}
+
+// Another instance's new program, saved in the bank file while the list is shown, is among the items as the list
+// opens.
+TEST_F(ChainHeaderPanelTest, AnOpenedListShowsAnotherInstancesNewProgram) {
+    storeProgram("Mine");
+    chainHeaderPanel* header = showHeader();
+    ASSERT_NE(header, nullptr);
+    {
+        const std::unique_ptr<TestProductEngine> other = TestProductEngine::make();
+        ASSERT_TRUE(other->saveAsNewProgram());
+    }
+    qwxDropDown& list = *header->programsList();
+    ASSERT_EQ(list.itemCount(), 1) << "no list fill yet";
+    std::vector<wxString> shown;
+    ExpectModal expect([&](wxDialog& dialog) {
+        if (auto* opened = dynamic_cast<qwxDropDownExpanded*>(&dialog))
+            for (int row = 0; row < opened->list().GetItemCount(); ++row)
+                shown.push_back(opened->list().GetItemText(row));
+        return static_cast<int>(wxID_CANCEL);
+    });
+    mouseClickAt(list.ClientToScreen(wxPoint(list.GetClientSize().x - 24, list.GetClientSize().y / 2)));
+    ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }, 2000ms));
+    EXPECT_EQ(shown, (std::vector<wxString>{"Mine", "New Program"}));
+    EXPECT_EQ(list.selectedIndex(), 0) << "the current program stays selected";
 }
 
 struct ProgramStepCase {
