@@ -29,15 +29,8 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
 }  // namespace
 
 bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    if (path.empty()) return false;
-    std::string temporary = temporaryNameBeside(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    std::optional<FileStamp> unused;
+    return replaceFileAtomically(path, bytes, unused);
 }
 
 bool replaceFileAtomically(const std::string& path, std::span<const uint8_t> bytes, std::optional<FileStamp>& written) {
