@@ -354,6 +354,7 @@ private:
     std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override {
         return guiBridge->chooseFile(message, wildcard, style);
     }
+    void postMessage(int style, const std::string& text) override { guiBridge->postMessage(style, text); }
     // MIDI input's way back to the engine: threads, the overridable MIDI entry, programs, parameters and panels.
     bool onGuiThread() const override { return guiBridge->isGuiThread(); }
     void requestGuiService() override { guiBridge->requestGuiService(); }
