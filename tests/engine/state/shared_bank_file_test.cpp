@@ -386,6 +386,22 @@ const Interleaving kInterleavings[] = {
      0,
      0,
      {kBankZeroNotWritten, kBankZeroNotWritten}},
+    // B deleted the program A plays, and A's kept program took its id: A's next save is a new program, not one over
+    // its kept one.
+    {"kept_program_moved_into_the_id_of_the_one_played",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.unwritable([&] { t.failToStoreNew(a); });
+         t.choose(a, 1);
+         t.choose(b, 1);
+         EXPECT_TRUE(b.deleteCurrentProgram());
+         EXPECT_TRUE(a.saveBank());
+         EXPECT_EQ(a.getCurrentProgram(), -1);
+         t.saveOver(a, "A saved");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "New Program"}, {2, "A saved"}}}, {1, "Second", kSecondBank}},
+     0,
+     0,
+     {kBankZeroNotWritten}},
     {"adopted_bank_of_another_id_after_a_failed_write",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
          a.setBankName("Typed");
