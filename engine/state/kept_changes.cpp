@@ -28,15 +28,16 @@ BankChangeOutcome applyFollowing(BankChange& change, ProgramBank& bank, ProgramP
     return outcome;
 }
 
-bool replayKeptChanges(std::vector<KeptChange>& kept, ProgramBank& bank, ProgramPrints& known, ProgramMoves& moves) {
-    bool changed = false;
+KeptChangesReplay replayKeptChanges(std::vector<KeptChange>& kept, ProgramBank& bank, ProgramPrints& known) {
+    KeptChangesReplay replay;
     for (KeptChange& each : kept) {
-        const BankChangeOutcome outcome = applyFollowing(each.change, bank, &known, moves);
-        if (each.program >= 0) moves.note(each.program, outcome.program);
+        const BankChangeOutcome outcome = applyFollowing(each.change, bank, &known, replay.moves);
+        if (each.program >= 0) replay.moves.note(each.program, outcome.program);
+        if (outcome.full) replay.notStored.push_back(each.change.what);
         each.program = outcome.program;
-        changed = outcome.changed || changed;
+        replay.changed = outcome.changed || replay.changed;
     }
-    return changed;
+    return replay;
 }
 
 }  // namespace tmn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,18 @@ private:
     std::vector<std::pair<int, int>> moves;  // from, to; one entry per from
 };
 
+// What applying the kept changes again did.
+struct KeptChangesReplay {
+    bool changed = false;                // the bank differs
+    ProgramMoves moves;                  // where their programs went
+    std::vector<std::string> notStored;  // what those that found the bank full would have done
+};
+
 // The kept changes applied again, in order, to the bank a file holds, with what the store knew of that file's
 // programs (known). Each follows the program it is about through the moves of the ones before it, and known learns
 // every program they store, so a later change over one of them saves over it. The changes are renumbered to the bank
-// applied to; the moves say how. True when the bank changed.
-bool replayKeptChanges(std::vector<KeptChange>& kept, ProgramBank& bank, ProgramPrints& known, ProgramMoves& moves);
+// applied to.
+KeptChangesReplay replayKeptChanges(std::vector<KeptChange>& kept, ProgramBank& bank, ProgramPrints& known);
 
 // A change applied with what is known (null: to the store's own bank), about its program followed through the moves;
 // known learns the program it stores. The change is renumbered to the bank applied to.

@@ -66,6 +66,8 @@ public:
     int adjacentProgramId(int id, bool forward);
     int scanBanks();
     std::string getBankPath(int id);
+    // The changes a failed write kept are saved to the current bank's file first (a posted box lists them where that
+    // fails); then the bank of the id is read.
     bool loadBank(int id);
     // Writes what the current bank holds that its file does not: a typed bank name, the changes of a failed write, or
     // the whole bank over a file that does not read (kept aside first). A bank its file holds writes nothing.
@@ -99,8 +101,10 @@ public:
     uint32_t getBankRevision() const;
     // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
     // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
-    // bank held stays. A bank of another id leaves no current program. The stamp of the file stays: the file is read
-    // again when it changed since this store read it, and the adopted bank kept while it did not. GUI thread.
+    // bank held stays. A bank of another id leaves no current program, and the changes a failed write kept go to the
+    // held bank's file first, as loadBank's do; it takes neither them nor a typed name. For the same id the stamp of
+    // the file stays: the file is read again when it changed since this store read it, and the adopted bank kept while
+    // it did not. GUI thread.
     bool adoptBank(std::span<const uint8_t> file);
     // Makes id the current program (-1: none) without loading its chain or waiting out a chunk load; the name becomes
     // its slot's (none for an id the bank does not hold), and stays for -1. The bank file is read again first when it
@@ -133,6 +137,8 @@ private:
     void writeKeptChangesBeforeLeaving();
     // Shows which file the last failed write could not write, unless its own box was posted.
     void tellWriteFailure();
+    // Posts the box of kept changes that found the bank their file holds full.
+    void tellKeptNotStored(int id, const std::vector<std::string>& notStored);
     // Posts the box of a bank file that does not read and could not be kept aside, so that no change replaced it.
     void tellDamagedNotKept(const std::string& path);
     // The bank file's bytes; under engineLock.

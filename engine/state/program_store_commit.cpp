@@ -63,7 +63,7 @@ bool ProgramStore::commitChange(const BankChange& change, BankChangeOutcome& out
 
 // The bank the change is applied to: the file as read, with the unsaved changes applied again, when another writer
 // may have changed it; the bank in memory when the file is as this store left it, is gone (a bank another instance
-// deleted comes back whole) or does not read (kept aside, then written over).
+// deleted comes back whole) or does not read (kept aside, then written over; left as it is where no copy can be made).
 bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcome& outcome) {
     const int id = getBankId();
     std::string path = getBankPath(id);
@@ -95,8 +95,9 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     if (typedName) changed.setName(*typedName);
     const bool damaged = read.opened && read.status != BankFileStatus::ok;
     bool write = damaged || typedName.has_value() || unsaved;
-    ProgramMoves moves;
-    write = replayKeptChanges(replayed, changed, known, moves) || write;
+    const KeptChangesReplay replay = replayKeptChanges(replayed, changed, known);
+    const ProgramMoves& moves = replay.moves;
+    write = replay.changed || write;
     BankChange applied = change;
     outcome = applyFollowing(applied, changed, fromFile ? &known : nullptr, moves);
     write = write || outcome.changed;
@@ -129,17 +130,20 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
         return false;
     }
     ProgramPrints prints = ProgramPrints::of(changed);
-    LockGuard lock(engineLock());
-    bank = std::move(changed);
-    storedPath = path;
-    storedStamp = written;
-    storedPrograms = std::move(prints);
-    memoryFollowsFile = true;
-    unsavedChanges.clear();
-    typedBankName.reset();
-    notReadStamp.reset();
-    currentProgram = outcome.program >= 0 ? outcome.program : moves.follow(currentProgram);
-    ++bankRevision;
+    {
+        LockGuard lock(engineLock());
+        bank = std::move(changed);
+        storedPath = path;
+        storedStamp = written;
+        storedPrograms = std::move(prints);
+        memoryFollowsFile = true;
+        unsavedChanges.clear();
+        typedBankName.reset();
+        notReadStamp.reset();
+        currentProgram = outcome.program >= 0 ? outcome.program : moves.follow(currentProgram);
+        ++bankRevision;
+    }
+    if (!replay.notStored.empty()) tellKeptNotStored(id, replay.notStored);
     return true;
 }
 
@@ -174,6 +178,13 @@ bool ProgramStore::addBankFile(const std::function<std::vector<uint8_t>(int id)>
     created = nextFreeBankNumber(banksFolder());
     path = defaultBankPath(created);
     return lock.held() && replaceFileAtomically(path, bytesFor(created));
+}
+
+void ProgramStore::tellKeptNotStored(int id, const std::vector<std::string>& notStored) {
+    std::string text = "Bank " + std::to_string(id) + " is full. These changes, kept since a save failed, are dropped:";
+    for (const std::string& what : notStored) text += "\n" + what;
+    pbLog(LogLevel::Warning, "Bank %d is full; %zu kept changes are dropped", id, notStored.size());
+    host.postMessage(msg::kOk | msg::kIconExclamation, text);
 }
 
 void ProgramStore::tellDamagedNotKept(const std::string& path) {

@@ -155,6 +155,19 @@ public:
         LockHeldElsewhere held(installation.file("banks/banks.lock"));
         steps();
     }
+    // Bank 0 with all its slots used, written by a writer that knows no lock; its bytes.
+    std::vector<uint8_t> writeFullBankZero() {
+        ProgramBank full;
+        full.setFormatVersion(kBankFormatVersion);
+        full.setName("Start");
+        for (int index = 0; index < kProgramSlotCount; ++index) {
+            full.slot(index).id = index;
+            full.slot(index).name = nameBlockOf("Filled");
+            full.slot(index).data = std::vector<uint8_t>();
+        }
+        writeFileBytes(bankPath(0), writeBankFile(full));
+        return readFileBytes(bankPath(0));
+    }
     // A file in the banks folder that must hold these bytes when the row ends.
     void keepUntouched(const std::string& name, const std::vector<uint8_t>& bytes) {
         writeFileBytes(installation.file("banks/" + name), bytes);
@@ -494,16 +507,7 @@ INSTANTIATE_TEST_SUITE_P(TwoEngines, EachInterleaving, ::testing::ValuesIn(kInte
 
 // Another instance filled the bank since A read it: A's import says the bank is full and changes nothing.
 TEST_F(SharedBankFile, ImportIntoABankAnotherInstanceFilledShowsTheFullBankBox) {
-    ProgramBank full;
-    full.setFormatVersion(kBankFormatVersion);
-    full.setName("Start");
-    for (int index = 0; index < kProgramSlotCount; ++index) {
-        full.slot(index).id = index;
-        full.slot(index).name = nameBlockOf("Filled");
-        full.slot(index).data = std::vector<uint8_t>();
-    }
-    writeFileBytes(bankPath(0), writeBankFile(full));
-    const std::vector<uint8_t> filled = readFileBytes(bankPath(0));
+    const std::vector<uint8_t> filled = writeFullBankZero();
     const std::string file = installation.file("Imported.TMNprogram");
     writeFileBytes(file, writeProgramFile(nameBlockOf("Imported"), chunkAtLevel(-30.0f)));
     static_cast<RecordingGuiBridge&>(a->getGuiBridge()).chosenFiles = {file};
@@ -512,6 +516,22 @@ TEST_F(SharedBankFile, ImportIntoABankAnotherInstanceFilledShowsTheFullBankBox) 
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Bank is full. Could not save program.");
     EXPECT_EQ(readFileBytes(bankPath(0)), filled);
+}
+
+// A new program kept since its write failed finds the bank another instance filled: a box says it is dropped, and the
+// current program is none.
+TEST_F(SharedBankFile, AKeptProgramThatFindsTheBankFullIsDroppedWithABox) {
+    unwritable([&] { failToStoreNew(*a); });
+    const std::vector<uint8_t> filled = writeFullBankZero();
+
+    EXPECT_TRUE(a->saveBank());
+    EXPECT_EQ(readFileBytes(bankPath(0)), filled);
+    EXPECT_EQ(a->getCurrentProgram(), -1);
+    const auto posted = static_cast<RecordingGuiBridge&>(a->getGuiBridge()).postedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(
+        posted[0].text,
+        "Bank 0 is full. These changes, kept since a save failed, are dropped:\nthe program \"New Program\" saved");
 }
 
 // A bank file that does not read, where no copy of it can be made aside, is not written over: the change is kept and
