@@ -343,7 +343,7 @@ private:
     void mappingsVerified() override { verifyParamMap(); }
     bool hasMainPanel() const noexcept override { return mainPanel != nullptr; }
     void refreshModuleConfiguration(bool whole) override { guiBridge->refreshModuleConfiguration(whole); }
-    // The program store's way back to the engine: chunks, the product's hooks and the file chooser.
+    // The program store's way back to the engine: chunks, the product's hooks, the file chooser and posted boxes.
     bool readingChunk() const noexcept override { return chunkReadInProgress; }
     void applyProgramChunk(const void* data, int size) override { setChunk(data, size, true); }
     void writeProgramChunk(std::vector<std::uint8_t>& data) override { getChunk(data); }
