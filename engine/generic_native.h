@@ -343,7 +343,7 @@ private:
     void mappingsVerified() override { verifyParamMap(); }
     bool hasMainPanel() const noexcept override { return mainPanel != nullptr; }
     void refreshModuleConfiguration(bool whole) override { guiBridge->refreshModuleConfiguration(whole); }
-    // The program store's way back to the engine: chunks, the product's hooks and the file chooser.
+    // The program store's way back to the engine: chunks, the product's hooks, the file chooser and posted boxes.
     bool readingChunk() const noexcept override { return chunkReadInProgress; }
     void applyProgramChunk(const void* data, int size) override { setChunk(data, size, true); }
     void writeProgramChunk(std::vector<std::uint8_t>& data) override { getChunk(data); }
@@ -354,6 +354,7 @@ private:
     std::string chooseFile(const std::string& message, const std::string& wildcard, int style) override {
         return guiBridge->chooseFile(message, wildcard, style);
     }
+    void postMessage(int style, const std::string& text) override { guiBridge->postMessage(style, text); }
     // MIDI input's way back to the engine: threads, the overridable MIDI entry, programs, parameters and panels.
     bool onGuiThread() const override { return guiBridge->isGuiThread(); }
     void requestGuiService() override { guiBridge->requestGuiService(); }

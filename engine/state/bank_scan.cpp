@@ -25,14 +25,15 @@ struct FoundFile {
     fs::path path;      // the file
 };
 
-std::vector<FoundFile> findBankFiles(const std::string& folder) {
+// Every entry whose name ends in ".bank", of any type when anyType, else regular files (links followed) only.
+std::vector<FoundFile> findBankFiles(const std::string& folder, bool anyType = false) {
     std::vector<FoundFile> found;
     std::error_code error;
     fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
     for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
         const fs::directory_entry& entry = *walk;
         std::error_code typeError;
-        if (entry.path().extension() == ".bank" && entry.is_regular_file(typeError))
+        if (entry.path().extension() == ".bank" && (anyType || entry.is_regular_file(typeError)))
             found.push_back({static_cast<std::size_t>(walk.depth()), entry.path()});
     }
     std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
@@ -85,6 +86,23 @@ std::vector<BankListEntry> scanBankFolder(const std::string& folder) {
         banks.push_back({*number, std::move(*name), file.path.native()});
     }
     return banks;
+}
+
+int32_t nextFreeBankNumber(const std::string& folder) {
+    std::vector<int32_t> taken;
+    for (const FoundFile& file : findBankFiles(folder, true)) {
+        const std::optional<int32_t> number = bankNumberOfFileName(file.path.stem().native());
+        if (number && *number > 0) taken.push_back(*number);
+    }
+    const int32_t highest = taken.empty() ? 0 : *std::max_element(taken.begin(), taken.end());
+    if (highest < std::numeric_limits<int32_t>::max()) return highest + 1;
+    std::sort(taken.begin(), taken.end());
+    int32_t smallest = 1;
+    for (const int32_t number : taken) {
+        if (number > smallest) break;
+        if (number == smallest) ++smallest;
+    }
+    return smallest;
 }
 
 }  // namespace tmn

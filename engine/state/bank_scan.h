@@ -25,4 +25,9 @@ std::optional<int32_t> bankNumberOfFileName(std::string_view name);
 // unreadable folder gives an empty list. GUI thread (it reads the disk).
 std::vector<BankListEntry> scanBankFolder(const std::string& folder);
 
+// The number a new bank file takes: one more than the highest number of every "<n>.bank" in the folder and its
+// subfolders, whatever it holds or whether it reads, and 1 at least; the smallest free number from 1 when that would
+// pass the largest int32. GUI thread (it reads the disk), under the bank folder's lock.
+int32_t nextFreeBankNumber(const std::string& folder);
+
 }  // namespace tmn

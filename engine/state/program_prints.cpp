@@ -38,4 +38,10 @@ bool ProgramPrints::knows(const ProgramSlot& slot) const {
     return found != prints.end() && slot.used() && found->second == printOf(slot);
 }
 
+void ProgramPrints::learn(const ProgramBank& bank, int32_t id) {
+    std::erase_if(prints, [&](const auto& each) { return each.first == id; });
+    const int index = bank.findProgramSlot(id);
+    if (id >= 0 && index >= 0) prints.emplace_back(id, printOf(bank.slot(index)));
+}
+
 }  // namespace tmn

@@ -19,6 +19,9 @@ public:
 
     // Whether the slot holds the program as it was known: an id known, with the same name and chunk.
     bool knows(const ProgramSlot& slot) const;
+    // The program of the id in the bank is known as it is there now (none: the id is forgotten). For the programs
+    // this store's own changes store.
+    void learn(const ProgramBank& bank, int32_t id);
 
 private:
     std::vector<std::pair<int32_t, uint64_t>> prints;  // id and fingerprint, in slot order

@@ -119,6 +119,7 @@ void ProgramStore::setBankName(const std::string& name) {
 }
 
 bool ProgramStore::loadBank(int id) {
+    writeKeptChangesBeforeLeaving();
     clearBank();
     // A bank that fails to load stays the current one, empty, so a later save never replaces another bank's file.
     auto fail = [&] {
@@ -161,13 +162,13 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
               status == BankFileStatus::corruptRecord ? "damaged" : "corrupt");
         return false;
     }
+    if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving();
     ProgramPrints prints = ProgramPrints::of(adopted);
     {
         LockGuard lock(engineLock());
         if (adopted.bankId() != bankId) {
             currentProgram = -1;
-            storedPath.clear();
-            storedStamp.reset();
+            forgetStoredFileLocked();
         }
         bankId = adopted.bankId();
         bank = std::move(adopted);
@@ -201,7 +202,27 @@ uint32_t ProgramStore::getBankRevision() const {
 bool ProgramStore::saveBank() {
     pbLog(LogLevel::Status, "Saving bank %d", getBankId());
     BankChangeOutcome outcome;
-    return commitChange([](ProgramBank&, const ProgramPrints*) { return BankChangeOutcome{}; }, outcome);
+    return commitChange(nothingChanged(), outcome);
+}
+
+// The box names what is dropped: the changes the failed write kept, and a typed bank name.
+void ProgramStore::writeKeptChangesBeforeLeaving() {
+    std::vector<std::string> kept;
+    int id = 0;
+    {
+        LockGuard lock(engineLock());
+        if (unsavedChanges.empty()) return;
+        id = bankId;
+        for (const KeptChange& change : unsavedChanges)
+            if (!change.change.what.empty()) kept.push_back(change.change.what);
+        if (typedBankName) kept.push_back("the bank name \"" + *typedBankName + "\"");
+    }
+    if (saveBank()) return;
+    std::string text = "Bank " + std::to_string(id) + " could not be saved to\n" + lastBankFailurePath +
+                       "\nso these changes to it are dropped:";
+    for (const std::string& what : kept) text += "\n" + what;
+    pbLog(LogLevel::Error, "Bank %d leaves %zu changes unsaved", id, kept.size());
+    host.postMessage(msg::kOk | msg::kIconError, text);
 }
 
 bool ProgramStore::loadProgram(int id) {
@@ -252,15 +273,20 @@ bool ProgramStore::saveProgram() {
     BankChangeOutcome outcome;
     const bool saved = commitChange(programSaved(requested, name, std::move(chunk)), outcome);
     if (outcome.full) {
-        pbLog(LogLevel::Warning, "No empty slots in this bank. Is it full?");
-        qwxMessage(msg::kOk | msg::kIconExclamation, "Bank is full. Could not save program.");
+        tellBankFull();
         return false;
     }
     if (!saved) tellWriteFailure();
     return saved;
 }
 
+void ProgramStore::tellBankFull() {
+    pbLog(LogLevel::Warning, "No empty slots in this bank. Is it full?");
+    qwxMessage(msg::kOk | msg::kIconExclamation, "Bank is full. Could not save program.");
+}
+
 void ProgramStore::tellWriteFailure() {
+    if (lastFailureNotKeptAside) return;
     qwxMessage(msg::kOk | msg::kIconError, "Could not write the file\n%s", lastBankFailurePath.c_str());
 }
 
@@ -334,7 +360,10 @@ void ProgramStore::deleteBank() {
             std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
         if (found != list.end()) other = found->id;
         const std::string path = getBankPath(current);
-        if (lock.held() && !path.empty()) std::remove(path.c_str());
+        if (lock.held() && !path.empty() && std::remove(path.c_str()) == 0) {
+            LockGuard guard(engineLock());
+            forgetStoredFileLocked();  // what the deleted bank kept goes with it
+        }
     }
     scanBanks();
     if (other) loadBank(*other);
@@ -382,6 +411,7 @@ int ProgramStore::importProgram(const std::string& extension) {
     }
     BankChangeOutcome outcome;
     const bool saved = commitChange(programSaved(-1, program.name, std::move(program.data)), outcome);
+    if (outcome.full) tellBankFull();
     if (outcome.program < 0) return -1;
     setCurrentProgramName(utf32BlockToString(program.name.data(), program.name.size()));
     if (!saved) {

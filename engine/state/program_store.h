@@ -11,6 +11,7 @@
 #include "engine/files/file_stamp.h"
 #include "engine/state/bank_changes.h"
 #include "engine/state/bank_scan.h"
+#include "engine/state/kept_changes.h"
 #include "engine/state/program_bank.h"
 #include "engine/state/program_prints.h"
 
@@ -32,6 +33,8 @@ public:
     virtual std::string productName() = 0;
     // A file the user picks through the GUI bridge; empty when cancelled.
     virtual std::string chooseFile(const std::string& message, const std::string& wildcard, int style) = 0;
+    // A message box queued for the GUI thread, shown once the caller's call has returned and the engine lock is free.
+    virtual void postMessage(int style, const std::string& text) = 0;
 
 protected:
     ~ProgramStoreHost() = default;
@@ -63,6 +66,8 @@ public:
     int adjacentProgramId(int id, bool forward);
     int scanBanks();
     std::string getBankPath(int id);
+    // The changes a failed write kept are saved to the current bank's file first (a posted box lists them where that
+    // fails); then the bank of the id is read.
     bool loadBank(int id);
     // Writes what the current bank holds that its file does not: a typed bank name, the changes of a failed write, or
     // the whole bank over a file that does not read (kept aside first). A bank its file holds writes nothing.
@@ -96,8 +101,10 @@ public:
     uint32_t getBankRevision() const;
     // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
     // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
-    // bank held stays. A bank of another id leaves no current program. The stamp of the file stays: the file is read
-    // again when it changed since this store read it, and the adopted bank kept while it did not. GUI thread.
+    // bank held stays. A bank of another id leaves no current program, and the changes a failed write kept go to the
+    // held bank's file first, as loadBank's do; it takes neither them nor a typed name. For the same id the stamp of
+    // the file stays: the file is read again when it changed since this store read it, and the adopted bank kept while
+    // it did not. GUI thread.
     bool adoptBank(std::span<const uint8_t> file);
     // Makes id the current program (-1: none) without loading its chain or waiting out a chunk load; the name becomes
     // its slot's (none for an id the bank does not hold), and stays for -1. The bank file is read again first when it
@@ -123,8 +130,17 @@ public:
 private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;
 
-    // Shows which file the last failed write could not write.
+    // Shows the full-bank box.
+    void tellBankFull();
+    // The changes a failed write kept written to the current bank's file before the store leaves that bank; where
+    // they cannot be, a box says what is dropped. GUI thread, never under engineLock.
+    void writeKeptChangesBeforeLeaving();
+    // Shows which file the last failed write could not write, unless its own box was posted.
     void tellWriteFailure();
+    // Posts the box of kept changes that found the bank their file holds full.
+    void tellKeptNotStored(int id, const std::vector<std::string>& notStored);
+    // Posts the box of a bank file that does not read and could not be kept aside, so that no change replaced it.
+    void tellDamagedNotKept(const std::string& path);
     // The bank file's bytes; under engineLock.
     std::vector<uint8_t> bankFileLocked();
     // The change applied to the current bank and its file written, under the bank folder's lock (commitChangeLocked:
@@ -134,11 +150,9 @@ private:
     bool commitChangeLocked(const BankChange& change, BankChangeOutcome& outcome);
     // The change applied to the bank in memory only, after the folder's lock was not had or the file not written.
     bool keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path);
-    // A new bank file written under the folder's lock with the number after the highest the scan finds; created names
-    // that number (also when the write fails) and path its file.
+    // A new bank file written under the folder's lock with the number after the highest of every bank file in the
+    // folder, read or not; created names that number (also when the write fails) and path its file.
     bool addBankFile(const std::function<std::vector<uint8_t>(int id)>& bytesFor, int& created, std::string& path);
-    // The highest bank number the folder scan finds, 0 at least.
-    int highestBankId();
     // What the store knows of its file forgotten: the next change or look reads it. Under engineLock.
     void forgetStoredFileLocked();
     // Logs once per state of the file why a changed bank file is not read again.
@@ -149,6 +163,7 @@ private:
     std::vector<BankListEntry> bankList;                   // the banks found by the last scan
     std::string programName;                               // name of the current program
     std::string lastBankFailurePath;                       // the bank file the last failed save could not write
+    bool lastFailureNotKeptAside = false;                  // that file did not read and could not be kept aside
     int bankId = -1;                                       // the current bank
     int currentProgram = -1;                               // the current program of the bank
     uint32_t bankRevision = 0;                             // counts changes of bank, under engineLock
@@ -161,7 +176,7 @@ private:
     std::optional<FileStamp> storedStamp;      // its stamp then
     ProgramPrints storedPrograms;              // its programs then, as this store knew them
     bool memoryFollowsFile = false;            // the bank in memory is that file with the unsaved changes applied
-    std::vector<BankChange> unsavedChanges;    // changes whose write failed, applied again by the next write
+    std::vector<KeptChange> unsavedChanges;    // changes whose write failed, applied again by the next write
     std::optional<std::string> typedBankName;  // a bank name set since the last write, written with the next change
     std::optional<FileStamp> notReadStamp;     // the file state last refused a re-read (logged once)
 };

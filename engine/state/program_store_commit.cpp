@@ -1,17 +1,18 @@
 // How a change of the program store reaches the bank file, the store of record that several stores share, and how a
 // store reads the file again when another writer changed it.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "engine/bridge/message.h"
 #include "engine/files/atomic_file.h"
 #include "engine/log/trace_log.h"
 #include "engine/state/bank_file.h"
 #include "engine/state/bank_file_on_disk.h"
 #include "engine/state/bank_folder.h"
 #include "engine/state/bank_folder_lock.h"
+#include "engine/state/kept_changes.h"
 #include "engine/state/program_store.h"
 #include "platform/locks.h"
 
@@ -32,14 +33,16 @@ std::string freeDamagedPath(const std::string& path) {
     return {};
 }
 
-// A bank file that does not read is kept beside itself before a save replaces it.
-void keepDamagedBankFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+// A bank file that does not read is kept beside itself before a save replaces it; false when it could not be.
+bool keepDamagedBankFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string kept = freeDamagedPath(path);
     if (!kept.empty() && replaceFileAtomically(kept, bytes)) {
         pbLog(LogLevel::Warning, "Bank file %s did not load; its bytes are kept in %s", path.c_str(), kept.c_str());
-    } else {
-        pbLog(LogLevel::Error, "Bank file %s did not load and could not be kept aside", path.c_str());
+        return true;
     }
+    pbLog(LogLevel::Error, "Bank file %s did not load and could not be kept aside; it is not written over",
+          path.c_str());
+    return false;
 }
 
 void tellChangesKept(int bank) {
@@ -60,14 +63,14 @@ bool ProgramStore::commitChange(const BankChange& change, BankChangeOutcome& out
 
 // The bank the change is applied to: the file as read, with the unsaved changes applied again, when another writer
 // may have changed it; the bank in memory when the file is as this store left it, is gone (a bank another instance
-// deleted comes back whole) or does not read (kept aside, then written over).
+// deleted comes back whole) or does not read (kept aside, then written over; left as it is where no copy can be made).
 bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcome& outcome) {
     const int id = getBankId();
     std::string path = getBankPath(id);
     if (path.empty()) path = defaultBankPath(id);
     BankFileOnDisk read = readBankFileOnDisk(path);
     ProgramBank changed;
-    std::vector<BankChange> replayed;
+    std::vector<KeptChange> replayed;
     ProgramPrints known;
     std::optional<std::string> typedName;
     bool fromFile = false;
@@ -91,19 +94,23 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     }
     if (typedName) changed.setName(*typedName);
     const bool damaged = read.opened && read.status != BankFileStatus::ok;
-    if (damaged) keepDamagedBankFile(path, read.bytes);
     bool write = damaged || typedName.has_value() || unsaved;
-    for (const BankChange& earlier : replayed) write = earlier(changed, &known).changed || write;
-    outcome = change(changed, fromFile ? &known : nullptr);
+    const KeptChangesReplay replay = replayKeptChanges(replayed, changed, known);
+    const ProgramMoves& moves = replay.moves;
+    write = replay.changed || write;
+    BankChange applied = change;
+    outcome = applyFollowing(applied, changed, fromFile ? &known : nullptr, moves);
     write = write || outcome.changed;
     if (!write) return true;
 
     changed.setFormatVersion(kBankFormatVersion);
     changed.setBankId(id);
     std::optional<FileStamp> written;
-    if (!replaceFileAtomically(path, writeBankFile(changed), written)) {
+    const bool keptAside = !damaged || keepDamagedBankFile(path, read.bytes);
+    if (!keptAside || !replaceFileAtomically(path, writeBankFile(changed), written)) {
         pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
         lastBankFailurePath = path;
+        lastFailureNotKeptAside = !keptAside;
         {
             LockGuard lock(engineLock());
             bank = std::move(changed);
@@ -112,32 +119,38 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
                 storedStamp = read.stamp;
                 storedPrograms = std::move(readPrograms);
                 memoryFollowsFile = true;
+                unsavedChanges = std::move(replayed);
             }
-            if (outcome.changed) unsavedChanges.push_back(change);
-            if (outcome.program >= 0) currentProgram = outcome.program;
+            if (outcome.changed) unsavedChanges.push_back({std::move(applied), outcome.program});
+            currentProgram = outcome.program >= 0 ? outcome.program : moves.follow(currentProgram);
             ++bankRevision;
         }
+        if (!keptAside) tellDamagedNotKept(path);
         tellChangesKept(id);
         return false;
     }
     ProgramPrints prints = ProgramPrints::of(changed);
-    LockGuard lock(engineLock());
-    bank = std::move(changed);
-    storedPath = path;
-    storedStamp = written;
-    storedPrograms = std::move(prints);
-    memoryFollowsFile = true;
-    unsavedChanges.clear();
-    typedBankName.reset();
-    notReadStamp.reset();
-    if (outcome.program >= 0) currentProgram = outcome.program;
-    ++bankRevision;
+    {
+        LockGuard lock(engineLock());
+        bank = std::move(changed);
+        storedPath = path;
+        storedStamp = written;
+        storedPrograms = std::move(prints);
+        memoryFollowsFile = true;
+        unsavedChanges.clear();
+        typedBankName.reset();
+        notReadStamp.reset();
+        currentProgram = outcome.program >= 0 ? outcome.program : moves.follow(currentProgram);
+        ++bankRevision;
+    }
+    if (!replay.notStored.empty()) tellKeptNotStored(id, replay.notStored);
     return true;
 }
 
 bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path) {
     pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
     lastBankFailurePath = path;
+    lastFailureNotKeptAside = false;
     ProgramBank changed;
     int id = 0;
     {
@@ -145,12 +158,13 @@ bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outc
         changed = bank;
         id = bankId;
     }
-    outcome = change(changed, nullptr);
+    BankChange applied = change;
+    outcome = applyFollowing(applied, changed, nullptr, ProgramMoves());
     if (!outcome.changed) return false;
     {
         LockGuard lock(engineLock());
         bank = std::move(changed);
-        unsavedChanges.push_back(change);
+        unsavedChanges.push_back({std::move(applied), outcome.program});
         if (outcome.program >= 0) currentProgram = outcome.program;
         ++bankRevision;
     }
@@ -161,16 +175,23 @@ bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outc
 bool ProgramStore::addBankFile(const std::function<std::vector<uint8_t>(int id)>& bytesFor, int& created,
                                std::string& path) {
     BankFolderLock lock(banksFolder());
-    created = highestBankId() + 1;
+    created = nextFreeBankNumber(banksFolder());
     path = defaultBankPath(created);
     return lock.held() && replaceFileAtomically(path, bytesFor(created));
 }
 
-int ProgramStore::highestBankId() {
-    scanBanks();
-    int highest = 0;
-    for (const BankListEntry& entry : getBankList()) highest = std::max(highest, entry.id);
-    return highest;
+void ProgramStore::tellKeptNotStored(int id, const std::vector<std::string>& notStored) {
+    std::string text = "Bank " + std::to_string(id) + " is full. These changes, kept since a save failed, are dropped:";
+    for (const std::string& what : notStored) text += "\n" + what;
+    pbLog(LogLevel::Warning, "Bank %d is full; %zu kept changes are dropped", id, notStored.size());
+    host.postMessage(msg::kOk | msg::kIconExclamation, text);
+}
+
+void ProgramStore::tellDamagedNotKept(const std::string& path) {
+    host.postMessage(msg::kOk | msg::kIconError,
+                     "The bank file\n" + path +
+                         "\ndoes not read as a bank, and its bytes could not be kept aside, so it is left as it is.\n"
+                         "The change is kept until the bank can be saved.");
 }
 
 void ProgramStore::forgetStoredFileLocked() {

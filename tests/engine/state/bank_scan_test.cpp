@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,36 @@ TEST(BankScanTest, MissingFolderGivesAnEmptyList) {
     EXPECT_TRUE(scanBankFolder(installation.file("no such folder")).empty());
     writeFileBytes(installation.file("plain"), {1, 2, 3});
     EXPECT_TRUE(scanBankFolder(installation.file("plain")).empty());
+}
+
+// A new bank never takes the number of a file there, whether it reads or not.
+TEST(BankScanTest, NewBankNumberPassesEveryBankFile) {
+    const std::vector<uint8_t> valid = bankBytes("Valid");
+    const std::vector<uint8_t> unreadable(100, 0x5a);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+        int32_t next;
+    } cases[] = {
+        {"an empty folder", {}, 1},
+        {"bank 0 alone", {{"0.bank", valid}}, 1},
+        {"an unreadable file above the banks", {{"0.bank", valid}, {"1.bank", valid}, {"2.bank", unreadable}}, 3},
+        {"a newer format", {{"0.bank", valid}, {"4.bank", bankBytes("Later", 3)}}, 5},
+        {"a damaged file in a subfolder", {{"0.bank", valid}, {"sub/9.bank", unreadable}}, 10},
+        {"negative and lettered names", {{"-7.bank", valid}, {"x.bank", valid}, {"3abc.bank", unreadable}}, 4},
+        {"the largest number taken", {{"2147483647.bank", valid}, {"1.bank", valid}, {"2.bank", unreadable}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempInstallation installation;
+        const std::string banks = installation.file("banks");
+        std::filesystem::create_directories(banks);
+        for (const auto& [name, bytes] : c.files) writeFileBytes(banks + "/" + name, bytes);
+        EXPECT_EQ(nextFreeBankNumber(banks), c.next);
+    }
+    TempInstallation installation;
+    std::filesystem::create_directories(installation.file("banks/6.bank"));
+    EXPECT_EQ(nextFreeBankNumber(installation.file("banks")), 7) << "a folder named as a bank";
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,6 +21,7 @@
 #include "engine/state/bank_file.h"
 #include "engine/state/program_file.h"
 #include "tests/engine/state/fake_engine_clock.h"
+#include "tests/engine/state/read_only_folder.h"
 #include "tests/engine/state/state_bytes.h"
 #include "tests/support/product/test_product_engine.h"
 #include "tests/support/recording_gui_bridge.h"
@@ -60,6 +64,25 @@ ProgramBank bankOfFile(const std::string& path) {
     EXPECT_EQ(readBankFile(readFileBytes(path), bank), BankFileStatus::ok) << path;
     return bank;
 }
+
+// The folder's lock held, for the object's life, by a writer that is none of the engines: their changes wait out the
+// lock's bound and fail.
+class LockHeldElsewhere {
+public:
+    explicit LockHeldElsewhere(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666)) {
+        EXPECT_GE(fd, 0) << path;
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << path;
+    }
+    ~LockHeldElsewhere() {
+        if (fd >= 0) ::close(fd);
+    }
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+private:
+    int fd;
+};
 
 // The installation both engines share, with bank 0 ("Start": 0 Zero, 1 One) and bank 1 ("Second": 0 Other) on disk
 // before either is made; each engine starts on bank 0. Every program's chunk differs in its input level.
@@ -113,6 +136,56 @@ public:
         ASSERT_TRUE(engine.saveAsNewProgram()) << name;
         saveOver(engine, name);
     }
+    // A new program, and a program saved over, whose write fails: the engine keeps them.
+    void failToStoreNew(SharedEngine& engine) {
+        engine.setLevel(nextLevel(), true, true);
+        EXPECT_FALSE(engine.saveAsNewProgram());
+    }
+    void failToSaveOver(SharedEngine& engine, const std::string& name) {
+        engine.setLevel(nextLevel(), true, true);
+        engine.setCurrentProgramName(name);
+        EXPECT_FALSE(engine.saveProgram()) << name;
+    }
+    // The steps run while nothing can be written in the banks folder.
+    void unwritable(const std::function<void()>& steps) {
+        ReadOnlyFolder readOnly(installation.file("banks"));
+        steps();
+    }
+    void lockedElsewhere(const std::function<void()>& steps) {
+        LockHeldElsewhere held(installation.file("banks/banks.lock"));
+        steps();
+    }
+    // Bank 0 with all its slots used, written by a writer that knows no lock; its bytes.
+    std::vector<uint8_t> writeFullBankZero() {
+        ProgramBank full;
+        full.setFormatVersion(kBankFormatVersion);
+        full.setName("Start");
+        for (int index = 0; index < kProgramSlotCount; ++index) {
+            full.slot(index).id = index;
+            full.slot(index).name = nameBlockOf("Filled");
+            full.slot(index).data = std::vector<uint8_t>();
+        }
+        writeFileBytes(bankPath(0), writeBankFile(full));
+        return readFileBytes(bankPath(0));
+    }
+    // A file in the banks folder that must hold these bytes when the row ends.
+    void keepUntouched(const std::string& name, const std::vector<uint8_t>& bytes) {
+        writeFileBytes(installation.file("banks/" + name), bytes);
+        untouched.emplace_back(name, bytes);
+    }
+    // A bank file from elsewhere, of one program, imported by the engine.
+    void importBank(SharedEngine& engine, const std::string& name, const StoredName& program) {
+        ProgramBank bank;
+        bank.setFormatVersion(kBankFormatVersion);
+        bank.setName(name);
+        bank.slot(0).id = program.id;
+        bank.slot(0).name = nameBlockOf(program.name);
+        bank.slot(0).data = chunkAtLevel(nextLevel());
+        const std::string file = installation.file(name + ".bank");
+        writeFileBytes(file, writeBankFile(bank));
+        static_cast<RecordingGuiBridge&>(engine.getGuiBridge()).chosenFiles = {file};
+        EXPECT_TRUE(engine.importBank()) << name;
+    }
     void importProgram(SharedEngine& engine, const std::string& name) {
         const std::string file = installation.file(name + ".TMNprogram");
         writeFileBytes(file, writeProgramFile(nameBlockOf(name), chunkAtLevel(nextLevel())));
@@ -158,6 +231,7 @@ protected:
     std::unique_ptr<SharedEngine> a;
     std::unique_ptr<SharedEngine> b;
     int levelsGiven = 0;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> untouched;  // banks folder file and its bytes
 };
 
 struct Interleaving {
@@ -166,11 +240,21 @@ struct Interleaving {
     std::vector<ExpectedBank> banks;  // every bank file on disk afterwards
     int bankOfA = 0;
     int bankOfB = 0;
+    std::vector<std::string> shownBoxes = {};   // the boxes shown, "{banks}" standing for the banks folder
+    std::vector<std::string> postedBoxes = {};  // the boxes the engines posted, A's first
 };
+
+std::vector<std::string> inFolder(std::vector<std::string> texts, const std::string& banks) {
+    for (std::string& text : texts)
+        for (std::size_t at = text.find("{banks}"); at != std::string::npos; at = text.find("{banks}", at))
+            text.replace(at, 7, banks);
+    return texts;
+}
 
 void PrintTo(const Interleaving& row, std::ostream* out) { *out << row.name; }
 
 const std::vector<StoredName> kSecondBank = {{0, "Other"}};
+const std::string kBankZeroNotWritten = "Could not write the file\n{banks}/0.bank";
 
 const Interleaving kInterleavings[] = {
     {"new_and_new",
@@ -248,6 +332,139 @@ const Interleaving kInterleavings[] = {
          t.storeNew(a, "A new");
      },
      {{0, "Third", {{0, "Zero"}, {5, "Five"}, {1, "A new"}}}, {1, "Second", kSecondBank}}},
+    {"new_bank_and_import_beside_unreadable_files",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         std::vector<uint8_t> noise(100);
+         for (std::size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<uint8_t>(k * 37 + 11);
+         t.keepUntouched("2.bank", noise);
+         ProgramBank later;
+         later.setFormatVersion(kBankFormatVersion + 1);
+         later.setBankId(3);
+         later.setName("A later release's");
+         t.keepUntouched("3.bank", writeBankFile(later));
+         EXPECT_TRUE(a.newBank());
+         t.importBank(b, "Imported", {0, "From elsewhere"});
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}}},
+      {1, "Second", kSecondBank},
+      {4, "New bank", {}},
+      {5, "Imported", {{0, "From elsewhere"}}}},
+     4,
+     5},
+    // The new program A kept while the lock was held elsewhere goes in once, under the id the replay gave it, which
+    // the current program follows; B's program keeps the id it took.
+    {"kept_new_replayed_after_another_took_its_id",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.lockedElsewhere([&] { t.failToStoreNew(a); });
+         EXPECT_EQ(a.getCurrentProgram(), 2);
+         t.storeNew(b, "B new");
+         EXPECT_TRUE(a.saveBank());
+         EXPECT_EQ(a.getCurrentProgram(), 3);
+         EXPECT_EQ(a.getCurrentProgramName(), "New Program");
+         t.saveOver(a, "A saved");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "B new"}, {3, "A saved"}}}, {1, "Second", kSecondBank}},
+     0,
+     0,
+     {kBankZeroNotWritten}},
+    // The chain header's BANK save saves the program: twice over the kept one, after a writer that knows no lock
+    // gave its id to a program of its own.
+    {"kept_new_saved_twice_after_a_writer_in_place_took_its_id",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.unwritable([&] { t.failToStoreNew(a); });
+         t.writeBank(0, "Start", {{0, "Zero"}, {1, "One"}, {2, "Third"}});
+         t.saveOver(a, "A saved");
+         EXPECT_EQ(a.getCurrentProgram(), 3);
+         t.saveOver(a, "A saved again");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "Third"}, {3, "A saved again"}}}, {1, "Second", kSecondBank}},
+     0,
+     0,
+     {kBankZeroNotWritten}},
+    // A second failed write applies the first kept change again on a file B changed: both are renumbered there, and
+    // follow again when B takes their new id too.
+    {"kept_changes_renumbered_by_a_failed_write",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.storeNew(b, "B new");
+         t.unwritable([&] { t.failToStoreNew(a); });
+         t.storeNew(b, "B second");
+         t.unwritable([&] { t.failToSaveOver(a, "A saved"); });
+         t.storeNew(b, "B third");
+         EXPECT_TRUE(a.saveBank());
+         EXPECT_EQ(a.getCurrentProgram(), 5);
+         EXPECT_EQ(a.getCurrentProgramName(), "A saved");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "B new"}, {3, "B second"}, {4, "B third"}, {5, "A saved"}}},
+      {1, "Second", kSecondBank}},
+     0,
+     0,
+     {kBankZeroNotWritten, kBankZeroNotWritten}},
+    // B deleted the program A plays, and A's kept program took its id: A's next save is a new program, not one over
+    // its kept one.
+    {"kept_program_moved_into_the_id_of_the_one_played",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.unwritable([&] { t.failToStoreNew(a); });
+         t.choose(a, 1);
+         t.choose(b, 1);
+         EXPECT_TRUE(b.deleteCurrentProgram());
+         EXPECT_TRUE(a.saveBank());
+         EXPECT_EQ(a.getCurrentProgram(), -1);
+         t.saveOver(a, "A saved");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "New Program"}, {2, "A saved"}}}, {1, "Second", kSecondBank}},
+     0,
+     0,
+     {kBankZeroNotWritten}},
+    {"adopted_bank_of_another_id_after_a_failed_write",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         a.setBankName("Typed");
+         t.unwritable([&] { t.failToStoreNew(a); });
+         ASSERT_TRUE(a.adoptBank(readFileBytes(t.bankPath(1))));
+         t.storeNew(a, "A in second");
+     },
+     {{0, "Typed", {{0, "Zero"}, {1, "One"}, {2, "New Program"}}}, {1, "Second", {{0, "Other"}, {1, "A in second"}}}},
+     1,
+     0,
+     {kBankZeroNotWritten}},
+    {"adopted_bank_of_another_id_while_nothing_can_be_written",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         a.setBankName("Typed");
+         t.unwritable([&] {
+             t.failToStoreNew(a);
+             ASSERT_TRUE(a.adoptBank(readFileBytes(t.bankPath(1))));
+         });
+         t.storeNew(a, "A in second");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}}}, {1, "Second", {{0, "Other"}, {1, "A in second"}}}},
+     1,
+     0,
+     {kBankZeroNotWritten},
+     {"Bank 0 could not be saved to\n{banks}/0.bank\nso these changes to it are dropped:\n"
+      "the program \"New Program\" saved\nthe bank name \"Typed\""}},
+    {"bank_switch_with_kept_changes",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.unwritable([&] { t.failToStoreNew(a); });
+         EXPECT_TRUE(a.loadBank(1));
+         t.storeNew(a, "A in second");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "New Program"}}}, {1, "Second", {{0, "Other"}, {1, "A in second"}}}},
+     1,
+     0,
+     {kBankZeroNotWritten}},
+    {"bank_switch_while_the_kept_changes_cannot_be_written",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.unwritable([&] {
+             t.failToStoreNew(a);
+             EXPECT_TRUE(a.loadBank(1));
+         });
+         t.storeNew(a, "A in second");
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}}}, {1, "Second", {{0, "Other"}, {1, "A in second"}}}},
+     1,
+     0,
+     {kBankZeroNotWritten},
+     {"Bank 0 could not be saved to\n{banks}/0.bank\nso these changes to it are dropped:\n"
+      "the program \"New Program\" saved"}},
 };
 
 class EachInterleaving : public SharedBankFile, public ::testing::WithParamInterface<Interleaving> {};
@@ -270,13 +487,77 @@ TEST_P(EachInterleaving, TheFileHoldsEveryChangeAndBothEnginesGiveIt) {
     EXPECT_EQ(onDisk, expectedIds);
     EXPECT_EQ(a->getBankId(), row.bankOfA);
     EXPECT_EQ(b->getBankId(), row.bankOfB);
+    for (const auto& [name, bytes] : untouched)
+        EXPECT_EQ(readFileBytes(installation.file("banks/" + name)), bytes) << name;
     expectTheEngineGivesItsFile(*a, "engine A");
     expectTheEngineGivesItsFile(*b, "engine B");
-    EXPECT_TRUE(boxes.shown.empty());
+    const std::string banks = installation.file("banks");
+    std::vector<std::string> shown;
+    for (const ScriptedMessagePresenter::Shown& box : boxes.shown) shown.push_back(box.text);
+    EXPECT_EQ(shown, inFolder(row.shownBoxes, banks));
+    std::vector<std::string> posted;
+    for (SharedEngine* engine : {a.get(), b.get()})
+        for (const auto& box : static_cast<RecordingGuiBridge&>(engine->getGuiBridge()).postedMessages())
+            posted.push_back(box.text);
+    EXPECT_EQ(posted, inFolder(row.postedBoxes, banks));
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoEngines, EachInterleaving, ::testing::ValuesIn(kInterleavings),
                          [](const ::testing::TestParamInfo<Interleaving>& info) { return info.param.name; });
+
+// Another instance filled the bank since A read it: A's import says the bank is full and changes nothing.
+TEST_F(SharedBankFile, ImportIntoABankAnotherInstanceFilledShowsTheFullBankBox) {
+    const std::vector<uint8_t> filled = writeFullBankZero();
+    const std::string file = installation.file("Imported.TMNprogram");
+    writeFileBytes(file, writeProgramFile(nameBlockOf("Imported"), chunkAtLevel(-30.0f)));
+    static_cast<RecordingGuiBridge&>(a->getGuiBridge()).chosenFiles = {file};
+
+    EXPECT_EQ(a->importProgram("TMNprogram"), -1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Bank is full. Could not save program.");
+    EXPECT_EQ(readFileBytes(bankPath(0)), filled);
+}
+
+// A new program kept since its write failed finds the bank another instance filled: a box says it is dropped, and the
+// current program is none.
+TEST_F(SharedBankFile, AKeptProgramThatFindsTheBankFullIsDroppedWithABox) {
+    unwritable([&] { failToStoreNew(*a); });
+    const std::vector<uint8_t> filled = writeFullBankZero();
+
+    EXPECT_TRUE(a->saveBank());
+    EXPECT_EQ(readFileBytes(bankPath(0)), filled);
+    EXPECT_EQ(a->getCurrentProgram(), -1);
+    const auto posted = static_cast<RecordingGuiBridge&>(a->getGuiBridge()).postedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(
+        posted[0].text,
+        "Bank 0 is full. These changes, kept since a save failed, are dropped:\nthe program \"New Program\" saved");
+}
+
+// A bank file that does not read, where no copy of it can be made aside, is not written over: the change is kept and
+// a box says why; the first save that can keep the file aside writes the change.
+TEST_F(SharedBankFile, AnUnreadableFileThatCannotBeKeptAsideIsNotWrittenOver) {
+    const std::vector<uint8_t> unreadable(100, 0xa5);
+    writeFileBytes(bankPath(0), unreadable);
+    const std::string path = bankPath(0);
+    std::vector<std::string> copies;
+    for (int n = 1; n <= 1000; ++n) copies.push_back(path + ".damaged" + (n == 1 ? "" : "." + std::to_string(n)));
+    for (const std::string& copy : copies) writeFileBytes(copy, {});
+
+    failToStoreNew(*a);
+    EXPECT_EQ(readFileBytes(path), unreadable);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    const auto posted = static_cast<RecordingGuiBridge&>(a->getGuiBridge()).postedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].text, "The bank file\n" + path +
+                                  "\ndoes not read as a bank, and its bytes could not be kept aside, so it is left as "
+                                  "it is.\nThe change is kept until the bank can be saved.");
+
+    std::filesystem::remove(copies.back());
+    EXPECT_TRUE(a->saveBank());
+    EXPECT_EQ(readFileBytes(copies.back()), unreadable);
+    EXPECT_EQ(storedNames(bankOfFile(path)), (std::vector<StoredName>{{0, "Zero"}, {1, "One"}, {2, "New Program"}}));
+}
 
 // Engine A plays the bank its editor (engine B, in its own process) sends: the bank stays while the file is as A last
 // read it, and the file is read again once the editor's write moved it.
