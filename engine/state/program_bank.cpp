@@ -72,4 +72,11 @@ int ProgramBank::adjacentProgramId(int id, bool forward) const {
     return id;
 }
 
+void ProgramBank::orderById() {
+    const auto firstEmpty =
+        std::stable_partition(slots.begin(), slots.end(), [](const ProgramSlot& each) { return each.used(); });
+    std::stable_sort(slots.begin(), firstEmpty,
+                     [](const ProgramSlot& left, const ProgramSlot& right) { return left.id < right.id; });
+}
+
 }  // namespace tmn

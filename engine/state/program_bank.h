@@ -56,6 +56,9 @@ public:
     int findNextProgramId() const;
     // The nearest id after (forward) or before id, up to 127 or down to 0, that a used slot carries; else id.
     int adjacentProgramId(int id, bool forward) const;
+    // The used slots moved to the front in ascending id order (records of one id keep their order), the empty ones
+    // after them: the list position of a program then follows its number.
+    void orderById();
 
 private:
     bool idInUse(int id) const;

@@ -161,6 +161,7 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
               status == BankFileStatus::corruptRecord ? "damaged" : "corrupt");
         return false;
     }
+    adopted.orderById();
     ProgramPrints prints = ProgramPrints::of(adopted);
     {
         LockGuard lock(engineLock());

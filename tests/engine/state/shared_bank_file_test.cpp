@@ -124,7 +124,7 @@ protected:
     float nextLevel() { return -20.0f - static_cast<float>(++levelsGiven); }
 
     // The engine's program change of each program its bank file holds loads that program, and its lists, filled as
-    // the chain header fills them, show the file's programs and name.
+    // the chain header fills them, show the file's programs in id order and its name.
     void expectTheEngineGivesItsFile(SharedEngine& engine, const char* which) {
         SCOPED_TRACE(which);
         const std::string path = engine.getBankPath(engine.getBankId());
@@ -147,7 +147,10 @@ protected:
             const ProgramSlot slot = engine.getProgramSlot(index);
             if (slot.used()) listed.push_back({slot.id, utf32BlockToString(slot.name.data(), slot.name.size())});
         }
-        EXPECT_EQ(listed, storedNames(file));
+        std::vector<StoredName> inIdOrder = storedNames(file);
+        std::stable_sort(inIdOrder.begin(), inIdOrder.end(),
+                         [](const StoredName& left, const StoredName& right) { return left.id < right.id; });
+        EXPECT_EQ(listed, inIdOrder);
         EXPECT_EQ(engine.getBankName(), file.name());
     }
 
@@ -197,6 +200,15 @@ const Interleaving kInterleavings[] = {
          t.saveOver(b, "One again");
      },
      {{0, "Start", {{0, "Zero saved"}, {1, "One again"}}}, {1, "Second", kSecondBank}}},
+    // The program saved back takes its place by id, so list positions keep following program numbers.
+    {"delete_then_save_back_keeps_the_id_order",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.choose(a, 0);
+         t.choose(b, 0);
+         EXPECT_TRUE(a.deleteCurrentProgram());
+         t.saveOver(b, "Zero again");
+     },
+     {{0, "Start", {{0, "Zero again"}, {1, "One"}}}, {1, "Second", kSecondBank}}},
     {"id_freed_and_given_again_then_saved_over",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
          t.choose(a, 1);
@@ -247,7 +259,14 @@ const Interleaving kInterleavings[] = {
          t.writeBank(0, "Third", {{0, "Zero"}, {5, "Five"}});
          t.storeNew(a, "A new");
      },
-     {{0, "Third", {{0, "Zero"}, {5, "Five"}, {1, "A new"}}}, {1, "Second", kSecondBank}}},
+     {{0, "Third", {{0, "Zero"}, {1, "A new"}, {5, "Five"}}}, {1, "Second", kSecondBank}}},
+    // A file whose records are not in id order reads as it is, and lists in id order.
+    {"records_out_of_id_order_by_a_third_writer",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.writeBank(0, "Third", {{5, "Five"}, {0, "Zero"}});
+         t.choose(a, 5);
+     },
+     {{0, "Third", {{5, "Five"}, {0, "Zero"}}}, {1, "Second", kSecondBank}}},
 };
 
 class EachInterleaving : public SharedBankFile, public ::testing::WithParamInterface<Interleaving> {};

@@ -302,6 +302,28 @@ TEST_F(ChainHeaderPanelTest, AnOpenedListShowsAnotherInstancesNewProgram) {
     EXPECT_EQ(list.selectedIndex(), 0) << "the current program stays selected";
 }
 
+// A program another instance deleted and this one saved back takes its place by number: the list's entries follow
+// the program numbers.
+TEST_F(ChainHeaderPanelTest, AProgramSavedBackAfterAnotherInstancesDeleteKeepsItsPlace) {
+    storeProgram("Zero");
+    storeProgram("One");
+    storeProgram("Two");
+    engine->loadProgram(1);
+    clock.advance(1001);
+    chainHeaderPanel* header = showHeader();
+    ASSERT_NE(header, nullptr);
+    {
+        const std::unique_ptr<TestProductEngine> other = TestProductEngine::make();
+        ASSERT_TRUE(other->loadProgram(1));
+        clock.advance(1001);
+        ASSERT_TRUE(other->deleteCurrentProgram());
+    }
+    ASSERT_EQ(header->programsList()->getSelectedText(), wxString("One"));
+    press(*header, "IDS_SAVE_PROGRAM");
+    EXPECT_EQ(itemsOf(*header->programsList()),
+              (std::vector<std::pair<std::string, int>>{{"Zero", 0}, {"One", 1}, {"Two", 2}}));
+}
+
 struct ProgramStepCase {
     const char* name;
     const char* button;
