@@ -1,7 +1,9 @@
 // Programs and banks of the engine: the bank in memory, program load and store, banks made and deleted, export and
 // import. How a change reaches the bank file is in program_store_commit.cpp.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -262,7 +264,19 @@ bool ProgramStore::saveProgram() {
 }
 
 void ProgramStore::tellWriteFailure() {
+    if (lastFailureFolderBusy) {
+        qwxMessage(msg::kOk | msg::kIconError,
+                   "The bank folder\n%s\nis busy with another instance: nothing was written. Try again in a moment.",
+                   banksFolder().c_str());
+        return;
+    }
     qwxMessage(msg::kOk | msg::kIconError, "Could not write the file\n%s", lastBankFailurePath.c_str());
+}
+
+void ProgramStore::tellBankNotDeleted(const std::string& path, int error) {
+    pbLog(LogLevel::Error, "Bank file %s was not deleted: %s", path.c_str(), std::strerror(error));
+    qwxMessage(msg::kOk | msg::kIconError, "Could not delete the bank file\n%s\n%s", path.c_str(),
+               std::strerror(error));
 }
 
 bool ProgramStore::saveAsNewProgram() {
@@ -311,13 +325,14 @@ bool ProgramStore::newBank() {
     return loadBank(created) && saved;
 }
 
-// Under the folder's lock: the scan that decides, and the file deleted or emptied.
+// Under the folder's lock: the scan that decides, and the file deleted or emptied. A bank whose file stays (the lock
+// busy, a remove refused) stays the current bank, and a box says so; a bank without a file is left at once.
 void ProgramStore::deleteBank() {
     const int current = getBankId();
     std::optional<int> other;
     {
         BankFolderLock lock(banksFolder());
-        if (lock.held()) scanBanks();
+        if (lock.mayWrite()) scanBanks();
         const std::vector<BankListEntry> list = getBankList();
         if (list.size() == 1) {
             {
@@ -325,17 +340,26 @@ void ProgramStore::deleteBank() {
                 currentProgram = -1;
             }
             BankChangeOutcome outcome;
-            if (lock.held())
-                commitChangeLocked(bankEmptied("Empty bank"), outcome);
-            else
-                keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current));
+            const bool emptied = lock.mayWrite() ? commitChangeLocked(bankEmptied("Empty bank"), outcome)
+                                                 : keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current),
+                                                               lock.state() == BankFolderLock::State::busy);
+            if (!emptied) tellWriteFailure();
+            return;
+        }
+        const std::string path = getBankPath(current);
+        if (!lock.mayWrite()) {
+            lastBankFailurePath = path;
+            lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
+            tellWriteFailure();
+            return;
+        }
+        if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT) {
+            tellBankNotDeleted(path, errno);
             return;
         }
         const auto found =
             std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
         if (found != list.end()) other = found->id;
-        const std::string path = getBankPath(current);
-        if (lock.held() && !path.empty()) std::remove(path.c_str());
     }
     scanBanks();
     if (other) loadBank(*other);

@@ -123,8 +123,10 @@ public:
 private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;
 
-    // Shows which file the last failed write could not write.
+    // Shows which file the last failed write could not write, or that the folder was busy with another instance.
     void tellWriteFailure();
+    // Shows that the current bank's file was not deleted, and why.
+    void tellBankNotDeleted(const std::string& path, int error);
     // The bank file's bytes; under engineLock.
     std::vector<uint8_t> bankFileLocked();
     // The change applied to the current bank and its file written, under the bank folder's lock (commitChangeLocked:
@@ -132,8 +134,9 @@ private:
     // the next write applies again; false then.
     bool commitChange(const BankChange& change, BankChangeOutcome& outcome);
     bool commitChangeLocked(const BankChange& change, BankChangeOutcome& outcome);
-    // The change applied to the bank in memory only, after the folder's lock was not had or the file not written.
-    bool keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path);
+    // The change applied to the bank in memory only, after the folder's lock was not had (folderBusy: another
+    // instance held it) or the file not written.
+    bool keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path, bool folderBusy);
     // A new bank file written under the folder's lock with the number after the highest the scan finds; created names
     // that number (also when the write fails) and path its file.
     bool addBankFile(const std::function<std::vector<uint8_t>(int id)>& bytesFor, int& created, std::string& path);
@@ -149,6 +152,7 @@ private:
     std::vector<BankListEntry> bankList;                   // the banks found by the last scan
     std::string programName;                               // name of the current program
     std::string lastBankFailurePath;                       // the bank file the last failed save could not write
+    bool lastFailureFolderBusy = false;                    // the last failed save found the folder's lock held
     int bankId = -1;                                       // the current bank
     int currentProgram = -1;                               // the current program of the bank
     uint32_t bankRevision = 0;                             // counts changes of bank, under engineLock

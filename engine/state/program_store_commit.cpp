@@ -51,11 +51,11 @@ void tellChangesKept(int bank) {
 
 bool ProgramStore::commitChange(const BankChange& change, BankChangeOutcome& outcome) {
     BankFolderLock lock(banksFolder());
-    if (lock.held()) return commitChangeLocked(change, outcome);
+    if (lock.mayWrite()) return commitChangeLocked(change, outcome);
     const int id = getBankId();
     std::string path = getBankPath(id);
     if (path.empty()) path = defaultBankPath(id);
-    return keepUnsaved(change, outcome, path);
+    return keepUnsaved(change, outcome, path, lock.state() == BankFolderLock::State::busy);
 }
 
 // The bank the change is applied to: the file as read, with the unsaved changes applied again, when another writer
@@ -104,6 +104,7 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     if (!replaceFileAtomically(path, writeBankFile(changed), written)) {
         pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
         lastBankFailurePath = path;
+        lastFailureFolderBusy = false;
         {
             LockGuard lock(engineLock());
             bank = std::move(changed);
@@ -135,9 +136,11 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     return true;
 }
 
-bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path) {
+bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path,
+                               bool folderBusy) {
     pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
     lastBankFailurePath = path;
+    lastFailureFolderBusy = folderBusy;
     ProgramBank changed;
     int id = 0;
     {
@@ -163,7 +166,8 @@ bool ProgramStore::addBankFile(const std::function<std::vector<uint8_t>(int id)>
     BankFolderLock lock(banksFolder());
     created = highestBankId() + 1;
     path = defaultBankPath(created);
-    return lock.held() && replaceFileAtomically(path, bytesFor(created));
+    lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
+    return lock.mayWrite() && replaceFileAtomically(path, bytesFor(created));
 }
 
 int ProgramStore::highestBankId() {
