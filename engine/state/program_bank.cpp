@@ -49,6 +49,13 @@ int ProgramBank::findProgramSlot(int id) const {
     return -1;
 }
 
+std::optional<std::string> ProgramBank::programName(int id) const {
+    const int index = id >= 0 ? findProgramSlot(id) : -1;
+    if (index < 0) return std::nullopt;
+    const NameBlock& name = slot(index).name;
+    return utf32BlockToString(name.data(), name.size());
+}
+
 bool ProgramBank::idInUse(int id) const {
     for (const ProgramSlot& each : slots)
         if (each.used() && each.id == id) return true;

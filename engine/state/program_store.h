@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,9 +47,9 @@ protected:
 // read the file again when it changed since this store last read or wrote it (its stamp).
 //
 // Threads: every operation runs on the GUI thread, except requestProgramChange (any thread),
-// getProgramNameByIndex (the host's main thread) and loadProgram (also the thread that runs queued program changes).
-// Slots, ids, names and what the store knows of its file change under engineLock; files, the folder lock and dialogs
-// are used outside it. The requested program is an atomic that needs no lock.
+// getProgramNameByIndex and getHostProgramName (the host's main thread) and loadProgram (also the thread that runs
+// queued program changes). Slots, ids, names and what the store knows of its file change under engineLock; files, the
+// folder lock and dialogs are used outside it. The requested program is an atomic that needs no lock.
 class ProgramStore {
 public:
     explicit ProgramStore(ProgramStoreHost& host) : host(host) {}
@@ -85,7 +86,11 @@ public:
     std::string getBankName() const;
     // The current bank's name, stored in its header as a name block; written to the file by the next save.
     void setBankName(const std::string& name);
+    // The names the host shows, as the bank file holds them: the file is read again first when it changed, as before
+    // a program load, at most once per burst of calls (kHostNamesBurstMs). The indexed name is the used program's
+    // of that id, "<EMPTY>" without one, in a buffer shared by every store until the next call. Host's main thread.
     const char* getProgramNameByIndex(int id);
+    std::string getHostProgramName();
     int getCurrentProgram() const;
     int getBankId() const;
 
@@ -105,8 +110,9 @@ public:
     void takeProgramNumber(int id);
     // Reads the current bank's file again when it changed on disk since this store last read or wrote it: a stat of
     // that file (a folder scan only when it is gone). A bank whose file is gone, does not read, or whose last write
-    // failed (its unsaved programs kept, said in the log) stays as held. True when the bank was read again. GUI
-    // thread, or the thread that loads programs; never under engineLock.
+    // failed (its unsaved programs kept, said in the log) stays as held. The current program's name follows the file
+    // unless it differs from what its slot held (a name typed or set by the host). True when the bank was read again.
+    // GUI thread, or the thread that loads programs; never under engineLock.
     bool rereadBankIfChanged();
 
     // A chunk was applied: program loads in the next second are cancelled, and a chunk that is not a program leaves
@@ -122,7 +128,11 @@ public:
 
 private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;
+    static constexpr int64_t kNoHostNamesRead = std::numeric_limits<int64_t>::min();
+    static constexpr int64_t kHostNamesBurstMs = 50;
 
+    // The bank file read again for the host's names when it changed, unless it was looked at within the burst.
+    void rereadBankForHostNames();
     // Shows which file the last failed write could not write, or that the folder was busy with another instance.
     void tellWriteFailure();
     // Shows that the current bank's file was not deleted, and why.
@@ -159,6 +169,8 @@ private:
     bool chunkLoaded = false;                              // a chunk was loaded since construction
     int64_t lastChunkLoadMs = 0;                           // EngineClock time of the last chunk load
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
+    // EngineClock time the host's names last looked at the bank file.
+    std::atomic<int64_t> hostNamesReadMs{kNoHostNamesRead};
 
     // What the store knows of the current bank's file, under engineLock.
     std::string storedPath;                    // the file last read or written; empty when none

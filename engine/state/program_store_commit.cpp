@@ -224,7 +224,9 @@ bool ProgramStore::rereadBankIfChanged() {
         LockGuard lock(engineLock());
         if (bankId != id || storedPath != knownPath || storedStamp != knownStamp || !unsavedChanges.empty())
             return false;
+        const bool nameAsStored = bank.programName(currentProgram) == programName;
         bank = std::move(read.bank);
+        if (nameAsStored) programName = bank.programName(currentProgram).value_or(programName);
         if (typedBankName) bank.setName(*typedBankName);
         storedPath = path;
         storedStamp = read.stamp;
