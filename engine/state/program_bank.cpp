@@ -1,6 +1,8 @@
 #include "engine/state/program_bank.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace tmn {
 
@@ -79,11 +81,20 @@ int ProgramBank::adjacentProgramId(int id, bool forward) const {
     return id;
 }
 
+// Sorts slot numbers, not slots: the slots are large, and only moved once into their places.
 void ProgramBank::orderById() {
-    const auto firstEmpty =
-        std::stable_partition(slots.begin(), slots.end(), [](const ProgramSlot& each) { return each.used(); });
-    std::stable_sort(slots.begin(), firstEmpty,
-                     [](const ProgramSlot& left, const ProgramSlot& right) { return left.id < right.id; });
+    std::array<int, kProgramSlotCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int left, int right) {
+        const ProgramSlot& first = slot(left);
+        const ProgramSlot& second = slot(right);
+        if (first.used() != second.used()) return first.used();
+        return first.used() && first.id < second.id;
+    });
+    std::vector<ProgramSlot> ordered;
+    ordered.reserve(slots.size());
+    for (const int index : order) ordered.push_back(std::move(slot(index)));
+    std::move(ordered.begin(), ordered.end(), slots.begin());
 }
 
 }  // namespace tmn
