@@ -29,7 +29,6 @@ public:
     BankFolderLock& operator=(const BankFolderLock&) = delete;
 
     State state() const noexcept { return how; }
-    bool held() const noexcept { return how == State::held; }
     // The lock is held, or the folder cannot be locked at all.
     bool mayWrite() const noexcept { return how == State::held || how == State::unlockable; }
 
