@@ -223,9 +223,13 @@ public:
     void processPlugin(float** inputs, float** outputs, int frames) noexcept {
         audio.processPlugin(inputs, outputs, frames);
     }
-    // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none. The text
-    // lives in one buffer shared by every engine and stays valid until the next call. Host's main thread.
+    // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none, as the bank
+    // file holds it (read again when it changed, once per burst of calls). The text lives in one buffer shared by every
+    // engine and stays valid until the next call. Host's main thread, never under engineLock.
     const char* getProgramNameByIndex(int id) { return programs.getProgramNameByIndex(id); }
+    // The current program's name for the host (effGetProgramName), after the same look at the bank file. Host's main
+    // thread, never under engineLock.
+    std::string getHostProgramName() { return programs.getHostProgramName(); }
 
     // The bridge to this engine's GUI, taken from the process-wide factory at construction. Any thread; see the
     // bridge for which of its calls each thread may make.

@@ -288,7 +288,7 @@ void qwxVSTWrapper::setProgramName(char* name) {
 }
 
 void qwxVSTWrapper::getProgramName(char* name) {
-    tmn::copyBoundedText(name, kVstMaxProgNameLen, engine->getCurrentProgramName());
+    tmn::copyBoundedText(name, kVstMaxProgNameLen, engine->getHostProgramName());
 }
 
 // The previous buffer is freed before the engine writes the new one; the host may read it until the next call.

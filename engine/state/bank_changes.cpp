@@ -25,6 +25,7 @@ BankChange programSaved(int requested, const NameBlock& name, std::vector<uint8_
                 slot.id = id;
                 slot.name = name;
                 slot.data = chunk;
+                bank.orderById();
                 return BankChangeOutcome{true, id, false};
             }};
 }

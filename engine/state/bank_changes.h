@@ -32,7 +32,7 @@ struct BankChange {
 // A program saved. Over the program of the requested id where that is there as known; where no program has the id
 // (another writer deleted it), as that id again; where another program has it (another writer saved over it, or gave
 // the freed id to a program of its own), as a new program. requested -1: a new program. A new program takes the
-// smallest free id and the first free slot.
+// smallest free id. The bank's programs stay in id order.
 BankChange programSaved(int requested, const NameBlock& name, std::vector<uint8_t> chunk);
 // The program of the id deleted where it is there as known; a program another writer changed since stays.
 BankChange programDeleted(int id);

@@ -17,6 +17,7 @@ BankFileOnDisk readBankFileOnDisk(const std::string& path) {
     read.opened = true;
     read.bytes.assign(bytes.get(), bytes.get() + size);
     read.status = readBankFile(read.bytes, read.bank);
+    read.bank.orderById();
     return read;
 }
 

@@ -15,7 +15,7 @@ namespace tmn {
 struct BankFileOnDisk {
     bool opened = false;                                    // the file exists and opened for reading
     BankFileStatus status = BankFileStatus::corruptHeader;  // how its bytes read as a bank
-    ProgramBank bank;                                       // the bank, when they read
+    ProgramBank bank;                                       // the bank, when they read; programs in id order
     std::optional<FileStamp> stamp;                         // fstat of the descriptor read
     std::vector<uint8_t> bytes;                             // the file's bytes
 

@@ -4,9 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +20,8 @@ namespace {
 
 constexpr auto kLockRetryPeriod = std::chrono::milliseconds(5);
 
+std::atomic<BankFolderLock::FlockCall> flockCall{&::flock};
+
 // Opened for reading only: a flock needs no write access, so a lock file another user made serves too.
 int openLockFile(const std::string& path) {
     int opened = -1;
@@ -26,14 +31,31 @@ int openLockFile(const std::string& path) {
     return opened;
 }
 
-bool lockWithin(int lockFile, std::chrono::steady_clock::duration bound) {
+enum class LockAttempt { had, busy, refused };
+
+// Refused: flock answered an error other than the lock being held elsewhere (no flock on this file system).
+LockAttempt lockWithin(int lockFile, std::chrono::steady_clock::duration bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
+    const BankFolderLock::FlockCall lock = flockCall.load(std::memory_order_relaxed);
     for (;;) {
-        if (::flock(lockFile, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (lock(lockFile, LOCK_EX | LOCK_NB) == 0) return LockAttempt::had;
+        if (errno != EWOULDBLOCK && errno != EINTR) return LockAttempt::refused;
+        if (std::chrono::steady_clock::now() >= deadline) return LockAttempt::busy;
         std::this_thread::sleep_for(kLockRetryPeriod);
     }
+}
+
+// Said once per folder in the process: every later save there goes without the lock too.
+void tellUnlockable(const std::string& path, const char* what, int error) {
+    static std::mutex toldGuard;
+    static std::set<std::string> told;
+    {
+        const std::lock_guard guard(toldGuard);
+        if (!told.insert(path).second) return;
+    }
+    pbLog(LogLevel::Warning,
+          "The bank folder's lock %s %s (%s): saving without it; instances on this folder are not kept in step",
+          path.c_str(), what, std::strerror(error));
 }
 
 }  // namespace
@@ -46,21 +68,36 @@ BankFolderLock::BankFolderLock(const std::string& folder) {
     const int lockFile = openLockFile(path);
     if (lockFile < 0) {
         const int error = errno;
-        pbLog(LogLevel::Error, "The bank folder's lock file %s cannot be made: %s", path.c_str(), std::strerror(error));
+        if (error == ENOENT || error == ENOTDIR) {
+            pbLog(LogLevel::Error, "The bank folder %s cannot be made: %s", folder.c_str(), std::strerror(error));
+            return;
+        }
+        tellUnlockable(path, "cannot be opened", error);
+        how = State::unlockable;
         return;
     }
-    if (!lockWithin(lockFile, kLongestWait)) {
-        const int error = errno;
-        pbLog(LogLevel::Error, "The bank folder's lock %s was not had within %lld s: %s", path.c_str(),
-              static_cast<long long>(kLongestWait.count()), std::strerror(error));
-        ::close(lockFile);
+    switch (lockWithin(lockFile, kLongestWait)) {
+    case LockAttempt::had:
+        fd = lockFile;
+        how = State::held;
         return;
+    case LockAttempt::refused:
+        tellUnlockable(path, "cannot be locked", errno);
+        how = State::unlockable;
+        break;
+    case LockAttempt::busy:
+        pbLog(LogLevel::Error, "The bank folder's lock %s was held by another instance for more than %lld s",
+              path.c_str(), static_cast<long long>(kLongestWait.count()));
+        how = State::busy;
+        break;
     }
-    fd = lockFile;
+    ::close(lockFile);
 }
 
 BankFolderLock::~BankFolderLock() {
     if (fd >= 0) ::close(fd);  // closing the only descriptor of its open file description releases the flock
 }
+
+void BankFolderLock::useFlockCall(FlockCall call) noexcept { flockCall.store(call, std::memory_order_relaxed); }
 
 }  // namespace tmn

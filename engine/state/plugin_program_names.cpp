@@ -1,8 +1,9 @@
-// The plug-in's program names by id, for the host's program list.
+// The plug-in's program names for the host's program list, as the bank file holds them.
 
 #include <cstring>
 #include <string>
 
+#include "engine/state/engine_clock.h"
 #include "engine/state/name_block.h"
 #include "engine/state/program_store.h"
 #include "platform/locks.h"
@@ -16,8 +17,22 @@ constexpr std::size_t kNameTextSize = 128;  // bytes of the shared answer buffer
 
 }  // namespace
 
+void ProgramStore::rereadBankForHostNames() {
+    const int64_t now = EngineClock::nowMs();
+    const int64_t last = hostNamesReadMs.load(std::memory_order_relaxed);
+    if (last != kNoHostNamesRead && now >= last && now - last < kHostNamesBurstMs) return;
+    hostNamesReadMs.store(now, std::memory_order_relaxed);
+    if (rereadBankIfChanged()) host.bankChanged();
+}
+
+std::string ProgramStore::getHostProgramName() {
+    rereadBankForHostNames();
+    return getCurrentProgramName();
+}
+
 const char* ProgramStore::getProgramNameByIndex(int id) {
     static char nameText[kNameTextSize];
+    rereadBankForHostNames();
     std::string name;
     {
         LockGuard lock(engineLock());

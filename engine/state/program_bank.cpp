@@ -1,6 +1,8 @@
 #include "engine/state/program_bank.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace tmn {
 
@@ -49,6 +51,13 @@ int ProgramBank::findProgramSlot(int id) const {
     return -1;
 }
 
+std::optional<std::string> ProgramBank::programName(int id) const {
+    const int index = id >= 0 ? findProgramSlot(id) : -1;
+    if (index < 0) return std::nullopt;
+    const NameBlock& name = slot(index).name;
+    return utf32BlockToString(name.data(), name.size());
+}
+
 bool ProgramBank::idInUse(int id) const {
     for (const ProgramSlot& each : slots)
         if (each.used() && each.id == id) return true;
@@ -70,6 +79,22 @@ int ProgramBank::adjacentProgramId(int id, bool forward) const {
             if (idInUse(candidate)) return candidate;
     }
     return id;
+}
+
+// Sorts slot numbers, not slots: the slots are large, and only moved once into their places.
+void ProgramBank::orderById() {
+    std::array<int, kProgramSlotCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int left, int right) {
+        const ProgramSlot& first = slot(left);
+        const ProgramSlot& second = slot(right);
+        if (first.used() != second.used()) return first.used();
+        return first.used() && first.id < second.id;
+    });
+    std::vector<ProgramSlot> ordered;
+    ordered.reserve(slots.size());
+    for (const int index : order) ordered.push_back(std::move(slot(index)));
+    std::move(ordered.begin(), ordered.end(), slots.begin());
 }
 
 }  // namespace tmn

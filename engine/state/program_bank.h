@@ -52,10 +52,15 @@ public:
 
     // Id 0 or more: the first used slot carrying it; a negative id: the first empty slot; -1 when there is none.
     int findProgramSlot(int id) const;
+    // The name of the program of that id, none when no used slot carries it.
+    std::optional<std::string> programName(int id) const;
     // The smallest id 0..127 that no used slot carries, or -1.
     int findNextProgramId() const;
     // The nearest id after (forward) or before id, up to 127 or down to 0, that a used slot carries; else id.
     int adjacentProgramId(int id, bool forward) const;
+    // The used slots moved to the front in ascending id order (records of one id keep their order), the empty ones
+    // after them: the list position of a program then follows its number.
+    void orderById();
 
 private:
     bool idInUse(int id) const;

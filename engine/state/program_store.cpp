@@ -1,7 +1,9 @@
 // Programs and banks of the engine: the bank in memory, program load and store, banks made and deleted, export and
 // import. How a change reaches the bank file is in program_store_commit.cpp.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +165,7 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
         return false;
     }
     if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving();
+    adopted.orderById();
     ProgramPrints prints = ProgramPrints::of(adopted);
     {
         LockGuard lock(engineLock());
@@ -287,7 +290,19 @@ void ProgramStore::tellBankFull() {
 
 void ProgramStore::tellWriteFailure() {
     if (lastFailureNotKeptAside) return;
+    if (lastFailureFolderBusy) {
+        qwxMessage(msg::kOk | msg::kIconError,
+                   "The bank folder\n%s\nis busy with another instance: nothing was written. Try again in a moment.",
+                   banksFolder().c_str());
+        return;
+    }
     qwxMessage(msg::kOk | msg::kIconError, "Could not write the file\n%s", lastBankFailurePath.c_str());
+}
+
+void ProgramStore::tellBankNotDeleted(const std::string& path, int error) {
+    pbLog(LogLevel::Error, "Bank file %s was not deleted: %s", path.c_str(), std::strerror(error));
+    qwxMessage(msg::kOk | msg::kIconError, "Could not delete the bank file\n%s\n%s", path.c_str(),
+               std::strerror(error));
 }
 
 bool ProgramStore::saveAsNewProgram() {
@@ -336,13 +351,14 @@ bool ProgramStore::newBank() {
     return loadBank(created) && saved;
 }
 
-// Under the folder's lock: the scan that decides, and the file deleted or emptied.
+// Under the folder's lock: the scan that decides, and the file deleted or emptied. A bank whose file stays (the lock
+// busy, a remove refused) stays the current bank, and a box says so; a bank without a file is left at once.
 void ProgramStore::deleteBank() {
     const int current = getBankId();
     std::optional<int> other;
     {
         BankFolderLock lock(banksFolder());
-        if (lock.held()) scanBanks();
+        if (lock.mayWrite()) scanBanks();
         const std::vector<BankListEntry> list = getBankList();
         if (list.size() == 1) {
             {
@@ -350,20 +366,31 @@ void ProgramStore::deleteBank() {
                 currentProgram = -1;
             }
             BankChangeOutcome outcome;
-            if (lock.held())
-                commitChangeLocked(bankEmptied("Empty bank"), outcome);
-            else
-                keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current));
+            const bool emptied = lock.mayWrite() ? commitChangeLocked(bankEmptied("Empty bank"), outcome)
+                                                 : keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current),
+                                                               lock.state() == BankFolderLock::State::busy);
+            if (!emptied) tellWriteFailure();
             return;
+        }
+        const std::string path = getBankPath(current);
+        if (!lock.mayWrite()) {
+            lastBankFailurePath = path;
+            lastFailureNotKeptAside = false;
+            lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
+            tellWriteFailure();
+            return;
+        }
+        if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT) {
+            tellBankNotDeleted(path, errno);
+            return;
+        }
+        {
+            LockGuard guard(engineLock());
+            forgetStoredFileLocked();  // what the deleted bank kept goes with it
         }
         const auto found =
             std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
         if (found != list.end()) other = found->id;
-        const std::string path = getBankPath(current);
-        if (lock.held() && !path.empty() && std::remove(path.c_str()) == 0) {
-            LockGuard guard(engineLock());
-            forgetStoredFileLocked();  // what the deleted bank kept goes with it
-        }
     }
     scanBanks();
     if (other) loadBank(*other);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,9 +50,9 @@ protected:
 // read the file again when it changed since this store last read or wrote it (its stamp).
 //
 // Threads: every operation runs on the GUI thread, except requestProgramChange (any thread),
-// getProgramNameByIndex (the host's main thread) and loadProgram (also the thread that runs queued program changes).
-// Slots, ids, names and what the store knows of its file change under engineLock; files, the folder lock and dialogs
-// are used outside it. The requested program is an atomic that needs no lock.
+// getProgramNameByIndex and getHostProgramName (the host's main thread) and loadProgram (also the thread that runs
+// queued program changes). Slots, ids, names and what the store knows of its file change under engineLock; files, the
+// folder lock and dialogs are used outside it. The requested program is an atomic that needs no lock.
 class ProgramStore {
 public:
     explicit ProgramStore(ProgramStoreHost& host) : host(host) {}
@@ -90,7 +91,11 @@ public:
     std::string getBankName() const;
     // The current bank's name, stored in its header as a name block; written to the file by the next save.
     void setBankName(const std::string& name);
+    // The names the host shows, as the bank file holds them: the file is read again first when it changed, as before
+    // a program load, at most once per burst of calls (kHostNamesBurstMs). The indexed name is the used program's
+    // of that id, "<EMPTY>" without one, in a buffer shared by every store until the next call. Host's main thread.
     const char* getProgramNameByIndex(int id);
+    std::string getHostProgramName();
     int getCurrentProgram() const;
     int getBankId() const;
 
@@ -112,8 +117,9 @@ public:
     void takeProgramNumber(int id);
     // Reads the current bank's file again when it changed on disk since this store last read or wrote it: a stat of
     // that file (a folder scan only when it is gone). A bank whose file is gone, does not read, or whose last write
-    // failed (its unsaved programs kept, said in the log) stays as held. True when the bank was read again. GUI
-    // thread, or the thread that loads programs; never under engineLock.
+    // failed (its unsaved programs kept, said in the log) stays as held. The current program's name follows the file
+    // unless it differs from what its slot held (a name typed or set by the host). True when the bank was read again.
+    // GUI thread, or the thread that loads programs; never under engineLock.
     bool rereadBankIfChanged();
 
     // A chunk was applied: program loads in the next second are cancelled, and a chunk that is not a program leaves
@@ -129,18 +135,25 @@ public:
 
 private:
     static constexpr int kNoProgramRequest = -2147483647 - 1;
+    static constexpr int64_t kNoHostNamesRead = std::numeric_limits<int64_t>::min();
+    static constexpr int64_t kHostNamesBurstMs = 50;
 
     // Shows the full-bank box.
     void tellBankFull();
     // The changes a failed write kept written to the current bank's file before the store leaves that bank; where
     // they cannot be, a box says what is dropped. GUI thread, never under engineLock.
     void writeKeptChangesBeforeLeaving();
-    // Shows which file the last failed write could not write, unless its own box was posted.
+    // Shows which file the last failed write could not write, or that the folder was busy with another instance,
+    // unless its own box was posted.
     void tellWriteFailure();
     // Posts the box of kept changes that found the bank their file holds full.
     void tellKeptNotStored(int id, const std::vector<std::string>& notStored);
     // Posts the box of a bank file that does not read and could not be kept aside, so that no change replaced it.
     void tellDamagedNotKept(const std::string& path);
+    // The bank file read again for the host's names when it changed, unless it was looked at within the burst.
+    void rereadBankForHostNames();
+    // Shows that the current bank's file was not deleted, and why.
+    void tellBankNotDeleted(const std::string& path, int error);
     // The bank file's bytes; under engineLock.
     std::vector<uint8_t> bankFileLocked();
     // The change applied to the current bank and its file written, under the bank folder's lock (commitChangeLocked:
@@ -148,8 +161,9 @@ private:
     // the next write applies again; false then.
     bool commitChange(const BankChange& change, BankChangeOutcome& outcome);
     bool commitChangeLocked(const BankChange& change, BankChangeOutcome& outcome);
-    // The change applied to the bank in memory only, after the folder's lock was not had or the file not written.
-    bool keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path);
+    // The change applied to the bank in memory only, after the folder's lock was not had (folderBusy: another
+    // instance held it) or the file not written.
+    bool keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path, bool folderBusy);
     // A new bank file written under the folder's lock with the number after the highest of every bank file in the
     // folder, read or not; created names that number (also when the write fails) and path its file.
     bool addBankFile(const std::function<std::vector<uint8_t>(int id)>& bytesFor, int& created, std::string& path);
@@ -164,12 +178,15 @@ private:
     std::string programName;                               // name of the current program
     std::string lastBankFailurePath;                       // the bank file the last failed save could not write
     bool lastFailureNotKeptAside = false;                  // that file did not read and could not be kept aside
+    bool lastFailureFolderBusy = false;                    // the last failed save found the folder's lock held
     int bankId = -1;                                       // the current bank
     int currentProgram = -1;                               // the current program of the bank
     uint32_t bankRevision = 0;                             // counts changes of bank, under engineLock
     bool chunkLoaded = false;                              // a chunk was loaded since construction
     int64_t lastChunkLoadMs = 0;                           // EngineClock time of the last chunk load
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
+    // EngineClock time the host's names last looked at the bank file.
+    std::atomic<int64_t> hostNamesReadMs{kNoHostNamesRead};
 
     // What the store knows of the current bank's file, under engineLock.
     std::string storedPath;                    // the file last read or written; empty when none

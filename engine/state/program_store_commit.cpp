@@ -54,11 +54,11 @@ void tellChangesKept(int bank) {
 
 bool ProgramStore::commitChange(const BankChange& change, BankChangeOutcome& outcome) {
     BankFolderLock lock(banksFolder());
-    if (lock.held()) return commitChangeLocked(change, outcome);
+    if (lock.mayWrite()) return commitChangeLocked(change, outcome);
     const int id = getBankId();
     std::string path = getBankPath(id);
     if (path.empty()) path = defaultBankPath(id);
-    return keepUnsaved(change, outcome, path);
+    return keepUnsaved(change, outcome, path, lock.state() == BankFolderLock::State::busy);
 }
 
 // The bank the change is applied to: the file as read, with the unsaved changes applied again, when another writer
@@ -111,6 +111,7 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
         pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
         lastBankFailurePath = path;
         lastFailureNotKeptAside = !keptAside;
+        lastFailureFolderBusy = false;
         {
             LockGuard lock(engineLock());
             bank = std::move(changed);
@@ -147,10 +148,12 @@ bool ProgramStore::commitChangeLocked(const BankChange& change, BankChangeOutcom
     return true;
 }
 
-bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path) {
+bool ProgramStore::keepUnsaved(const BankChange& change, BankChangeOutcome& outcome, const std::string& path,
+                               bool folderBusy) {
     pbLog(LogLevel::Error, "Could not write bank file %s", path.c_str());
     lastBankFailurePath = path;
     lastFailureNotKeptAside = false;
+    lastFailureFolderBusy = folderBusy;
     ProgramBank changed;
     int id = 0;
     {
@@ -177,7 +180,9 @@ bool ProgramStore::addBankFile(const std::function<std::vector<uint8_t>(int id)>
     BankFolderLock lock(banksFolder());
     created = nextFreeBankNumber(banksFolder());
     path = defaultBankPath(created);
-    return lock.held() && replaceFileAtomically(path, bytesFor(created));
+    lastFailureNotKeptAside = false;
+    lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
+    return lock.mayWrite() && replaceFileAtomically(path, bytesFor(created));
 }
 
 void ProgramStore::tellKeptNotStored(int id, const std::vector<std::string>& notStored) {
@@ -241,7 +246,9 @@ bool ProgramStore::rereadBankIfChanged() {
         LockGuard lock(engineLock());
         if (bankId != id || storedPath != knownPath || storedStamp != knownStamp || !unsavedChanges.empty())
             return false;
+        const bool nameAsStored = bank.programName(currentProgram) == programName;
         bank = std::move(read.bank);
+        if (nameAsStored) programName = bank.programName(currentProgram).value_or(programName);
         if (typedBankName) bank.setName(*typedBankName);
         storedPath = path;
         storedStamp = read.stamp;

@@ -108,25 +108,30 @@ void chainHeaderPanel::refreshProgramLists() {
     qwxGenericNative* store = engine();
     if (!store) return;
     store->rereadBankIfChanged();
-    if (programs) {
-        programs->clearItems();
-        programs->select(-1, false);
-        programs->Refresh(false);
-        for (int index = 0; index < tmn::kProgramSlotCount; ++index) {
-            const tmn::ProgramSlot slot = store->getProgramSlot(index);
-            if (!slot.used()) continue;
-            programs->addItem(wxString::FromUTF8(utf32BlockToString(slot.name.data(), slot.name.size())), slot.id);
-        }
-    }
-    if (banks) {
-        banks->clearItems();
-        banks->select(-1, false);
-        banks->Refresh(false);
-        store->scanBanks();
-        for (const tmn::BankListEntry& bank : store->getBankList())
-            banks->addItem(wxString::FromUTF8(bank.name), bank.id);
-    }
+    fillProgramsList(*store);
+    fillBanksList(*store);
     selectProgramAndBank(store->getCurrentProgram(), store->getBankId());
+}
+
+void chainHeaderPanel::fillProgramsList(qwxGenericNative& store) {
+    if (!programs) return;
+    programs->clearItems();
+    programs->select(-1, false);
+    programs->Refresh(false);
+    for (int index = 0; index < tmn::kProgramSlotCount; ++index) {
+        const tmn::ProgramSlot slot = store.getProgramSlot(index);
+        if (!slot.used()) continue;
+        programs->addItem(wxString::FromUTF8(utf32BlockToString(slot.name.data(), slot.name.size())), slot.id);
+    }
+}
+
+void chainHeaderPanel::fillBanksList(qwxGenericNative& store) {
+    if (!banks) return;
+    banks->clearItems();
+    banks->select(-1, false);
+    banks->Refresh(false);
+    store.scanBanks();
+    for (const tmn::BankListEntry& bank : store.getBankList()) banks->addItem(wxString::FromUTF8(bank.name), bank.id);
 }
 
 void chainHeaderPanel::selectProgramAndBank(int program, int bank) {
@@ -188,8 +193,20 @@ void chainHeaderPanel::OnNormalizeOutput(wxCommandEvent&) {
     engine()->setOutputAutoLevel(on);
 }
 
-// An opened list shows the bank as its file holds it, programs other instances saved included.
-void chainHeaderPanel::OnListOpening(wxCommandEvent&) { refreshProgramLists(); }
+// An opened list shows what the files hold: the programs list the bank file read again when it changed (a stat), the
+// banks list a folder scan. The other list and its edited text stay.
+void chainHeaderPanel::OnListOpening(wxCommandEvent& event) {
+    qwxGenericNative* store = engine();
+    if (!store) return;
+    if (programs && event.GetId() == programs->GetId()) {
+        store->rereadBankIfChanged();
+        fillProgramsList(*store);
+        programs->selectByValue(store->getCurrentProgram());
+    } else if (banks && event.GetId() == banks->GetId()) {
+        fillBanksList(*store);
+        banks->selectByValue(store->getBankId());
+    }
+}
 
 void chainHeaderPanel::OnSelectProgram(wxCommandEvent&) {
     const std::optional<int> id = selectedValue(programs);

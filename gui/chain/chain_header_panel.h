@@ -27,9 +27,9 @@ public:
     bool OnCreatePanelAndControls() override;
     // Sets the level knobs from the engine's levels, read under the engine lock, without sending events.
     void refreshControls() override;
-    // Refills the programs list (used records in record order, value = program id) and the banks list (after a
-    // rescan, value = bank id), then selects the engine's current program and bank. The bank file is read again
-    // first when another instance changed it. Also as either list opens.
+    // Refills the programs list (used records in record order, which is id order, value = program id) and the banks
+    // list (after a rescan, value = bank id), then selects the engine's current program and bank. The bank file is
+    // read again first when another instance changed it. A list that opens refills only itself the same way.
     void refreshProgramLists();
     // Selects the program and the bank by id in the two lists; an id without an item selects nothing there.
     void selectProgramAndBank(int program, int bank);
@@ -55,6 +55,9 @@ private:
     static std::optional<int> selectedValue(const qwxDropDown* list);
     // Stores the selected texts as the current program name and the bank name, each when its list has a selection.
     void takeSelectedNames();
+    // Each list's items afresh, with no selection: the store's used program slots; the banks a folder scan finds.
+    void fillProgramsList(qwxGenericNative& store);
+    void fillBanksList(qwxGenericNative& store);
 
     void OnInputLevel(wxScrollEvent& event);
     void OnOutputLevel(wxScrollEvent& event);

@@ -171,5 +171,26 @@ TEST(ProgramBankTest, SlotSearchesAndIds) {
     EXPECT_EQ(full.findProgramSlot(-1), 0);
 }
 
+// Used slots come first in id order, empty ones after; of two records with one id the first stays first, as lookups
+// by id find it.
+TEST(ProgramBankTest, OrderByIdPacksUsedSlotsInIdOrder) {
+    ProgramBank bank;
+    fillSlot(bank, 1, 7, "seven", 4);
+    fillSlot(bank, 3, 2, "two first", 4);
+    fillSlot(bank, 4, 0, "zero", 4);
+    fillSlot(bank, 6, 2, "two second", 4);
+    bank.orderById();
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {0, "zero"}, {2, "two first"}, {2, "two second"}, {7, "seven"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ProgramSlot& slot = bank.slot(static_cast<int>(i));
+        ASSERT_TRUE(slot.used());
+        EXPECT_EQ(slot.id, expected[i].first);
+        EXPECT_EQ(utf32BlockToString(slot.name.data(), kNameBlockSize), expected[i].second);
+    }
+    for (int i = 4; i < kProgramSlotCount; ++i) EXPECT_FALSE(bank.slot(i).used()) << i;
+}
+
 }  // namespace
 }  // namespace tmn::test

@@ -179,7 +179,8 @@ TEST_F(ProgramsTest, BanksSaveLoadAndKeepIds) {
     EXPECT_TRUE(engine->saveBank());
     EXPECT_EQ(readFileBytes(installation.file("banks/0.bank")), saved);
     storeProgram(*engine, "D");
-    EXPECT_EQ(engine->getProgramSlot(2).id, 1);
+    EXPECT_EQ(engine->getProgramSlot(1).id, 1) << "a program takes its place by id";
+    EXPECT_EQ(engine->getProgramSlot(2).id, 2);
 }
 
 TEST_F(ProgramsTest, FailedBankLoadNeverSavesOverAnotherBank) {

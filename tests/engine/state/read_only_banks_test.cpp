@@ -101,5 +101,26 @@ TEST(ReadOnlyBanks, ProgramsSavedStayPlayableForTheSession) {
     }
 }
 
+// BANK delete where the file cannot be removed deletes nothing, says so and stays on the bank.
+TEST(ReadOnlyBanks, ABankThatCannotBeDeletedStaysAndSaysSo) {
+    TempInstallation installation;
+    installation.useAsProcessFolders();
+    ScopedGuiBridgeFactory bridges{[] { return std::make_unique<RecordingGuiBridge>(); }};
+    ScriptedMessagePresenter boxes;
+    auto engine = TestProductEngine::make();
+    ASSERT_TRUE(engine->newBank());
+    ASSERT_TRUE(engine->newBank());
+    const std::string path = installation.file("banks/2.bank");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    {
+        ReadOnlyFolder readOnly(installation.file("banks"));
+        engine->deleteBank();
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Could not delete the bank file\n" + path + "\nPermission denied");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(engine->getBankId(), 2);
+}
+
 }  // namespace
 }  // namespace tmn::test

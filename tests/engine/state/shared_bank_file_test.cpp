@@ -197,7 +197,7 @@ protected:
     float nextLevel() { return -20.0f - static_cast<float>(++levelsGiven); }
 
     // The engine's program change of each program its bank file holds loads that program, and its lists, filled as
-    // the chain header fills them, show the file's programs and name.
+    // the chain header fills them, show the file's programs in id order and its name.
     void expectTheEngineGivesItsFile(SharedEngine& engine, const char* which) {
         SCOPED_TRACE(which);
         const std::string path = engine.getBankPath(engine.getBankId());
@@ -220,7 +220,10 @@ protected:
             const ProgramSlot slot = engine.getProgramSlot(index);
             if (slot.used()) listed.push_back({slot.id, utf32BlockToString(slot.name.data(), slot.name.size())});
         }
-        EXPECT_EQ(listed, storedNames(file));
+        std::vector<StoredName> inIdOrder = storedNames(file);
+        std::stable_sort(inIdOrder.begin(), inIdOrder.end(),
+                         [](const StoredName& left, const StoredName& right) { return left.id < right.id; });
+        EXPECT_EQ(listed, inIdOrder);
         EXPECT_EQ(engine.getBankName(), file.name());
     }
 
@@ -255,6 +258,8 @@ void PrintTo(const Interleaving& row, std::ostream* out) { *out << row.name; }
 
 const std::vector<StoredName> kSecondBank = {{0, "Other"}};
 const std::string kBankZeroNotWritten = "Could not write the file\n{banks}/0.bank";
+const std::string kFolderBusy =
+    "The bank folder\n{banks}\nis busy with another instance: nothing was written. Try again in a moment.";
 
 const Interleaving kInterleavings[] = {
     {"new_and_new",
@@ -281,6 +286,15 @@ const Interleaving kInterleavings[] = {
          t.saveOver(b, "One again");
      },
      {{0, "Start", {{0, "Zero saved"}, {1, "One again"}}}, {1, "Second", kSecondBank}}},
+    // The program saved back takes its place by id, so list positions keep following program numbers.
+    {"delete_then_save_back_keeps_the_id_order",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
+         t.choose(a, 0);
+         t.choose(b, 0);
+         EXPECT_TRUE(a.deleteCurrentProgram());
+         t.saveOver(b, "Zero again");
+     },
+     {{0, "Start", {{0, "Zero again"}, {1, "One"}}}, {1, "Second", kSecondBank}}},
     {"id_freed_and_given_again_then_saved_over",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
          t.choose(a, 1);
@@ -331,7 +345,7 @@ const Interleaving kInterleavings[] = {
          t.writeBank(0, "Third", {{0, "Zero"}, {5, "Five"}});
          t.storeNew(a, "A new");
      },
-     {{0, "Third", {{0, "Zero"}, {5, "Five"}, {1, "A new"}}}, {1, "Second", kSecondBank}}},
+     {{0, "Third", {{0, "Zero"}, {1, "A new"}, {5, "Five"}}}, {1, "Second", kSecondBank}}},
     {"new_bank_and_import_beside_unreadable_files",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
          std::vector<uint8_t> noise(100);
@@ -366,7 +380,7 @@ const Interleaving kInterleavings[] = {
      {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "B new"}, {3, "A saved"}}}, {1, "Second", kSecondBank}},
      0,
      0,
-     {kBankZeroNotWritten}},
+     {kFolderBusy}},
     // The chain header's BANK save saves the program: twice over the kept one, after a writer that knows no lock
     // gave its id to a program of its own.
     {"kept_new_saved_twice_after_a_writer_in_place_took_its_id",
@@ -465,6 +479,13 @@ const Interleaving kInterleavings[] = {
      {kBankZeroNotWritten},
      {"Bank 0 could not be saved to\n{banks}/0.bank\nso these changes to it are dropped:\n"
       "the program \"New Program\" saved"}},
+    // A file whose records are not in id order reads as it is, and lists in id order.
+    {"records_out_of_id_order_by_a_third_writer",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.writeBank(0, "Third", {{5, "Five"}, {0, "Zero"}});
+         t.choose(a, 5);
+     },
+     {{0, "Third", {{5, "Five"}, {0, "Zero"}}}, {1, "Second", kSecondBank}}},
 };
 
 class EachInterleaving : public SharedBankFile, public ::testing::WithParamInterface<Interleaving> {};

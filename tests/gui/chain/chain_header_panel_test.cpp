@@ -10,6 +10,7 @@
 
 #include <wx/defs.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include "engine/bridge/message.h"
@@ -300,6 +301,55 @@ TEST_F(ChainHeaderPanelTest, AnOpenedListShowsAnotherInstancesNewProgram) {
     ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }, 2000ms));
     EXPECT_EQ(shown, (std::vector<wxString>{"Mine", "New Program"}));
     EXPECT_EQ(list.selectedIndex(), 0) << "the current program stays selected";
+}
+
+// A program another instance deleted and this one saved back takes its place by number: the list's entries follow
+// the program numbers.
+TEST_F(ChainHeaderPanelTest, AProgramSavedBackAfterAnotherInstancesDeleteKeepsItsPlace) {
+    storeProgram("Zero");
+    storeProgram("One");
+    storeProgram("Two");
+    engine->loadProgram(1);
+    clock.advance(1001);
+    chainHeaderPanel* header = showHeader();
+    ASSERT_NE(header, nullptr);
+    {
+        const std::unique_ptr<TestProductEngine> other = TestProductEngine::make();
+        ASSERT_TRUE(other->loadProgram(1));
+        clock.advance(1001);
+        ASSERT_TRUE(other->deleteCurrentProgram());
+    }
+    ASSERT_EQ(header->programsList()->getSelectedText(), wxString("One"));
+    press(*header, "IDS_SAVE_PROGRAM");
+    EXPECT_EQ(itemsOf(*header->programsList()),
+              (std::vector<std::pair<std::string, int>>{{"Zero", 0}, {"One", 1}, {"Two", 2}}));
+}
+
+// A bank name being typed stays as the programs list opens, and is saved.
+TEST_F(ChainHeaderPanelTest, ABankNameBeingTypedSurvivesOpeningTheProgramsList) {
+    storeProgram("Mine");
+    chainHeaderPanel* header = showHeader();
+    ASSERT_NE(header, nullptr);
+    qwxDropDown& bankField = *header->banksList();
+    bankField.setEditable(true);
+    ASSERT_GE(bankField.selectedIndex(), 0);
+    bankField.SetFocus();
+    mouseClickAt(bankField.ClientToScreen(wxPoint(bankField.model().textX() + 1, bankField.GetClientSize().y / 2)));
+    wxUIActionSimulator keys;
+    keys.Text("live");
+    pumpUntilIdle();
+    ASSERT_EQ(bankField.getSelectedText(), "live");
+
+    qwxDropDown& list = *header->programsList();
+    ExpectModal expect([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
+    mouseClickAt(list.ClientToScreen(wxPoint(list.GetClientSize().x - 24, list.GetClientSize().y / 2)));
+    ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }, 2000ms));
+    EXPECT_EQ(bankField.getSelectedText(), "live");
+
+    press(*header, "IDS_SAVE_BANK");
+    EXPECT_EQ(engine->getBankName(), "live");
+    const std::unique_ptr<TestProductEngine> other = TestProductEngine::make();
+    EXPECT_EQ(other->getBankName(), "live") << "in the file";
 }
 
 struct ProgramStepCase {

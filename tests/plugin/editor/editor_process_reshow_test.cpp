@@ -173,7 +173,7 @@ TEST_F(PluginEditorReshow, BesideThePluginTheEditorWaitsForItsAnswerBeforeTheFir
 }
 
 // A program made while the plug-in's answer is held back 3 s: the bank holding it goes to the plug-in after the answer,
-// and the plug-in's bank in memory names it (effGetProgramNameIndexed reads no file).
+// and the plug-in names it.
 TEST_F(PluginEditorReshow, AProgramMadeWhileTheAnswerIsHeldReachesThePlugin) {
     const FactoryDataLinks data;  // the speaker models the cabinet reads
     const BankOnDisk bank("Held", {});

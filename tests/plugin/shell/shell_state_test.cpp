@@ -328,6 +328,38 @@ TEST_F(PluginState, HostProgramNamesAreReadUpTo127Bytes) {
     EXPECT_EQ(answeredText(plugin, effGetProgramName, 0), "Clean");
 }
 
+// The host's names come from the bank file as another instance left it, looked at once per burst of name calls; a
+// name the host set for the current program stays.
+TEST_F(PluginState, ProgramNamesFollowAnotherInstancesSaves) {
+    FakeEngineClock clock;
+    HostedEffect other;
+    qwxGenericNative& engine = plugin.engine();
+    ASSERT_TRUE(engine.saveAsNewProgram());
+    clock.advance(1001);
+    ASSERT_TRUE(other.engine().loadProgram(0));
+    EXPECT_EQ(answeredText(other, effGetProgramNameIndexed, 1), "<EMPTY>");
+
+    ASSERT_TRUE(engine.saveAsNewProgram());
+    EXPECT_EQ(answeredText(other, effGetProgramNameIndexed, 1), "<EMPTY>") << "within the burst";
+    clock.advance(100);
+    EXPECT_EQ(answeredText(other, effGetProgramNameIndexed, 1), "New Program");
+
+    clock.advance(1001);
+    ASSERT_TRUE(engine.loadProgram(0));
+    engine.setCurrentProgramName("Renamed");
+    ASSERT_TRUE(engine.saveProgram());
+    clock.advance(100);
+    EXPECT_EQ(answeredText(other, effGetProgramName, 0), "Renamed");
+
+    char typed[] = "Typed";
+    other.dispatch(effSetProgramName, 0, 0, typed);
+    engine.setCurrentProgramName("Again");
+    ASSERT_TRUE(engine.saveProgram());
+    clock.advance(100);
+    EXPECT_EQ(answeredText(other, effGetProgramName, 0), "Typed");
+    EXPECT_EQ(answeredText(other, effGetProgramNameIndexed, 0), "Again");
+}
+
 TEST_F(PluginState, UsedProgramWithAnEmptyNameAnswersAnEmptyText) {
     ASSERT_TRUE(plugin.engine().saveAsNewProgram());
     plugin.engine().setCurrentProgramName("");
