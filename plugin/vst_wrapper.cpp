@@ -118,23 +118,31 @@ intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value
     return 0;
 }
 
-bool qwxVSTWrapper::answerHoldsEntries(int32_t opcode) {
+// The opcodes whose work reaches the engine or the program store: programs and their names, chunks, the rate and
+// block size, mains (it starts the service thread) and the editor process's calls. The rest answer from constants or
+// the editor's own state, and the editor's opcodes hold the lock where they touch the engine.
+bool qwxVSTWrapper::answerHoldsEntries(int32_t opcode, int32_t index) {
     switch (opcode) {
-    case effProcessEvents:
-    case effOpen:
-    case effClose:
-    case effEditOpen:
-    case effEditClose:
-    case effEditIdle:
-        return false;
-    default:
+    case effSetProgram:
+    case effSetProgramName:
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+    case effGetChunk:
+    case effSetChunk:
+    case effSetSampleRate:
+    case effSetBlockSize:
+    case effMainsChanged:
         return true;
+    case effVendorSpecific:
+        return index == tmn::editor_calls::kIndex;
+    default:
+        return false;
     }
 }
 
 intptr_t qwxVSTWrapper::answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     std::unique_lock<std::recursive_mutex> hold;
-    if (answerHoldsEntries(opcode)) hold = holdEntries();
+    if (answerHoldsEntries(opcode, index)) hold = holdEntries();
     if (opcode == effVendorSpecific && index == tmn::editor_calls::kIndex) return editorProcessCall(value, ptr);
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
@@ -272,6 +280,7 @@ std::chrono::nanoseconds qwxVSTWrapper::blockLength(int32_t frames) const noexce
         std::min<std::chrono::duration<double>>(length, tmn::OutputStartWatch::kLongestBlock));
 }
 
+// Always -1, a constant: the answer needs no lock.
 int32_t qwxVSTWrapper::getProgram() { return -1; }
 
 // The host uses the number as a program id.

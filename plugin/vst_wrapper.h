@@ -24,8 +24,9 @@ class EditorProcessClient;
 //
 // Every other entry (each dispatcher answer, the editor's link, the GUI session's timer, the service thread) holds the
 // effect's entry lock while it touches the engine or the program store, so a program load and a host call never
-// interleave. Host calls wait for it; the effect's own service thread and the GUI timer only try it. Nothing holding
-// it calls the host or waits for the editor process, and it is always taken before engineLock, never under it.
+// interleave. Host calls that touch them wait for it, the others never take it (answerHoldsEntries); the effect's own
+// service thread and the GUI timer only try it. Nothing holding it calls the host or waits for the editor process, and
+// it is always taken before engineLock, never under it.
 class qwxVSTWrapper : public AudioEffectX {
 public:
     static constexpr int32_t kProgramCount = 128;
@@ -96,10 +97,9 @@ private:
     intptr_t answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     // Whether the caller is the thread the service runs on (the GUI thread once the GUI runs). Any thread.
     bool onServiceThread() const;
-    // Whether the opcode's answer holds the entry lock for its whole run: not the audio thread's events, nor effOpen
-    // (it asks the host), effClose (it deletes the lock) and the editor's opcodes (they hold it where they touch the
-    // engine).
-    static bool answerHoldsEntries(int32_t opcode);
+    // Whether the opcode's answer holds the entry lock for its whole run: only where it touches the engine or the
+    // program store. The others never wait for a load (hosts ask some of them on their audio thread).
+    static bool answerHoldsEntries(int32_t opcode, int32_t index);
     // Takes the service request and serves it under the entry lock, waiting for the lock. A host's call.
     void serveRequested();
     // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI session serves them;
