@@ -39,6 +39,8 @@ void copyHostIdentity(void* context, TmnHostIdentity* identity) { *identity = ef
 
 void serveEffectMainThread(void* context) { effectOf(context).serviceMainThread(); }
 
+void stampGuiHeartbeat(void* context) { effectOf(context).noteGuiTimerTurned(); }
+
 void attachGuiBridge(void* context, void* bridge) {
     auto* forwarding = dynamic_cast<PluginGuiBridge*>(&effectOf(context).getEngine()->getGuiBridge());
     if (forwarding) forwarding->attach(static_cast<EngineGuiBridge*>(bridge));
@@ -76,7 +78,7 @@ qwxVSTWrapper::~qwxVSTWrapper() {
 }
 
 TmnGuiEffect qwxVSTWrapper::guiEffect() {
-    return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge};
+    return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge, stampGuiHeartbeat};
 }
 
 void qwxVSTWrapper::askHostIdentity() {
@@ -225,18 +227,34 @@ void qwxVSTWrapper::serveRequested() {
     engine->serviceGuiRequests();
 }
 
-// A GUI session's timer serves on the GUI thread, with the posted tasks and boxes that this thread leaves alone.
+void qwxVSTWrapper::noteGuiTimerTurned() noexcept {
+    guiTimerTurnedAt.store(tmn::ServiceThread::Clock::now().time_since_epoch().count(), std::memory_order_release);
+}
+
+bool qwxVSTWrapper::guiThreadServes() const noexcept {
+    if (editorShown.load(std::memory_order_acquire)) return true;
+    using Clock = tmn::ServiceThread::Clock;
+    const Clock::time_point turned{Clock::duration{guiTimerTurnedAt.load(std::memory_order_acquire)}};
+    return Clock::now() - turned <= tmn::ServiceThread::kGrace;
+}
+
+// What a GUI thread serves it leaves to it, looking again after the retry time: that thread may stop serving (the
+// editor closes, the host stops turning the loop). A GUI session's timer serves with the posted tasks and boxes that
+// this thread leaves alone.
 bool qwxVSTWrapper::serveFromOwnThread() {
-    if (closing.load(std::memory_order_acquire) || serviceFlag->servedByGuiSession()) return true;
+    if (closing.load(std::memory_order_acquire)) return true;
     if (!engine->hasRequestsWithoutGui()) {
-        drainDeferredLog();
+        if (!guiThreadServes()) drainDeferredLog();
         return true;
     }
+    if (guiThreadServes()) return false;
     const std::unique_lock<std::recursive_mutex> hold(entries, std::try_to_lock);
-    if (!hold) return false;
+    if (!hold || guiThreadServes()) return false;
     engine->serviceWithoutGui();
     return true;
 }
+
+void qwxVSTWrapper::noteEditorShown(bool shown) noexcept { editorShown.store(shown, std::memory_order_release); }
 
 void qwxVSTWrapper::open() {
     TRACE_SCOPE("qwxVSTWrapper::open");

@@ -73,6 +73,13 @@ public:
     // editor's edits are applied too). Host's editor thread.
     void serviceAtEditorIdle();
 
+    // The GUI session's timer turned (its heartbeat): for a grace after it, the service thread leaves the requests to
+    // the GUI thread. GUI thread.
+    void noteGuiTimerTurned() noexcept;
+    // The editor is shown in this process, or no longer: while it is, its idle serves the requests and the service
+    // thread leaves them alone. Host's GUI thread, under the entry lock.
+    void noteEditorShown(bool shown) noexcept;
+
     // Asks the host who it is, for the editor's log: the GUI library reads the answer while the entry lock is held,
     // when the host may not be called. Host's GUI thread (effEditOpen).
     void askHostIdentity();
@@ -102,9 +109,12 @@ private:
     static bool answerHoldsEntries(int32_t opcode, int32_t index);
     // Takes the service request and serves it under the entry lock, waiting for the lock. A host's call.
     void serveRequested();
-    // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI session serves them;
-    // false while they wait because another thread held the entry lock. The service thread.
+    // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI thread serves them;
+    // false while they wait, because another thread held the entry lock or a GUI thread serves. The service thread.
     bool serveFromOwnThread();
+    // Whether a GUI thread serves the requests: the editor is shown in this process, or the GUI session's timer turned
+    // within the service thread's grace. Any thread.
+    bool guiThreadServes() const noexcept;
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
@@ -123,8 +133,10 @@ private:
     int callsInProgress = 0;           // dispatcher calls running on the service thread, nested ones included
     bool closeRequested = false;       // effClose came inside one of those calls; the outermost one deletes the effect
     std::atomic<bool> closing{false};  // the host closed the effect: nothing more is served
-    std::recursive_mutex entries;      // the entry lock (see the class)
-    tmn::ServiceThread service;        // serves what waits for no host call; started at the first resume
+    std::atomic<bool> editorShown{false};                             // the editor is open in this process
+    std::atomic<tmn::ServiceThread::Clock::rep> guiTimerTurnedAt{0};  // the GUI session's last heartbeat; 0: none
+    std::recursive_mutex entries;                                     // the entry lock (see the class)
+    tmn::ServiceThread service;  // serves what waits for no host call; started at the first resume
 };
 
 namespace tmn {

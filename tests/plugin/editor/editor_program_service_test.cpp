@@ -1,11 +1,13 @@
 // A MIDI program change where the editor runs in the host's process: its GUI session's timer loads the program with
 // no call of the host's, whether the editor is open or was opened and closed, and holds the load while a dialog of the
-// editor is open (a tweak dialog, the MIDI map dialog), until it closes.
+// editor is open (a tweak dialog, the MIDI map dialog), until it closes. In a host that turns no GLib loop the effect's
+// service thread loads it once the editor closed.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +102,42 @@ TEST_F(EditorProgramService, AfterTheEditorClosedTheOutputFollowsTheProgramWithN
     expectTheTargetWithinBound(run, references);
     EXPECT_EQ(effect.wrapper().getEngine()->getCurrentProgram(), 0);
 }
+
+struct LoopFreeOpener {
+    const char* name;
+    bool thisInstance;  // the editor opened was the changed effect's own, else another effect's
+};
+
+void PrintTo(const LoopFreeOpener& opener, std::ostream* out) { *out << opener.name; }
+
+class EditorProgramServiceWithoutLoop : public EditorProgramService,
+                                        public ::testing::WithParamInterface<LoopFreeOpener> {};
+
+// A host that runs no GLib loop (its toolkit has an X loop of its own): once its editor closed, nothing turns the GUI
+// session's timer. The change comes with no host call and no turn of the loop, and the effect's service thread loads
+// it.
+TEST_P(EditorProgramServiceWithoutLoop, TheServiceThreadLoadsAChangeAfterTheEditorClosed) {
+    const ServiceReferences references = serviceReferences();
+    EditorEffect effect;
+    EditorEffect other;
+    EditorEffect& opened = GetParam().thisInstance ? effect : other;
+    {
+        HostWindow parent(800, 512);
+        ASSERT_EQ(opened.dispatch(effEditOpen, 0, parent.handle()), 1);
+        runHostLoopFor(300ms);
+        opened.dispatch(effEditClose);
+        pumpUntilIdle();
+    }
+
+    ProgramChangeRun run(*effect.record(), {0}, kServiceChangeBlock, kServiceBlocks);
+    run.wait();
+    expectTheTargetWithinBound(run, references);
+    EXPECT_EQ(effect.wrapper().getEngine()->getCurrentProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opener, EditorProgramServiceWithoutLoop,
+                         ::testing::Values(LoopFreeOpener{"ThisEffect", true}, LoopFreeOpener{"AnotherEffect", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The editor shows amp_01 (set by the host more than a second ago, so that program changes load again).
 class EditorDialogHold : public EditorProgramService {
