@@ -112,7 +112,7 @@ intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value
         return 0;
     }
     ++callsInProgress;
-    if (!closeRequested) serveRequested();
+    if (!closeRequested) serveRequested(answerHoldsEntries(opcode, index));
     const bool closes = opcode == effClose || closeRequested;
     const intptr_t answer = closes ? 0 : answerOpcode(opcode, index, value, ptr, opt);
     if (--callsInProgress > 0 || !(closes || closeRequested)) return answer;
@@ -218,12 +218,18 @@ void qwxVSTWrapper::serviceMainThread() {
 }
 
 void qwxVSTWrapper::serviceAtEditorIdle() {
-    if (!closeRequested && serviceFlag) serveRequested();
+    if (!closeRequested && serviceFlag) serveRequested(true);
 }
 
-void qwxVSTWrapper::serveRequested() {
+void qwxVSTWrapper::serveRequested(bool waitForEntries) {
     if (!serviceFlag || !serviceFlag->takeServiceRequest()) return;
-    const std::lock_guard<std::recursive_mutex> hold(entries);
+    std::unique_lock<std::recursive_mutex> hold(entries, std::defer_lock);
+    if (waitForEntries)
+        hold.lock();
+    else if (!hold.try_lock()) {
+        engine->getGuiBridge().requestGuiService();
+        return;
+    }
     engine->serviceGuiRequests();
 }
 

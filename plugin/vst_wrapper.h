@@ -35,10 +35,11 @@ public:
     // Closes an open editor (its main panel dies while the engine lives), deletes the engine, then the GUI session.
     ~qwxVSTWrapper() override;
 
-    // Runs what the audio thread queued for the main thread, then the opcode. The service, the editor's idle pump and
-    // the message boxes may run the host's own code (its deferred deletions among it), which may close this effect
-    // inside one of its calls: effClose then only marks the effect, and the outermost call on the GUI thread deletes it
-    // as it returns, so no call uses a deleted effect.
+    // Runs what the audio thread queued for the main thread, then the opcode; for an opcode that does not hold the
+    // entry lock, only when the lock is free. The service, the editor's idle pump and the message boxes may run the
+    // host's own code (its deferred deletions among it), which may close this effect inside one of its calls: effClose
+    // then only marks the effect, and the outermost call on the GUI thread deletes it as it returns, so no call uses a
+    // deleted effect.
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     void open() override;
@@ -107,8 +108,9 @@ private:
     // Whether the opcode's answer holds the entry lock for its whole run: only where it touches the engine or the
     // program store. The others never wait for a load (hosts ask some of them on their audio thread).
     static bool answerHoldsEntries(int32_t opcode, int32_t index);
-    // Takes the service request and serves it under the entry lock, waiting for the lock. A host's call.
-    void serveRequested();
+    // Takes the service request and serves it under the entry lock: waiting for the lock, or only when it is free (else
+    // the request is made again, for another server). A host's call.
+    void serveRequested(bool waitForEntries);
     // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI thread serves them;
     // false while they wait, because another thread held the entry lock or a GUI thread serves. The service thread.
     bool serveFromOwnThread();
