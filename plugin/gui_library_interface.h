@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define TMN_GUI_INTERFACE_VERSION 1u
+#define TMN_GUI_INTERFACE_VERSION 2u
 #define TMN_GUI_LIBRARY_ENTRY "tmnGuiLibrary"
 #define TMN_GUI_HOST_TEXT_BYTES 70
 
@@ -43,6 +43,9 @@ typedef struct TmnGuiEffect {
     // Routes the engine's GUI requests to the session's bridge from now on, for the rest of the engine's life; the
     // session keeps the bridge until it is destroyed, after the engine. GUI thread.
     void (*attachBridge)(void* context, void* bridge);
+    // The session's timer turned: the GUI thread's loop runs, and the session serves the engine's requests. The
+    // session calls it when it is made and at each turn of its heartbeat timer. GUI thread.
+    void (*timerTurned)(void* context);
 } TmnGuiEffect;
 
 // The library's calls. Answers of int32_t are 1 for yes and 0 for no.

@@ -5,10 +5,10 @@ class ServiceThread;
 }
 
 // The plug-in's service request: the engine's work for the GUI thread (program changes from MIDI, the MIDI FIFO,
-// deferred log rows, posted message boxes) only raises an atomic flag, and wakes the effect's own service thread, or
-// reaches the GUI timer of the effect's GUI session where one is attached. The effect takes the flag down at its next
-// dispatcher call on the GUI thread, or at effEditIdle, and runs the engine's serviceGuiRequests. The plug-in's bridge
-// implements it.
+// deferred log rows, posted message boxes) only raises an atomic flag, wakes the effect's own service thread and,
+// where the effect's GUI session is attached, reaches its GUI timer. The effect takes the flag down at its next
+// dispatcher call on the GUI thread, or at effEditIdle, and runs the engine's serviceGuiRequests; the service thread
+// serves what needs no GUI where no GUI thread does. The plug-in's bridge implements it.
 class PluginServiceFlag {
 public:
     virtual ~PluginServiceFlag() = default;
@@ -17,8 +17,6 @@ public:
     virtual bool isGuiThread() = 0;
     // Whether a service was requested since the last call; clears the request. GUI thread.
     virtual bool takeServiceRequest() = 0;
-    // From now on each request also wakes the thread, while no GUI session serves them; null: none. Host's thread.
+    // From now on each request also wakes the thread; null: none. Host's thread.
     virtual void wakeOnRequest(tmn::ServiceThread* thread) noexcept = 0;
-    // Whether a GUI session's bridge is attached: its GUI timer serves the requests. Any thread.
-    virtual bool servedByGuiSession() const noexcept = 0;
 };

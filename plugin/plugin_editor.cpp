@@ -41,7 +41,9 @@ bool PluginEditor::open(void* window) {
     wrapper.askHostIdentity();
     {
         const auto hold = wrapper.holdEntries();
-        if (!wrapper.makeGuiSession() || !library->openEditor(wrapper.guiSession(), window)) return false;
+        const bool shown = wrapper.makeGuiSession() && library->openEditor(wrapper.guiSession(), window);
+        wrapper.noteEditorShown(shown);
+        if (!shown) return false;
     }
     askHostToFitWindow();
     return true;
@@ -62,6 +64,7 @@ void PluginEditor::close() {
     if (void* session = wrapper.guiSession()) {
         const auto hold = wrapper.holdEntries();
         tmn::PluginGui::instance().library()->closeEditor(session);
+        wrapper.noteEditorShown(false);
     }
 }
 

@@ -13,10 +13,8 @@ void PluginGuiBridge::attach(EngineGuiBridge* bridge) {
 // The attached bridge's request posts to its GUI timer: atomics only, as the wake.
 void PluginGuiBridge::requestGuiService() {
     serviceWanted.store(true, std::memory_order_release);
-    if (EngineGuiBridge* bridge = attached())
-        bridge->requestGuiService();
-    else if (tmn::ServiceThread* thread = wakeTarget.load(std::memory_order_acquire))
-        thread->wake();
+    if (EngineGuiBridge* bridge = attached()) bridge->requestGuiService();
+    if (tmn::ServiceThread* thread = wakeTarget.load(std::memory_order_acquire)) thread->wake();
 }
 
 bool PluginGuiBridge::isGuiThread() {

@@ -13,7 +13,7 @@
 // and the thread that built the bridge with its engine is the GUI thread; afterwards the calls go to the attached
 // bridge. A service request raises this bridge's flag, which the effect's next dispatcher call or effEditIdle on the
 // GUI thread takes down before it runs the engine's serviceGuiRequests; it also reaches the attached bridge (whose
-// GUI timer serves through the effect) or, while none is attached, wakes the effect's service thread.
+// GUI timer serves through the effect) and wakes the effect's service thread, which serves where no GUI thread does.
 //
 // Posted message boxes wait for a display: while the GUI may still start (no editor was opened in the process yet)
 // they wait in this bridge's queue, and pass in order to the attached bridge, whose GUI timer shows them. Where the
@@ -40,7 +40,6 @@ public:
     void wakeOnRequest(tmn::ServiceThread* thread) noexcept override {
         wakeTarget.store(thread, std::memory_order_release);
     }
-    bool servedByGuiSession() const noexcept override { return attached() != nullptr; }
 
     bool isShiftKeyDown() override { return target().isShiftKeyDown(); }
     void postReflectChainHeader() override { target().postReflectChainHeader(); }

@@ -11,12 +11,14 @@ namespace tmn {
 
 // The effect's own server of the engine's work that must not wait for a host call: a MIDI program change, MIDI held
 // behind a load. The thread sleeps until the audio thread wakes it, leaves the host's threads kGrace to serve, then
-// calls the serve function until it answers that nothing is left for it (retrying every kRetry while it cannot).
+// calls the serve function until it answers that nothing is left for it (asking again every kRetry while it cannot,
+// or while a GUI thread serves).
 class ServiceThread {
 public:
+    using Clock = std::chrono::steady_clock;
     // How long a request is left to the host's threads before this thread serves it.
     static constexpr std::chrono::milliseconds kGrace{20};
-    // How soon a serve that could not run (another thread held the effect) is tried again.
+    // How soon a serve that could not run (another thread held the effect, or a GUI thread serves) is tried again.
     static constexpr std::chrono::milliseconds kRetry{5};
 
     // Answers false while a request is left that it could not serve yet. The service thread.

@@ -39,6 +39,8 @@ void copyHostIdentity(void* context, TmnHostIdentity* identity) { *identity = ef
 
 void serveEffectMainThread(void* context) { effectOf(context).serviceMainThread(); }
 
+void stampGuiHeartbeat(void* context) { effectOf(context).noteGuiTimerTurned(); }
+
 void attachGuiBridge(void* context, void* bridge) {
     auto* forwarding = dynamic_cast<PluginGuiBridge*>(&effectOf(context).getEngine()->getGuiBridge());
     if (forwarding) forwarding->attach(static_cast<EngineGuiBridge*>(bridge));
@@ -76,7 +78,7 @@ qwxVSTWrapper::~qwxVSTWrapper() {
 }
 
 TmnGuiEffect qwxVSTWrapper::guiEffect() {
-    return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge};
+    return TmnGuiEffect{this, engine, copyHostIdentity, serveEffectMainThread, attachGuiBridge, stampGuiHeartbeat};
 }
 
 void qwxVSTWrapper::askHostIdentity() {
@@ -110,7 +112,7 @@ intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value
         return 0;
     }
     ++callsInProgress;
-    if (!closeRequested) serveRequested();
+    if (!closeRequested) serveRequested(answerHoldsEntries(opcode, index));
     const bool closes = opcode == effClose || closeRequested;
     const intptr_t answer = closes ? 0 : answerOpcode(opcode, index, value, ptr, opt);
     if (--callsInProgress > 0 || !(closes || closeRequested)) return answer;
@@ -118,23 +120,31 @@ intptr_t qwxVSTWrapper::dispatcher(int32_t opcode, int32_t index, intptr_t value
     return 0;
 }
 
-bool qwxVSTWrapper::answerHoldsEntries(int32_t opcode) {
+// The opcodes whose work reaches the engine or the program store: programs and their names, chunks, the rate and
+// block size, mains (it starts the service thread) and the editor process's calls. The rest answer from constants or
+// the editor's own state, and the editor's opcodes hold the lock where they touch the engine.
+bool qwxVSTWrapper::answerHoldsEntries(int32_t opcode, int32_t index) {
     switch (opcode) {
-    case effProcessEvents:
-    case effOpen:
-    case effClose:
-    case effEditOpen:
-    case effEditClose:
-    case effEditIdle:
-        return false;
-    default:
+    case effSetProgram:
+    case effSetProgramName:
+    case effGetProgramName:
+    case effGetProgramNameIndexed:
+    case effGetChunk:
+    case effSetChunk:
+    case effSetSampleRate:
+    case effSetBlockSize:
+    case effMainsChanged:
         return true;
+    case effVendorSpecific:
+        return index == tmn::editor_calls::kIndex;
+    default:
+        return false;
     }
 }
 
 intptr_t qwxVSTWrapper::answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     std::unique_lock<std::recursive_mutex> hold;
-    if (answerHoldsEntries(opcode)) hold = holdEntries();
+    if (answerHoldsEntries(opcode, index)) hold = holdEntries();
     if (opcode == effVendorSpecific && index == tmn::editor_calls::kIndex) return editorProcessCall(value, ptr);
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
@@ -208,27 +218,49 @@ void qwxVSTWrapper::serviceMainThread() {
 }
 
 void qwxVSTWrapper::serviceAtEditorIdle() {
-    if (!closeRequested && serviceFlag) serveRequested();
+    if (!closeRequested && serviceFlag) serveRequested(true);
 }
 
-void qwxVSTWrapper::serveRequested() {
+void qwxVSTWrapper::serveRequested(bool waitForEntries) {
     if (!serviceFlag || !serviceFlag->takeServiceRequest()) return;
-    const std::lock_guard<std::recursive_mutex> hold(entries);
+    std::unique_lock<std::recursive_mutex> hold(entries, std::defer_lock);
+    if (waitForEntries)
+        hold.lock();
+    else if (!hold.try_lock()) {
+        engine->getGuiBridge().requestGuiService();
+        return;
+    }
     engine->serviceGuiRequests();
 }
 
-// A GUI session's timer serves on the GUI thread, with the posted tasks and boxes that this thread leaves alone.
+void qwxVSTWrapper::noteGuiTimerTurned() noexcept {
+    guiTimerTurnedAt.store(tmn::ServiceThread::Clock::now().time_since_epoch().count(), std::memory_order_release);
+}
+
+bool qwxVSTWrapper::guiThreadServes() const noexcept {
+    if (editorShown.load(std::memory_order_acquire)) return true;
+    using Clock = tmn::ServiceThread::Clock;
+    const Clock::time_point turned{Clock::duration{guiTimerTurnedAt.load(std::memory_order_acquire)}};
+    return Clock::now() - turned <= tmn::ServiceThread::kGrace;
+}
+
+// What a GUI thread serves it leaves to it, looking again after the retry time: that thread may stop serving (the
+// editor closes, the host stops turning the loop). A GUI session's timer serves with the posted tasks and boxes that
+// this thread leaves alone.
 bool qwxVSTWrapper::serveFromOwnThread() {
-    if (closing.load(std::memory_order_acquire) || serviceFlag->servedByGuiSession()) return true;
+    if (closing.load(std::memory_order_acquire)) return true;
     if (!engine->hasRequestsWithoutGui()) {
-        drainDeferredLog();
+        if (!guiThreadServes()) drainDeferredLog();
         return true;
     }
+    if (guiThreadServes()) return false;
     const std::unique_lock<std::recursive_mutex> hold(entries, std::try_to_lock);
-    if (!hold) return false;
+    if (!hold || guiThreadServes()) return false;
     engine->serviceWithoutGui();
     return true;
 }
+
+void qwxVSTWrapper::noteEditorShown(bool shown) noexcept { editorShown.store(shown, std::memory_order_release); }
 
 void qwxVSTWrapper::open() {
     TRACE_SCOPE("qwxVSTWrapper::open");
@@ -272,6 +304,7 @@ std::chrono::nanoseconds qwxVSTWrapper::blockLength(int32_t frames) const noexce
         std::min<std::chrono::duration<double>>(length, tmn::OutputStartWatch::kLongestBlock));
 }
 
+// Always -1, a constant: the answer needs no lock.
 int32_t qwxVSTWrapper::getProgram() { return -1; }
 
 // The host uses the number as a program id.

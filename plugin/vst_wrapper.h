@@ -24,8 +24,9 @@ class EditorProcessClient;
 //
 // Every other entry (each dispatcher answer, the editor's link, the GUI session's timer, the service thread) holds the
 // effect's entry lock while it touches the engine or the program store, so a program load and a host call never
-// interleave. Host calls wait for it; the effect's own service thread and the GUI timer only try it. Nothing holding
-// it calls the host or waits for the editor process, and it is always taken before engineLock, never under it.
+// interleave. Host calls that touch them wait for it, the others never take it (answerHoldsEntries); the effect's own
+// service thread and the GUI timer only try it. Nothing holding it calls the host or waits for the editor process, and
+// it is always taken before engineLock, never under it.
 class qwxVSTWrapper : public AudioEffectX {
 public:
     static constexpr int32_t kProgramCount = 128;
@@ -34,10 +35,11 @@ public:
     // Closes an open editor (its main panel dies while the engine lives), deletes the engine, then the GUI session.
     ~qwxVSTWrapper() override;
 
-    // Runs what the audio thread queued for the main thread, then the opcode. The service, the editor's idle pump and
-    // the message boxes may run the host's own code (its deferred deletions among it), which may close this effect
-    // inside one of its calls: effClose then only marks the effect, and the outermost call on the GUI thread deletes it
-    // as it returns, so no call uses a deleted effect.
+    // Runs what the audio thread queued for the main thread, then the opcode; for an opcode that does not hold the
+    // entry lock, only when the lock is free. The service, the editor's idle pump and the message boxes may run the
+    // host's own code (its deferred deletions among it), which may close this effect inside one of its calls: effClose
+    // then only marks the effect, and the outermost call on the GUI thread deletes it as it returns, so no call uses a
+    // deleted effect.
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     void open() override;
@@ -72,6 +74,13 @@ public:
     // editor's edits are applied too). Host's editor thread.
     void serviceAtEditorIdle();
 
+    // The GUI session's timer turned (its heartbeat): for a grace after it, the service thread leaves the requests to
+    // the GUI thread. GUI thread.
+    void noteGuiTimerTurned() noexcept;
+    // The editor is shown in this process, or no longer: while it is, its idle serves the requests and the service
+    // thread leaves them alone. Host's GUI thread, under the entry lock.
+    void noteEditorShown(bool shown) noexcept;
+
     // Asks the host who it is, for the editor's log: the GUI library reads the answer while the entry lock is held,
     // when the host may not be called. Host's GUI thread (effEditOpen).
     void askHostIdentity();
@@ -96,15 +105,18 @@ private:
     intptr_t answerOpcode(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     // Whether the caller is the thread the service runs on (the GUI thread once the GUI runs). Any thread.
     bool onServiceThread() const;
-    // Whether the opcode's answer holds the entry lock for its whole run: not the audio thread's events, nor effOpen
-    // (it asks the host), effClose (it deletes the lock) and the editor's opcodes (they hold it where they touch the
-    // engine).
-    static bool answerHoldsEntries(int32_t opcode);
-    // Takes the service request and serves it under the entry lock, waiting for the lock. A host's call.
-    void serveRequested();
-    // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI session serves them;
-    // false while they wait because another thread held the entry lock. The service thread.
+    // Whether the opcode's answer holds the entry lock for its whole run: only where it touches the engine or the
+    // program store. The others never wait for a load (hosts ask some of them on their audio thread).
+    static bool answerHoldsEntries(int32_t opcode, int32_t index);
+    // Takes the service request and serves it under the entry lock: waiting for the lock, or only when it is free (else
+    // the request is made again, for another server). A host's call.
+    void serveRequested(bool waitForEntries);
+    // The service thread's turn: serves the program change and MIDI waiting for it unless a GUI thread serves them;
+    // false while they wait, because another thread held the entry lock or a GUI thread serves. The service thread.
     bool serveFromOwnThread();
+    // Whether a GUI thread serves the requests: the editor is shown in this process, or the GUI session's timer turned
+    // within the service thread's grace. Any thread.
+    bool guiThreadServes() const noexcept;
     void handleMidiEvent(const VstMidiEvent& event);
     TmnGuiEffect guiEffect();
     // effVendorSpecific calls of the editor process on its own effect.
@@ -123,8 +135,10 @@ private:
     int callsInProgress = 0;           // dispatcher calls running on the service thread, nested ones included
     bool closeRequested = false;       // effClose came inside one of those calls; the outermost one deletes the effect
     std::atomic<bool> closing{false};  // the host closed the effect: nothing more is served
-    std::recursive_mutex entries;      // the entry lock (see the class)
-    tmn::ServiceThread service;        // serves what waits for no host call; started at the first resume
+    std::atomic<bool> editorShown{false};                             // the editor is open in this process
+    std::atomic<tmn::ServiceThread::Clock::rep> guiTimerTurnedAt{0};  // the GUI session's last heartbeat; 0: none
+    std::recursive_mutex entries;                                     // the entry lock (see the class)
+    tmn::ServiceThread service;  // serves what waits for no host call; started at the first resume
 };
 
 namespace tmn {

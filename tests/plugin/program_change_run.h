@@ -27,17 +27,20 @@ public:
     static constexpr int kFrames = 256;
     static constexpr double kRate = 48000.0;
     static constexpr float kPeak = 0.5f;
+    static constexpr double kBlockMs = 1000.0 * kFrames / kRate;
+    // How long after the block that carried it a program change may take to play where the host makes no call: 50 ms
+    // to serve it, two blocks of the host's pacing, and the silence a chain change keeps before its fade-in (10,000
+    // values). The load's own time comes on top.
+    static constexpr double kTargetPlaysBoundMs = 50.0 + 2.0 * kBlockMs + 1000.0 * 10000.0 / kRate;
 
     struct Block {
         Clock::time_point start;  // when the block was handed to the effect
-        bool passedThrough;       // the output is the input, sample for sample (the empty chain)
-        bool silent;              // the output is all zero (a load under way)
-        double sumSquares;        // of the left output
+        std::vector<float> left;  // the left output
     };
 
     ProgramChangeRun(AEffect& played, std::vector<int> programs, int changeBlock, int blockCount)
         : effect(played), changes(std::move(programs)), changeAt(changeBlock), count(blockCount) {
-        blocks.reserve(static_cast<std::size_t>(count));
+        blocks.resize(static_cast<std::size_t>(count), Block{{}, std::vector<float>(kFrames)});
         player = std::thread([this] { play(); });
     }
     ~ProgramChangeRun() { wait(); }
@@ -52,12 +55,15 @@ public:
     // Blocks played so far. Any thread.
     int played() const { return playedBlocks.load(); }
 
-    // Milliseconds from the block that carried the change to the first block whose output is not the input; none when
-    // every block after it passed the input through.
-    std::optional<double> msUntilTheOutputChanged() {
+    // Milliseconds from the block that carried the change to the first block that plays the target: it is nearer the
+    // target program's own render (an effect that held it from the first block) than the control's (one that never
+    // changed), each of those blocks compared with gains that match its level. None when no block did.
+    std::optional<double> msUntilTheTargetPlays(const std::vector<std::vector<float>>& target,
+                                                const std::vector<std::vector<float>>& control) {
         const std::vector<Block>& all = wait();
-        for (std::size_t k = static_cast<std::size_t>(changeAt); k < all.size(); ++k)
-            if (!all[k].passedThrough)
+        const std::size_t last = std::min({all.size(), target.size(), control.size()});
+        for (std::size_t k = static_cast<std::size_t>(changeAt); k < last; ++k)
+            if (shapeDistance(all[k].left, target[k]) < shapeDistance(all[k].left, control[k]))
                 return std::chrono::duration<double, std::milli>(all[k].start - all[changeAt].start).count();
         return std::nullopt;
     }
@@ -66,7 +72,8 @@ public:
         const std::vector<Block>& all = wait();
         double sum = 0.0;
         const int first = std::max(0, static_cast<int>(all.size()) - lastBlocks);
-        for (std::size_t k = static_cast<std::size_t>(first); k < all.size(); ++k) sum += all[k].sumSquares;
+        for (std::size_t k = static_cast<std::size_t>(first); k < all.size(); ++k)
+            for (float value : all[k].left) sum += static_cast<double>(value) * value;
         return std::sqrt(sum / (static_cast<double>(all.size() - static_cast<std::size_t>(first)) * kFrames));
     }
 
@@ -78,10 +85,23 @@ public:
                             2.0 * M_PI * 220.0 * static_cast<double>((frame + static_cast<long>(k)) % 48000) / kRate));
     }
 
+    // How far a block is from another in shape whatever their levels: 1 minus the cosine of their angle, 0 for the
+    // same shape; 1 when either is silent.
+    static double shapeDistance(const std::vector<float>& a, const std::vector<float>& b) {
+        double product = 0.0;
+        double normA = 0.0;
+        double normB = 0.0;
+        for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+            product += static_cast<double>(a[k]) * b[k];
+            normA += static_cast<double>(a[k]) * a[k];
+            normB += static_cast<double>(b[k]) * b[k];
+        }
+        return normA > 0.0 && normB > 0.0 ? 1.0 - product / std::sqrt(normA * normB) : 1.0;
+    }
+
 private:
     void play() {
         std::vector<float> in(kFrames);
-        std::vector<float> left(kFrames);
         std::vector<float> right(kFrames);
         std::vector<VstMidiEvent> events;
         for (int program : changes)
@@ -109,14 +129,11 @@ private:
             fillSine(in, static_cast<long>(block) * kFrames);
             std::vector<float> copies[2] = {in, in};
             float* inputs[2] = {copies[0].data(), copies[1].data()};
-            float* outputs[2] = {left.data(), right.data()};
-            const Clock::time_point start = Clock::now();
+            Block& heard = blocks[static_cast<std::size_t>(block)];
+            float* outputs[2] = {heard.left.data(), right.data()};
+            heard.start = Clock::now();
             if (block == changeAt) effect.dispatcher(&effect, effProcessEvents, 0, 0, list, 0.0f);
             effect.processReplacing(&effect, inputs, outputs, kFrames);
-            double sum = 0.0;
-            for (float value : left) sum += static_cast<double>(value) * value;
-            blocks.push_back({start, std::equal(left.begin(), left.end(), in.begin()),
-                              std::all_of(left.begin(), left.end(), [](float v) { return v == 0.0f; }), sum});
             playedBlocks.fetch_add(1);
         }
     }
@@ -130,22 +147,38 @@ private:
     std::thread player;  // the host's audio thread
 };
 
-// The RMS of an effect's steady output for the same sine, played unpaced: the chain's own render.
-inline double steadyRms(AEffect& effect, int blocks = 400, int lastBlocks = 40) {
+// An effect's left output for the same sine, block by block, played unpaced: its chain's own render.
+inline std::vector<std::vector<float>> renderBlocks(AEffect& effect, int blocks) {
     std::vector<float> in(ProgramChangeRun::kFrames);
-    std::vector<float> left(ProgramChangeRun::kFrames);
     std::vector<float> right(ProgramChangeRun::kFrames);
-    double sum = 0.0;
+    std::vector<std::vector<float>> left(static_cast<std::size_t>(blocks),
+                                         std::vector<float>(ProgramChangeRun::kFrames));
     for (int block = 0; block < blocks; ++block) {
         ProgramChangeRun::fillSine(in, static_cast<long>(block) * ProgramChangeRun::kFrames);
         std::vector<float> copies[2] = {in, in};
         float* inputs[2] = {copies[0].data(), copies[1].data()};
-        float* outputs[2] = {left.data(), right.data()};
+        float* outputs[2] = {left[static_cast<std::size_t>(block)].data(), right.data()};
         effect.processReplacing(&effect, inputs, outputs, ProgramChangeRun::kFrames);
-        if (block >= blocks - lastBlocks)
-            for (float value : left) sum += static_cast<double>(value) * value;
     }
-    return std::sqrt(sum / (static_cast<double>(lastBlocks) * ProgramChangeRun::kFrames));
+    return left;
+}
+
+// The RMS over the last blocks of a render.
+inline double rmsOfLastBlocks(const std::vector<std::vector<float>>& blocks, int lastBlocks) {
+    const std::size_t first = blocks.size() - std::min(blocks.size(), static_cast<std::size_t>(lastBlocks));
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (std::size_t block = first; block < blocks.size(); ++block)
+        for (float value : blocks[block]) {
+            sum += static_cast<double>(value) * value;
+            ++count;
+        }
+    return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+}
+
+// The RMS of an effect's steady output for the same sine, played unpaced: the chain's own render.
+inline double steadyRms(AEffect& effect, int blocks = 400, int lastBlocks = 40) {
+    return rmsOfLastBlocks(renderBlocks(effect, blocks), lastBlocks);
 }
 
 // Writes banks/0.bank of the installation folder holding each chunk as the program of its index.

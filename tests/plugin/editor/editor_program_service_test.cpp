@@ -1,11 +1,14 @@
 // A MIDI program change where the editor runs in the host's process: its GUI session's timer loads the program with
 // no call of the host's, whether the editor is open or was opened and closed, and holds the load while a dialog of the
-// editor is open (a tweak dialog, the MIDI map dialog), until it closes.
+// editor is open (a tweak dialog, the MIDI map dialog), until it closes. In a host that turns no GLib loop the effect's
+// service thread loads it once the editor closed.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,7 +28,7 @@
 namespace tmn::test {
 namespace {
 
-constexpr double kBlockMs = 1000.0 * ProgramChangeRun::kFrames / ProgramChangeRun::kRate;
+constexpr double kBlockMs = ProgramChangeRun::kBlockMs;
 
 // A MIDI program change played on a thread of its own, as a host's audio thread delivers it.
 void playProgramChange(AEffect& effect, int program) {
@@ -43,10 +46,42 @@ void runHostLoopFor(std::chrono::milliseconds time) {
     pumpUntil([&] { return std::chrono::steady_clock::now() >= until; }, time + 5000ms);
 }
 
+// The renders a program change run is measured against, and how long amp_01's load takes on its own.
+struct ServiceReferences {
+    std::vector<std::vector<float>> target;   // amp_01's own render
+    std::vector<std::vector<float>> control;  // the empty chain's, with no change
+    double loadMs;
+};
+
+constexpr int kServiceChangeBlock = 94;  // about 0.5 s into the run
+constexpr int kServiceBlocks = kServiceChangeBlock + static_cast<int>(1500.0 / kBlockMs);
+
 class EditorProgramService : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(startLinkedPluginGui()); }
     void TearDown() override { pumpUntilIdle(); }
+
+    ServiceReferences serviceReferences() {
+        EditorEffect reference;
+        reference.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
+        ServiceReferences references{renderBlocks(*reference.record(), kServiceBlocks), {}, 0.0};
+        const auto loadStart = std::chrono::steady_clock::now();
+        reference.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
+        references.loadMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+        EditorEffect unchanged;
+        references.control = renderBlocks(*unchanged.record(), kServiceBlocks);
+        return references;
+    }
+    // amp_01 plays within the bound (plus the load's own time), and plays on.
+    void expectTheTargetWithinBound(ProgramChangeRun& run, const ServiceReferences& references) {
+        const std::optional<double> playsAfter = run.msUntilTheTargetPlays(references.target, references.control);
+        ASSERT_TRUE(playsAfter.has_value()) << "the change waited for a host call";
+        EXPECT_LE(*playsAfter, ProgramChangeRun::kTargetPlaysBoundMs + references.loadMs);
+        const double expectedRms = rmsOfLastBlocks(references.target, 40);
+        EXPECT_NEAR(run.rmsOfLast(40), expectedRms, 0.02 * expectedRms);
+        RecordProperty("msUntilTheTargetPlays", std::to_string(*playsAfter));
+    }
 
     const std::vector<uint8_t> amp = chunkOfChain({"amp_01"});
     const std::vector<uint8_t> otherAmp = chunkOfChain({"amp_03"});
@@ -54,14 +89,7 @@ protected:
 };
 
 TEST_F(EditorProgramService, AfterTheEditorClosedTheOutputFollowsTheProgramWithNoHostCall) {
-    EditorEffect reference;
-    reference.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
-    const double expectedRms = steadyRms(*reference.record());
-    const auto loadStart = std::chrono::steady_clock::now();
-    reference.dispatch(effSetChunk, static_cast<intptr_t>(amp.size()), const_cast<uint8_t*>(amp.data()));
-    const double loadMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
-
+    const ServiceReferences references = serviceReferences();
     EditorEffect effect;
     HostWindow parent(800, 512);
     ASSERT_EQ(effect.dispatch(effEditOpen, 0, parent.handle()), 1);
@@ -69,16 +97,47 @@ TEST_F(EditorProgramService, AfterTheEditorClosedTheOutputFollowsTheProgramWithN
     effect.dispatch(effEditClose);
     pumpUntilIdle();
 
-    const int blocks = 94 + static_cast<int>(1500.0 / kBlockMs);
-    ProgramChangeRun run(*effect.record(), {0}, 94, blocks);
-    pumpUntil([&] { return run.played() >= blocks; }, 20000ms);
-    const std::optional<double> changedAfter = run.msUntilTheOutputChanged();
-    ASSERT_TRUE(changedAfter.has_value()) << "the change waited for a host call";
-    EXPECT_LE(*changedAfter, 50.0 + 2.0 * kBlockMs + loadMs);
-    EXPECT_NEAR(run.rmsOfLast(40), expectedRms, 0.02 * expectedRms);
+    ProgramChangeRun run(*effect.record(), {0}, kServiceChangeBlock, kServiceBlocks);
+    pumpUntil([&] { return run.played() >= kServiceBlocks; }, 20000ms);
+    expectTheTargetWithinBound(run, references);
     EXPECT_EQ(effect.wrapper().getEngine()->getCurrentProgram(), 0);
-    RecordProperty("msUntilTheOutputChanged", std::to_string(*changedAfter));
 }
+
+struct LoopFreeOpener {
+    const char* name;
+    bool thisInstance;  // the editor opened was the changed effect's own, else another effect's
+};
+
+void PrintTo(const LoopFreeOpener& opener, std::ostream* out) { *out << opener.name; }
+
+class EditorProgramServiceWithoutLoop : public EditorProgramService,
+                                        public ::testing::WithParamInterface<LoopFreeOpener> {};
+
+// A host that runs no GLib loop (its toolkit has an X loop of its own): once its editor closed, nothing turns the GUI
+// session's timer. The change comes with no host call and no turn of the loop, and the effect's service thread loads
+// it.
+TEST_P(EditorProgramServiceWithoutLoop, TheServiceThreadLoadsAChangeAfterTheEditorClosed) {
+    const ServiceReferences references = serviceReferences();
+    EditorEffect effect;
+    EditorEffect other;
+    EditorEffect& opened = GetParam().thisInstance ? effect : other;
+    {
+        HostWindow parent(800, 512);
+        ASSERT_EQ(opened.dispatch(effEditOpen, 0, parent.handle()), 1);
+        runHostLoopFor(300ms);
+        opened.dispatch(effEditClose);
+        pumpUntilIdle();
+    }
+
+    ProgramChangeRun run(*effect.record(), {0}, kServiceChangeBlock, kServiceBlocks);
+    run.wait();
+    expectTheTargetWithinBound(run, references);
+    EXPECT_EQ(effect.wrapper().getEngine()->getCurrentProgram(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opener, EditorProgramServiceWithoutLoop,
+                         ::testing::Values(LoopFreeOpener{"ThisEffect", true}, LoopFreeOpener{"AnotherEffect", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The editor shows amp_01 (set by the host more than a second ago, so that program changes load again).
 class EditorDialogHold : public EditorProgramService {

@@ -1,7 +1,7 @@
 // A MIDI program change in a host that plays and makes no other call: the effect's own service thread loads the
-// program within 50 ms of the block that carried it (plus the load's time), whether the editor was never opened or
-// opened and closed in its own process; the loader's rules hold there too (a second's refusal after a chunk load,
-// the last of several waiting changes).
+// program within 50 ms of the block that carried it (plus the load's time and the chain change's silence), whether the
+// editor was never opened or opened and closed in its own process; the loader's rules hold there too (a second's
+// refusal after a chunk load, the last of several waiting changes).
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kChangeBlock = 94;  // about 0.5 s into the run
-constexpr double kBlockMs = 1000.0 * ProgramChangeRun::kFrames / ProgramChangeRun::kRate;
-// The slowest start of a load the effect allows, plus two blocks of the host's pacing.
-constexpr double kStartBoundMs = 50.0 + 2.0 * kBlockMs;
+constexpr int kChangeBlock = 188;  // about 1 s into the run: the service thread sleeps again after the start
+constexpr double kBlockMs = ProgramChangeRun::kBlockMs;
 // A sanitizer's run times say nothing of the product's: there the load only has to come.
 constexpr double kSanitizedBoundMs = 2000.0;
 // How close the followed output's RMS comes to the program's own render.
@@ -47,6 +45,13 @@ protected:
         reference.start();
         reference.setChunk(chain);
         return steadyRms(*reference.record(), blocks);
+    }
+    // The chain's own render, block by block; the empty chain's when there is none.
+    std::vector<std::vector<float>> renderOf(const std::vector<uint8_t>& chain, int blocks) {
+        HostedEffect reference;
+        reference.start();
+        if (!chain.empty()) reference.setChunk(chain);
+        return renderBlocks(*reference.record(), blocks);
     }
     double loadMs(const std::vector<uint8_t>& chain) {
         HostedEffect reference;
@@ -70,7 +75,10 @@ void PrintTo(const EditorState& state, std::ostream* out) { *out << state.name; 
 class MidiProgramServiceByEditor : public MidiProgramService, public ::testing::WithParamInterface<EditorState> {};
 
 TEST_P(MidiProgramServiceByEditor, TheOutputFollowsTheProgramWithoutAHostCall) {
-    const double expectedRms = renderRms(amp);
+    const int blocks = kChangeBlock + static_cast<int>((kSanitizedBuild ? 3000.0 : 1500.0) / kBlockMs);
+    const std::vector<std::vector<float>> target = renderOf(amp, blocks);
+    const std::vector<std::vector<float>> control = renderOf({}, blocks);
+    const double expectedRms = rmsOfLastBlocks(target, 40);
     const double loadTime = loadMs(amp);
     ASSERT_GT(std::abs(expectedRms - ProgramChangeRun::kPeak / std::sqrt(2.0)), 0.05) << "amp_01 changes the sine";
 
@@ -82,16 +90,15 @@ TEST_P(MidiProgramServiceByEditor, TheOutputFollowsTheProgramWithoutAHostCall) {
         client.idle();
         client.close();
     }
-    const int blocks = kChangeBlock + static_cast<int>((kSanitizedBuild ? 3000.0 : 1500.0) / kBlockMs);
     ProgramChangeRun run(*effect.record(), {0}, kChangeBlock, blocks);
 
-    const std::optional<double> changedAfter = run.msUntilTheOutputChanged();
-    ASSERT_TRUE(changedAfter.has_value()) << "the change waited for a host call";
-    const double bound = kSanitizedBuild ? kSanitizedBoundMs : kStartBoundMs + loadTime;
-    EXPECT_LE(*changedAfter, bound) << "the load took " << loadTime << " ms on its own";
+    const std::optional<double> playsAfter = run.msUntilTheTargetPlays(target, control);
+    ASSERT_TRUE(playsAfter.has_value()) << "the change waited for a host call";
+    const double bound = kSanitizedBuild ? kSanitizedBoundMs : ProgramChangeRun::kTargetPlaysBoundMs + loadTime;
+    EXPECT_LE(*playsAfter, bound) << "the load took " << loadTime << " ms on its own";
     EXPECT_NEAR(run.rmsOfLast(40), expectedRms, kRmsTolerance * expectedRms);
     EXPECT_EQ(effect.engine().getCurrentProgram(), 0);
-    RecordProperty("msUntilTheOutputChanged", std::to_string(*changedAfter));
+    RecordProperty("msUntilTheTargetPlays", std::to_string(*playsAfter));
     RecordProperty("loadMs", std::to_string(loadTime));
 }
 

@@ -1,5 +1,5 @@
 // The effect's service thread: it sleeps until woken, leaves the host's threads the grace time, serves until nothing
-// is left for it, and stops at once; the plug-in's bridge wakes it while no GUI session serves.
+// is left for it, and stops at once; the plug-in's bridge wakes it at each request.
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,9 @@ TEST(ServiceThread, StopEndsASleepingThreadAndServesNothingMore) {
     EXPECT_EQ(turns.load(), 0);
 }
 
-TEST(ServiceThread, ThePluginBridgeWakesItUntilAGuiSessionIsAttached) {
+// The effect decides at each turn whether a GUI thread serves: the bridge wakes the thread for every request, and
+// also asks an attached session's timer.
+TEST(ServiceThread, ThePluginBridgeWakesItWithOrWithoutAGuiSession) {
     std::atomic<int> turns{0};
     ServiceThread thread;
     thread.start([&] {
@@ -74,11 +76,9 @@ TEST(ServiceThread, ThePluginBridgeWakesItUntilAGuiSessionIsAttached) {
 
     RecordingGuiBridge gui;
     bridge.attach(&gui);
-    EXPECT_TRUE(bridge.servedByGuiSession());
     bridge.requestGuiService();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(turns.load(), 1) << "the session's timer serves";
-    EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 1u);
+    EXPECT_TRUE(within(2000ms, [&] { return turns.load() == 2; }));
+    EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 1u) << "the session's timer is asked too";
     bridge.wakeOnRequest(nullptr);
 }
 
