@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,8 @@ namespace tmn {
 // What the program store asks of the engine that owns it. GUI thread, never under a lock the store holds.
 class ProgramStoreHost {
 public:
+    // The owning engine's lock (qwxGenericNative::engineLock). Any thread.
+    virtual std::recursive_mutex& engineLock() const noexcept = 0;
     // A preset chunk is being read; program loads are refused meanwhile. Under engineLock.
     virtual bool readingChunk() const noexcept = 0;
     // The engine's chunk entries: a program's chunk applied (null data: the empty state), the engine's state written
@@ -121,6 +125,9 @@ public:
     }
 
 private:
+    // The owning engine's lock, which guards this part's state.
+    std::recursive_mutex& engineLock() const noexcept { return host.engineLock(); }
+
     static constexpr int kNoProgramRequest = -2147483647 - 1;
 
     // Shows which file the last failed write could not write.
@@ -155,6 +162,7 @@ private:
     bool chunkLoaded = false;                              // a chunk was loaded since construction
     int64_t lastChunkLoadMs = 0;                           // EngineClock time of the last chunk load
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
+    std::array<char, 128> programNameAnswer{};             // getProgramNameByIndex's text, with its terminating zero
 
     // What the store knows of the current bank's file, under engineLock.
     std::string storedPath;                    // the file last read or written; empty when none
