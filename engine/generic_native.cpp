@@ -11,7 +11,7 @@
 #include "engine/setup/process_folders.h"
 #include "platform/locks.h"
 
-qwxGenericNative* theEngine = nullptr;
+std::atomic<qwxGenericNative*> theEngine{nullptr};
 
 qwxGenericNative::qwxGenericNative()
     : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this), midi(*this, chainEditor) {
@@ -43,7 +43,8 @@ void qwxGenericNative::switchSessionLog() {
 
 qwxGenericNative::~qwxGenericNative() {
     TRACE_SCOPE("dtor qwxGenericNative");
-    if (theEngine == this) theEngine = nullptr;
+    qwxGenericNative* self = this;
+    theEngine.compare_exchange_strong(self, nullptr);
 }
 
 // The GUI thread is the only one that writes mainPanel, so it reads it here without the lock. The build takes the lock

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct ChunkReadNotice;
 
 // The engine: owns the chain of modules, the levels, meters and limiter, and turns the host's audio blocks into
 // processed ones. The audio thread calls processInterleaved or OnProcessBlock; every other operation runs on the GUI
-// thread or a host thread and takes engineLock where it touches engine or module state.
+// thread or a host thread and takes this engine's engineLock where it touches engine or module state.
 // A facade over four owned parts, each with its own state and thread notes: the audio path, the chain editor, the
 // program store and MIDI input (docs/engine_structure.md). It keeps the GUI bridge, the main panel, the parameter
 // table, the preset chunk, the host configuration and the virtual hooks the product overrides.
@@ -48,6 +49,13 @@ public:
     virtual ~qwxGenericNative();
     qwxGenericNative(const qwxGenericNative&) = delete;
     qwxGenericNative& operator=(const qwxGenericNative&) = delete;
+
+    // This engine's lock. It guards the engine's chain and modules, its program store, its MIDI map, its levels and
+    // limiter, and whatever else its audio entries touch. Recursive, and one per engine: each plug-in instance and
+    // the live host's engine has its own, so one instance's block never waits for another's. The audio entries take
+    // it with a bounded wait (BoundedEngineLock); every other thread that reads or changes that state takes it. Any
+    // thread.
+    std::recursive_mutex& engineLock() const noexcept override { return lock; }
 
     // Virtual operations in slot order. All but OnProcessBlock run on the GUI thread or a host's non-audio thread.
     // OnSetPreset reads a preset chunk (null data: the empty state) and answers true, also after a failure it reported;
@@ -224,8 +232,8 @@ public:
         audio.processPlugin(inputs, outputs, frames);
     }
     // The name of the used program with that id for the host's program list, "<EMPTY>" when there is none, as the bank
-    // file holds it (read again when it changed, once per burst of calls). The text lives in one buffer shared by every
-    // engine and stays valid until the next call. Host's main thread, never under engineLock.
+    // file holds it (read again when it changed, once per burst of calls). The text lives in this engine's own buffer
+    // and stays valid until its next call. Host's main thread, never under engineLock.
     const char* getProgramNameByIndex(int id) { return programs.getProgramNameByIndex(id); }
     // The current program's name for the host (effGetProgramName), after the same look at the bank file. Host's main
     // thread, never under engineLock.
@@ -324,6 +332,7 @@ protected:
     bool tweakDialogOpen = false;      // a tweak dialog is shown; GUI thread
 
 private:
+    mutable std::recursive_mutex lock;           // see engineLock; outlives every part that takes it
     std::unique_ptr<EngineGuiBridge> guiBridge;  // this engine's way to its GUI; never null
 
     // The audio path's way back to the engine: the overridable block entry, the product's channel limit and the
@@ -394,5 +403,6 @@ private:
     bool monoFlag = false;                    // stored in the preset chunk; always false
 };
 
-// The engine made by the last createNative call.
-extern qwxGenericNative* theEngine;
+// The engine made by the last createNative call, null once that engine is deleted. An atomic, as instances are made
+// and deleted on any host thread. Any thread but the audio thread.
+extern std::atomic<qwxGenericNative*> theEngine;

@@ -3,11 +3,8 @@
 #include <mutex>
 
 // Process-wide re-entrant locks. Each exists from its first use until process exit (never destroyed, so code that
-// runs during static destruction may still take it).
-
-// Guards the engine, its chain and its modules. Taken by the audio thread for each block and by every thread that
-// changes the engine.
-std::recursive_mutex& engineLock();
+// runs during static destruction may still take it). No audio thread takes them: the lock an audio entry takes is its
+// own engine's (qwxGenericNative::engineLock), one per engine.
 
 // Guards the trace log: its buffers, thread table and file. Any thread that logs takes it (never the audio thread).
 std::recursive_mutex& logLock();
@@ -16,6 +13,7 @@ std::recursive_mutex& logLock();
 std::recursive_mutex& messageBoxLock();
 
 namespace tmn {
+// Holds one of these locks, or an engine's, for a scope.
 using LockGuard = std::lock_guard<std::recursive_mutex>;
 }  // namespace tmn
 

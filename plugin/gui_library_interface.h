@@ -6,8 +6,8 @@
 // open and finds the table through the one exported function TMN_GUI_LIBRARY_ENTRY.
 //
 // The GUI works on the effect's engine through the engine code of the plug-in's file, which the library links
-// against: one copy of the engine's code and of its process-wide state (the engine lock, the log, the panel
-// factory). The engine reaches its windows through the bridge the GUI attaches to it.
+// against: one copy of the engine's code and of its process-wide state (the log, the panel factory, the process
+// folders). The engine reaches its windows through the bridge the GUI attaches to it.
 //
 // Threads: start and every session call run on the host's GUI thread, the one that starts the toolkit (isGuiThread
 // may be asked anywhere); the session calls log one line and do nothing elsewhere, and nothing with a null session.

@@ -239,7 +239,7 @@ void AudioPath::processInterleavedSlice(float* samples, int frames, int channels
     }
     const int used = std::min(channels, kMaxChannels);
     {
-        BoundedEngineLock lock;
+        BoundedEngineLock lock(engineLock());
         if (!noteLockAttempt(lock)) {
             skipInterleavedSlice(samples, frames, channels, false);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "engine/audio/block_buffer.h"
@@ -14,6 +15,8 @@ namespace tmn {
 // What the audio path asks of the engine that owns it.
 class AudioPathHost {
 public:
+    // The owning engine's lock (qwxGenericNative::engineLock). Any thread.
+    virtual std::recursive_mutex& engineLock() const noexcept = 0;
     // The engine's block entry (OnProcessBlock), which may be overridden. Audio thread, under engineLock.
     virtual bool processHostBlock(float** channels, int frames, int channelCount) noexcept = 0;
     // The most channels the product processes. Audio thread (the plug-in entry).
@@ -120,6 +123,8 @@ public:
     void applyOutputLimiter(float** channels, int frames, float blockPeak, int blockChannels) noexcept;
 
 private:
+    // The owning engine's lock, which guards this part's state.
+    std::recursive_mutex& engineLock() const noexcept { return host.engineLock(); }
     void processInterleavedSlice(float* samples, int frames, int channels) noexcept;
     void skipInterleavedSlice(float* samples, int frames, int channels, bool chainChanging) noexcept;
     void skipPluginSlice(float** outputs, int frames, int channels, bool chainChanging) noexcept;

@@ -1,7 +1,5 @@
 #include "engine/audio/bounded_engine_lock.h"
 
-#include "platform/locks.h"
-
 namespace tmn {
 
 namespace {
@@ -17,8 +15,8 @@ void relax() noexcept {
 
 }  // namespace
 
-BoundedEngineLock::BoundedEngineLock(std::chrono::nanoseconds bound) noexcept {
-    std::recursive_mutex& lock = engineLock();
+BoundedEngineLock::BoundedEngineLock(std::recursive_mutex& engineLock, std::chrono::nanoseconds bound) noexcept
+    : lock(engineLock) {
     if (lock.try_lock()) {
         owned = true;
         return;
@@ -33,7 +31,7 @@ BoundedEngineLock::BoundedEngineLock(std::chrono::nanoseconds bound) noexcept {
 }
 
 BoundedEngineLock::~BoundedEngineLock() {
-    if (owned) engineLock().unlock();
+    if (owned) lock.unlock();
 }
 
 }  // namespace tmn

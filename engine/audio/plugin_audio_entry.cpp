@@ -67,7 +67,7 @@ void AudioPath::processPluginSlice(float** inputs, float** outputs, int frames, 
         skipPluginSlice(outputs, frames, channels, true);
         return;
     }
-    BoundedEngineLock lock;
+    BoundedEngineLock lock(engineLock());
     if (!noteLockAttempt(lock)) {
         skipPluginSlice(outputs, frames, channels, false);
         return;

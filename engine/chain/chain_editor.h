@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ class ModuleHost;
 // What chain edits ask of the engine that owns the chain. GUI thread, under engineLock.
 class ChainEditorHost {
 public:
+    // The owning engine's lock (qwxGenericNative::engineLock). Any thread.
+    virtual std::recursive_mutex& engineLock() const noexcept = 0;
     // The engine the registry's creators make modules for.
     virtual ModuleHost& moduleHost() noexcept = 0;
     // Keep the MIDI map in step with the chain: a module inserted at a position, the module at a position removed
@@ -83,6 +86,8 @@ public:
     qwxModuleCore* createUnplacedModule(const std::string& name);
 
 private:
+    // The owning engine's lock, which guards this part's state.
+    std::recursive_mutex& engineLock() const noexcept { return host.engineLock(); }
     qwxModuleCore* createFromRegistryName(const char* name);
     void insertSplitterMarker(const char* name, int position);
     void takeOutModule(int position);

@@ -42,7 +42,7 @@ bool qwxGenericNative::OnSetParameter(int id, float value) {
 }
 
 bool qwxGenericNative::setParameter(int id, float value) {
-    return tmn::setLockedThenNote([&] { return OnSetParameter(id, value); },
+    return tmn::setLockedThenNote(engineLock(), [&] { return OnSetParameter(id, value); },
                                   {nullptr, id, tmn::ParameterEditNote::real, value, 0});
 }
 

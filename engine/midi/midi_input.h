@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ class ChainEditor;
 // What MIDI input asks of the engine that owns it.
 class MidiInputHost {
 public:
+    // The owning engine's lock (qwxGenericNative::engineLock). Any thread.
+    virtual std::recursive_mutex& engineLock() const noexcept = 0;
     // The caller runs on the GUI thread; a GUI-thread service is requested. Any thread.
     virtual bool onGuiThread() const = 0;
     virtual void requestGuiService() = 0;
@@ -87,6 +90,8 @@ public:
     void replaceEntries(std::vector<midiMapEntry> stored) { midiMap = std::move(stored); }
 
 private:
+    // The owning engine's lock, which guards this part's state.
+    std::recursive_mutex& engineLock() const noexcept { return host.engineLock(); }
     void replayQueuedMidi();
     bool dispatchMidi(int status, int data1, int data2);
     void applyMidiMap(int type, int data1, int data2);

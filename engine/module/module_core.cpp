@@ -49,25 +49,25 @@ void qwxModuleCore::OnBeforeLockedPrepare() {}
 bool qwxModuleCore::setParameter(int id, float value) {
     if (std::isnan(value) || value == std::numeric_limits<float>::infinity()) return false;
     OnBeforeLockedSet(id, false, nullptr);
-    return tmn::setLockedThenNote([&] { return OnSetParameter(id, value, 0, false); },
+    return tmn::setLockedThenNote(engineLock(), [&] { return OnSetParameter(id, value, 0, false); },
                                   {this, id, tmn::ParameterEditNote::real, value, 0});
 }
 
 bool qwxModuleCore::setIntParameter(int id, int value) {
     OnBeforeLockedSet(id, false, nullptr);
-    return tmn::setLockedThenNote([&] { return OnSetParameter(id, 0.0f, value, false); },
+    return tmn::setLockedThenNote(engineLock(), [&] { return OnSetParameter(id, 0.0f, value, false); },
                                   {this, id, tmn::ParameterEditNote::integer, 0.0f, value});
 }
 
 bool qwxModuleCore::setSwitchParameter(int id, bool value) {
     if (id != kEnabledSwitchId) OnBeforeLockedSet(id, value, nullptr);
-    return tmn::setLockedThenNote(
-        [&] {
-            if (id != kEnabledSwitchId) return OnSetParameter(id, 0.0f, 0, value);
-            enabled.store(value, std::memory_order_relaxed);
-            return true;
-        },
-        {this, id, tmn::ParameterEditNote::switched, 0.0f, value ? 1 : 0});
+    return tmn::setLockedThenNote(engineLock(),
+                                  [&] {
+                                      if (id != kEnabledSwitchId) return OnSetParameter(id, 0.0f, 0, value);
+                                      enabled.store(value, std::memory_order_relaxed);
+                                      return true;
+                                  },
+                                  {this, id, tmn::ParameterEditNote::switched, 0.0f, value ? 1 : 0});
 }
 
 bool qwxModuleCore::getParameter(int id, float* out) {

@@ -11,9 +11,10 @@
 #include "engine/bridge/panel_factory.h"
 #include "engine/module/module_host.h"
 
-// The base of every module of the chain. The engine runs OnProcess and OnMerge on the audio thread with engineLock
-// held; every other operation runs on the GUI thread (or a host thread), and the public operations below take
-// engineLock themselves.
+// The base of every module of the chain. The engine runs OnProcess and OnMerge on the audio thread with its engineLock
+// held; every other operation runs on the GUI thread (or a host thread), and the public operations below take the
+// owning engine's lock themselves (engineLock below: the module's state is its engine's, guarded by that engine's
+// lock, never by another instance's).
 class qwxModuleCore {
 public:
     explicit qwxModuleCore(tmn::ModuleHost* host);
@@ -106,6 +107,8 @@ public:
     float getProcessingRate() const;
     // The engine that owns the module, as the module sees it.
     tmn::ModuleHost& getHost() const noexcept { return *host; }
+    // The owning engine's lock. Any thread.
+    std::recursive_mutex& engineLock() const noexcept { return host->engineLock(); }
     // The engine as a whole, for panels and tools; null for a module made without an engine.
     qwxGenericNative* getEngine() const noexcept { return host ? host->owningEngine() : nullptr; }
     // 1 mono, 2 stereo. Any thread; read by the audio thread under engineLock.

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <mutex>
+
 class EngineGuiBridge;
 class qwxGenericNative;
 struct mappableParameter;
 
 namespace tmn {
 
-// What a module asks of the engine that owns it: the bridge to its GUI, the rate it processes at, the skip counter
-// around a preparation and the parameter table. The engine implements it; a module reaches it through
+// What a module asks of the engine that owns it: its lock, the bridge to its GUI, the rate it processes at, the skip
+// counter around a preparation and the parameter table. The engine implements it; a module reaches it through
 // qwxModuleCore::getHost.
 class ModuleHost {
 public:
+    // The engine's lock, which guards the module's state: the audio thread holds it while the module processes, and
+    // the module's locked accessors take it. Any thread.
+    virtual std::recursive_mutex& engineLock() const noexcept = 0;
     // The bridge to the engine's GUI; see the bridge for which of its calls each thread may make. Any thread.
     virtual EngineGuiBridge& moduleGuiBridge() const noexcept = 0;
     // The sample rate times the oversampling factor, in Hz. Any thread.

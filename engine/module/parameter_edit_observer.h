@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "platform/locks.h"
 
 class qwxModuleCore;
@@ -17,7 +19,7 @@ struct ParameterEditNote {
     int intValue;  // the integer, or the switch (0 or 1)
 };
 
-// Called on the setter's thread after a set the module or engine accepted, with engineLock released.
+// Called on the setter's thread after a set the module or engine accepted, with the engine's lock released.
 using ParameterEditObserver = void (*)(const ParameterEditNote& note);
 
 // Installs the process's observer (null removes it). Any thread; none is installed unless a program asks for it.
@@ -25,12 +27,12 @@ void setParameterEditObserver(ParameterEditObserver observer) noexcept;
 // Hands a note to the observer, if any. The setters' thread.
 void noteParameterEdit(const ParameterEditNote& note);
 
-// Runs set under engineLock; when it answers true, hands note to the observer once the lock is released.
+// Runs set under the engine's lock; when it answers true, hands note to the observer once the lock is released.
 template <typename Set>
-bool setLockedThenNote(Set&& set, const ParameterEditNote& note) {
+bool setLockedThenNote(std::recursive_mutex& engineLock, Set&& set, const ParameterEditNote& note) {
     bool accepted = false;
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(engineLock);
         accepted = set();
     }
     if (accepted) noteParameterEdit(note);

@@ -11,12 +11,6 @@
 
 namespace tmn {
 
-namespace {
-
-constexpr std::size_t kNameTextSize = 128;  // bytes of the shared answer buffer, with its terminating zero
-
-}  // namespace
-
 void ProgramStore::rereadBankForHostNames() {
     const int64_t now = EngineClock::nowMs();
     const int64_t last = hostNamesReadMs.load(std::memory_order_relaxed);
@@ -31,7 +25,6 @@ std::string ProgramStore::getHostProgramName() {
 }
 
 const char* ProgramStore::getProgramNameByIndex(int id) {
-    static char nameText[kNameTextSize];
     rereadBankForHostNames();
     std::string name;
     {
@@ -41,10 +34,10 @@ const char* ProgramStore::getProgramNameByIndex(int id) {
         const NameBlock& block = bank.slot(index).name;
         name = utf32BlockToString(block.data(), block.size());
     }
-    const std::size_t length = utf8PrefixLength(name, kNameTextSize - 1);
-    std::memcpy(nameText, name.data(), length);
-    nameText[length] = '\0';
-    return nameText;
+    const std::size_t length = utf8PrefixLength(name, programNameAnswer.size() - 1);
+    std::memcpy(programNameAnswer.data(), name.data(), length);
+    programNameAnswer[length] = '\0';
+    return programNameAnswer.data();
 }
 
 }  // namespace tmn

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +23,8 @@ namespace tmn {
 // What the program store asks of the engine that owns it. GUI thread, never under a lock the store holds.
 class ProgramStoreHost {
 public:
+    // The owning engine's lock (qwxGenericNative::engineLock). Any thread.
+    virtual std::recursive_mutex& engineLock() const noexcept = 0;
     // A preset chunk is being read; program loads are refused meanwhile. Under engineLock.
     virtual bool readingChunk() const noexcept = 0;
     // The engine's chunk entries: a program's chunk applied (null data: the empty state), the engine's state written
@@ -134,6 +138,9 @@ public:
     }
 
 private:
+    // The owning engine's lock, which guards this part's state.
+    std::recursive_mutex& engineLock() const noexcept { return host.engineLock(); }
+
     static constexpr int kNoProgramRequest = -2147483647 - 1;
     static constexpr int64_t kNoHostNamesRead = std::numeric_limits<int64_t>::min();
     static constexpr int64_t kHostNamesBurstMs = 50;
@@ -187,6 +194,7 @@ private:
     std::atomic<int> requestedProgram{kNoProgramRequest};  // program change queued for the GUI thread
     // EngineClock time the host's names last looked at the bank file.
     std::atomic<int64_t> hostNamesReadMs{kNoHostNamesRead};
+    std::array<char, 128> programNameAnswer{};  // getProgramNameByIndex's text, with its terminating zero
 
     // What the store knows of the current bank's file, under engineLock.
     std::string storedPath;                    // the file last read or written; empty when none

@@ -96,7 +96,7 @@ void chainHeaderPanel::refreshControls() {
     float input = 0.0f;
     float output = 0.0f;
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(levels->engineLock());
         input = levels->getInputLevel();
         output = levels->getOutputLevel();
     }

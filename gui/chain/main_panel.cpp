@@ -139,6 +139,8 @@ void TMNGUI::rebuild() {
     Refresh(false);
 }
 
+std::recursive_mutex& TMNGUI::engineLock() const noexcept { return engine->engineLock(); }
+
 std::vector<TMNGUI::ChainModule> TMNGUI::modulesWithoutPanels() {
     std::vector<ChainModule> missing;
     LockGuard lock(engineLock());

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ private:
     // The module the event names while the engine lock is held by the caller, or null (logged) when none of the
     // chain has its address and serial.
     qwxModuleCore* moduleOfEditLocked(const wxCommandEvent& event, const char* edit) const;
+    // The engine's lock, which guards the chain the column shows.
+    std::recursive_mutex& engineLock() const noexcept;
     // The bar's own events: a line moves the column kColumnLineStep pixels, a page the view's height, a track goes
     // where the thumb is.
     void onScroll(wxScrollEvent& event);

@@ -102,7 +102,7 @@ void autoParamMidiMap::populate(qwxGenericNative* mapEngine, int module, int par
         if (fourColumns) {
             int moduleIndex = 0;
             {
-                LockGuard lock(engineLock());
+                LockGuard lock(engine->engineLock());
                 moduleIndex = engine->getMappingModule(entry);
             }
             table->SetItem(row, column++, wxString::Format("%d", moduleIndex));

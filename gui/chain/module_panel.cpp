@@ -52,7 +52,7 @@ qwxModulePanel::~qwxModulePanel() {
     borrowedBackground = nullptr;
     shownBackground = nullptr;
     if (auto* column = dynamic_cast<TMNGUI*>(owningPanel)) column->forgetPanel(this);
-    LockGuard lock(engineLock());
+    const std::unique_lock<std::recursive_mutex> lock = lockEngine();
     if (owningEngine) owningEngine->getGuiBridge().forgetPanel(this);
     qwxModuleCore* shown = module();
     if (shown && shown->getPanel() == this) shown->clearPanel();
@@ -253,6 +253,16 @@ void qwxModulePanel::getSwitchParameter(int id, bool* value) {
 
 void qwxModulePanel::getStringParameter(std::string& text) {
     readShownModule([&](qwxModuleCore& shown) { shown.getStringParameter(text); });
+}
+
+std::unique_lock<std::recursive_mutex> qwxModulePanel::lockEngine() const {
+    if (!owningEngine) return {};
+    return std::unique_lock(owningEngine->engineLock());
+}
+
+std::unique_lock<std::recursive_mutex> qwxModulePanel::tryLockEngine() const {
+    if (!owningEngine) return {};
+    return std::unique_lock(owningEngine->engineLock(), std::try_to_lock);
 }
 
 bool qwxModulePanel::shownModuleActive() const {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <wx/bitmap.h>
@@ -94,6 +95,11 @@ public:
     qwxModuleCore* module() const noexcept { return shownModule.load(std::memory_order_acquire); }
     bool isDetached() const noexcept { return detached.load(std::memory_order_acquire); }
     qwxGenericNative* engine() const noexcept { return owningEngine; }
+    // The panel's engine's lock, held (or only tried) for the caller's scope: another thread's chunk load detaches the
+    // panel under it before it deletes the module. Holds nothing for a panel without an engine, which shows no module
+    // another thread could delete. GUI thread.
+    std::unique_lock<std::recursive_mutex> lockEngine() const;
+    std::unique_lock<std::recursive_mutex> tryLockEngine() const;
     MainPanel* owner() const noexcept { return owningPanel; }
     PanelPosition constructionPosition() const noexcept { return position; }
     bool isSetUp() const noexcept { return setUp; }
@@ -111,7 +117,7 @@ protected:
     // the lock before it deletes the module, so the module stays alive for the call. False without a module.
     template <typename Read>
     bool readShownModule(Read&& read) const {
-        LockGuard lock(engineLock());
+        const std::unique_lock<std::recursive_mutex> lock = lockEngine();
         qwxModuleCore* shown = module();
         if (!shown) return false;
         read(*shown);

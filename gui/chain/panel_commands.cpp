@@ -193,7 +193,7 @@ int PanelCommands::chooseModule(bool replace) {
     std::vector<moduleCoreEntry> registry = engine->copyModuleRegistry();
     bool splitterInChain = false;
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(engine->engineLock());
         for (int position = 0; position < engine->getModuleCount() && !splitterInChain; ++position)
             splitterInChain = engine->getModuleAt(position)->OnGetSplitterType() >= 1;
     }
@@ -267,7 +267,7 @@ void PanelCommands::onLoadPreset(wxCommandEvent&) {
         const std::size_t expected = static_cast<std::size_t>(module->getPresetBlockSize());
         const ModulePresetRead read = readModulePresetFile(*path, expected);
         if (read.outcome == ModulePresetRead::Outcome::read) {
-            LockGuard lock(engineLock());
+            LockGuard lock(module->engineLock());
             module->unprepare();
             module->applyPresetBlock(read.block.data(), static_cast<int>(read.block.size()));
             module->prepare();
@@ -285,7 +285,7 @@ void PanelCommands::onResetPreset(wxCommandEvent&) {
     qwxModuleCore* module = panel.module();
     if (!module || panel.isDetached()) return;
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(module->engineLock());
         module->unprepare();
         module->setSwitchParameter(qwxModulePanel::kEnableSwitchId, true);
         module->OnSetPreset(nullptr, 0);

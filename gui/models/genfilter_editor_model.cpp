@@ -74,8 +74,8 @@ void setLiveFilterValue(qwxGenfilter& filter, GenfilterControl control, float va
 }
 
 // The live filter as the audio thread leaves it between blocks.
-qwxGenfilter lockedFilterCopy(const qwxGenfilter& live) {
-    LockGuard lock(engineLock());
+qwxGenfilter lockedFilterCopy(std::recursive_mutex& engineLock, const qwxGenfilter& live) {
+    LockGuard lock(engineLock);
     return live;
 }
 
@@ -98,9 +98,13 @@ std::span<const char* const, 7> genfilterTypeNames() { return kGenfilterTypeName
 
 std::span<const EditorSliderSpec, kGenfilterSliderCount> genfilterSliderSpecs() { return kGenfilterSliders; }
 
-GenfilterEditorModel::GenfilterEditorModel(GenfilterSettings* record, unsigned options, qwxGenfilter* filters,
-                                           int filterCount)
-    : record_(record), options_(options), filters_(filters), filterCount_(filters != nullptr ? filterCount : 0) {
+GenfilterEditorModel::GenfilterEditorModel(std::recursive_mutex& engineLock, GenfilterSettings* record,
+                                           unsigned options, qwxGenfilter* filters, int filterCount)
+    : engineLock_(&engineLock),
+      record_(record),
+      options_(options),
+      filters_(filters),
+      filterCount_(filters != nullptr ? filterCount : 0) {
     for (int i = 0; i < kGenfilterSliderCount; ++i) {
         const auto control = static_cast<GenfilterControl>(i);
         bindThroughSlider(kGenfilterSliders[static_cast<std::size_t>(i)], genfilterSliderWord(*record_, control));
@@ -137,10 +141,10 @@ void GenfilterEditorModel::sendToFilters(GenfilterControl control) {
     if (!std::isfinite(value)) return;
     for (int i = 0; i < filterCount_; ++i) {
         qwxGenfilter& live = filters_[i];
-        qwxGenfilter edited = lockedFilterCopy(live);
+        qwxGenfilter edited = lockedFilterCopy(*engineLock_, live);
         if (liveFilterValue(edited, control) == value) continue;
         setLiveFilterValue(edited, control, value);
-        LockGuard lock(engineLock());
+        LockGuard lock(*engineLock_);
         live.assignResponse(edited);
         ++liveUpdates_;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 #include <span>
 
 #include "dsp/foundation/genfilter_settings.h"
@@ -41,12 +42,13 @@ struct GenfilterEditorView {
 // The filter editor's record logic: the option bits, the enable rules and the updates of the live filters. Each
 // control changes the record and then every live filter whose value differs: the new coefficients are computed in a
 // local copy of the filter, and only the copy of parameters and coefficients into the live filter (its state kept)
-// runs under engineLock, so the audio thread never runs a half-computed filter. GUI thread.
+// runs under the engine's lock, so the audio thread never runs a half-computed filter. GUI thread.
 class GenfilterEditorModel {
 public:
-    // filters: the first of filterCount live filters that use the record (null for none). Passes words 0-3 through
-    // their sliders' ranges, as binding the sliders does.
-    GenfilterEditorModel(GenfilterSettings* record, unsigned options, qwxGenfilter* filters, int filterCount);
+    // filters: the first of filterCount live filters that use the record (null for none); engineLock: the lock of the
+    // engine whose audio thread runs them. Passes words 0-3 through their sliders' ranges, as binding the sliders does.
+    GenfilterEditorModel(std::recursive_mutex& engineLock, GenfilterSettings* record, unsigned options,
+                         qwxGenfilter* filters, int filterCount);
 
     const GenfilterEditorView& view() const noexcept { return view_; }
 
@@ -63,12 +65,13 @@ private:
     void sendToFilters(GenfilterControl control);
     bool bandGainEnabled() const noexcept;
 
-    GenfilterSettings* record_;  // the edited record (not owned)
-    unsigned options_;           // lock and mark bits
-    qwxGenfilter* filters_;      // the live filters (not owned)
-    int filterCount_;            // number of live filters
-    GenfilterEditorView view_;   // what the controls show
-    int liveUpdates_ = 0;        // locked copies into live filters
+    std::recursive_mutex* engineLock_;  // guards the live filters (not owned)
+    GenfilterSettings* record_;         // the edited record (not owned)
+    unsigned options_;                  // lock and mark bits
+    qwxGenfilter* filters_;             // the live filters (not owned)
+    int filterCount_;                   // number of live filters
+    GenfilterEditorView view_;          // what the controls show
+    int liveUpdates_ = 0;               // locked copies into live filters
 };
 
 }  // namespace tmn

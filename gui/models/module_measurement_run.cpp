@@ -59,7 +59,7 @@ void runModuleMeasurement(qwxModuleCore& module, const MeasurementRun& run) {
     std::vector<float> zeroLeft(kMeasurementSliceFrames);
     std::vector<float> zeroRight(kMeasurementSliceFrames);
     const ScopedSkipProcessing skipped(*module.getEngine());
-    const LockGuard lock(engineLock());
+    const LockGuard lock(module.engineLock());
     runZeroFrames(module, zeroLeft, zeroRight, run.preRollFrames);
     runSignal(module, run.left, run.right);
     if (run.averageChannels) {

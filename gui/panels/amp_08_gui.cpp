@@ -36,7 +36,7 @@ void amp_08_gui::enableRow(const char* resource, bool enabled) {
 
 // The lock only keeps the module alive across the read; the flag itself is a relaxed atomic.
 bool amp_08_gui::moduleEnabled() const {
-    LockGuard lock(engineLock());
+    const std::unique_lock<std::recursive_mutex> lock = lockEngine();
     const qwxModuleCore* shown = module();
     return shown && shown->isEnabled();
 }

@@ -85,7 +85,7 @@ void fx_noisegate_gui::refreshControls() {
 // The audio thread writes the band levels and the hold counter as relaxed atomics; the lock is only tried, so the
 // tick never waits for a block, and a module another thread is replacing is never read.
 bool fx_noisegate_gui::readGate(tmn::panels::NoiseGateReading& reading) {
-    std::unique_lock lock(engineLock(), std::try_to_lock);
+    const std::unique_lock<std::recursive_mutex> lock = tryLockEngine();
     if (!lock.owns_lock()) return false;
     const auto* gate = dynamic_cast<const fx_noisegate*>(module());
     if (!gate) return false;

@@ -22,7 +22,7 @@ void ReverbPanel::onDialogRow(const tmn::panels::ControlRow& row) {
         const tmn::LiveObjects live = source.liveObjects(character.recordOffset);
         const tmn::ModalEditScope editing;
         TweakModuleGenfilter editor(this, wxString::FromUTF8(character.title), wxSize(kEditorWidth, kEditorHeight));
-        editor.set(record, 0, live.filters, live.filters ? 1 : 0);
+        editor.set(reverb->engineLock(), record, 0, live.filters, live.filters ? 1 : 0);
         tmn::showOwnModal(editor);
         return;
     }

@@ -79,7 +79,7 @@ void speaker_01_gui::onDialogRow(const ControlRow& row) {
     if (!editor) return;
     tmn::showOwnModal(*editor);
     {
-        LockGuard lock(engineLock());
+        const std::unique_lock<std::recursive_mutex> lock = lockEngine();
         if (cabinet() == module && engine()->positionOfModule(module, serial) >= 0) {
             module->unprepare();
             module->prepare();
@@ -104,7 +104,7 @@ void speaker_01_gui::refreshControls() {
     CabinetSettings box{};
     MikingSettings microphone{};
     {
-        LockGuard lock(engineLock());
+        const std::unique_lock<std::recursive_mutex> lock = lockEngine();
         speaker_01* module = cabinet();
         if (!module) return;
         box = module->cabinetSettings();

@@ -32,10 +32,11 @@ void TweakModuleDB::createControls() {
     sizer->SetSizeHints(this);
 }
 
-void TweakModuleDB::set(float* level, std::atomic<float>* gains, std::atomic<float>* inverseGains, int count) {
+void TweakModuleDB::set(std::recursive_mutex& engineLock, float* level, std::atomic<float>* gains,
+                        std::atomic<float>* inverseGains, int count) {
     model_.reset();
     if (level == nullptr) return;
-    model_ = std::make_unique<tmn::LevelEditorModel>(level, gains, inverseGains, count);
+    model_ = std::make_unique<tmn::LevelEditorModel>(engineLock, level, gains, inverseGains, count);
     slider_->bindFloat(level);
 }
 

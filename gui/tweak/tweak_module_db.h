@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <wx/dialog.h>
 
@@ -18,8 +19,9 @@ public:
     ~TweakModuleDB() override;
 
     // Binds the slider to the level (a level outside -32 to 32 dB comes back limited). gains and inverseGains: count
-    // live values each, either may be null.
-    void set(float* level, std::atomic<float>* gains, std::atomic<float>* inverseGains, int count);
+    // live values each, either may be null, guarded by engineLock (the module's engine's lock).
+    void set(std::recursive_mutex& engineLock, float* level, std::atomic<float>* gains,
+             std::atomic<float>* inverseGains, int count);
 
     qwxSlider* slider() { return slider_; }
 

@@ -122,8 +122,8 @@ void tweakModuleDialog::showEditor(const tmn::TweakComponent& component, const w
     switch (component.kind) {
     case Kind::Filter:
         return showModalChild<TweakModuleGenfilter>(this, title, [&](TweakModuleGenfilter& editor) {
-            editor.set(targets.filter, static_cast<unsigned>(component.options), targets.liveFilters,
-                       component.liveCount);
+            editor.set(module->engineLock(), targets.filter, static_cast<unsigned>(component.options),
+                       targets.liveFilters, component.liveCount);
         });
     case Kind::Tonestack:
         return showModalChild<TweakModuleTonestack>(
@@ -133,7 +133,7 @@ void tweakModuleDialog::showEditor(const tmn::TweakComponent& component, const w
             this, title, [&](TweakModuleNFB& editor) { editor.set(module, targets.feedbackCoefficient); });
     case Kind::Level:
         return showModalChild<TweakModuleDB>(this, title, [&](TweakModuleDB& editor) {
-            editor.set(targets.levelDb, targets.gains, targets.inverseGains, component.liveCount);
+            editor.set(module->engineLock(), targets.levelDb, targets.gains, targets.inverseGains, component.liveCount);
         });
     case Kind::PowerSupply:
         return showModalChild<TweakModulePowerSupply>(

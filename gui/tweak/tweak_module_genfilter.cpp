@@ -69,10 +69,11 @@ void TweakModuleGenfilter::createControls() {
     sizer->SetSizeHints(this);
 }
 
-void TweakModuleGenfilter::set(GenfilterSettings* record, unsigned options, qwxGenfilter* filters, int filterCount) {
+void TweakModuleGenfilter::set(std::recursive_mutex& engineLock, GenfilterSettings* record, unsigned options,
+                               qwxGenfilter* filters, int filterCount) {
     model_.reset();
     if (record == nullptr) return;
-    model_ = std::make_unique<tmn::GenfilterEditorModel>(record, options, filters, filterCount);
+    model_ = std::make_unique<tmn::GenfilterEditorModel>(engineLock, record, options, filters, filterCount);
     for (int i = 0; i < tmn::kGenfilterSliderCount; ++i)
         sliders_[static_cast<size_t>(i)]->bindFloat(
             &tmn::genfilterSliderWord(*record, static_cast<GenfilterControl>(i)));

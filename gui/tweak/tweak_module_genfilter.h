@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
@@ -22,8 +23,10 @@ public:
     ~TweakModuleGenfilter() override;
 
     // Binds the sliders to the record's words, selects its type, and enables and marks the controls by the option
-    // bits. filters: the first of filterCount live filters that use the record.
-    void set(GenfilterSettings* record, unsigned options, qwxGenfilter* filters, int filterCount);
+    // bits. filters: the first of filterCount live filters that use the record, guarded by engineLock (the module's
+    // engine's lock).
+    void set(std::recursive_mutex& engineLock, GenfilterSettings* record, unsigned options, qwxGenfilter* filters,
+             int filterCount);
 
     wxChoice* typeList() { return typeList_; }
     // The sliders of Frequency, BandGain, Q and OverallGain.

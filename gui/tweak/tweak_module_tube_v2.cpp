@@ -392,7 +392,7 @@ void TweakModuleTubeV2::OnApply(wxCommandEvent&) {
         built.back()->prepare(rate, record_);
     }
     tmn::ScopedSkipProcessing skip(*module_->getEngine());
-    std::lock_guard lock(engineLock());
+    const LockGuard lock(module_->engineLock());
     for (int i = 0; i < stageCount_; ++i) stages_[i].prepare(rate, record_, *built[static_cast<size_t>(i)]);
 }
 

@@ -11,9 +11,9 @@ qwxGenericNative* createNative() {
     readInstallationFolder(product);
     setDataFolder("");
     auto* engine = new TMNNative;
-    theEngine = engine;
+    theEngine.store(engine);
     engine->LoadModuleCoreCategories();
     engine->LoadModuleCoreList();
     engine->OnInitialize();
-    return theEngine;
+    return engine;
 }

@@ -1,5 +1,5 @@
-// Two engines in one process share the engine lock. The second runs amp_01 in 64-frame stereo blocks through the
-// plug-in entry, paced at 48 kHz, while the first either stays idle, re-prepares amp_01 and a convolver holding a
+// Two engines in one process, each with its own engine lock. The second runs amp_01 in 64-frame stereo blocks through
+// the plug-in entry, paced at 48 kHz, while the first either stays idle, re-prepares amp_01 and a convolver holding a
 // 50,000-frame impulse again and again (by switching its rate between 44.1 and 48 kHz), or restores a chunk holding
 // those two modules again and again. Counters of the second engine: worst_ms and p99_ms, the longest and the
 // 99th-percentile block time, and skipped, the blocks that came out silent although a sine went in (a skipped block

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <mutex>
 
 #include "bench/modules/module_bench_engine.h"
 #include "dsp/foundation/genfilter.h"
@@ -16,7 +17,8 @@ void BM_FilterEditorUpdateOfTwoFilters(benchmark::State& state) {
     GenfilterSettings record{120.0f, 6.0f, 0.3f, -8.0f, qwxGenfilter::kLowShelf, {}};
     std::array<qwxGenfilter, 2> filters;
     for (qwxGenfilter& filter : filters) filter.applySettingsAt(tmn::bench::kModuleBenchRate, &record);
-    tmn::GenfilterEditorModel model(&record, 0, filters.data(), 2);
+    std::recursive_mutex engineLock;  // uncontended, as an engine's lock is between blocks
+    tmn::GenfilterEditorModel model(engineLock, &record, 0, filters.data(), 2);
     bool high = false;
     for (auto _ : state) {
         high = !high;

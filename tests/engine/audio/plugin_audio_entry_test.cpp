@@ -188,7 +188,7 @@ TEST(PluginEntry, SkippedBlockIsSilentWithoutWaitingForTheLock) {
     std::atomic<bool> holding{false};
     std::atomic<bool> release{false};
     std::thread holder([&] {
-        LockGuard lock(engineLock());
+        LockGuard lock(engine.engineLock());
         holding = true;
         while (!release) std::this_thread::yield();
     });

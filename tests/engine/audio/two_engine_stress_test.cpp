@@ -1,7 +1,8 @@
-// Two engines in one process share engineLock. The second runs amp_01 in 64-frame blocks through the plug-in entry
-// while a GUI thread sets its parameters 100 times a second; the first is idle, then re-prepares amp_01 and a
-// convolver holding a 50,000-frame impulse again and again, at times with the lock held throughout, or restores a
-// chunk holding those two modules again and again.
+// Two engines in one process, each with its own engine lock. The second runs amp_01 in 64-frame blocks through the
+// plug-in entry; a GUI thread first sets its parameters 100 times a second while the first engine is idle. Then the
+// first re-prepares amp_01 and a convolver holding a 50,000-frame impulse again and again, at times with its lock held
+// throughout, or restores a chunk holding those two modules again and again: neither makes the second engine's audio
+// wait or skip. Only a long hold of the second engine's own lock does, and its blocks wait no longer than the bound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +193,7 @@ std::string writeLongImpulse(const TempInstallation& installation) {
 }
 
 TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing) {
+    constexpr auto kLeastHold = 60ms;
     TempInstallation installation;
     const std::string impulsePath = writeLongImpulse(installation);
 
@@ -207,24 +209,39 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
     // First engine idle: the parameter sets alone.
     std::this_thread::sleep_for(1s);
     const Clock::time_point idleEnd = Clock::now();
+    gui.stop();
     RecordProperty("longest_set_work_us", static_cast<int>(gui.longestWork().count() / 1000));
     EXPECT_GE(gui.sets(), 50);
 
-    // First engine re-preparing: its rate switched back and forth, each switch re-preparing both modules; every
-    // other round of switches holds the lock throughout, as a chunk restore does, for far longer than the slack: four
-    // switches at least, and more until kLeastHold has passed, however fast the machine prepares.
-    constexpr auto kLeastHold = 60ms;
+    // First engine re-preparing, the second's audio alone on its lock: the first's rate switched back and forth, each
+    // switch re-preparing both modules; every other round of switches holds the first's lock throughout, as a chunk
+    // restore did, for far longer than the slack: four switches at least, and more until kLeastHold has passed,
+    // however fast the machine prepares.
+    const long skipsBeforeOtherEngine = second.getLockSkipCount();
     int preparations = 0;
-    Clock::duration longestHold{};
+    Clock::duration longestFirstHold{};
     for (const auto end = Clock::now() + 2s; Clock::now() < end;) {
         for (int i = 0; i < 4; ++i, ++preparations) first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
         const auto holdStart = Clock::now();
-        LockGuard lock(engineLock());
+        LockGuard lock(first.engineLock());
         for (int i = 0; i < 4 || Clock::now() - holdStart < kLeastHold; ++i, ++preparations)
             first.setSampleRate(preparations % 2 == 0 ? 44100.0f : 48000.0f);
-        longestHold = std::max(longestHold, Clock::now() - holdStart);
+        longestFirstHold = std::max(longestFirstHold, Clock::now() - holdStart);
     }
-    gui.stop();
+    const long skipsForOtherEngine = second.getLockSkipCount() - skipsBeforeOtherEngine;
+
+    // The second engine's own lock held for kLeastHold at a time, as a preparation in place holds it, with pauses
+    // for the audio between the holds.
+    Clock::duration longestHold{};
+    for (const auto end = Clock::now() + 1s; Clock::now() < end;) {
+        const auto holdStart = Clock::now();
+        {
+            LockGuard lock(second.engineLock());
+            std::this_thread::sleep_until(holdStart + kLeastHold);
+        }
+        longestHold = std::max(longestHold, Clock::now() - holdStart);
+        std::this_thread::sleep_for(20ms);
+    }
     audio.stop();
     RecordProperty("preparations", preparations);
     RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
@@ -235,9 +252,11 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
 
     EXPECT_EQ(unexplainedLockSkips(blocksEndedBefore(audio.playedBlocks(), idleEnd), gui.setSpans()), 0)
         << "parameter sets made the audio skip";
+    EXPECT_EQ(skipsForOtherEngine, 0) << "the other engine's preparations made the audio skip";
     EXPECT_GE(preparations, 8);
+    EXPECT_GT(longestFirstHold, 50ms);
     EXPECT_GT(longestHold, 50ms);
-    EXPECT_GT(second.getLockSkipCount(), 0) << "the held lock never made the audio give up";
+    EXPECT_GT(second.getLockSkipCount(), 0) << "its own held lock never made the audio give up";
     EXPECT_GT(audio.blocks(), 100);
     EXPECT_LE(audio.longestUnstretchedWait(), BoundedEngineLock::kBound + longestHold / kHoldShareOfSlack);
     EXPECT_EQ(second.getSkipCount(), 0);
@@ -247,14 +266,9 @@ TEST(TwoEngineStress, AudioWaitsNoLongerThanTheBoundAndParameterSetsSkipNothing)
     EXPECT_GT(cabinet->heldConvolver()->length(), kImpulseFrames / 2);
 }
 
-// A chunk restore reads the impulse, builds amp_01's tables and prepares both modules with the lock free, and holds
-// it only to swap the chain: the other engine's audio neither waits beyond the bound nor skips because of it. A
-// restore that the scheduler kept from the processor may have been preempted while it held the lock, so it may
-// account for the skips it overlaps, as such a parameter set may. The swap itself takes microseconds, but a
-// sanitized build on a loaded machine may stretch a few swaps beyond the bound: they may skip up to one block in
-// kSwapSkipShare (holding the lock through the preparations skipped nearly every block).
+// A chunk restore reads the impulse, builds amp_01's tables and prepares both modules, and swaps the chain under its
+// own engine's lock: the other engine's audio, alone on its lock, neither waits nor skips because of it.
 TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
-    constexpr int kSwapSkipShare = 50;
     constexpr int kLeastRestores = 2;  // however long a sanitized restore takes on a loaded machine
     TempInstallation installation;
     AmpEngine first;
@@ -266,32 +280,25 @@ TEST(TwoEngineStress, ChunkRestoresNeitherStallNorSkipTheOtherEngine) {
     second.prepareProcessing();
 
     PacedPluginThread audio(second);
-    ParameterSetter gui(*second.getModuleAt(0));
     int restores = 0;
     ThreadSpanTimer timer;
-    std::vector<ThreadSpan> holds;
     Clock::duration longestRestore{};
     for (const auto end = Clock::now() + 2s; Clock::now() < end || restores < kLeastRestores; ++restores) {
         bool restored = false;
         const ThreadSpan restore =
             timer.time([&] { restored = first.setChunk(chunk.data(), static_cast<int>(chunk.size()), false); });
         ASSERT_TRUE(restored);
-        holds.push_back(restore);
         longestRestore = std::max(longestRestore, restore.length());
     }
-    gui.stop();
     audio.stop();
-    holds.insert(holds.end(), gui.setSpans().begin(), gui.setSpans().end());
-    const long unexplained = unexplainedLockSkips(audio.playedBlocks(), holds);
     RecordProperty("restores", restores);
-    RecordProperty("unexplained_lock_skips", static_cast<int>(unexplained));
     RecordProperty("lock_skips", static_cast<int>(second.getLockSkipCount()));
     RecordProperty("longest_wait_us", static_cast<int>(second.getLongestLockWait() / 1000));
     RecordProperty("longest_unstretched_wait_us", static_cast<int>(audio.longestUnstretchedWait().count() / 1000));
 
     EXPECT_GE(restores, kLeastRestores);
     EXPECT_GT(audio.blocks(), 100);
-    EXPECT_LE(unexplained, audio.blocks() / kSwapSkipShare) << "the restores made the other engine's audio skip";
+    EXPECT_EQ(second.getLockSkipCount(), 0) << "the restores made the other engine's audio skip";
     EXPECT_LE(audio.longestUnstretchedWait(), BoundedEngineLock::kBound + longestRestore / kHoldShareOfSlack);
     EXPECT_EQ(second.getSkipCount(), 0);
     ASSERT_EQ(first.getModuleCount(), 2);

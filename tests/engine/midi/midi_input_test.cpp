@@ -174,7 +174,7 @@ TEST_F(MidiTest, ServiceWithNothingQueuedLeavesTheEngineLockAlone) {
     std::atomic<bool> serviced{false};
     bool timedOut = false;
     std::thread holder([&] {
-        LockGuard lock(engineLock());
+        LockGuard lock(engine->engineLock());
         held = true;
         // Only bounds a failure: the service returns at once when it leaves the lock alone.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

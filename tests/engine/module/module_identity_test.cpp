@@ -13,12 +13,12 @@
 namespace tmn::test {
 namespace {
 
-// Whether another thread could take engineLock right now (false while this thread or another holds it).
-bool engineLockIsFree() {
+// Whether another thread could take the lock right now (false while this thread or another holds it).
+bool lockIsFree(std::recursive_mutex& lock) {
     bool taken = false;
     std::thread probe([&] {
-        taken = engineLock().try_lock();
-        if (taken) engineLock().unlock();
+        taken = lock.try_lock();
+        if (taken) lock.unlock();
     });
     probe.join();
     return taken;
@@ -29,7 +29,7 @@ class PanelBuildRecordingEngine : public TestEngine {
 public:
     MainPanel* OnCreateGUI(GuiParent) override {
         skipCountDuringBuild = getSkipCount();
-        lockHeldDuringBuild = !engineLockIsFree();
+        lockHeldDuringBuild = !lockIsFree(engineLock());
         return nullptr;
     }
     int skipCountDuringBuild = -1;     // the skip counter seen by OnCreateGUI
@@ -88,14 +88,14 @@ TEST_F(ModuleIdentityTest, DeletedModuleIsNotFoundAndTheOthersMoveUp) {
 
 TEST_F(ModuleIdentityTest, ChannelModeSetterTakesTheEngineLock) {
     std::atomic<bool> set{false};
-    engineLock().lock();
+    engine.engineLock().lock();
     std::thread setter([&] {
         modules[1]->setChannelMode(1);
         set = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(set.load());
-    engineLock().unlock();
+    engine.engineLock().unlock();
     setter.join();
     EXPECT_TRUE(set.load());
     EXPECT_EQ(modules[1]->getChannelMode(), 1);

@@ -49,7 +49,7 @@ int collectLoaded(dl_phdr_info* info, std::size_t, void* data) {
 
 TEST(NoWxWidgets, TheEngineLayersLinkNoWxLibrary) {
     // Use the layers, so that the linker cannot drop them.
-    LockGuard guard(engineLock());
+    LockGuard guard(messageBoxLock());
     pbLog(LogLevel::Verbose, "linked");
     ControlValue value;
     value.setValue(1.0);

@@ -155,9 +155,9 @@ TEST_F(ProgramsTest, TheBoxOfAChunkReadIsPostedForAfterTheCall) {
     EXPECT_EQ(engine->getLastChunkReadStatus(), ChunkRead::kRecordPastEnd);
     EXPECT_EQ(engine->getModuleCount(), 3);
     EXPECT_EQ(engine->getSkipCount(), 0);
-    std::thread other([] {
-        EXPECT_TRUE(engineLock().try_lock());
-        engineLock().unlock();
+    std::thread other([&] {
+        EXPECT_TRUE(engine->engineLock().try_lock());
+        engine->engineLock().unlock();
     });
     other.join();
     clock.advance(1001);

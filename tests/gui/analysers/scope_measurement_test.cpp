@@ -109,7 +109,7 @@ TEST(ScopeMeasurement, StageRunTakesNeitherTheLockNorTheSkipCounter) {
     std::atomic<bool> locked{false};
     std::atomic<bool> release{false};
     std::thread holder([&] {
-        std::lock_guard<std::recursive_mutex> hold(engineLock());
+        std::lock_guard<std::recursive_mutex> hold(fixture.engine.engineLock());
         locked = true;
         while (!release) std::this_thread::yield();
     });

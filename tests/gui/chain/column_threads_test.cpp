@@ -164,7 +164,7 @@ TEST_F(ColumnThreadsTest, PostedMessageBoxesWaitForTheLockAndKeepTheirOrder) {
     std::thread host([&] { engine->getGuiBridge().postMessage(msg::kOk | msg::kIconError, "From the host thread"); });
     host.join();
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(engine->engineLock());
         engine->getGuiBridge().postMessage(msg::kYesNo, "From the locked walk");
         EXPECT_TRUE(answers.calls.empty());
     }

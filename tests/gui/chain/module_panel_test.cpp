@@ -231,7 +231,7 @@ TEST_F(ModulePanelTest, DestructionAndDetachLeaveNoDanglingPointer) {
     ASSERT_NE(detached, nullptr);
     ASSERT_TRUE(detached->setUpPanel());
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(first->engineLock());
         detached->detach();
     }
     detached->knob()->setValue(9.0);

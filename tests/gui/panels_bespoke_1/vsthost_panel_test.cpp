@@ -268,7 +268,7 @@ TEST_F(VsthostPanelTest, PreparingAStoredPlugInWithAnEmptyListOpensNoWindowAndSh
     stored.uniqueId = 0x466b7831;
     std::memcpy(stored.name, "Fixture", 7);
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(module().engineLock());
         module().unprepare();
         module().OnSetPreset(reinterpret_cast<const std::uint8_t*>(&stored), static_cast<int>(sizeof stored));
         module().prepare();

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "dsp/amp_blocks/tonestack_models.h"
@@ -16,6 +17,9 @@
 
 namespace tmn::test {
 namespace {
+
+// The lock the level model takes around the live gains; no audio thread reads them here.
+std::recursive_mutex levelModelLock;
 
 TonestackSettings tonestackRecord(int32_t model) {
     TonestackSettings record{};
@@ -191,7 +195,7 @@ TEST(LevelEditorModel, GainsAndInversesFollowTheLevel) {
         float level = 0.0f;
         std::array<std::atomic<float>, 2> gains{};
         std::array<std::atomic<float>, 2> inverses{};
-        LevelEditorModel model(&level, gains.data(), inverses.data(), 2);
+        LevelEditorModel model(levelModelLock, &level, gains.data(), inverses.data(), 2);
         model.store(c.value);
         EXPECT_EQ(level, c.level) << c.value;
         for (std::size_t i = 0; i < gains.size(); ++i) {
@@ -211,7 +215,7 @@ TEST(LevelEditorModel, OpeningLimitsTheLevelAndStoresItBack) {
     for (const LevelOpenCase& c : cases) {
         float level = c.level;
         std::atomic<float> gain{0.5f};
-        LevelEditorModel model(&level, &gain, nullptr, 1);
+        LevelEditorModel model(levelModelLock, &level, &gain, nullptr, 1);
         EXPECT_EQ(level, c.opened) << c.level;
         EXPECT_EQ(gain.load(), 0.5f) << "opening writes no gain";
     }
@@ -219,12 +223,12 @@ TEST(LevelEditorModel, OpeningLimitsTheLevelAndStoresItBack) {
 
 TEST(LevelEditorModel, MissingOutputsWriteOnlyWhatIsGiven) {
     float level = 0.0f;
-    LevelEditorModel onlyLevel(&level, nullptr, nullptr, 1);
+    LevelEditorModel onlyLevel(levelModelLock, &level, nullptr, nullptr, 1);
     onlyLevel.store(-6.0f);
     EXPECT_EQ(level, -6.0f);
 
     std::atomic<float> gain{0.0f};
-    LevelEditorModel gainOnly(&level, &gain, nullptr, 1);
+    LevelEditorModel gainOnly(levelModelLock, &level, &gain, nullptr, 1);
     gainOnly.store(3.0f);
     EXPECT_EQ(level, 3.0f);
     EXPECT_EQ(gain.load(), gainFromDb(3.0f));

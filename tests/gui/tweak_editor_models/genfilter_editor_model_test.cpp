@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <mutex>
 #include <string>
 
 #include "dsp/foundation/genfilter.h"
@@ -13,6 +14,9 @@ namespace {
 
 using Control = GenfilterControl;
 using ControlFlags = std::array<bool, kGenfilterControlCount>;  // Frequency, BandGain, Q, OverallGain, Type
+
+// The lock the model takes around the live filters; no audio thread runs them here.
+std::recursive_mutex genfilterModelLock;
 
 GenfilterSettings filterRecord(int32_t type) {
     GenfilterSettings record{};
@@ -53,7 +57,7 @@ TEST(GenfilterEditorModel, OptionBitsLockAndMarkControls) {
     };
     for (const GenfilterOptionCase& c : cases) {
         GenfilterSettings record = filterRecord(qwxGenfilter::kLowShelf);
-        GenfilterEditorModel model(&record, c.options, nullptr, 0);
+        GenfilterEditorModel model(genfilterModelLock, &record, c.options, nullptr, 0);
         EXPECT_EQ(model.view().enabled, c.enabled) << std::hex << c.options;
         EXPECT_EQ(model.view().marked, c.marked) << std::hex << c.options;
         EXPECT_EQ(model.view().legendShown, c.legend) << std::hex << c.options;
@@ -82,7 +86,7 @@ TEST(GenfilterEditorModel, LowAndHighPassDisableTheBandGain) {
     };
     for (const GenfilterTypeCase& c : cases) {
         GenfilterSettings record = filterRecord(c.openType);
-        GenfilterEditorModel model(&record, c.options, nullptr, 0);
+        GenfilterEditorModel model(genfilterModelLock, &record, c.options, nullptr, 0);
         EXPECT_EQ(enabledOf(model, Control::BandGain), c.enabledAtOpen) << c.openType;
         model.chooseType(c.position);
         EXPECT_EQ(enabledOf(model, Control::BandGain), c.enabledAfter) << c.position;
@@ -96,7 +100,7 @@ TEST(GenfilterEditorModel, TypeOutsideTheListSelectsNothingAndTheFiltersKeepThei
         GenfilterSettings record = filterRecord(type);
         GenfilterSettings liveRecord = filterRecord(qwxGenfilter::kHighShelf);
         LiveFilterPair live(liveRecord);
-        GenfilterEditorModel model(&record, 0, live.filters.data(), 2);
+        GenfilterEditorModel model(genfilterModelLock, &record, 0, live.filters.data(), 2);
         EXPECT_EQ(model.view().typePosition, -1) << type;
         record.frequency = 900.0f;
         model.sliderMoved(Control::Frequency);
@@ -116,7 +120,7 @@ TEST(GenfilterEditorModel, OpeningLimitsTheWordsToTheSliders) {
     record.gain = 40.0f;
     record.q = 0.01f;
     record.level = kNaN;
-    GenfilterEditorModel model(&record, 0, nullptr, 0);
+    GenfilterEditorModel model(genfilterModelLock, &record, 0, nullptr, 0);
     EXPECT_EQ(record.frequency, 20.0f);
     EXPECT_EQ(record.gain, 32.0f);
     EXPECT_EQ(record.q, 0.1f);
@@ -138,7 +142,7 @@ TEST(GenfilterEditorModel, ControlsRecomputeTheLiveFiltersAndKeepTheirState) {
         GenfilterSettings record = filterRecord(qwxGenfilter::kLowShelf);
         LiveFilterPair live(record);
         for (qwxGenfilter& filter : live.filters) filter.setState(0, 0.1f, 0.2f, 0.3f, 0.4f);
-        GenfilterEditorModel model(&record, 0, live.filters.data(), 2);
+        GenfilterEditorModel model(genfilterModelLock, &record, 0, live.filters.data(), 2);
         if (c.control == Control::OverallGain)
             record.level = c.word;
         else
@@ -157,7 +161,7 @@ TEST(GenfilterEditorModel, ControlsRecomputeTheLiveFiltersAndKeepTheirState) {
     }
     GenfilterSettings record = filterRecord(qwxGenfilter::kLowShelf);
     LiveFilterPair live(record);
-    GenfilterEditorModel model(&record, 0, live.filters.data(), 2);
+    GenfilterEditorModel model(genfilterModelLock, &record, 0, live.filters.data(), 2);
     record.level = -6.0f;
     model.sliderMoved(Control::OverallGain);
     EXPECT_EQ(live.filters[1].level(), std::exp(-6.0f * 0.1155268f));
@@ -167,7 +171,7 @@ TEST(GenfilterEditorModel, AnEqualValueRecomputesNoFilter) {
     GenfilterSettings record = filterRecord(qwxGenfilter::kLowShelf);
     LiveFilterPair live(record);
     live.filters[1].setFrequency(700.0f);
-    GenfilterEditorModel model(&record, 0, live.filters.data(), 2);
+    GenfilterEditorModel model(genfilterModelLock, &record, 0, live.filters.data(), 2);
     model.sliderMoved(Control::Frequency);  // the word equals the first filter's frequency
     EXPECT_EQ(model.liveUpdates(), 1);
     EXPECT_EQ(live.filters[1].frequency(), 120.0f);

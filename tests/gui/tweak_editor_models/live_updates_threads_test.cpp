@@ -120,12 +120,12 @@ TEST(TweakEditorLiveUpdates, FilterAndLevelEditsRunBesideTheAudioThread) {
     StereoAudioThread audio(engine);
     while (audio.blocks() < 1) std::this_thread::yield();
     std::thread editor([&] {
-        GenfilterEditorModel filterModel(character, 0, filters.filters, filters.filterCount);
+        GenfilterEditorModel filterModel(engine.engineLock(), character, 0, filters.filters, filters.filterCount);
         std::vector<LevelEditorModel> headroomModels;
         std::vector<LevelEditorModel> feedbackModels;
         for (const std::vector<FaceLevel>& rows : levels) {
-            headroomModels.emplace_back(rows[0].level, rows[0].gain, rows[0].inverse, 1);
-            feedbackModels.emplace_back(rows[1].level, rows[1].gain, nullptr, 1);
+            headroomModels.emplace_back(engine.engineLock(), rows[0].level, rows[0].gain, rows[0].inverse, 1);
+            feedbackModels.emplace_back(engine.engineLock(), rows[1].level, rows[1].gain, nullptr, 1);
         }
         for (int repeat = 0; repeat < 2; ++repeat) {
             for (const LiveEditRound& round : rounds) {
@@ -149,7 +149,7 @@ TEST(TweakEditorLiveUpdates, FilterAndLevelEditsRunBesideTheAudioThread) {
     fresh.applySettingsAt(amp->getProcessingRate(), character);
     qwxGenfilter edited;
     {
-        LockGuard lock(engineLock());
+        LockGuard lock(engine.engineLock());
         edited.assign(*filters.filters);
     }
     EXPECT_EQ(edited.type(), character->type);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -161,7 +162,7 @@ TEST(TweakComponentEditors, FilterEditorMarksTheControlledFieldAndUpdatesTheLive
     const LiveObjects live = amp.module->liveObjects(kEditorsAmp01Character);
     ASSERT_NE(live.filters, nullptr);
     TweakModuleGenfilter editor(nullptr, "Character", wxSize(400, 300));
-    editor.set(&record, 0x2000A, live.filters, live.filterCount);
+    editor.set(amp.engine.engineLock(), &record, 0x2000A, live.filters, live.filterCount);
     using Control = GenfilterControl;
     EXPECT_EQ(editor.typeList()->GetSelection(), record.type - 1);
     EXPECT_TRUE(editor.slider(Control::Frequency)->IsEnabled());
@@ -196,15 +197,16 @@ TEST(TweakComponentEditors, FilterEditorMarksTheControlledFieldAndUpdatesTheLive
 
 TEST(TweakComponentEditors, FilterEditorEnablesBandGainByType) {
     GenfilterSettings record{1000.0f, 3.0f, 0.7f, 0.0f, qwxGenfilter::kLowPass, {}};
+    std::recursive_mutex unusedLock;  // no live filters
     TweakModuleGenfilter editor(nullptr, "Character 1", wxSize(400, 300));
-    editor.set(&record, 0, nullptr, 0);
+    editor.set(unusedLock, &record, 0, nullptr, 0);
     EXPECT_FALSE(editor.slider(GenfilterControl::BandGain)->IsEnabled());
     EXPECT_EQ(editor.legend()->GetLabel(), " ");
     chooseEditorEntry(*editor.typeList(), 0);  // "Eq"
     EXPECT_TRUE(editor.slider(GenfilterControl::BandGain)->IsEnabled());
     record.type = 0;
     TweakModuleGenfilter unset(nullptr, "Character 2", wxSize(400, 300));
-    unset.set(&record, 0, nullptr, 0);
+    unset.set(unusedLock, &record, 0, nullptr, 0);
     EXPECT_EQ(unset.typeList()->GetSelection(), wxNOT_FOUND);
 }
 
@@ -270,7 +272,7 @@ TEST(TweakComponentEditors, LevelEditorStoresTheLiveGainsOfPre06) {
     const LiveObjects live = pre.module->liveObjects(kEditorsPre06Headroom);
     ASSERT_NE(live.levelInverse, nullptr);
     TweakModuleDB editor(nullptr, "Headroom", wxSize(400, 300));
-    editor.set(&headroom, live.levelGain, live.levelInverse, 1);
+    editor.set(pre.engine.engineLock(), &headroom, live.levelGain, live.levelInverse, 1);
     EXPECT_EQ(editor.slider()->getValue(), headroom);
     const int result = showEditor(editor, "tweak_db", [&] {
         expectSlidersComposed("tweak_db", {editor.slider()});

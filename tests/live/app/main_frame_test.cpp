@@ -281,7 +281,7 @@ TEST_F(MainFrameTest, PreloadBankCommandLeavesTheChainAsItWas) {
     std::atomic<bool> held{false};
     std::atomic<bool> released{false};
     std::thread holder([&] {
-        LockGuard lock(engineLock());
+        LockGuard lock(engine.engineLock());
         held = true;
         std::this_thread::sleep_for(200ms);
         released = true;

@@ -439,6 +439,7 @@ bool parked = false;
 bool released = false;
 std::atomic<int> userFileOpens{0};
 std::atomic<int> opensUnderLock{0};
+std::recursive_mutex* loadingEngineLock = nullptr;  // the lock of the engine whose module reads the file
 
 void parkImpulseRead(const std::string& path) {
     if (path.find("user.wav") == std::string::npos) {
@@ -446,10 +447,10 @@ void parkImpulseRead(const std::string& path) {
     }
     ++userFileOpens;
     auto lockIsFree = std::async(std::launch::async, [] {
-        if (!engineLock().try_lock()) {
+        if (!loadingEngineLock->try_lock()) {
             return false;
         }
-        engineLock().unlock();
+        loadingEngineLock->unlock();
         return true;
     });
     if (!lockIsFree.get()) {
@@ -464,6 +465,7 @@ void parkImpulseRead(const std::string& path) {
 TEST_F(Convolver, AudioNeverWaitsOnALoad) {
     module->setSwitchParameter(convolver::kFactoryId, false);
     const int32_t factoryLength = module->heldConvolver()->length();
+    loadingEngineLock = &engine.engineLock();
     qwxFile::setOpenHook(parkImpulseRead);
     auto load = std::async(std::launch::async, [&] { module->setStringParameter(installation.file("user.wav")); });
     {

@@ -161,8 +161,9 @@ class PanelBuildingBridge : public RecordingGuiBridge {
 public:
     void refreshModuleConfiguration(bool synchronous) override {
         RecordingGuiBridge::refreshModuleConfiguration(synchronous);
-        if (!synchronous || !theEngine) return;
-        for (int i = 0; i < theEngine->getModuleCount(); ++i) theEngine->getModuleAt(i)->getGUI(mainPanel(), {0, 0});
+        qwxGenericNative* const engine = theEngine.load();
+        if (!synchronous || !engine) return;
+        for (int i = 0; i < engine->getModuleCount(); ++i) engine->getModuleAt(i)->getGUI(mainPanel(), {0, 0});
     }
     void destroyPanel(ModulePanel* panel) override {
         RecordingGuiBridge::destroyPanel(panel);

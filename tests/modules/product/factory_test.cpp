@@ -45,7 +45,7 @@ TEST(Factory, SetsTheProductNameAndFoldersAndBuildsTheProductEngine) {
     auto engine = makeEngine();
 
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(theEngine, engine.get());
+    EXPECT_EQ(theEngine.load(), engine.get());
     EXPECT_EQ(productName(), "Tormalin Mk II");
     EXPECT_EQ(installationFolder(), installation.path());
     EXPECT_EQ(dataFolder(), installation.path());

@@ -8,10 +8,9 @@ namespace tmn::test {
 namespace {
 
 TEST(ProcessLocks, AreDistinctProcessWideAndReentrant) {
-    EXPECT_EQ(&engineLock(), &engineLock());
-    EXPECT_NE(&engineLock(), &logLock());
+    EXPECT_EQ(&logLock(), &logLock());
     EXPECT_NE(&logLock(), &messageBoxLock());
-    for (std::recursive_mutex* lock : {&engineLock(), &logLock(), &messageBoxLock()}) {
+    for (std::recursive_mutex* lock : {&logLock(), &messageBoxLock()}) {
         LockGuard outer(*lock);
         LockGuard inner(*lock);
         bool otherThreadGotIt = true;

@@ -206,16 +206,16 @@ TEST_F(PluginShell, AudioEntriesLeaveTheCallersFloatingPointControl) {
 
 TEST_F(PluginShell, DeletingOneInstanceLeavesTheOtherWorking) {
     HostedEffect second;
-    ASSERT_EQ(theEngine, &second.engine());
+    ASSERT_EQ(theEngine.load(), &second.engine());
     plugin.close();
-    EXPECT_EQ(theEngine, &second.engine()) << "the process-wide engine named the other instance's engine";
+    EXPECT_EQ(theEngine.load(), &second.engine()) << "the process-wide engine named the other instance's engine";
     second.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     std::vector<float> input(30000, 0.5f);
     auto out = second.process(input, 30000);
     EXPECT_NEAR(out[0][29999], 0.5f, 1e-6f);
     EXPECT_NEAR(out[1][29999], 0.5f, 1e-6f);
     second.close();
-    EXPECT_EQ(theEngine, nullptr);
+    EXPECT_EQ(theEngine.load(), nullptr);
 }
 
 TEST_F(PluginShell, InstancesApplyTheirOwnOutputLevel) {

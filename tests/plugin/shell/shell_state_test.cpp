@@ -224,7 +224,7 @@ TEST_F(PluginState, EventsWaitingBehindARaisedSkipCounterArriveLater) {
     plugin.engine().doSkipProcessing();
     std::atomic<bool> returned{false};
     {
-        LockGuard held(engineLock());
+        LockGuard held(plugin.engine().engineLock());
         std::thread audio([&] {
             VstMidiEvent note = midiEvent(32, 0x90, 60, 100);
             EventList list{1, 0, {reinterpret_cast<VstEvent*>(&note)}};

@@ -1,4 +1,4 @@
-// The effect object across the host's threads: the shared engine lock, the skip counter, main-thread service.
+// The effect object across the host's threads: each instance's engine lock, the skip counter, main-thread service.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class PluginThreads : public PluginFixtureBase, public ::testing::Test {};
 // Holds the engine lock while another thread runs one block; reports whether the block returned within the wait.
 bool blockReturnsWhileLocked(HostedEffect& effect, bool events, std::chrono::milliseconds wait) {
     std::atomic<bool> done{false};
-    engineLock().lock();
+    effect.engine().engineLock().lock();
     std::thread audio([&] {
         if (events) {
             VstMidiEvent note{kVstMidiType, 24, 0, 0, 0, 0, {static_cast<char>(0x90), 60, 100, 0}, 0, 0, 0, 0};
@@ -39,36 +39,40 @@ bool blockReturnsWhileLocked(HostedEffect& effect, bool events, std::chrono::mil
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     const bool returned = done;
-    engineLock().unlock();
+    effect.engine().engineLock().unlock();
     audio.join();
     return returned;
 }
 
-// Another instance's thread holding the lock keeps the second instance's block out: after its bounded wait the block
-// takes the skip path, silent, and counts as skipped for the lock.
-TEST_F(PluginThreads, InstancesShareTheOneEngineLock) {
-    HostedEffect first;
-    HostedEffect second;
-    std::vector<std::vector<float>> output;
+// While another thread holds one instance's engine lock, the other instance's block plays as usual; the held
+// instance's block takes the skip path after its bounded wait, silent, and counts as skipped for the lock.
+TEST_F(PluginThreads, EachInstanceWaitsOnlyForItsOwnEngineLock) {
+    HostedEffect held;
+    HostedEffect free;
+    std::vector<std::vector<float>> heldOutput;
+    std::vector<std::vector<float>> freeOutput;
     std::atomic<bool> done{false};
-    engineLock().lock();
+    held.engine().engineLock().lock();
     std::thread audio([&] {
-        output = second.process(std::vector<float>(256, 0.5f), 256);
+        freeOutput = free.process(std::vector<float>(256, 0.5f), 256);
+        heldOutput = held.process(std::vector<float>(256, 0.5f), 256);
         done = true;
     });
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     const bool returnedWhileLocked = done;
-    engineLock().unlock();
+    held.engine().engineLock().unlock();
     audio.join();
     EXPECT_TRUE(returnedWhileLocked);
-    EXPECT_EQ(second.engine().getLockSkipCount(), 1);
-    EXPECT_EQ(second.engine().getSkippedBlockCount(), 1);
-    EXPECT_EQ(first.engine().getLockSkipCount(), 0);
-    EXPECT_EQ(first.engine().getSkippedBlockCount(), 0);
-    ASSERT_FALSE(output.empty());
-    EXPECT_TRUE(std::all_of(output[0].begin(), output[0].end(), [](float v) { return v == 0.0f; }));
-    EXPECT_GE(std::chrono::nanoseconds(second.engine().getLongestLockWait()), BoundedEngineLock::kBound);
+    EXPECT_EQ(free.engine().getLockSkipCount(), 0);
+    EXPECT_EQ(free.engine().getSkippedBlockCount(), 0);
+    ASSERT_FALSE(freeOutput.empty());
+    EXPECT_GT(freeOutput[0][255], 0.0f);
+    EXPECT_EQ(held.engine().getLockSkipCount(), 1);
+    EXPECT_EQ(held.engine().getSkippedBlockCount(), 1);
+    ASSERT_FALSE(heldOutput.empty());
+    EXPECT_TRUE(std::all_of(heldOutput[0].begin(), heldOutput[0].end(), [](float v) { return v == 0.0f; }));
+    EXPECT_GE(std::chrono::nanoseconds(held.engine().getLongestLockWait()), BoundedEngineLock::kBound);
 }
 
 TEST_F(PluginThreads, RaisedSkipCounterLetsTheAudioThreadPassTheHeldLock) {
