@@ -28,7 +28,7 @@ public:
         auto* dialog = new wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, "Audio devices");
         calls->push_back("dialog answered " + std::to_string(dialog->ShowModal()));
         dialog->Destroy();
-        qwxMessageText(msg::kOk | msg::kIconError, "*msg->audio error");
+        qwxMessageText(msg::kOk | msg::kIconError, "The audio system reported an error.");
         calls->push_back("audio prepare returned");
         return true;
     }
