@@ -181,7 +181,8 @@ void Audiodevices::OnControlPanel(wxCommandEvent&) {
     if (*apiType != paASIO || inputChoice->GetSelection() == wxNOT_FOUND) return;
     const int device = tmn::deviceIndexOf(selectedValue(*inputChoice));
     if (const PaError error = audio->asioShowControlPanel(device, GetHandle()); error != paNoError)
-        qwxMessageText(tmn::msg::kOk | tmn::msg::kIconError, audio->errorText(error));
+        qwxMessageText(tmn::msg::kOk | tmn::msg::kIconError,
+                       std::string("The ASIO control panel could not be opened: ") + audio->errorText(error) + ".");
 }
 
 void Audiodevices::OnDone(wxCommandEvent&) { EndModal(0); }

@@ -109,13 +109,15 @@ void mainFrame::openStartSplash() {
     }
 }
 
+// MIDI first: a program change read while the audio's dialog or a box about the sound card is open waits for it to
+// close, and the last one then loads.
 void mainFrame::onStartTimer(wxTimerEvent&) {
     TRACE_SCOPE("mainFrame::OnTimerStartAudio");
     startTimer_.reset();
-    audio_->prepare();
-    audio_->start();
     midi_->prepare();
     midi_->start();
+    audio_->prepare();
+    audio_->start();
 }
 
 void mainFrame::onQuit(wxCommandEvent&) {

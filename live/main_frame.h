@@ -11,7 +11,7 @@
 class qwxGenericNative;
 
 // The live host's only top-level window: File and Help menus, the start-up splash, and a one-shot timer that starts
-// audio and then MIDI 2500 ms after construction. Audio and MIDI are reached through the two controllers; the
+// MIDI and then audio 2500 ms after construction. Audio and MIDI are reached through the two controllers; the
 // destructor stops and unprepares both. The application fills it with the tools strip and the editor panel. GUI
 // thread.
 class mainFrame : public wxFrame {

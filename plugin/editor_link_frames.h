@@ -21,6 +21,9 @@ enum class Kind : std::uint32_t {
     answersStateWanted = 9,  // plug-in -> editor: the link's first frame (empty); this plug-in answers stateWanted
     bank = 10,               // both ways: the current bank's file bytes; the plug-in's at the link's start, the
                              // editor's whenever its bank changes
+    stateNumber = 11,        // plug-in -> editor: StateNumber, before each program frame: the state that follows
+    answering = 12,          // editor -> plug-in: StateNumber, before each program or chunk frame: the plug-in's
+                             // state the editor had taken when it made them
 };
 
 // The largest payload either end accepts; a longer frame is a fault.
@@ -47,6 +50,12 @@ struct ParameterEdit {
 struct ProgramChoice {
     std::int32_t bank;
     std::int32_t program;
+};
+
+// The count of the programs and chunks the host and MIDI chose in the plug-in, naming the state they left. An editor
+// that names an older one than the plug-in's made its program or chunk before the host's last choice.
+struct StateNumber {
+    std::uint32_t number;
 };
 
 struct Opened {

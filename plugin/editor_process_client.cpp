@@ -120,6 +120,7 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
         effect.getEngine()->rereadBankIfChanged();
         sendBank();
         stateToSend.store(false, std::memory_order_relaxed);
+        editorNamesStates = false;
         stateAsked = false;
         lastAskAnswered = {};
         sendState();
@@ -185,8 +186,11 @@ void EditorProcessClient::send(Kind kind, std::span<const std::uint8_t> payload)
         endLink("it does not take what is sent to it");
 }
 
-// The program first: the editor process loads it, then takes the chunk as the state of that program.
+// The program first: the editor process loads it, then takes the chunk as the state of that program. The number
+// goes before them (an older editor skips it).
 void EditorProcessClient::sendState() {
+    const editor_link::StateNumber number{choices.load(std::memory_order_acquire)};
+    send(Kind::stateNumber, editor_link::bytesOf(number));
     const editor_link::ProgramChoice choice = programChoiceOf(*effect.getEngine());
     send(Kind::program, editor_link::bytesOf(choice));
     std::vector<std::uint8_t> chunk;
@@ -200,6 +204,8 @@ void EditorProcessClient::sendState() {
 // answers the asks before it.
 void EditorProcessClient::answerWhenDue() {
     if (child <= 0 || stateInQueue()) return;
+    // A program change from MIDI waits for the engine's service: its state goes once it is loaded.
+    if (stateToSend.load(std::memory_order_acquire) && effect.getEngine()->hasRequestsWithoutGui()) return;
     const auto now = std::chrono::steady_clock::now();
     const bool askDue = stateAsked && now - lastAskAnswered >= kAskSpacing;
     const bool hostLoaded = stateToSend.exchange(false, std::memory_order_acq_rel);
@@ -285,7 +291,7 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
     if (static_cast<Kind>(frame.kind) != Kind::sizeWindow) hold = effect.holdEntries();
     switch (static_cast<Kind>(frame.kind)) {
     case Kind::chunk:
-        if (!frame.payload.empty() && !holdsState(frame.payload))
+        if (!frame.payload.empty() && !madeBeforeLastChoice("chain") && !holdsState(frame.payload))
             engine.setChunk(frame.payload.data(), static_cast<int>(frame.payload.size()), true);
         return;
     case Kind::bank:
@@ -296,8 +302,15 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
             applyParameterEdit(engine, edit);
         return;
     case Kind::program:
-        if (editor_link::ProgramChoice choice{}; editor_link::readRecord(frame.payload, choice))
+        if (editor_link::ProgramChoice choice{};
+            editor_link::readRecord(frame.payload, choice) && !madeBeforeLastChoice("program"))
             takeProgramChoice(engine, choice);
+        return;
+    case Kind::answering:
+        if (editor_link::StateNumber number{}; editor_link::readRecord(frame.payload, number)) {
+            editorNamesStates = true;
+            editorAnswering = number.number;
+        }
         return;
     case Kind::opened:
         if (editor_link::Opened opened{}; editor_link::readRecord(frame.payload, opened) && !opened.answer)
@@ -324,6 +337,15 @@ bool EditorProcessClient::holdsState(std::span<const std::uint8_t> chunk) {
     std::vector<std::uint8_t> own;
     effect.getEngine()->getChunk(own);
     return std::equal(own.begin(), own.end(), chunk.begin(), chunk.end());
+}
+
+bool EditorProcessClient::madeBeforeLastChoice(const char* what) {
+    const std::uint32_t last = choices.load(std::memory_order_acquire);
+    if (!editorNamesStates || editorAnswering == last) return false;
+    pbLog(LogLevel::Status,
+          "The editor process's %s is dropped: it was made on state %u, and the host or MIDI chose state %u since",
+          what, editorAnswering, last);
+    return true;
 }
 
 void EditorProcessClient::endLink(const char* reason) {
@@ -382,7 +404,14 @@ void EditorProcessClient::feedAudio(const float* const* inputs, int channels, in
     ring.writeAudio(inputs, channels, frames, effect.getEngine()->getSampleRate());
 }
 
+void EditorProcessClient::noteStateSetByHost() noexcept {
+    choices.fetch_add(1, std::memory_order_acq_rel);
+    stateToSend.store(true, std::memory_order_release);
+}
+
 void EditorProcessClient::feedMidi(const VstMidiEvent& event) noexcept {
+    constexpr int kProgramChangeStatus = 0xC0;
+    if ((static_cast<std::uint8_t>(event.midiData[0]) & 0xF0) == kProgramChangeStatus) noteStateSetByHost();
     if (!feeding.load(std::memory_order_acquire)) return;
     EditorAudioRing::MidiEvent copy{event.deltaFrames, {}};
     std::memcpy(copy.bytes, event.midiData, sizeof copy.bytes);

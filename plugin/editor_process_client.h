@@ -43,11 +43,13 @@ public:
     int width() const { return measuredWidth; }
     int height() const { return measuredHeight; }
 
-    // The host set the state (a chunk or a program): the next idle sends it to the editor process, once no earlier
-    // state waits in the link's queue. Any thread.
-    void noteStateSetByHost() noexcept { stateToSend.store(true, std::memory_order_release); }
+    // The host set the state (a chunk or a program): a choice is counted, and the next idle sends the state to the
+    // editor process, once no earlier state waits in the link's queue. Any thread, after the engine took the state.
+    void noteStateSetByHost() noexcept;
     // What the engine plays, for the editor's displays. Audio thread: copies only, dropped when the ring is full.
     void feedAudio(const float* const* inputs, int channels, int frames) noexcept;
+    // A program change among the events is a choice as the host's, its state sent once the engine has loaded it.
+    // The host's event thread, after the engine took the event.
     void feedMidi(const VstMidiEvent& event) noexcept;
 
     // The plug-in's end of the link, for a look at its queue. Host's GUI thread.
@@ -72,6 +74,10 @@ private:
     void handle(const editor_link::FrameReader::Frame& frame);
     // Whether the engine's chunk is these bytes.
     bool holdsState(std::span<const std::uint8_t> chunk);
+    // Whether a program or chunk frame of the editor process was made on a state older than the host's or MIDI's last
+    // choice: it is then dropped (logged), and the state of that choice, on its way to the editor, puts it in step.
+    // An editor that names no state (of an older build) is taken at its word.
+    bool madeBeforeLastChoice(const char* what);
     // Closes the link after a fault and kills the editor process; logged with the reason.
     void endLink(const char* reason);
     void watchChild();
@@ -83,17 +89,20 @@ private:
         std::chrono::steady_clock::time_point deadline;  // SIGKILL after this
     };
 
-    qwxVSTWrapper& effect;                 // the owning effect
-    pid_t child = -1;                      // the running editor process
-    editor_link::LinkEnd link;             // the plug-in's end of the socket pair
-    std::vector<Ending> ending;            // processes closed and not yet reaped
-    int ringFile = -1;                     // the ring's memory file, made at the first open, kept with the effect
-    void* ringMemory = nullptr;            // its mapping
-    std::size_t ringBytes = 0;             // the mapping's size
-    EditorAudioRing::Writer ring;          // laid out in ringMemory
-    std::atomic<bool> feeding{false};      // the audio thread writes into the ring
-    std::atomic<bool> stateToSend{false};  // the host set a chunk or program since the state was last sent
-    bool stateAsked = false;               // the editor process asked for the state since it was last sent
+    qwxVSTWrapper& effect;                  // the owning effect
+    pid_t child = -1;                       // the running editor process
+    editor_link::LinkEnd link;              // the plug-in's end of the socket pair
+    std::vector<Ending> ending;             // processes closed and not yet reaped
+    int ringFile = -1;                      // the ring's memory file, made at the first open, kept with the effect
+    void* ringMemory = nullptr;             // its mapping
+    std::size_t ringBytes = 0;              // the mapping's size
+    EditorAudioRing::Writer ring;           // laid out in ringMemory
+    std::atomic<bool> feeding{false};       // the audio thread writes into the ring
+    std::atomic<bool> stateToSend{false};   // the host set a chunk or program since the state was last sent
+    std::atomic<std::uint32_t> choices{0};  // the programs and chunks the host and MIDI chose: the state's number
+    bool editorNamesStates = false;         // the editor process sent an answering frame on this link
+    std::uint32_t editorAnswering = 0;      // the state number its frames since its last answering frame were made on
+    bool stateAsked = false;                // the editor process asked for the state since it was last sent
     std::chrono::steady_clock::time_point lastAskAnswered;  // when the state last went for an ask
     std::uint64_t stateEnd = 0;                             // the link's queued bytes up to the end of the last state
     bool floodLogged = false;                               // this editor process sent more than an idle call takes

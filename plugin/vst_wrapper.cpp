@@ -373,11 +373,11 @@ int32_t qwxVSTWrapper::processEvents(VstEvents* events) {
 }
 
 // The engine's MIDI input queues the message while the audio is skipped, so the audio thread never waits behind a
-// long change.
+// long change. The editor process's copy follows: a program change is then queued or loaded when the link sees it.
 void qwxVSTWrapper::handleMidiEvent(const VstMidiEvent& event) {
-    if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->feedMidi(event);
     engine->processMidiMessage(static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]),
                                static_cast<uint8_t>(event.midiData[2]));
+    if (tmn::EditorProcessClient* remote = editorProcessIfMade()) remote->feedMidi(event);
 }
 
 bool qwxVSTWrapper::getEffectName(char* name) {

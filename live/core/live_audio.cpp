@@ -38,6 +38,13 @@ std::string formatted(const char* format, auto... values) {
 
 void showError(const std::string& text) { qwxMessageText(msg::kOk | msg::kIconError, text); }
 
+constexpr const char* kNotStartedText = "The audio system is not running, so no sound card can be opened.";
+
+// A device for a box: its name and index, or "none" where the index names no device.
+std::string deviceLabel(const std::string& name, int index) {
+    return name.empty() ? std::string("none") : formatted("%s (%d)", name.c_str(), index);
+}
+
 // Two choices open the same stream: technology, devices and rate alike.
 bool sameStream(const AudioDeviceChoice& a, const AudioDeviceChoice& b) {
     return a.audioTech == b.audioTech && a.deviceIn == b.deviceIn && a.deviceOut == b.deviceOut &&
@@ -58,7 +65,7 @@ bool LiveAudio::prepareAudioSubSystem() {
     stream_ = nullptr;
     system_.setJackClientName("TormalinII_Live");
     if (const PaError error = system_.initialize(); error != paNoError) {
-        showError("Could not init audio!");
+        showError(formatted("The audio system could not be started: %s.", system_.errorText(error)));
         pbLog(LogLevel::Error, "Audio could not initialize! %s", system_.errorText(error));
         return false;
     }
@@ -122,8 +129,8 @@ bool LiveAudio::storedDeviceStillNamed(int deviceValue, const char* nameKey) {
     return false;
 }
 
-bool LiveAudio::failBeforeOpen(const char* key) {
-    showError(key);
+bool LiveAudio::failBeforeOpen(const char* text) {
+    showError(text);
     return false;
 }
 
@@ -156,12 +163,15 @@ bool LiveAudio::findHostApi(PaHostApiIndex& hostApi) {
     }
     hostApi = system_.hostApiTypeIdToHostApiIndex(static_cast<PaHostApiTypeId>(choice_.audioTech));
     if (hostApi == paHostApiNotFound) {
-        showError("*msg->driver type not available");
+        showError(
+            formatted("The driver technology %s is not available on this system. Choose another in File > "
+                      "Audio devices.",
+                      hostApiTypeName(choice_.audioTech)));
         pbLog(LogLevel::Error, "Technology \"%s\" not available.", hostApiTypeName(choice_.audioTech));
         return false;
     }
     if (hostApi < 0) {
-        showError("*msg->audio error");
+        showError(formatted("The audio system reported an error: %s.", system_.errorText(hostApi)));
         pbLog(LogLevel::Error, "PA: \"%s\"", system_.errorText(hostApi));
         return false;
     }
@@ -194,8 +204,10 @@ void LiveAudio::reportOpenFailure(PaError error) {
     pbLog(LogLevel::Error, "Pa_OpenStream returns %s", text);
     pbLog(LogLevel::Error, "Device was in: %d, out: %d, apiType: %d", in, out, choice_.audioTech);
     pbLog(LogLevel::Error, "Device was in: %s, out: %s, apiType: %s", inName.c_str(), outName.c_str(), typeName);
-    showError(formatted("%s\nInput device = %s (%d)\nOutput device = %s (%d)\nDriver mode = %s\nChannels = %d", text,
-                        inName.c_str(), in, outName.c_str(), out, typeName, channels_));
+    showError(
+        formatted("The sound card could not be opened: %s.\nInput device: %s\nOutput device: %s\nDriver "
+                  "technology: %s\nChannels: %d",
+                  text, deviceLabel(inName, in).c_str(), deviceLabel(outName, out).c_str(), typeName, channels_));
 }
 
 void LiveAudio::logOpenedStream() {
@@ -227,7 +239,7 @@ bool LiveAudio::startAudio() {
     TRACE_SCOPE("mainFrame::startAudio");
     if (stream_) return true;
     if (!initialised_) {
-        showError("*msg->audio error");
+        showError(kNotStartedText);
         pbLog(LogLevel::Error, "Audio is not initialized; no stream started.");
         return false;
     }
@@ -283,7 +295,7 @@ bool LiveAudio::startAudio() {
     if (const PaError startError = system_.startStream(stream_); startError != paNoError) {
         const char* text = system_.errorText(startError);
         pbLog(LogLevel::Error, "Pa_StartStream returns %s", text);
-        showError(text);
+        showError(formatted("The sound card's stream could not be started: %s.", text));
         qwxPaCloseStream(&stream_);
         return false;
     }
@@ -417,7 +429,7 @@ bool LiveAudio::showDevicesDialog() {
         prepareAudioSubSystem();
         if (forcedDialogShown_) return true;
     }
-    if (!initialised_) return failBeforeOpen("*msg->audio error");
+    if (!initialised_) return failBeforeOpen(kNotStartedText);
     OnAudioDevices();
     return true;
 }

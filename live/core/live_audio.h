@@ -59,7 +59,7 @@ public:
     const AudioCallbackMeter& callbackMeter() const { return callbackData_.meter; }
 
 private:
-    bool failBeforeOpen(const char* key);
+    bool failBeforeOpen(const char* text);
     bool storedDeviceStillNamed(int deviceValue, const char* nameKey);
     bool stopStream(bool keepJackPatch);
     std::string jackClient();

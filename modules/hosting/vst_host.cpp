@@ -151,8 +151,8 @@ bool qwxVSThost::loadPlugin(GuiParent parent, std::int32_t uniqueId, const std::
     const std::string path = list.findPathById(uniqueId);
     if (path.empty() && bridge) {
         bridge->postMessage(tmn::msg::kOk | tmn::msg::kIconInformation,
-                            "Could not find VST plug-in " + name +
-                                "\nEither it is not installed, or the correct search path has not specified.");
+                            "Could not find the VST plug-in " + name +
+                                ".\nEither it is not installed, or the correct search path has not been specified.");
     }
     return loadPlugin(path);
 }

@@ -198,7 +198,7 @@ std::string VstPluginList::choosePlugin(int entry) {
     writePaths();
     writePluginList();
     if (path.empty()) {
-        qwxMessageText(msg::kOk, "The file you just selected was either disabed or not a valid VST plug-in.");
+        qwxMessageText(msg::kOk, "The file you just selected was either disabled or not a valid VST plug-in.");
     }
     return path;
 }

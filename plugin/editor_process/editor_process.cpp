@@ -71,6 +71,12 @@ void EditorProcess::send(Kind kind, std::span<const std::uint8_t> payload) {
     if (link.send(kind, payload) != editor_link::LinkEnd::State::open) ending = true;
 }
 
+void EditorProcess::sendAnswering(Kind kind, std::span<const std::uint8_t> payload) {
+    const editor_link::StateNumber answering{takenState};
+    send(Kind::answering, editor_link::bytesOf(answering));
+    send(kind, payload);
+}
+
 int EditorProcess::run() {
     if (!waitForState()) {
         std::fprintf(stderr, "TormalinII_editor: the plug-in sent no state; ending\n");
@@ -179,6 +185,10 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
             dispatch(effMainsChanged, 0, 1);
         }
         return;
+    case Kind::stateNumber:
+        if (editor_link::StateNumber number{}; takesStateNow() && editor_link::readRecord(frame.payload, number))
+            offeredState = number.number;
+        return;
     case Kind::program:
         if (editor_link::ProgramChoice choice{}; takesStateNow() && editor_link::readRecord(frame.payload, choice))
             takeProgram(choice);
@@ -186,6 +196,7 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
     case Kind::chunk:
         if (!frame.payload.empty() && takesStateNow()) {
             heldState.assign(frame.payload.begin(), frame.payload.end());
+            heldStateNumber = offeredState;
             takeState(heldState);
             stateArrived = true;
         }
@@ -218,6 +229,7 @@ void EditorProcess::takeState(std::vector<std::uint8_t>& state) {
     }
     state.clear();
     stateAsked = false;
+    takenState = heldStateNumber;
     if (editedOnTop)
         knownProgram = currentProgram();
     else
@@ -396,13 +408,13 @@ void EditorProcess::sendChanges() {
     std::vector<std::uint8_t> now = currentChunk();
     const editor_link::ProgramChoice program = currentProgram();
     if (!sameChoice(program, knownProgram)) {
-        send(Kind::program, editor_link::bytesOf(program));
-        send(Kind::chunk, now);
+        sendAnswering(Kind::program, editor_link::bytesOf(program));
+        sendAnswering(Kind::chunk, now);
     } else if (chunkDiffersOnlyInEdits(known, now, editedPositions, true)) {
         for (const editor_link::ParameterEdit& edit : edits) send(Kind::parameter, editor_link::bytesOf(edit));
         sendLevelsWhereChanged(now);
     } else if (now != known) {
-        send(Kind::chunk, now);
+        sendAnswering(Kind::chunk, now);
     }
     known.swap(now);
     knownProgram = program;

@@ -18,7 +18,8 @@ namespace tmn {
 // kept in step with the plug-in through the link. What the plug-in's engine plays arrives through the ring and runs
 // through this effect (output discarded), so the editor's meters, tuners and analysers show the same. Edits made in
 // the editor go back as parameter edits (the levels among them), the bank and program with the chain after them, or,
-// for anything else, the whole chunk. While the host's
+// for anything else, the whole chunk; a program or chunk names the plug-in's state it was made on, so that the
+// plug-in drops one the host or MIDI overtook. While the host's
 // window cannot be seen (a host that hides its plug-in window instead of closing the editor), the process does no
 // audio or display work: it reads only the link; seen again, it takes the plug-in's state before it sends any edit.
 // Beside a plug-in that does not answer asks for its state, it goes on working while hidden. A state equal to this
@@ -80,6 +81,9 @@ private:
     // change made meanwhile still goes.
     void acceptCurrentState();
     void send(editor_link::Kind kind, std::span<const std::uint8_t> payload);
+    // The program or chunk frame after the plug-in's state it was made on: the plug-in drops it when the host or
+    // MIDI chose since.
+    void sendAnswering(editor_link::Kind kind, std::span<const std::uint8_t> payload);
 
     AEffect& effect;                      // this process's effect of the plug-in
     editor_link::LinkEnd link;            // to the plug-in
@@ -93,6 +97,9 @@ private:
     bool ending = false;                  // close came, or the link takes nothing more
     std::vector<std::uint8_t> known;      // the chunk the plug-in holds, as far as this process knows
     editor_link::ProgramChoice knownProgram{-1, -1};  // the bank and program the plug-in holds
+    std::uint32_t offeredState = 0;     // the number of the plug-in's state on its way (its last stateNumber frame)
+    std::uint32_t heldStateNumber = 0;  // the number of heldState
+    std::uint32_t takenState = 0;       // the number of the plug-in's state last taken, named before what this sends
     struct {
         std::int32_t bank;
         std::uint32_t revision;

@@ -164,7 +164,7 @@ struct ChoiceCase {
 TEST_F(VstPluginsDialogTest, AQuickEntryIsQueriedOnceWhenChosenAndADisabledOneOnlyTellsTheUser) {
     const std::string notAPlugIn = installationFolder() + "/fake.so";
     std::ofstream(notAPlugIn) << "not a library";
-    const std::string disabled = "The file you just selected was either disabed or not a valid VST plug-in.";
+    const std::string disabled = "The file you just selected was either disabled or not a valid VST plug-in.";
     const ChoiceCase cases[] = {
         {"a quick entry of the test plug-in",
          {"0", "libvst2_hosted_fixture", kHostedFixturePath},

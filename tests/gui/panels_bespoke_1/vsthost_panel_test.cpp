@@ -280,8 +280,8 @@ TEST_F(VsthostPanelTest, PreparingAStoredPlugInWithAnEmptyListOpensNoWindowAndSh
     EXPECT_EQ(boxes.calls[0].text,
               "The VST plug-in Fixture could not be found on this system.\nPlease continue to scan for the plugin.");
     EXPECT_EQ(boxes.calls[1].text,
-              "Could not find VST plug-in Fixture\nEither it is not installed, or the correct search path has not "
-              "specified.");
+              "Could not find the VST plug-in Fixture.\nEither it is not installed, or the correct search path has "
+              "not been specified.");
     pumpUntilIdle();
     EXPECT_TRUE(ui.listRuns.empty()) << "nor afterwards";
 }

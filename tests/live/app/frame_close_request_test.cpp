@@ -28,7 +28,7 @@ public:
         auto* dialog = new wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, "Audio devices");
         calls->push_back("dialog answered " + std::to_string(dialog->ShowModal()));
         dialog->Destroy();
-        qwxMessageText(msg::kOk | msg::kIconError, "*msg->audio error");
+        qwxMessageText(msg::kOk | msg::kIconError, "The audio system reported an error.");
         calls->push_back("audio prepare returned");
         return true;
     }
@@ -79,9 +79,9 @@ TEST_F(FrameCloseRequestTest, ASignalDuringTheStartDialogClosesTheFrameAfterTheH
     ASSERT_TRUE(pumpUntil([&] { return !frame || !frame->startTimerPending(); }, 10000ms));
     ASSERT_TRUE(pumpUntil([&] { return !frame; }, 5000ms));
     EXPECT_EQ(shown, 1) << "the message box after the request is not shown";
-    EXPECT_EQ(*calls, (ControllerCalls{"audio prepare", "dialog answered " + std::to_string(wxID_CANCEL),
-                                       "audio prepare returned", "audio start", "midi prepare", "midi start",
-                                       "audio stop", "audio unprepare", "midi stop", "midi unprepare"}));
+    EXPECT_EQ(*calls, (ControllerCalls{"midi prepare", "midi start", "audio prepare",
+                                       "dialog answered " + std::to_string(wxID_CANCEL), "audio prepare returned",
+                                       "audio start", "audio stop", "audio unprepare", "midi stop", "midi unprepare"}));
     finishClosedSession();
 }
 

@@ -92,11 +92,12 @@ void LiveAppTest::startSession(const std::string& folder) {
     pumpUntilIdle();
 }
 
-ScriptedMidiSystem* LiveAppTest::startScriptedMidiSession(MidiScript script) {
+ScriptedMidiSystem* LiveAppTest::startScriptedMidiSession(MidiScript script, std::unique_ptr<AudioController> audio) {
     auto owned = std::make_unique<ScriptedMidiSystem>(std::move(script));
     ScriptedMidiSystem* layer = owned.get();
     session = std::make_unique<LiveSession>(programFolder.string());
-    session->start([this](qwxGenericNative&, qwxPref&) { return recordingAudioController(calls); },
+    session->start([this, &audio](qwxGenericNative&,
+                                  qwxPref&) { return audio ? std::move(audio) : recordingAudioController(calls); },
                    [&owned](qwxGenericNative& engine, qwxPref& preferences) {
                        return makeMidiController(std::move(owned), engine, preferences);
                    });

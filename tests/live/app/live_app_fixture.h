@@ -29,9 +29,10 @@ protected:
 
     // Starts a new session on the program folder (the fixture's own by default).
     void startSession(const std::string& programFolder = {});
-    // Starts a new session on the fixture's program folder with recording audio and the program's MIDI controller
-    // over a scripted layer, its frame the top window; answers the layer, owned by the frame's controller.
-    ScriptedMidiSystem* startScriptedMidiSession(MidiScript script);
+    // Starts a new session on the fixture's program folder with the audio controller (recording audio when null) and
+    // the program's MIDI controller over a scripted layer, its frame the top window; answers the layer, owned by the
+    // frame's controller.
+    ScriptedMidiSystem* startScriptedMidiSession(MidiScript script, std::unique_ptr<AudioController> audio = nullptr);
     // Closes the frame by force, pumps until it is gone, then ends the session (chain written, engine deleted,
     // preferences saved).
     void closeAndFinish();

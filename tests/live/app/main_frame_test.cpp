@@ -150,7 +150,7 @@ TEST_F(MainFrameTest, ASplashClickShowsTheFrameAtOnceAndTheTimerStillStartsAudio
     EXPECT_TRUE(frame.IsShown());
     EXPECT_TRUE(calls->empty());
     ASSERT_TRUE(pumpUntil([&] { return !frame.startTimerPending(); }, 10000ms));
-    EXPECT_EQ(*calls, (ControllerCalls{"audio prepare", "audio start", "midi prepare", "midi start"}));
+    EXPECT_EQ(*calls, (ControllerCalls{"midi prepare", "midi start", "audio prepare", "audio start"}));
 }
 
 // Copies part into picture with its top left corner at (left, top), clipped to the picture.

@@ -364,7 +364,8 @@ TEST_F(LiveAudioFailures, FailedInitialisationIsReportedOnceAndNeverRetried) {
     addAlsaAndJack();
     fake.errors["Pa_Initialize"] = paInsufficientMemory;
     EXPECT_FALSE(audio().prepare());
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Could not init audio!"}));
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{std::string("The audio system could not be started: ") +
+                                                        Pa_GetErrorText(paInsufficientMemory) + "."}));
     EXPECT_EQ(messages.shown[0].style, msg::kOk | msg::kIconError);
     EXPECT_TRUE(log.containsText(std::string("Audio could not initialize! ") + Pa_GetErrorText(paInsufficientMemory)));
     EXPECT_TRUE(audio().prepare());
@@ -374,7 +375,7 @@ TEST_F(LiveAudioFailures, FailedInitialisationIsReportedOnceAndNeverRetried) {
     EXPECT_TRUE(audio().unprepare());
     EXPECT_EQ(fake.calls.size(), callsBefore);
     EXPECT_EQ(fake.callCount("Pa_Initialize"), 1);
-    EXPECT_EQ(messageTexts().back(), "*msg->audio error");
+    EXPECT_EQ(messageTexts().back(), "The audio system is not running, so no sound card can be opened.");
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_FALSE(preferencesFileExists());
 }
@@ -384,12 +385,15 @@ TEST_F(LiveAudioFailures, HostApiLookupErrors) {
         const char* name;
         int tech;
         PaError injected;
-        const char* message;
+        std::string message;
         std::string logLine;
     };
     const LookupCase cases[] = {
-        {"absent type", 3, paNoError, "*msg->driver type not available", "Technology \"ASIO\" not available."},
-        {"other error", 8, paInternalError, "*msg->audio error",
+        {"absent type", 3, paNoError,
+         "The driver technology ASIO is not available on this system. Choose another in File > Audio devices.",
+         "Technology \"ASIO\" not available."},
+        {"other error", 8, paInternalError,
+         std::string("The audio system reported an error: ") + Pa_GetErrorText(paInternalError) + ".",
          std::string("PA: \"") + Pa_GetErrorText(paInternalError) + "\""},
     };
     for (const LookupCase& c : cases) {
@@ -422,13 +426,26 @@ TEST_F(LiveAudioFailures, OpenFailureNamesTheDevicesLiterally) {
     EXPECT_FALSE(audio().start());
     EXPECT_FALSE(audio().streamOpen());
     EXPECT_EQ(messageTexts().back(),
-              "Invalid sample rate\nInput device = Card 100%s loud (0)\nOutput device = Out %d (1)\nDriver mode = "
-              "ALSA\nChannels = 2");
+              "The sound card could not be opened: Invalid sample rate.\nInput device: Card 100%s loud (0)\nOutput "
+              "device: Out %d (1)\nDriver technology: ALSA\nChannels: 2");
     EXPECT_TRUE(log.containsText("Pa_OpenStream returns Invalid sample rate"));
     EXPECT_TRUE(log.containsText("Device was in: 0, out: 1, apiType: 8"));
     EXPECT_TRUE(log.containsText("Device was in: Card 100%s loud, out: Out %d, apiType: ALSA"));
     EXPECT_FALSE(preferencesFileExists());
     EXPECT_FALSE(audio().stop());
+}
+
+// A machine without a sound card: the host API's defaults name no device.
+TEST_F(LiveAudioFailures, OpenFailureWithoutADeviceSaysNone) {
+    fake.hostApis = {{paALSA, "ALSA", paNoDevice, paNoDevice}};
+    fake.errorTexts[paInvalidDevice] = "Invalid device";
+    storeKnownConfiguration(8);
+    fake.errors["Pa_OpenStream"] = paInvalidDevice;
+    ASSERT_TRUE(audio().prepare());
+    EXPECT_FALSE(audio().start());
+    EXPECT_EQ(messageTexts().back(),
+              "The sound card could not be opened: Invalid device.\nInput device: none\nOutput device: none\nDriver "
+              "technology: ALSA\nChannels: 2");
 }
 
 TEST_F(LiveAudioFailures, StartFailureClosesTheStream) {
@@ -438,7 +455,7 @@ TEST_F(LiveAudioFailures, StartFailureClosesTheStream) {
     fake.errors["Pa_StartStream"] = paDeviceUnavailable;
     ASSERT_TRUE(audio().prepare());
     EXPECT_FALSE(audio().start());
-    EXPECT_EQ(messageTexts().back(), "Device 50% unavailable");
+    EXPECT_EQ(messageTexts().back(), "The sound card's stream could not be started: Device 50% unavailable.");
     EXPECT_TRUE(log.containsText("Pa_StartStream returns Device 50% unavailable"));
     EXPECT_EQ(fake.callCount("Pa_CloseStream"), 1);
     EXPECT_FALSE(audio().streamOpen());

@@ -220,7 +220,7 @@ TEST(VstPluginListChoice, AQuickEntryIsVerifiedAndAFailedOneIsDisabledWithAMessa
     EXPECT_EQ(list.choosePlugin(2), "");
     EXPECT_FALSE(list.verifyEntry(2));
     ASSERT_EQ(presenter.shown.size(), 2u);
-    EXPECT_EQ(presenter.shown[0].text, "The file you just selected was either disabed or not a valid VST plug-in.");
+    EXPECT_EQ(presenter.shown[0].text, "The file you just selected was either disabled or not a valid VST plug-in.");
     VstPluginList reread(installation.path());
     reread.openPluginList();
     EXPECT_EQ(reread.entryValue(0, "name"), "Fixture product");
@@ -247,8 +247,8 @@ TEST(VstPluginListHostLookUp, AnEmptyListWithAParentPostsTheRequestToScanAndOpen
               "The VST plug-in Echo %n could not be found on this system.\nPlease continue to scan for the plugin.");
     EXPECT_EQ(posted[0].style, msg::kOk | msg::kIconInformation);
     EXPECT_EQ(posted[1].text,
-              "Could not find VST plug-in Echo %n\nEither it is not installed, or the correct search "
-              "path has not specified.");
+              "Could not find the VST plug-in Echo %n.\nEither it is not installed, or the correct search "
+              "path has not been specified.");
     EXPECT_TRUE(ui.listRuns.empty()) << "the user scans through the panel's LOAD";
     EXPECT_TRUE(fs::exists(installation.file("vst_plugins.ini")));
 

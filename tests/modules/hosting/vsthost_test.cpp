@@ -201,9 +201,9 @@ TEST(Vsthost, AMissingPlugInPostsItsMessageAndTheModulePassesAudioWithItsGains) 
     data.outputLevel = -12.0f;
     vsthost* module = rig.insert(VsthostRig::bytesOf(data));
     EXPECT_FALSE(module->host().isLoaded());
-    EXPECT_EQ(rig.shownMessages(), (std::vector<std::string>{"Could not find VST plug-in Gone %s\nEither it is not "
-                                                             "installed, or the correct search path has not "
-                                                             "specified."}));
+    EXPECT_EQ(rig.shownMessages(), (std::vector<std::string>{"Could not find the VST plug-in Gone %s.\nEither it is "
+                                                             "not installed, or the correct search path has not "
+                                                             "been specified."}));
     std::vector<float> left(7, 0.1f);
     float* channels[] = {left.data()};
     module->OnProcess(channels, 7, 1);

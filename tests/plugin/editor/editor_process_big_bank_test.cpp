@@ -119,6 +119,82 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
         EXPECT_EQ(readProbeChunk(recalled[save]), ampThree) << "program " << 2 + save;
 }
 
+// The host's or MIDI's choice after a save in the editor process beside a bank of 30 MiB: each save sends the bank,
+// then the saved program and its chain, which reach the plug-in seconds later, behind the bank. The programs the host
+// recalls meanwhile, 1.5 s apart, are the ones that play and that the plug-in names: the saved program, made on an
+// older state, is dropped.
+struct LastChoiceCase {
+    std::string name;
+    std::string recall;  // the step that recalls program <n>, with "<n>" in it
+};
+
+void PrintTo(const LastChoiceCase& row, std::ostream* out) { *out << row.name; }
+
+const LastChoiceCase kLastChoiceCases[] = {
+    {"midi_program_change", "midi:192,<n>"},
+    {"effSetProgram", "setprogram:<n>"},
+};
+
+class EditorProcessLastChoice : public ::testing::TestWithParam<LastChoiceCase> {
+protected:
+    void SetUp() override {
+        if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+        ASSERT_EQ(headerControlRect("IDS_NEW_PROGRAM").size(), 4u);
+    }
+
+    static std::string recallStep(const LastChoiceCase& row, int program) {
+        std::string step = row.recall;
+        return step.replace(step.find("<n>"), 3, std::to_string(program));
+    }
+};
+
+TEST_P(EditorProcessLastChoice, EachProgramRecalledAfterASavePlays) {
+    const LastChoiceCase& row = GetParam();
+    struct Recalled {
+        int program;
+        std::string name;
+        std::vector<uint8_t> chain;
+    };
+    const Recalled ampOne{0, "Amp One", chunkOfChain({"amp_01"})};
+    const Recalled ampFour{2, "Amp Four", chunkOfChain({"amp_04"})};
+    const BankOnDisk bank("Large", {{ampOne.program, ampOne.name, ampOne.chain},
+                                    {1, "Amp Three", chunkOfChain({"amp_03"})},
+                                    {ampFour.program, ampFour.name, ampFour.chain},
+                                    {100, "Large", std::vector<uint8_t>(std::size_t{30} << 20, 7)}});
+    ProbeScript script;
+    script.add("open");
+    const int opened = script.add("waitchild:30000");
+    script.add("setprogram:1");
+    script.add("wait:1500");
+    // Programs 3 and 4, Amp Three each.
+    for (int save = 0; save < 2; ++save) pressOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), 300);
+    script.add("wait:2500");  // both saves made; their banks cross the link for seconds more
+    struct Step {
+        const Recalled* asked;
+        std::string chunkFile;
+        int name;
+    };
+    std::vector<Step> steps;
+    for (int k = 0; k < 6; ++k) {
+        const Recalled& asked = k % 2 == 0 ? ampOne : ampFour;
+        script.add(recallStep(row, asked.program));
+        script.add("wait:1500");
+        const std::string file = probeFile("last_choice_" + std::to_string(k) + ".chunk");
+        script.add("getchunk:" + file);
+        steps.push_back({&asked, file, script.add("programname")});
+    }
+
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
+    const std::string& output = answers.at("output");
+    ASSERT_EQ(answers.at("exit"), "0") << output;
+    ASSERT_EQ(answers.at(ProbeScript::key(opened, "waitchild", "children")), "1") << "the editor opened\n" << output;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE("recall " + std::to_string(k) + " of program " + std::to_string(steps[k].asked->program));
+        EXPECT_EQ(readProbeChunk(steps[k].chunkFile), steps[k].asked->chain);
+        EXPECT_EQ(answers.at(ProbeScript::key(steps[k].name, "programname", "name")), steps[k].asked->name);
+    }
+}
+
 // The link proxy passes the plug-in's bytes at 100 kB/s, so its bank of 1.5 MiB takes 15 s: the editor waits as long as
 // bytes come, not 10 s from the start, and opens.
 TEST(EditorProcessSlowBank, TheEditorWaitsWhileTheBankCrosses) {
@@ -138,6 +214,8 @@ TEST(EditorProcessSlowBank, TheEditorWaitsWhileTheBankCrosses) {
 
 INSTANTIATE_TEST_SUITE_P(Banks, EditorProcessBigBank, ::testing::ValuesIn(kBigBankCases),
                          [](const ::testing::TestParamInfo<BigBankCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Recalls, EditorProcessLastChoice, ::testing::ValuesIn(kLastChoiceCases),
+                         [](const ::testing::TestParamInfo<LastChoiceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tmn::test

@@ -137,6 +137,9 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgram
         expectRanClean(answers, shown);
         const std::string& output = answers.at("output");
         EXPECT_NE(output.find("link proxy: plug-in -> editor: dropped kind 9"), std::string::npos) << output;
+        // Neither end sees the other's state numbers: the editor's program and chain are taken as they come.
+        EXPECT_NE(output.find("link proxy: plug-in -> editor: dropped kind 11"), std::string::npos) << output;
+        EXPECT_NE(output.find("link proxy: editor -> plug-in: dropped kind 12"), std::string::npos) << output;
         EXPECT_NE(output.find("the editor goes on working while the host's window is hidden"), std::string::npos)
             << output;
         EXPECT_EQ(readProbeChunk(after), programFive) << output;

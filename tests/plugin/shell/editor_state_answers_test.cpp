@@ -45,9 +45,10 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // A program frame and a chunk frame of the effect's state.
+    // A state number, a program frame and a chunk frame of the effect's state.
     std::size_t stateBytes() {
-        return 2 * editor_link::kHeadBytes + sizeof(editor_link::ProgramChoice) + effect.chunk().size();
+        return 3 * editor_link::kHeadBytes + sizeof(editor_link::StateNumber) + sizeof(editor_link::ProgramChoice) +
+               effect.chunk().size();
     }
 
     // Idles as a host does, every 5 ms, for the time given or until done answers true; the most bytes the link's

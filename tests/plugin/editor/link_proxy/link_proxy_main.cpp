@@ -4,12 +4,12 @@
 // Each frame relayed is logged on the standard error as
 //   link proxy: <plug-in|editor> -> <editor|plug-in>: kind <k>, <n> bytes, at <ms> ms
 // with milliseconds since the proxy started. Environment:
-// - TMN_PROXY_OLDER_PLUGIN=1: the plug-in's answersStateWanted, the editor's stateWanted and the banks both ways are
-//   dropped, logged as
+// - TMN_PROXY_OLDER_PLUGIN=1: the plug-in's answersStateWanted and stateNumber, the editor's stateWanted and
+//   answering and the banks both ways are dropped, logged as
 //     link proxy: <direction>: dropped kind <k> at <ms> ms
-//   (a plug-in older than those frames: it does not send the one and skips the others);
-// - TMN_PROXY_OLDER_PLUGIN=2: only answersStateWanted and the banks are dropped (a plug-in that answers asks but does
-//   not say so, and keeps the bank it read);
+//   (a plug-in older than those frames: it does not send the ones and skips the others);
+// - TMN_PROXY_OLDER_PLUGIN=2: only answersStateWanted, the state numbers and the banks are dropped (a plug-in that
+//   answers asks but does not say so, and keeps the bank it read);
 // - TMN_PROXY_HOLD_STATE_MS=<ms>: after the editor asks for the state (stateWanted), what the plug-in sends is held
 //   that long before it is passed on (a plug-in slow to answer);
 // - TMN_PROXY_PLUGIN_BYTES_PER_S=<n>: what the plug-in sends is passed on at about n bytes a second, in twentieths of
@@ -166,6 +166,8 @@ private:
         switch (static_cast<Kind>(kind)) {
         case Kind::answersStateWanted:
         case Kind::bank:
+        case Kind::stateNumber:
+        case Kind::answering:
             return true;
         case Kind::stateWanted:
             return olderPlugin == 1;

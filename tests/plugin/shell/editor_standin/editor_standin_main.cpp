@@ -20,7 +20,11 @@
 //   1.5 s after that last ask, and stays until the link closes;
 // - two-asks: once the plug-in's first chunk came, asks for the state; 50 ms after the answer it asks again (a second
 //   re-show) and asks the host to size its window (the test's sign to load a state); writes "after=<count>", the chunk
-//   frames in the 1.5 s after that second ask, to the file TMN_STANDIN_REPORT, and stays until the link closes.
+//   frames in the 1.5 s after that second ask, to the file TMN_STANDIN_REPORT, and stays until the link closes;
+// - answer-first-state, answer-second-state, answer-unnamed: once the plug-in's first state came, asks the host to size
+//   its window (the test's sign to set a state); once the second came, sends the first state's program and chunk back
+//   as its own, after an answering frame naming the first state's number, or the second's, or none (an older editor),
+//   then asks the host to size its window again, and reads the link until it closes.
 
 #include <poll.h>
 #include <signal.h>
@@ -342,6 +346,45 @@ int askTwiceApart() {
     return stayUnread();
 }
 
+// The plug-in's program, chunk and number of one state, in the order they came.
+struct PluginState {
+    std::vector<std::uint8_t> program;  // payload of the program frame
+    std::vector<std::uint8_t> chunk;    // payload of the chunk frame
+    std::uint32_t number = 0;           // payload of the stateNumber frame before them
+};
+
+// The next state the plug-in sends, whole once its chunk came; false when the link closes before.
+bool nextState(PluginState& state) {
+    return readFrames([&state](std::uint32_t kind, std::span<const std::uint8_t> frame) {
+        const std::span<const std::uint8_t> payload = frame.subspan(tmn::editor_link::kHeadBytes);
+        if (kind == static_cast<std::uint32_t>(Kind::stateNumber) && payload.size() == sizeof state.number)
+            std::memcpy(&state.number, payload.data(), sizeof state.number);
+        if (kind == static_cast<std::uint32_t>(Kind::program)) state.program.assign(payload.begin(), payload.end());
+        if (kind != static_cast<std::uint32_t>(Kind::chunk)) return false;
+        state.chunk.assign(payload.begin(), payload.end());
+        return true;
+    });
+}
+
+// The first state sent back after the second came: made, as far as the plug-in can tell, on the state named.
+int answerLate(const char* naming) {
+    PluginState first;
+    PluginState second;
+    if (!nextState(first)) return 1;
+    askToSizeWindow();
+    if (!nextState(second)) return 1;
+    if (std::strcmp(naming, "unnamed") != 0) {
+        const std::uint32_t named = std::strcmp(naming, "first") == 0 ? first.number : second.number;
+        sendFrame(Kind::answering, &named, sizeof named);
+    }
+    sendFrame(Kind::program, first.program.data(), static_cast<std::uint32_t>(first.program.size()));
+    sendFrame(Kind::chunk, first.chunk.data(), static_cast<std::uint32_t>(first.chunk.size()));
+    askToSizeWindow();
+    char buffer[4096];
+    while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
+    return 0;
+}
+
 bool is(const char* mode, const char* name) { return mode && std::strcmp(mode, name) == 0; }
 
 }  // namespace
@@ -361,6 +404,9 @@ int main() {
     }
     if (is(mode, "ask-flood-read")) return floodReadingEverything();
     if (is(mode, "two-asks")) return askTwiceApart();
+    if (is(mode, "answer-first-state")) return answerLate("first");
+    if (is(mode, "answer-second-state")) return answerLate("second");
+    if (is(mode, "answer-unnamed")) return answerLate("unnamed");
     if (is(mode, "parameters")) sendHostileParameters();
     char buffer[4096];
     while (read(kLinkFd, buffer, sizeof buffer) > 0) {}
