@@ -4,6 +4,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -221,10 +223,19 @@ ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra,
     return answers;
 }
 
+// One folder per test process, removed at its exit: runs of other trees on the machine write files of the same names.
 std::string probeFile(const std::string& name) {
-    const std::string folder = (std::filesystem::temp_directory_path() / "tmn-editor-probe").string();
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
+    struct ProcessFolder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("tmn-editor-probe-" + std::to_string(::getpid()));
+        ~ProcessFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const ProcessFolder folder;
+    std::filesystem::create_directories(folder.path);
+    return (folder.path / name).string();
 }
 
 std::vector<uint8_t> readProbeChunk(const std::string& file) {
