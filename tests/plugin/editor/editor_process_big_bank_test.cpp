@@ -75,9 +75,11 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
     const std::string shown = probeFile("big_bank_" + row.name + ".png");
     const std::string chosen = probeFile("big_bank_chosen.chunk");
     ProbeScript script;
+    // Program 0 is chosen before the editor opens: its first state carries it. A host's choice made while the editor
+    // is open reaches it behind the bank, and the editor's own choices made before it takes that state are dropped.
+    script.add("setprogram:0");
     script.add("open");
     const int opened = script.add("waitchild:20000");
-    script.add("setprogram:0");
     script.add("wait:1500");
     script.add("shot:" + shown);
     // The editor's next program is one of the bank it holds.
