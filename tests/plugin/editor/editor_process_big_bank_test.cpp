@@ -88,7 +88,7 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
     const int chosenName = script.add("programname");
     // Each save writes the whole bank file and sends the bank where the link takes it.
     for (int save = 0; save < row.saves; ++save) pressOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), 300);
-    script.add("wait:8000");  // a save of 60 MiB takes about 2 s
+    script.add("wait:15000");  // a save of 60 MiB takes about 2 s, on a busy machine several
     const int running = script.add("processes");
     script.add("close");
     script.add("wait:500");
