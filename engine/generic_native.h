@@ -207,7 +207,10 @@ public:
     // The bank and program another copy of the engine holds (an editor in its own process): see ProgramStore.
     std::vector<uint8_t> currentBankFile() { return programs.currentBankFile(); }
     uint32_t getBankRevision() const { return programs.getBankRevision(); }
-    bool adoptBank(std::span<const uint8_t> file) { return programs.adoptBank(file); }
+    tmn::BankBasis bankBasis() const { return programs.bankBasis(); }
+    bool adoptBank(std::span<const uint8_t> file, const tmn::BankBasis& basis) {
+        return programs.adoptBank(file, basis);
+    }
     void takeProgramNumber(int id) { programs.takeProgramNumber(id); }
 
     // The MIDI input of the hosts. Any thread. Off the GUI thread, while the audio is skipped the message waits in a

@@ -24,6 +24,7 @@ enum class Kind : std::uint32_t {
     stateNumber = 11,        // plug-in -> editor: StateNumber, before each program frame: the state that follows
     answering = 12,          // editor -> plug-in: StateNumber, before each program or chunk frame: the plug-in's
                              // state the editor had taken when it made them
+    bankBasis = 13,          // both ways: BankBasis, before each bank frame: the file that bank stands for
 };
 
 // The largest payload either end accepts; a longer frame is a fault.
@@ -57,6 +58,19 @@ struct ProgramChoice {
 struct StateNumber {
     std::uint32_t number;
 };
+
+// The bank file the next bank frame stands for: its stamp as the sender last read or wrote it (known 0: none), and
+// whether the bank holds changes that file lacks. A bank frame without one (an older sender) stands for no known file.
+struct BankBasis {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::int64_t size;
+    std::int64_t modifiedNs;
+    std::int64_t changedNs;
+    std::int32_t known;      // 1: the stamp is the file's
+    std::int32_t unwritten;  // 1: the bank holds changes its file lacks
+};
+static_assert(sizeof(BankBasis) == 48);
 
 struct Opened {
     std::int32_t answer;  // effEditOpen's answer in the editor process

@@ -18,7 +18,7 @@ enum Call : std::intptr_t {
     chooseProgram = 4,  // ptr: editor_link::ProgramChoice taken as numbers (the bank loaded when it differs)
     setState = 5,       // ptr: StateBytes, a chunk set as the state of the current program (which stays chosen)
     bankState = 6,      // ptr: BankState, filled with the current bank's id, revision and (when asked) file bytes
-    adoptBank = 7,      // ptr: StateBytes, a bank file's bytes made the current bank (in memory)
+    adoptBank = 7,      // ptr: BankBytes, a bank file's bytes made the current bank (in memory)
 };
 
 struct StateBytes {
@@ -30,6 +30,13 @@ struct BankState {
     std::int32_t bank;                // written: the current bank's id
     std::uint32_t revision;           // written: changes whenever the bank in memory changes
     std::vector<std::uint8_t>* file;  // null, or written: the bank's file bytes (the effect is of the same build)
+    editor_link::BankBasis* basis;    // null, or written with the file: what the bank holds of its file
+};
+
+struct BankBytes {
+    const void* data;
+    std::int32_t size;
+    const editor_link::BankBasis* basis;  // null: the bank stands for no known file
 };
 
 struct EditList {

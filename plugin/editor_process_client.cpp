@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "engine/generic_native.h"
 #include "engine/log/trace_log.h"
+#include "plugin/editor_bank_basis.h"
 #include "plugin/editor_parameter_edits.h"
 #include "plugin/vst_wrapper.h"
 
@@ -111,6 +113,7 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
     link.adopt(ownEnd);
     floodLogged = false;
     framesLeft = false;
+    nextBankBasis = {};
     measuredWidth = measuredHeight = 0;
     {
         const auto hold = effect.holdEntries();
@@ -131,11 +134,13 @@ bool EditorProcessClient::open(void* window, const std::string& executable) {
     return true;
 }
 
-// A bank the link cannot take is left out and the link stays up: the editor process reads the bank file itself.
+// A bank the link cannot take is left out and the link stays up: the editor process reads the bank file itself. Its
+// basis goes before it.
 void EditorProcessClient::sendBank() {
     const std::vector<std::uint8_t> file = effect.getEngine()->currentBankFile();
     const editor_link::LinkEnd::Refusal refusal = link.refusalOf(file.size());
     if (refusal == editor_link::LinkEnd::Refusal::none) {
+        send(Kind::bankBasis, editor_link::bytesOf(linkRecordOf(effect.getEngine()->bankBasis())));
         send(Kind::bank, file);
         return;
     }
@@ -294,8 +299,12 @@ void EditorProcessClient::handle(const editor_link::FrameReader::Frame& frame) {
         if (!frame.payload.empty() && !madeBeforeLastChoice("chain") && !holdsState(frame.payload))
             engine.setChunk(frame.payload.data(), static_cast<int>(frame.payload.size()), true);
         return;
+    case Kind::bankBasis:
+        if (editor_link::BankBasis record{}; editor_link::readRecord(frame.payload, record))
+            nextBankBasis = basisOf(record);
+        return;
     case Kind::bank:
-        engine.adoptBank(frame.payload);
+        engine.adoptBank(frame.payload, std::exchange(nextBankBasis, BankBasis{}));
         return;
     case Kind::parameter:
         if (editor_link::ParameterEdit edit{}; editor_link::readRecord(frame.payload, edit))

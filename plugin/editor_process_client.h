@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/state/bank_basis.h"
 #include "platform/vst2_interface.h"
 #include "plugin/editor_audio_ring.h"
 #include "plugin/editor_link_end.h"
@@ -107,6 +108,7 @@ private:
     std::uint64_t stateEnd = 0;                             // the link's queued bytes up to the end of the last state
     bool floodLogged = false;                               // this editor process sent more than an idle call takes
     bool framesLeft = false;                                // the last idle call left whole frames in the link's reader
+    BankBasis nextBankBasis;                                // what the next bank frame stands for, as the editor said
     int measuredWidth = 0;
     int measuredHeight = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/log/trace_log.h"
 #include "modules/product/create_native.h"
 #include "platform/bounded_text.h"
+#include "plugin/editor_bank_basis.h"
 #include "plugin/editor_parameter_edits.h"
 #include "plugin/editor_process_calls.h"
 #include "plugin/editor_process_client.h"
@@ -181,14 +182,16 @@ intptr_t qwxVSTWrapper::editorProcessCall(intptr_t call, void* ptr) {
         }
         return 0;
     case tmn::editor_calls::adoptBank:
-        if (const auto* bank = static_cast<const tmn::editor_calls::StateBytes*>(ptr); bank && bank->data) {
+        if (const auto* bank = static_cast<const tmn::editor_calls::BankBytes*>(ptr); bank && bank->data) {
             const auto* bytes = static_cast<const uint8_t*>(bank->data);
-            return engine->adoptBank({bytes, static_cast<std::size_t>(std::max(bank->size, 0))}) ? 1 : 0;
+            const tmn::BankBasis basis = bank->basis ? tmn::basisOf(*bank->basis) : tmn::BankBasis{};
+            return engine->adoptBank({bytes, static_cast<std::size_t>(std::max(bank->size, 0))}, basis) ? 1 : 0;
         }
         return 0;
     case tmn::editor_calls::bankState:
         if (auto* state = static_cast<tmn::editor_calls::BankState*>(ptr)) {
             if (state->file) *state->file = engine->currentBankFile();
+            if (state->basis) *state->basis = tmn::linkRecordOf(engine->bankBasis());
             state->bank = engine->getBankId();
             state->revision = engine->getBankRevision();
             return 1;

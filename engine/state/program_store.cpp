@@ -156,7 +156,15 @@ bool ProgramStore::loadBank(int id) {
     return true;
 }
 
-bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
+BankBasis ProgramStore::bankBasis() const {
+    LockGuard lock(engineLock());
+    if (storedPath.empty()) return {};
+    return {storedStamp, !memoryFollowsFile || !unsavedChanges.empty() || typedBankName.has_value()};
+}
+
+// The file is the store of record: the adopted bank stands for the file at the basis's stamp, and the file is read
+// again at once when it moved since. This store's own kept changes keep the bank from following the file.
+bool ProgramStore::adoptBank(std::span<const uint8_t> file, const BankBasis& basis) {
     ProgramBank adopted;
     const BankFileStatus status = readBankFile(file, adopted);
     if (status != BankFileStatus::ok || adopted.bankId() < 0) {
@@ -167,6 +175,11 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
     if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving();
     adopted.orderById();
     ProgramPrints prints = ProgramPrints::of(adopted);
+    std::string path;
+    if (basis.stamp) {
+        path = getBankPath(adopted.bankId());
+        if (path.empty()) path = defaultBankPath(adopted.bankId());
+    }
     {
         LockGuard lock(engineLock());
         if (adopted.bankId() != bankId) {
@@ -175,10 +188,14 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
         }
         bankId = adopted.bankId();
         bank = std::move(adopted);
+        storedPath = path;
+        storedStamp = basis.stamp;
         storedPrograms = std::move(prints);
-        memoryFollowsFile = false;
+        memoryFollowsFile = basis.stamp && !basis.unwritten && unsavedChanges.empty();
+        notReadStamp.reset();
         ++bankRevision;
     }
+    rereadBankIfChanged();
     host.bankChanged();
     return true;
 }

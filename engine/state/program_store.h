@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/files/file_stamp.h"
+#include "engine/state/bank_basis.h"
 #include "engine/state/bank_changes.h"
 #include "engine/state/bank_scan.h"
 #include "engine/state/kept_changes.h"
@@ -108,13 +109,16 @@ public:
     // Changes whenever the bank in memory changes: loaded, cleared, saved, renamed, a slot written or freed; not when
     // the bank file is read again because another writer changed it. Any thread.
     uint32_t getBankRevision() const;
+    // What the current bank holds of its file, handed with the bank to another store. GUI thread.
+    BankBasis bankBasis() const;
     // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
     // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
     // bank held stays. A bank of another id leaves no current program, and the changes a failed write kept go to the
-    // held bank's file first, as loadBank's do; it takes neither them nor a typed name. For the same id the stamp of
-    // the file stays: the file is read again when it changed since this store read it, and the adopted bank kept while
-    // it did not. GUI thread.
-    bool adoptBank(std::span<const uint8_t> file);
+    // held bank's file first, as loadBank's do; it takes neither them nor a typed name. The basis decides what is
+    // newer: the bank is taken as its file was at the basis's stamp, and that file is read again at once when it moved
+    // since (another write came after the bank was made); a bank of no known file gives way to the file wherever it
+    // reads. GUI thread, never under engineLock.
+    bool adoptBank(std::span<const uint8_t> file, const BankBasis& basis);
     // Makes id the current program (-1: none) without loading its chain or waiting out a chunk load; the name becomes
     // its slot's (none for an id the bank does not hold), and stays for -1. The bank file is read again first when it
     // changed. GUI thread.

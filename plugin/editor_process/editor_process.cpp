@@ -201,8 +201,13 @@ void EditorProcess::handle(const editor_link::FrameReader::Frame& frame) {
             stateArrived = true;
         }
         return;
+    case Kind::bankBasis:
+        if (editor_link::BankBasis basis{}; takesStateNow() && editor_link::readRecord(frame.payload, basis))
+            nextBankBasis = basis;
+        return;
     case Kind::bank:
         if (takesStateNow()) takeBank(frame.payload);
+        nextBankBasis.reset();
         return;
     case Kind::close:
         ending = true;
@@ -250,12 +255,14 @@ void EditorProcess::takeProgram(editor_link::ProgramChoice choice) {
 }
 
 // The bank the plug-in holds in memory, which may differ from its file (another instance saved over it): the editor
-// shows and saves what the plug-in plays. A bank it cannot take leaves this process's own to be sent.
+// shows and saves what the plug-in plays, unless the file moved since the plug-in's bank was made (its basis says).
+// A bank it cannot take leaves this process's own to be sent.
 void EditorProcess::takeBank(std::span<const std::uint8_t> file) {
     std::vector<std::uint8_t> own;
     currentBank(&own);
     if (!std::equal(own.begin(), own.end(), file.begin(), file.end())) {
-        editor_calls::StateBytes bytes{file.data(), static_cast<std::int32_t>(file.size())};
+        editor_calls::BankBytes bytes{file.data(), static_cast<std::int32_t>(file.size()),
+                                      nextBankBasis ? &*nextBankBasis : nullptr};
         if (!call(editor_calls::adoptBank, &bytes)) return;
         std::fprintf(stderr, "TormalinII_editor: taking the plug-in's bank (%zu bytes)\n", file.size());
     }
@@ -332,8 +339,8 @@ editor_link::ProgramChoice EditorProcess::currentProgram() {
     return choice;
 }
 
-editor_calls::BankState EditorProcess::currentBank(std::vector<std::uint8_t>* file) {
-    editor_calls::BankState bank{-1, 0, file};
+editor_calls::BankState EditorProcess::currentBank(std::vector<std::uint8_t>* file, editor_link::BankBasis* basis) {
+    editor_calls::BankState bank{-1, 0, file, basis};
     call(editor_calls::bankState, &bank);
     return bank;
 }
@@ -345,19 +352,23 @@ void EditorProcess::noteBank() {
 
 // The plug-in keeps the bank in memory and does not write it: the stored programs go with each change, so that a
 // program change there loads what was saved here. A bank the link cannot take now is left out, not sent later: the
-// plug-in reads the bank file this process wrote.
+// plug-in reads the bank file this process wrote. The bank's basis goes before it: the plug-in reads the file instead
+// when the file moved since (a later save here or another instance's).
 void EditorProcess::sendBankWhenChanged() {
     const editor_calls::BankState bank = currentBank(nullptr);
     if (bank.bank == knownBank.bank && bank.revision == knownBank.revision) return;
     std::vector<std::uint8_t> file;
-    const editor_calls::BankState written = currentBank(&file);
+    editor_link::BankBasis basis{};
+    const editor_calls::BankState written = currentBank(&file, &basis);
     knownBank = {written.bank, written.revision};
     if (file.empty()) return;
     const editor_link::LinkEnd::Refusal refusal = link.refusalOf(file.size());
-    if (refusal == editor_link::LinkEnd::Refusal::none)
+    if (refusal == editor_link::LinkEnd::Refusal::none) {
+        send(Kind::bankBasis, editor_link::bytesOf(basis));
         send(Kind::bank, file);
-    else
+    } else {
         logBankLeftOut(file.size(), refusal);
+    }
 }
 
 void EditorProcess::logBankLeftOut(std::size_t bytes, editor_link::LinkEnd::Refusal refusal) {

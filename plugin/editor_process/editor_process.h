@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -53,7 +54,7 @@ private:
     std::vector<std::uint8_t> currentChunk();
     editor_link::ProgramChoice currentProgram();
     // The effect's bank: id and revision, and its file bytes into file when not null.
-    editor_calls::BankState currentBank(std::vector<std::uint8_t>* file);
+    editor_calls::BankState currentBank(std::vector<std::uint8_t>* file, editor_link::BankBasis* basis = nullptr);
     // The bank the plug-in now holds is this process's: the plug-in sent it, or named it in a program frame, or this
     // process sent it or left it out. Taking the plug-in's program and chain does not mark it.
     void noteBank();
@@ -120,9 +121,10 @@ private:
     bool pluginAnswersAsks = false;  // the plug-in said it answers stateWanted; an older one does not
     bool olderPluginLogged = false;  // the line saying the plug-in is older was written
     bool bankLeftOutLogged = false;  // the line saying a bank was left out was written
-    std::chrono::steady_clock::time_point lastViewLook;  // the last look at the host's window
-    std::chrono::steady_clock::time_point restingSince;  // when the editor last began to rest
-    unsigned long turnsBeforeRest = 0;                   // the toolkit's turns then
+    std::optional<editor_link::BankBasis> nextBankBasis;  // what the plug-in's next bank frame stands for
+    std::chrono::steady_clock::time_point lastViewLook;   // the last look at the host's window
+    std::chrono::steady_clock::time_point restingSince;   // when the editor last began to rest
+    unsigned long turnsBeforeRest = 0;                    // the toolkit's turns then
 };
 
 }  // namespace tmn

@@ -162,6 +162,8 @@ private:
     void waitForChild(EditorHost& target, std::chrono::milliseconds most, const char* prefix);
     bool idleUntil(const std::function<bool()>& done, std::chrono::milliseconds most);
     void runCycles(EditorHost& target, const std::string& argument, const char* prefix);
+    void waitForName(EditorHost& target, const std::string& argument, const char* prefix);
+    void waitForSize(const std::string& argument, const char* prefix);
     unsigned childWindows(EditorHost& target);
     intptr_t openEditor(EditorHost& target, void* window) { return dispatch(target, effEditOpen, 0, window); }
     void printTree(const char* prefix, EditorHost& target);
@@ -217,6 +219,44 @@ bool EditorSession::idleUntil(const std::function<bool()>& done, std::chrono::mi
         std::this_thread::sleep_for(kIdlePeriod);
     }
     return true;
+}
+
+void EditorSession::waitForName(EditorHost& target, const std::string& argument, const char* prefix) {
+    int id = 0;
+    int most = 0;
+    int consumed = 0;
+    std::sscanf(argument.c_str(), "%d,%d,%n", &id, &most, &consumed);
+    const std::string wanted = consumed > 0 ? argument.substr(static_cast<std::size_t>(consumed)) : std::string();
+    char name[kVstMaxProgNameLen + 1] = {};
+    const auto start = std::chrono::steady_clock::now();
+    const bool found = idleUntil(
+        [&] {
+            std::fill(std::begin(name), std::end(name), '\0');
+            if (!target.closed && id < 0) target.plugin.dispatch(effGetProgramName, 0, 0, name);
+            if (!target.closed && id >= 0) target.plugin.dispatch(effGetProgramNameIndexed, id, 0, name);
+            return wanted == name;
+        },
+        std::chrono::milliseconds(most));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%s.found=%d\n%s.ms=%ld\n%s.name=%s\n", prefix, found ? 1 : 0, prefix, static_cast<long>(taken.count()),
+                prefix, name);
+}
+
+void EditorSession::waitForSize(const std::string& argument, const char* prefix) {
+    int width = 0;
+    int height = 0;
+    int most = 0;
+    std::sscanf(argument.c_str(), "%d,%d,%d", &width, &height, &most);
+    const auto start = std::chrono::steady_clock::now();
+    const bool asked = idleUntil(
+        [&] {
+            const std::vector<AskedSize>& sizes = sizesAsked();
+            return std::any_of(sizes.begin(), sizes.end(),
+                               [&](const AskedSize& size) { return size.width == width && size.height == height; });
+        },
+        std::chrono::milliseconds(most));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%s.asked=%d\n%s.ms=%ld\n", prefix, asked ? 1 : 0, prefix, static_cast<long>(taken.count()));
 }
 
 void EditorSession::runCycles(EditorHost& target, const std::string& argument, const char* prefix) {
@@ -436,6 +476,10 @@ bool EditorSession::run(const Step& step, int number) {
         const int32_t id = std::atoi(step.argument.c_str());
         answer(target.closed ? 0 : target.plugin.dispatch(effGetProgramNameIndexed, id, 0, name));
         std::printf("%s.name=%s\n", prefix, name);
+    } else if (step.verb == "waitname") {
+        waitForName(target, step.argument, prefix);
+    } else if (step.verb == "waitsize") {
+        waitForSize(step.argument, prefix);
     } else if (step.verb == "process") {
         process(target, std::atoi(step.argument.c_str()), prefix);
     } else if (step.verb == "playstart") {

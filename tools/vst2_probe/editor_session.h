@@ -26,6 +26,11 @@ namespace tmn::probe {
 //   setprogram:<n>            effSetProgram
 //   programname               effGetProgramName: the current program's name
 //   programnameindexed:<n>    effGetProgramNameIndexed: the name of the program with that id
+//   waitname:<n>,<ms>,<name>  idle until effGetProgramNameIndexed of id n (effGetProgramName for -1) answers that
+//                             name, at most that long; prints whether it did, the milliseconds taken and the name last
+//                             answered
+//   waitsize:<w>,<h>,<ms>     idle until the effect has asked the host for a window of w x h (audioMasterSizeWindow),
+//                             at most that long; prints whether it did and the milliseconds taken
 //   process:<frames>          a loud 220 Hz sine through processReplacing; prints the first frame that is not silent
 //   playstart                 a thread of its own plays the instance as a host's audio thread does: 256-frame
 //                             blocks of a 220 Hz sine paced at 48 kHz, counting them and those all zero

@@ -41,6 +41,9 @@ intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value, v
         return 1;
     case audioMasterGetCurrentProcessLevel:
         return processLevel;
+    case audioMasterSizeWindow:
+        sizesAsked().push_back({index, static_cast<int32_t>(value)});
+        return 0;
     default:
         std::fprintf(stderr, "host callback: opcode %d index %d value %ld answered 0\n", opcode, index,
                      static_cast<long>(value));
@@ -53,6 +56,11 @@ intptr_t hostCallback(AEffect*, int32_t opcode, int32_t index, intptr_t value, v
 HostSettings& hostSettings() {
     static HostSettings settings;
     return settings;
+}
+
+std::vector<AskedSize>& sizesAsked() {
+    static std::vector<AskedSize> sizes;
+    return sizes;
 }
 
 LoadedEffect::~LoadedEffect() { stop(); }

@@ -20,6 +20,13 @@ struct HostSettings {
 };
 HostSettings& hostSettings();
 
+// The window sizes effects asked of the host (audioMasterSizeWindow), in order. Main thread only.
+struct AskedSize {
+    int32_t width;
+    int32_t height;
+};
+std::vector<AskedSize>& sizesAsked();
+
 // A loaded plug-in library with one effect made from its entry. Closing the effect before the library goes is the
 // destructor's work.
 class LoadedEffect {

@@ -327,7 +327,7 @@ TEST_F(ProgramsTest, AnAdoptedBankIsHeldInMemoryAndItsProgramsLoad) {
 
     auto plugin = makeEngine();
     const uint32_t revision = plugin->getBankRevision();
-    ASSERT_TRUE(plugin->adoptBank(file));
+    ASSERT_TRUE(plugin->adoptBank(file, editor->bankBasis()));
     EXPECT_NE(plugin->getBankRevision(), revision);
     EXPECT_EQ(plugin->currentBankFile(), file);
     EXPECT_FALSE(std::filesystem::exists(installation.file("banks/0.bank"))) << "kept in memory only";
@@ -358,12 +358,12 @@ TEST_F(ProgramsTest, ABankThatDoesNotReadIsRefusedAndTheBankHeldStays) {
                  {"negative bank id", negativeId},
                  {"a record past the end", recordPastTheEnd}};
     auto plugin = makeEngine();
-    ASSERT_TRUE(plugin->adoptBank(good));
+    ASSERT_TRUE(plugin->adoptBank(good, editor->bankBasis()));
     plugin->takeProgramNumber(0);
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);
         LogCapture log;
-        EXPECT_FALSE(plugin->adoptBank(bad.bytes));
+        EXPECT_FALSE(plugin->adoptBank(bad.bytes, {}));
         EXPECT_EQ(plugin->currentBankFile(), good);
         EXPECT_EQ(plugin->getCurrentProgram(), 0);
         const std::vector<std::string> lines = log.texts();

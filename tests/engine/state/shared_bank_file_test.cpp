@@ -433,7 +433,7 @@ const Interleaving kInterleavings[] = {
      [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
          a.setBankName("Typed");
          t.unwritable([&] { t.failToStoreNew(a); });
-         ASSERT_TRUE(a.adoptBank(readFileBytes(t.bankPath(1))));
+         ASSERT_TRUE(a.adoptBank(readFileBytes(t.bankPath(1)), {}));
          t.storeNew(a, "A in second");
      },
      {{0, "Typed", {{0, "Zero"}, {1, "One"}, {2, "New Program"}}}, {1, "Second", {{0, "Other"}, {1, "A in second"}}}},
@@ -445,7 +445,7 @@ const Interleaving kInterleavings[] = {
          a.setBankName("Typed");
          t.unwritable([&] {
              t.failToStoreNew(a);
-             ASSERT_TRUE(a.adoptBank(readFileBytes(t.bankPath(1))));
+             ASSERT_TRUE(a.adoptBank(readFileBytes(t.bankPath(1)), {}));
          });
          t.storeNew(a, "A in second");
      },
@@ -580,14 +580,14 @@ TEST_F(SharedBankFile, AnUnreadableFileThatCannotBeKeptAsideIsNotWrittenOver) {
     EXPECT_EQ(storedNames(bankOfFile(path)), (std::vector<StoredName>{{0, "Zero"}, {1, "One"}, {2, "New Program"}}));
 }
 
-// Engine A plays the bank its editor (engine B, in its own process) sends: the bank stays while the file is as A last
-// read it, and the file is read again once the editor's write moved it.
+// Engine A plays the bank its editor (engine B, in its own process) sends with a program its write could not store:
+// the bank stays while the file is as the editor last read it, and the file is read again once a write moved it.
 TEST_F(SharedBankFile, AnAdoptedBankStaysUntilTheFileMoves) {
     ProgramBank sent = bankOfFile(bankPath(0));
     sent.slot(2).id = 7;
     sent.slot(2).name = nameBlockOf("Not written");
     sent.slot(2).data = chunkAtLevel(-30.0f);
-    ASSERT_TRUE(a->adoptBank(writeBankFile(sent)));
+    ASSERT_TRUE(a->adoptBank(writeBankFile(sent), {stampOfPath(bankPath(0)), true}));
     clock.advance(1001);
     a->processMidiMessage(0xC0, 7, 0);
     EXPECT_EQ(a->getCurrentProgramName(), "Not written");
@@ -595,6 +595,56 @@ TEST_F(SharedBankFile, AnAdoptedBankStaysUntilTheFileMoves) {
     storeNew(*b, "Written");
     expectTheEngineGivesItsFile(*a, "after the editor's write");
 }
+
+// A bank the editor (engine B) sent reaches engine A after A read a newer file: the editor's own next save, another
+// instance's save, or a bank of an editor that names no file. A plays, names and lists what the file holds; a bank that
+// arrives in order is taken as sent.
+struct LateBankCase {
+    std::string name;
+    // The bank as the editor sends it, then what happens before A reads the file and the bank reaches A.
+    std::function<void(SharedBankFile&, SharedEngine& editor, SharedEngine& other)> after;
+    bool withBasis;
+};
+
+void PrintTo(const LateBankCase& row, std::ostream* out) { *out << row.name; }
+
+class LateBank : public SharedBankFile, public ::testing::WithParamInterface<LateBankCase> {};
+
+const LateBankCase kLateBankCases[] = {
+    {"the_editors_next_save",
+     [](SharedBankFile& t, SharedEngine& editor, SharedEngine&) { t.storeNew(editor, "Next"); }, true},
+    {"another_instances_save",
+     [](SharedBankFile& t, SharedEngine&, SharedEngine& other) { t.storeNew(other, "Other's"); }, true},
+    {"a_bank_of_no_named_file",
+     [](SharedBankFile& t, SharedEngine& editor, SharedEngine&) { t.storeNew(editor, "Next"); }, false},
+    {"nothing_after_the_bank", [](SharedBankFile&, SharedEngine&, SharedEngine&) {}, true},
+};
+
+TEST_P(LateBank, TheEnginePlaysNamesAndListsTheNewestFile) {
+    const LateBankCase& row = GetParam();
+    auto other = SharedEngine::make();
+    storeNew(*b, "Saved in the editor");
+    const std::vector<uint8_t> sent = b->currentBankFile();
+    const BankBasis basis = row.withBasis ? b->bankBasis() : BankBasis{};
+    row.after(*this, *b, *other);
+    clock.advance(1001);
+    EXPECT_STREQ(a->getProgramNameByIndex(2), "Saved in the editor");
+
+    ASSERT_TRUE(a->adoptBank(sent, basis));
+    const ProgramBank file = bankOfFile(bankPath(0));
+    for (int index = 0; index < kProgramSlotCount; ++index) {
+        const ProgramSlot& stored = file.slot(index);
+        if (!stored.used()) continue;
+        clock.advance(1001);
+        EXPECT_EQ(std::string(a->getProgramNameByIndex(stored.id)),
+                  utf32BlockToString(stored.name.data(), stored.name.size()))
+            << "program " << stored.id;
+    }
+    expectTheEngineGivesItsFile(*a, "after the late bank");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, LateBank, ::testing::ValuesIn(kLateBankCases),
+                         [](const ::testing::TestParamInfo<LateBankCase>& info) { return info.param.name; });
 
 // Two processes store programs into bank 0 at the same time; none is lost to the other's writes.
 TEST_F(SharedBankFile, TwoProcessesSavingAtOnceKeepEveryProgram) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,10 +201,22 @@ std::vector<int> rowsContaining(const std::vector<std::string>& texts, const std
     return rows;
 }
 
+namespace {
+
+// How long a probe may run: 90 s, or up to 10 s before the test's watchdog where a group gives its cases longer.
+int probeSeconds() {
+    const char* watchdog = std::getenv("TMN_GUI_WATCHDOG_SECONDS");
+    return std::max(90, (watchdog ? std::atoi(watchdog) : 0) - 10);
+}
+
+}  // namespace
+
 ProbeAnswers runEditorProbe(const std::string& script, const std::string& extra, const std::string& env,
                             const std::string& plugin) {
-    const std::string command = env + " timeout -k 5 90 " + shellQuote(TMN_PROBE_FILE) + " editor " +
-                                shellQuote(plugin.empty() ? TMN_PLUGIN_FILE : plugin) + " deadline=80000 " +
+    const int seconds = probeSeconds();
+    const std::string command = env + " timeout -k 5 " + std::to_string(seconds) + " " + shellQuote(TMN_PROBE_FILE) +
+                                " editor " + shellQuote(plugin.empty() ? TMN_PLUGIN_FILE : plugin) +
+                                " deadline=" + std::to_string((seconds - 10) * 1000) + " " +
                                 shellQuote("script=" + script) + " " + extra + " 2>&1";
     const CommandRun run = runCommand(command);
     ProbeAnswers answers;

@@ -1,9 +1,9 @@
-// Banks too large for the link beside the editor process (vst2_probe with GTK 2 preloaded, as a host whose GUI holds
-// it): a bank file over the link's frame limit, and saves of a bank of which two fill the link's queue. The editor
-// opens and shows the bank's programs, goes on after each save, and the plug-in plays each program saved, read from the
-// bank file. The link carries a bank of 60 MiB in several seconds: the editor is closed after the saves, so that no
-// frame still queued arrives while the programs are recalled. And a bank that takes longer to cross than the editor's
-// wait for the plug-in's state.
+// Banks beside the editor process (vst2_probe with GTK 2 preloaded, as a host whose GUI holds it, the link proxy
+// between the plug-in and the editor): a bank file over the link's frame limit, and saves of a bank of which two fill
+// the link's queue. The editor opens and shows the bank's programs, goes on after each save, and the plug-in plays each
+// program saved, read from the bank file, also after a bank the editor sent before its later saves reaches it: the
+// proxy holds that bank until the plug-in has read the file of every save. And a bank that takes longer to cross than
+// the editor's wait for the plug-in's state.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,19 @@ std::vector<StoredProgram> bigBankPrograms(const BigBankCase& row, const std::ve
     return programs;
 }
 
+// The longest a step waits for what the plug-in reports: only a hung run takes it.
+constexpr int kLongestWaitMs = 120000;
+
+// The proxy holds the editor's first bank, and what the editor sends after it, until the host's next choice; then it
+// asks the host for this size through the plug-in, which has handled the bank by then.
+const std::string kLateBank = "TMN_PROXY_LATE_EDITOR_BANK=321,123";
+const std::string kLateBankHandled = "waitsize:321,123," + std::to_string(kLongestWaitMs);
+
+// Waits until the plug-in names the program as saved from the editor: the bank file holds it, and the plug-in read it.
+std::string savedProgramNamed(int id) {
+    return "waitname:" + std::to_string(id) + "," + std::to_string(kLongestWaitMs) + ",New Program";
+}
+
 // Steps of a press and release on a header control, with a short pause after.
 void pressOnTheHeader(ProbeScript& script, const std::vector<int>& control, int pauseMs) {
     script.add("move:" + std::to_string(control[0] + control[2] / 2) + "," +
@@ -83,28 +96,31 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
     script.add("wait:1500");
     script.add("shot:" + shown);
     // The editor's next program is one of the bank it holds.
-    pressOnTheHeader(script, headerControlRect("IDS_NEXT_PROGRAM"), 1500);
+    pressOnTheHeader(script, headerControlRect("IDS_NEXT_PROGRAM"), 300);
+    const int chosenName = script.add("waitname:-1," + std::to_string(kLongestWaitMs) + ",Amp Three");
     script.add("getchunk:" + chosen);
-    const int chosenName = script.add("programname");
-    // Each save writes the whole bank file and sends the bank where the link takes it.
+    // Each save writes the whole bank file and sends the bank where the link takes it; the plug-in names each program
+    // saved once it has read the file.
     for (int save = 0; save < row.saves; ++save) pressOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), 300);
-    script.add("wait:15000");  // a save of 60 MiB takes about 2 s, on a busy machine several
+    std::vector<int> named;
+    for (int save = 0; save < row.saves; ++save) named.push_back(script.add(savedProgramNamed(2 + save)));
     const int running = script.add("processes");
-    script.add("close");
-    script.add("wait:500");
-    // The programs saved are 2, 3, ...: each recalled after the host set another chain.
+    // The host's choice passes the editor's first bank, made before the later saves, to the plug-in now.
     const std::string away = writeChunkFile("big_bank_away.chunk", chunkOfChain({"amp_04"}));
+    script.add("setchunk:" + away);
+    const int late = script.add(kLateBankHandled);
+    script.add("close");
+    // The programs saved are 2, 3, ...: each recalled after the host set another chain.
     std::vector<std::string> recalled;
     for (int save = 0; save < row.saves; ++save) {
         recalled.push_back(probeFile("big_bank_recalled_" + std::to_string(save) + ".chunk"));
         script.add("setchunk:" + away);
-        script.add("wait:1200");
+        script.add("wait:1200");  // past the second in which a program load after a chunk is refused
         script.add("setprogram:" + std::to_string(2 + save));
-        script.add("wait:500");
         script.add("getchunk:" + recalled.back());
     }
 
-    const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", proxyEnvironment(kLateBank), pluginBehindTheProxy());
     const std::string& output = answers.at("output");
     ASSERT_EQ(answers.at("exit"), "0") << output;
     EXPECT_EQ(answers.count("error"), 0u) << output;
@@ -112,13 +128,54 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
     const qwxBitmap column = columnOfGrab(shown);
     ASSERT_GT(column.width(), 0);
     writeScreenshot("plugin_editor_process_big_bank_" + row.name, column);
+    EXPECT_EQ(answers.at(ProbeScript::key(chosenName, "waitname", "name")), "Amp Three") << output;
     EXPECT_EQ(readProbeChunk(chosen), ampThree);
-    EXPECT_EQ(answers.at(ProbeScript::key(chosenName, "programname", "name")), "Amp Three");
 
     EXPECT_NE(output.find("is left out of the link, " + row.reason), std::string::npos) << output;
     EXPECT_EQ(answers.at(ProbeScript::key(running, "processes", "count")), "1") << "the editor process\n" << output;
     for (int save = 0; save < row.saves; ++save)
+        EXPECT_EQ(answers.at(ProbeScript::key(named[save], "waitname", "found")), "1") << "program " << 2 + save;
+    ASSERT_EQ(answers.at(ProbeScript::key(late, "waitsize", "asked")), "1") << output;
+    for (int save = 0; save < row.saves; ++save)
         EXPECT_EQ(readProbeChunk(recalled[save]), ampThree) << "program " << 2 + save;
+}
+
+// A bank of the editor's that reaches the plug-in after the plug-in read a newer file (the host asked the names): the
+// editor's first save's bank arrives after its second save is in the file. A MIDI program change to the program of the
+// second save plays it, and the plug-in names it, as the file holds it.
+TEST(EditorProcessLateBank, AProgramSavedAfterTheBankPlaysAndIsNamedAsTheFileHoldsIt) {
+    if (!gtk2Installed()) GTEST_SKIP() << "GTK 2 is not installed";
+    ASSERT_EQ(headerControlRect("IDS_NEW_PROGRAM").size(), 4u);
+    const std::vector<uint8_t> ampOne = chunkOfChain({"amp_01"});
+    const BankOnDisk bank("Small", {{0, "Amp One", ampOne}, {1, "Amp Three", chunkOfChain({"amp_03"})}});
+    const std::string played = probeFile("late_bank_played.chunk");
+    ProbeScript script;
+    script.add("setprogram:0");
+    script.add("open");
+    const int opened = script.add("waitchild:30000");
+    std::vector<int> named;
+    for (int save = 0; save < 2; ++save) {
+        pressOnTheHeader(script, headerControlRect("IDS_NEW_PROGRAM"), 300);
+        named.push_back(script.add(savedProgramNamed(2 + save)));
+    }
+    script.add("setchunk:" + writeChunkFile("late_bank_away.chunk", chunkOfChain({"amp_04"})));
+    const int late = script.add(kLateBankHandled);
+    script.add("wait:1200");  // past the second in which a program load after a chunk is refused
+    script.add("midi:192,3");
+    const int loaded = script.add("waitname:-1," + std::to_string(kLongestWaitMs) + ",New Program");
+    script.add("getchunk:" + played);
+    const int listed = script.add("programnameindexed:3");
+
+    const ProbeAnswers answers = runEditorProbe(script.text(), "", proxyEnvironment(kLateBank), pluginBehindTheProxy());
+    const std::string& output = answers.at("output");
+    ASSERT_EQ(answers.at("exit"), "0") << output;
+    ASSERT_EQ(answers.at(ProbeScript::key(opened, "waitchild", "children")), "1") << "the editor opened\n" << output;
+    for (int save = 0; save < 2; ++save)
+        ASSERT_EQ(answers.at(ProbeScript::key(named[save], "waitname", "found")), "1") << "program " << 2 + save;
+    ASSERT_EQ(answers.at(ProbeScript::key(late, "waitsize", "asked")), "1") << output;
+    EXPECT_EQ(answers.at(ProbeScript::key(loaded, "waitname", "found")), "1") << output;
+    EXPECT_EQ(readProbeChunk(played), ampOne);
+    EXPECT_EQ(answers.at(ProbeScript::key(listed, "programnameindexed", "name")), "New Program");
 }
 
 // The host's or MIDI's choice after a save in the editor process beside a bank of 30 MiB: each save sends the bank,

@@ -14,6 +14,12 @@
 //   that long before it is passed on (a plug-in slow to answer);
 // - TMN_PROXY_PLUGIN_BYTES_PER_S=<n>: what the plug-in sends is passed on at about n bytes a second, in twentieths of
 //   that every 50 ms (a slow link); the editor's frames wait meanwhile.
+// - TMN_PROXY_LATE_EDITOR_BANK=<width>,<height>: a bank that arrives after the plug-in read a newer file. The editor's
+//   first bank (with its basis) and every frame of the editor's after it are held, and once that bank is whole nothing
+//   more is read from the editor (its queue fills as behind a slow link). Each state number the plug-in sends after its
+//   first (a choice of the host's or MIDI's) passes on what is held, in order, once a bank begun is whole, then a
+//   window size of width x height of the proxy's own, which the plug-in asks of its host once it has handled all
+//   before it. The editor's later banks are dropped (banks the link left out).
 // It ends when either side closes, closing the other, and answers the editor process's exit status.
 
 #include <poll.h>
@@ -29,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -120,12 +127,14 @@ public:
           toPlugin{"editor -> plug-in", editorFd, kPluginFd, {}},
           olderPlugin(numberFrom("TMN_PROXY_OLDER_PLUGIN", 0)),
           hold(std::chrono::milliseconds(numberFrom("TMN_PROXY_HOLD_STATE_MS", 0))),
-          pluginPace(numberFrom("TMN_PROXY_PLUGIN_BYTES_PER_S", 0)) {}
+          pluginPace(numberFrom("TMN_PROXY_PLUGIN_BYTES_PER_S", 0)),
+          lateBankMark(markFrom(std::getenv("TMN_PROXY_LATE_EDITOR_BANK"))) {}
 
     // Relays until a side closes.
     void run() {
         for (;;) {
-            pollfd sockets[2] = {{toEditor.from, POLLIN, 0}, {toPlugin.from, POLLIN, 0}};
+            pollfd sockets[2] = {{toEditor.from, POLLIN, 0},
+                                 {toPlugin.from, lateBankHeld ? short{0} : short{POLLIN}, 0}};
             poll(sockets, 2, held.empty() ? -1 : 5);
             if (!releaseHeld()) return;
             for (int k = 0; k < 2; ++k)
@@ -153,7 +162,11 @@ private:
         if (&direction == &toPlugin) {
             if (kind == static_cast<std::uint32_t>(Kind::stateWanted) && hold.count() > 0)
                 holdUntil = Clock::now() + hold;
-            return pass(direction, frame);
+            return lateBankMark ? holdLate(frame) : pass(direction, frame);
+        }
+        if (kind == static_cast<std::uint32_t>(Kind::stateNumber) && lateBankMark && statesSeen++ > 0) {
+            lateDue = true;
+            if (!bankArriving() && !releaseLate()) return false;
         }
         if (Clock::now() < holdUntil || !held.empty()) {
             held.push_back(frame);
@@ -166,6 +179,7 @@ private:
         switch (static_cast<Kind>(kind)) {
         case Kind::answersStateWanted:
         case Kind::bank:
+        case Kind::bankBasis:
         case Kind::stateNumber:
         case Kind::answering:
             return true;
@@ -174,6 +188,42 @@ private:
         default:
             return false;
         }
+    }
+
+    static std::optional<tmn::editor_link::WindowSize> markFrom(const char* text) {
+        tmn::editor_link::WindowSize size{};
+        if (!text || std::sscanf(text, "%d,%d", &size.width, &size.height) != 2) return std::nullopt;
+        return size;
+    }
+
+    // The editor's frames from its first bank on wait for the plug-in's next state; its later banks are dropped.
+    bool holdLate(const std::vector<std::uint8_t>& frame) {
+        const std::uint32_t kind = kindOf(frame);
+        const bool bank = kind == static_cast<std::uint32_t>(Kind::bank);
+        const bool ofBank = bank || kind == static_cast<std::uint32_t>(Kind::bankBasis);
+        if (ofBank && lateBankTaken) {
+            std::fprintf(stderr, "link proxy: %s: dropped kind %u at %ld ms\n", toPlugin.name, kind, sinceStart());
+            return true;
+        }
+        if (!ofBank && lateFrames.empty()) return pass(toPlugin, frame);
+        lateFrames.push_back(frame);
+        lateBankTaken = lateBankTaken || bank;
+        lateBankHeld = lateBankHeld || bank;
+        return !(lateDue && bank) || releaseLate();
+    }
+
+    // The editor's first bank has begun to cross (its basis is held) and is not whole yet.
+    bool bankArriving() const { return !lateFrames.empty() && !lateBankHeld; }
+
+    bool releaseLate() {
+        lateDue = false;
+        lateBankHeld = false;
+        for (const auto& frame : lateFrames)
+            if (!pass(toPlugin, frame)) return false;
+        lateFrames.clear();
+        std::vector<std::uint8_t> mark;
+        tmn::editor_link::appendFrame(mark, Kind::sizeWindow, tmn::editor_link::bytesOf(*lateBankMark));
+        return pass(toPlugin, mark);
     }
 
     bool releaseHeld() {
@@ -191,6 +241,12 @@ private:
     long pluginPace;                              // the plug-in's bytes passed on each second; 0: at once
     Clock::time_point holdUntil;                  // the plug-in's frames wait until then
     std::vector<std::vector<std::uint8_t>> held;  // the plug-in's frames waiting, in order
+    std::optional<tmn::editor_link::WindowSize> lateBankMark;  // the size sent after the late bank; none: no late bank
+    std::vector<std::vector<std::uint8_t>> lateFrames;         // the editor's frames held from its first bank on
+    bool lateBankTaken = false;                                // the editor's first bank came: later ones are dropped
+    bool lateBankHeld = false;                                 // it waits for the plug-in's next state
+    bool lateDue = false;  // the plug-in's state came: what is held goes once the bank is whole
+    int statesSeen = 0;    // the plug-in's state numbers so far
 };
 
 }  // namespace
