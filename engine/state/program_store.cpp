@@ -351,49 +351,61 @@ bool ProgramStore::newBank() {
     return loadBank(created) && saved;
 }
 
-// Under the folder's lock: the scan that decides, and the file deleted or emptied. A bank whose file stays (the lock
-// busy, a remove refused) stays the current bank, and a box says so; a bank without a file is left at once.
+// A bank whose file stays (the lock busy, a remove refused) stays the current bank, and a box says so once the folder's
+// lock is released; a bank without a file is left at once.
 void ProgramStore::deleteBank() {
-    const int current = getBankId();
-    std::optional<int> other;
+    BankDeletion deletion;
     {
         BankFolderLock lock(banksFolder());
-        if (lock.mayWrite()) scanBanks();
-        const std::vector<BankListEntry> list = getBankList();
-        if (list.size() == 1) {
-            {
-                LockGuard guard(engineLock());
-                currentProgram = -1;
-            }
-            BankChangeOutcome outcome;
-            const bool emptied = lock.mayWrite() ? commitChangeLocked(bankEmptied("Empty bank"), outcome)
-                                                 : keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current),
-                                                               lock.state() == BankFolderLock::State::busy);
-            if (!emptied) tellWriteFailure();
-            return;
-        }
-        const std::string path = getBankPath(current);
-        if (!lock.mayWrite()) {
-            lastBankFailurePath = path;
-            lastFailureNotKeptAside = false;
-            lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
-            tellWriteFailure();
-            return;
-        }
-        if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT) {
-            tellBankNotDeleted(path, errno);
-            return;
-        }
+        deletion = deleteBankLocked(lock);
+    }
+    if (deletion.writeFailed) tellWriteFailure();
+    if (deletion.notDeletedError != 0) tellBankNotDeleted(deletion.notDeletedPath, deletion.notDeletedError);
+    if (!deletion.left) return;
+    scanBanks();
+    if (deletion.next) loadBank(*deletion.next);
+}
+
+// The scan that decides, and the file deleted or emptied.
+ProgramStore::BankDeletion ProgramStore::deleteBankLocked(const BankFolderLock& lock) {
+    BankDeletion deletion;
+    const int current = getBankId();
+    if (lock.mayWrite()) scanBanks();
+    const std::vector<BankListEntry> list = getBankList();
+    if (list.size() == 1) {
         {
             LockGuard guard(engineLock());
-            forgetStoredFileLocked();  // what the deleted bank kept goes with it
+            currentProgram = -1;
         }
-        const auto found =
-            std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
-        if (found != list.end()) other = found->id;
+        BankChangeOutcome outcome;
+        const bool emptied = lock.mayWrite() ? commitChangeLocked(bankEmptied("Empty bank"), outcome)
+                                             : keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current),
+                                                           lock.state() == BankFolderLock::State::busy);
+        deletion.writeFailed = !emptied;
+        return deletion;
     }
-    scanBanks();
-    if (other) loadBank(*other);
+    const std::string path = getBankPath(current);
+    if (!lock.mayWrite()) {
+        lastBankFailurePath = path;
+        lastFailureNotKeptAside = false;
+        lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
+        deletion.writeFailed = true;
+        return deletion;
+    }
+    if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT) {
+        deletion.notDeletedError = errno;
+        deletion.notDeletedPath = path;
+        return deletion;
+    }
+    {
+        LockGuard guard(engineLock());
+        forgetStoredFileLocked();  // what the deleted bank kept goes with it
+    }
+    deletion.left = true;
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
+    if (found != list.end()) deletion.next = found->id;
+    return deletion;
 }
 
 bool ProgramStore::exportProgram(const std::string& extension) {

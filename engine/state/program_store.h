@@ -20,6 +20,8 @@
 
 namespace tmn {
 
+class BankFolderLock;
+
 // What the program store asks of the engine that owns it. GUI thread, never under a lock the store holds.
 class ProgramStoreHost {
 public:
@@ -161,6 +163,16 @@ private:
     void rereadBankForHostNames();
     // Shows that the current bank's file was not deleted, and why.
     void tellBankNotDeleted(const std::string& path, int error);
+    // What a bank delete decided under the folder's lock, told and done once the lock is released.
+    struct BankDeletion {
+        bool left = false;           // the bank's file is gone: the store leaves the bank
+        std::optional<int> next;     // the bank loaded then
+        bool writeFailed = false;    // nothing was written: the write-failure box
+        std::string notDeletedPath;  // the file the remove refused
+        int notDeletedError = 0;     // the remove's errno, 0 when none was refused
+    };
+    // The scan that decides, and the file deleted or emptied, under the folder's lock; no box.
+    BankDeletion deleteBankLocked(const BankFolderLock& lock);
     // The bank file's bytes; under engineLock.
     std::vector<uint8_t> bankFileLocked();
     // The change applied to the current bank and its file written, under the bank folder's lock (commitChangeLocked:
