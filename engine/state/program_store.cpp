@@ -121,14 +121,17 @@ void ProgramStore::setBankName(const std::string& name) {
 }
 
 bool ProgramStore::loadBank(int id) {
-    writeKeptChangesBeforeLeaving();
+    writeKeptChangesBeforeLeaving(id);
     clearBank();
+    std::optional<KeptChangesReplay> takenUp;
     // A bank that fails to load stays the current one, empty, so a later save never replaces another bank's file.
     auto fail = [&] {
         {
             LockGuard lock(engineLock());
             bankId = id;
+            takenUp = takeUpLeftChangesLocked();
         }
+        tellTakenUp(id, takenUp);
         host.bankChanged();
         return false;
     };
@@ -150,8 +153,10 @@ bool ProgramStore::loadBank(int id) {
         storedStamp = read.stamp;
         storedPrograms = std::move(prints);
         memoryFollowsFile = true;
+        takenUp = takeUpLeftChangesLocked();
         ++bankRevision;
     }
+    tellTakenUp(id, takenUp);
     host.bankChanged();
     return true;
 }
@@ -164,9 +169,10 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
               status == BankFileStatus::corruptRecord ? "damaged" : "corrupt");
         return false;
     }
-    if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving();
+    if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving(adopted.bankId());
     adopted.orderById();
     ProgramPrints prints = ProgramPrints::of(adopted);
+    std::optional<KeptChangesReplay> takenUp;
     {
         LockGuard lock(engineLock());
         if (adopted.bankId() != bankId) {
@@ -177,8 +183,10 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file) {
         bank = std::move(adopted);
         storedPrograms = std::move(prints);
         memoryFollowsFile = false;
+        takenUp = takeUpLeftChangesLocked();  // none for the same bank: taken up when the store came to it
         ++bankRevision;
     }
+    tellTakenUp(getBankId(), takenUp);
     host.bankChanged();
     return true;
 }
@@ -208,8 +216,9 @@ bool ProgramStore::saveBank() {
     return commitChange(nothingChanged(), outcome);
 }
 
-// The box names what is dropped: the changes the failed write kept, and a typed bank name.
-void ProgramStore::writeKeptChangesBeforeLeaving() {
+// Where they cannot be written, they stay with their bank, with a typed name and what the store knew of the file, and
+// a box says how to write them; a bank loaded again over itself takes them up at once and says nothing.
+void ProgramStore::writeKeptChangesBeforeLeaving(int next) {
     std::vector<std::string> kept;
     int id = 0;
     {
@@ -221,11 +230,47 @@ void ProgramStore::writeKeptChangesBeforeLeaving() {
         if (typedBankName) kept.push_back("the bank name \"" + *typedBankName + "\"");
     }
     if (saveBank()) return;
-    std::string text = "Bank " + std::to_string(id) + " could not be saved to\n" + lastBankFailurePath +
-                       "\nso these changes to it are dropped:";
+    {
+        LockGuard lock(engineLock());
+        leftBanks[id] = {std::move(unsavedChanges), std::move(typedBankName), storedPrograms};
+        unsavedChanges.clear();
+        typedBankName.reset();
+    }
+    pbLog(LogLevel::Warning, "Bank %d keeps %zu changes it could not write until it is chosen again and saved", id,
+          kept.size());
+    if (next != id) tellKeptWithBank(id, kept);
+}
+
+void ProgramStore::tellKeptWithBank(int id, const std::vector<std::string>& kept) {
+    const std::string number = std::to_string(id);
+    std::string text = "Bank " + number;
+    text += lastFailureFolderBusy
+                ? " could not be saved: the bank folder\n" + banksFolder() + "\nis busy with another instance."
+                : " could not be saved to\n" + lastBankFailurePath;
+    text += "\nThese changes are kept with bank " + number + ":";
     for (const std::string& what : kept) text += "\n" + what;
-    pbLog(LogLevel::Error, "Bank %d leaves %zu changes unsaved", id, kept.size());
-    host.postMessage(msg::kOk | msg::kIconError, text);
+    text += lastFailureFolderBusy ? "\nGo back to bank " + number + " in a moment and save there."
+                                  : "\nMake the folder writable or free space on its disk, then go back to bank " +
+                                        number + " and save there.";
+    host.postMessage(msg::kOk | msg::kIconExclamation, text);
+}
+
+std::optional<KeptChangesReplay> ProgramStore::takeUpLeftChangesLocked() {
+    const auto left = leftBanks.find(bankId);
+    if (left == leftBanks.end()) return std::nullopt;
+    LeftBankChanges taken = std::move(left->second);
+    leftBanks.erase(left);
+    KeptChangesReplay replay = replayKeptChanges(taken.changes, bank, taken.known);
+    unsavedChanges = std::move(taken.changes);
+    typedBankName = std::move(taken.typedName);
+    if (typedBankName) bank.setName(*typedBankName);
+    return replay;
+}
+
+void ProgramStore::tellTakenUp(int id, const std::optional<KeptChangesReplay>& takenUp) {
+    if (!takenUp) return;
+    pbLog(LogLevel::Warning, "Bank %d takes up the changes it kept when it was left; its next save writes them", id);
+    if (!takenUp->notStored.empty()) tellKeptNotStored(id, takenUp->notStored);
 }
 
 bool ProgramStore::loadProgram(int id) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -53,7 +54,9 @@ protected:
 // The bank file is the store of record: several stores (instances on one installation folder) share it. Every change
 // takes the bank folder's lock, reads the file again, applies only its own change (and the changes of a write that
 // failed before) and writes the whole file; the ids it gives are chosen there. A program load and a list fill first
-// read the file again when it changed since this store last read or wrote it (its stamp).
+// read the file again when it changed since this store last read or wrote it (its stamp). Changes whose write failed
+// stay with their bank: a bank switch that cannot write them keeps them by the bank's id until the store comes back to
+// that bank, which takes them up again for its next write; no other bank's file receives them.
 //
 // Threads: every operation runs on the GUI thread, except requestProgramChange (any thread),
 // getProgramNameByIndex and getHostProgramName (the host's main thread) and loadProgram (also the thread that runs
@@ -73,8 +76,9 @@ public:
     int adjacentProgramId(int id, bool forward);
     int scanBanks();
     std::string getBankPath(int id);
-    // The changes a failed write kept are saved to the current bank's file first (a posted box lists them where that
-    // fails); then the bank of the id is read.
+    // The changes a failed write kept are saved to the current bank's file first; where that fails they stay kept with
+    // that bank in memory (a posted box lists them and says how to write them). Then the bank of the id is read, and
+    // the changes kept with it, if any, are applied to it again and written by its next save.
     bool loadBank(int id);
     // Writes what the current bank holds that its file does not: a typed bank name, the changes of a failed write, or
     // the whole bank over a file that does not read (kept aside first). A bank its file holds writes nothing.
@@ -113,7 +117,8 @@ public:
     // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
     // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
     // bank held stays. A bank of another id leaves no current program, and the changes a failed write kept go to the
-    // held bank's file first, as loadBank's do; it takes neither them nor a typed name. For the same id the stamp of
+    // held bank's file first, or stay kept with the held bank, as loadBank's do; it takes neither them nor a typed
+    // name, but takes up the changes kept with its own id, as loadBank does. For the same id the stamp of
     // the file stays: the file is read again when it changed since this store read it, and the adopted bank kept while
     // it did not. GUI thread.
     bool adoptBank(std::span<const uint8_t> file);
@@ -149,9 +154,17 @@ private:
 
     // Shows the full-bank box.
     void tellBankFull();
-    // The changes a failed write kept written to the current bank's file before the store leaves that bank; where
-    // they cannot be, a box says what is dropped. GUI thread, never under engineLock.
-    void writeKeptChangesBeforeLeaving();
+    // The changes a failed write kept written to the current bank's file before the store leaves that bank for next;
+    // where they cannot be, they and a typed name stay kept with that bank (leftBanks). GUI thread, never under
+    // engineLock.
+    void writeKeptChangesBeforeLeaving(int next);
+    // Posts the box of changes kept with a bank the store leaves: what they are and how to write them.
+    void tellKeptWithBank(int id, const std::vector<std::string>& kept);
+    // The changes kept with the current bank when the store left it, applied again to the bank as read and kept as a
+    // failed write's; none when it kept nothing. Under engineLock, once bankId and bank are the bank come back to.
+    std::optional<KeptChangesReplay> takeUpLeftChangesLocked();
+    // Logs the changes taken up and posts the box of those that found the bank full.
+    void tellTakenUp(int id, const std::optional<KeptChangesReplay>& takenUp);
     // Shows which file the last failed write could not write, or that the folder was busy with another instance,
     // unless its own box was posted.
     void tellWriteFailure();
@@ -216,6 +229,14 @@ private:
     std::vector<KeptChange> unsavedChanges;    // changes whose write failed, applied again by the next write
     std::optional<std::string> typedBankName;  // a bank name set since the last write, written with the next change
     std::optional<FileStamp> notReadStamp;     // the file state last refused a re-read (logged once)
+
+    // What a failed write kept for a bank the store left, until the store comes back to that bank.
+    struct LeftBankChanges {
+        std::vector<KeptChange> changes;       // the unsaved changes
+        std::optional<std::string> typedName;  // the typed bank name
+        ProgramPrints known;                   // what the store knew of that bank's file's programs
+    };
+    std::map<int, LeftBankChanges> leftBanks;  // by bank id, never the current bank's; under engineLock
 };
 
 }  // namespace tmn
