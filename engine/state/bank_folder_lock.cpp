@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,13 +23,19 @@ constexpr auto kLockRetryPeriod = std::chrono::milliseconds(5);
 
 std::atomic<BankFolderLock::FlockCall> flockCall{&::flock};
 
-// Opened for reading only: a flock needs no write access, so a lock file another user made serves too.
+// Opened for reading only: a flock needs no write access, so a lock file another user made serves too. Opened
+// without waiting: a FIFO in its place would wait for a writer.
 int openLockFile(const std::string& path) {
     int opened = -1;
     do {
-        opened = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        opened = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     } while (opened < 0 && errno == EINTR);
     return opened;
+}
+
+bool isRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 enum class LockAttempt { had, busy, refused };
@@ -45,8 +52,8 @@ LockAttempt lockWithin(int lockFile, std::chrono::steady_clock::duration bound) 
     }
 }
 
-// Said once per folder in the process: every later save there goes without the lock too.
-void tellUnlockable(const std::string& path, const char* what, int error) {
+// Said once per folder in the process: every later save there goes without the lock too. why: what was found.
+void tellUnlockable(const std::string& path, const std::string& why) {
     static std::mutex toldGuard;
     static std::set<std::string> told;
     {
@@ -54,8 +61,8 @@ void tellUnlockable(const std::string& path, const char* what, int error) {
         if (!told.insert(path).second) return;
     }
     pbLog(LogLevel::Warning,
-          "The bank folder's lock %s %s (%s): saving without it; instances on this folder are not kept in step",
-          path.c_str(), what, std::strerror(error));
+          "The bank folder's lock %s %s: saving without it; instances on this folder are not kept in step",
+          path.c_str(), why.c_str());
 }
 
 }  // namespace
@@ -72,8 +79,14 @@ BankFolderLock::BankFolderLock(const std::string& folder) {
             pbLog(LogLevel::Error, "The bank folder %s cannot be made: %s", folder.c_str(), std::strerror(error));
             return;
         }
-        tellUnlockable(path, "cannot be opened", error);
+        tellUnlockable(path, std::string("cannot be opened (") + std::strerror(error) + ")");
         how = State::unlockable;
+        return;
+    }
+    if (!isRegularFile(lockFile)) {
+        tellUnlockable(path, "is not a regular file");
+        how = State::unlockable;
+        ::close(lockFile);
         return;
     }
     switch (lockWithin(lockFile, kLongestWait)) {
@@ -81,10 +94,12 @@ BankFolderLock::BankFolderLock(const std::string& folder) {
         fd = lockFile;
         how = State::held;
         return;
-    case LockAttempt::refused:
-        tellUnlockable(path, "cannot be locked", errno);
+    case LockAttempt::refused: {
+        const int error = errno;
+        tellUnlockable(path, std::string("cannot be locked (") + std::strerror(error) + ")");
         how = State::unlockable;
         break;
+    }
     case LockAttempt::busy:
         pbLog(LogLevel::Error, "The bank folder's lock %s was held by another instance for more than %lld s",
               path.c_str(), static_cast<long long>(kLongestWait.count()));

@@ -10,8 +10,9 @@ namespace tmn {
 // bank scan does not list. Each holder opens the lock file itself, so two stores in one process exclude each other as
 // two processes do (a flock belongs to the open file description). The folder is made when missing. The wait is
 // bounded; a lock not had is logged. Where the folder cannot be locked at all (a file system without flock, a lock
-// file this user cannot open), writers write without the lock, said once per folder in the log. GUI thread or the
-// thread that writes; never under engineLock.
+// file this user cannot open, a "banks.lock" that is not a regular file: a FIFO, a folder), writers write without the
+// lock, said once per folder in the log; the lock file is opened without waiting. GUI thread or the thread that
+// writes; never under engineLock.
 class BankFolderLock {
 public:
     static constexpr auto kLongestWait = std::chrono::seconds(5);

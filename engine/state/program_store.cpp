@@ -121,14 +121,17 @@ void ProgramStore::setBankName(const std::string& name) {
 }
 
 bool ProgramStore::loadBank(int id) {
-    writeKeptChangesBeforeLeaving();
+    writeKeptChangesBeforeLeaving(id);
     clearBank();
+    std::optional<KeptChangesReplay> takenUp;
     // A bank that fails to load stays the current one, empty, so a later save never replaces another bank's file.
     auto fail = [&] {
         {
             LockGuard lock(engineLock());
             bankId = id;
+            takenUp = takeUpLeftChangesLocked();
         }
+        tellTakenUp(id, takenUp);
         host.bankChanged();
         return false;
     };
@@ -150,8 +153,10 @@ bool ProgramStore::loadBank(int id) {
         storedStamp = read.stamp;
         storedPrograms = std::move(prints);
         memoryFollowsFile = true;
+        takenUp = takeUpLeftChangesLocked();
         ++bankRevision;
     }
+    tellTakenUp(id, takenUp);
     host.bankChanged();
     return true;
 }
@@ -172,7 +177,7 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file, const BankBasis& bas
               status == BankFileStatus::corruptRecord ? "damaged" : "corrupt");
         return false;
     }
-    if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving();
+    if (adopted.bankId() != getBankId()) writeKeptChangesBeforeLeaving(adopted.bankId());
     adopted.orderById();
     ProgramPrints prints = ProgramPrints::of(adopted);
     std::string path;
@@ -180,6 +185,7 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file, const BankBasis& bas
         path = getBankPath(adopted.bankId());
         if (path.empty()) path = defaultBankPath(adopted.bankId());
     }
+    std::optional<KeptChangesReplay> takenUp;
     {
         LockGuard lock(engineLock());
         if (adopted.bankId() != bankId) {
@@ -193,8 +199,10 @@ bool ProgramStore::adoptBank(std::span<const uint8_t> file, const BankBasis& bas
         storedPrograms = std::move(prints);
         memoryFollowsFile = basis.stamp && !basis.unwritten && unsavedChanges.empty();
         notReadStamp.reset();
+        takenUp = takeUpLeftChangesLocked();  // none for the same bank: taken up when the store came to it
         ++bankRevision;
     }
+    tellTakenUp(getBankId(), takenUp);
     rereadBankIfChanged();
     host.bankChanged();
     return true;
@@ -225,8 +233,9 @@ bool ProgramStore::saveBank() {
     return commitChange(nothingChanged(), outcome);
 }
 
-// The box names what is dropped: the changes the failed write kept, and a typed bank name.
-void ProgramStore::writeKeptChangesBeforeLeaving() {
+// Where they cannot be written, they stay with their bank, with a typed name and what the store knew of the file, and
+// a box says how to write them; a bank loaded again over itself takes them up at once and says nothing.
+void ProgramStore::writeKeptChangesBeforeLeaving(int next) {
     std::vector<std::string> kept;
     int id = 0;
     {
@@ -238,11 +247,47 @@ void ProgramStore::writeKeptChangesBeforeLeaving() {
         if (typedBankName) kept.push_back("the bank name \"" + *typedBankName + "\"");
     }
     if (saveBank()) return;
-    std::string text = "Bank " + std::to_string(id) + " could not be saved to\n" + lastBankFailurePath +
-                       "\nso these changes to it are dropped:";
+    {
+        LockGuard lock(engineLock());
+        leftBanks[id] = {std::move(unsavedChanges), std::move(typedBankName), storedPrograms};
+        unsavedChanges.clear();
+        typedBankName.reset();
+    }
+    pbLog(LogLevel::Warning, "Bank %d keeps %zu changes it could not write until it is chosen again and saved", id,
+          kept.size());
+    if (next != id) tellKeptWithBank(id, kept);
+}
+
+void ProgramStore::tellKeptWithBank(int id, const std::vector<std::string>& kept) {
+    const std::string number = std::to_string(id);
+    std::string text = "Bank " + number;
+    text += lastFailureFolderBusy
+                ? " could not be saved: the bank folder\n" + banksFolder() + "\nis busy with another instance."
+                : " could not be saved to\n" + lastBankFailurePath;
+    text += "\nThese changes are kept with bank " + number + ":";
     for (const std::string& what : kept) text += "\n" + what;
-    pbLog(LogLevel::Error, "Bank %d leaves %zu changes unsaved", id, kept.size());
-    host.postMessage(msg::kOk | msg::kIconError, text);
+    text += lastFailureFolderBusy ? "\nGo back to bank " + number + " in a moment and save there."
+                                  : "\nMake the folder writable or free space on its disk, then go back to bank " +
+                                        number + " and save there.";
+    host.postMessage(msg::kOk | msg::kIconExclamation, text);
+}
+
+std::optional<KeptChangesReplay> ProgramStore::takeUpLeftChangesLocked() {
+    const auto left = leftBanks.find(bankId);
+    if (left == leftBanks.end()) return std::nullopt;
+    LeftBankChanges taken = std::move(left->second);
+    leftBanks.erase(left);
+    KeptChangesReplay replay = replayKeptChanges(taken.changes, bank, taken.known);
+    unsavedChanges = std::move(taken.changes);
+    typedBankName = std::move(taken.typedName);
+    if (typedBankName) bank.setName(*typedBankName);
+    return replay;
+}
+
+void ProgramStore::tellTakenUp(int id, const std::optional<KeptChangesReplay>& takenUp) {
+    if (!takenUp) return;
+    pbLog(LogLevel::Warning, "Bank %d takes up the changes it kept when it was left; its next save writes them", id);
+    if (!takenUp->notStored.empty()) tellKeptNotStored(id, takenUp->notStored);
 }
 
 bool ProgramStore::loadProgram(int id) {
@@ -368,49 +413,61 @@ bool ProgramStore::newBank() {
     return loadBank(created) && saved;
 }
 
-// Under the folder's lock: the scan that decides, and the file deleted or emptied. A bank whose file stays (the lock
-// busy, a remove refused) stays the current bank, and a box says so; a bank without a file is left at once.
+// A bank whose file stays (the lock busy, a remove refused) stays the current bank, and a box says so once the folder's
+// lock is released; a bank without a file is left at once.
 void ProgramStore::deleteBank() {
-    const int current = getBankId();
-    std::optional<int> other;
+    BankDeletion deletion;
     {
         BankFolderLock lock(banksFolder());
-        if (lock.mayWrite()) scanBanks();
-        const std::vector<BankListEntry> list = getBankList();
-        if (list.size() == 1) {
-            {
-                LockGuard guard(engineLock());
-                currentProgram = -1;
-            }
-            BankChangeOutcome outcome;
-            const bool emptied = lock.mayWrite() ? commitChangeLocked(bankEmptied("Empty bank"), outcome)
-                                                 : keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current),
-                                                               lock.state() == BankFolderLock::State::busy);
-            if (!emptied) tellWriteFailure();
-            return;
-        }
-        const std::string path = getBankPath(current);
-        if (!lock.mayWrite()) {
-            lastBankFailurePath = path;
-            lastFailureNotKeptAside = false;
-            lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
-            tellWriteFailure();
-            return;
-        }
-        if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT) {
-            tellBankNotDeleted(path, errno);
-            return;
-        }
+        deletion = deleteBankLocked(lock);
+    }
+    if (deletion.writeFailed) tellWriteFailure();
+    if (deletion.notDeletedError != 0) tellBankNotDeleted(deletion.notDeletedPath, deletion.notDeletedError);
+    if (!deletion.left) return;
+    scanBanks();
+    if (deletion.next) loadBank(*deletion.next);
+}
+
+// The scan that decides, and the file deleted or emptied.
+ProgramStore::BankDeletion ProgramStore::deleteBankLocked(const BankFolderLock& lock) {
+    BankDeletion deletion;
+    const int current = getBankId();
+    if (lock.mayWrite()) scanBanks();
+    const std::vector<BankListEntry> list = getBankList();
+    if (list.size() == 1) {
         {
             LockGuard guard(engineLock());
-            forgetStoredFileLocked();  // what the deleted bank kept goes with it
+            currentProgram = -1;
         }
-        const auto found =
-            std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
-        if (found != list.end()) other = found->id;
+        BankChangeOutcome outcome;
+        const bool emptied = lock.mayWrite() ? commitChangeLocked(bankEmptied("Empty bank"), outcome)
+                                             : keepUnsaved(bankEmptied("Empty bank"), outcome, getBankPath(current),
+                                                           lock.state() == BankFolderLock::State::busy);
+        deletion.writeFailed = !emptied;
+        return deletion;
     }
-    scanBanks();
-    if (other) loadBank(*other);
+    const std::string path = getBankPath(current);
+    if (!lock.mayWrite()) {
+        lastBankFailurePath = path;
+        lastFailureNotKeptAside = false;
+        lastFailureFolderBusy = lock.state() == BankFolderLock::State::busy;
+        deletion.writeFailed = true;
+        return deletion;
+    }
+    if (!path.empty() && std::remove(path.c_str()) != 0 && errno != ENOENT) {
+        deletion.notDeletedError = errno;
+        deletion.notDeletedPath = path;
+        return deletion;
+    }
+    {
+        LockGuard guard(engineLock());
+        forgetStoredFileLocked();  // what the deleted bank kept goes with it
+    }
+    deletion.left = true;
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const BankListEntry& entry) { return entry.id != current; });
+    if (found != list.end()) deletion.next = found->id;
+    return deletion;
 }
 
 bool ProgramStore::exportProgram(const std::string& extension) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -20,6 +21,8 @@
 #include "engine/state/program_prints.h"
 
 namespace tmn {
+
+class BankFolderLock;
 
 // What the program store asks of the engine that owns it. GUI thread, never under a lock the store holds.
 class ProgramStoreHost {
@@ -52,7 +55,9 @@ protected:
 // The bank file is the store of record: several stores (instances on one installation folder) share it. Every change
 // takes the bank folder's lock, reads the file again, applies only its own change (and the changes of a write that
 // failed before) and writes the whole file; the ids it gives are chosen there. A program load and a list fill first
-// read the file again when it changed since this store last read or wrote it (its stamp).
+// read the file again when it changed since this store last read or wrote it (its stamp). Changes whose write failed
+// stay with their bank: a bank switch that cannot write them keeps them by the bank's id until the store comes back to
+// that bank, which takes them up again for its next write; no other bank's file receives them.
 //
 // Threads: every operation runs on the GUI thread, except requestProgramChange (any thread),
 // getProgramNameByIndex and getHostProgramName (the host's main thread) and loadProgram (also the thread that runs
@@ -72,8 +77,9 @@ public:
     int adjacentProgramId(int id, bool forward);
     int scanBanks();
     std::string getBankPath(int id);
-    // The changes a failed write kept are saved to the current bank's file first (a posted box lists them where that
-    // fails); then the bank of the id is read.
+    // The changes a failed write kept are saved to the current bank's file first; where that fails they stay kept with
+    // that bank in memory (a posted box lists them and says how to write them). Then the bank of the id is read, and
+    // the changes kept with it, if any, are applied to it again and written by its next save.
     bool loadBank(int id);
     // Writes what the current bank holds that its file does not: a typed bank name, the changes of a failed write, or
     // the whole bank over a file that does not read (kept aside first). A bank its file holds writes nothing.
@@ -114,10 +120,11 @@ public:
     // Makes the bank in a bank file's bytes (another copy of the engine's, an editor's in its own process) the current
     // bank, in memory only; its id is the file's. Bytes that do not read as a bank are refused and logged, and the
     // bank held stays. A bank of another id leaves no current program, and the changes a failed write kept go to the
-    // held bank's file first, as loadBank's do; it takes neither them nor a typed name. The basis decides what is
-    // newer: the bank is taken as its file was at the basis's stamp, and that file is read again at once when it moved
-    // since (another write came after the bank was made); a bank of no known file gives way to the file wherever it
-    // reads. GUI thread, never under engineLock.
+    // held bank's file first, or stay kept with the held bank, as loadBank's do; it takes neither them nor a typed
+    // name, but takes up the changes kept with its own id, as loadBank does. The basis decides what is newer: the bank
+    // is taken as its file was at the basis's stamp, and that file is read again at once when it moved since (another
+    // write came after the bank was made); a bank of no known file gives way to the file wherever it reads. GUI thread,
+    // never under engineLock.
     bool adoptBank(std::span<const uint8_t> file, const BankBasis& basis);
     // Makes id the current program (-1: none) without loading its chain or waiting out a chunk load; the name becomes
     // its slot's (none for an id the bank does not hold), and stays for -1. The bank file is read again first when it
@@ -151,9 +158,17 @@ private:
 
     // Shows the full-bank box.
     void tellBankFull();
-    // The changes a failed write kept written to the current bank's file before the store leaves that bank; where
-    // they cannot be, a box says what is dropped. GUI thread, never under engineLock.
-    void writeKeptChangesBeforeLeaving();
+    // The changes a failed write kept written to the current bank's file before the store leaves that bank for next;
+    // where they cannot be, they and a typed name stay kept with that bank (leftBanks). GUI thread, never under
+    // engineLock.
+    void writeKeptChangesBeforeLeaving(int next);
+    // Posts the box of changes kept with a bank the store leaves: what they are and how to write them.
+    void tellKeptWithBank(int id, const std::vector<std::string>& kept);
+    // The changes kept with the current bank when the store left it, applied again to the bank as read and kept as a
+    // failed write's; none when it kept nothing. Under engineLock, once bankId and bank are the bank come back to.
+    std::optional<KeptChangesReplay> takeUpLeftChangesLocked();
+    // Logs the changes taken up and posts the box of those that found the bank full.
+    void tellTakenUp(int id, const std::optional<KeptChangesReplay>& takenUp);
     // Shows which file the last failed write could not write, or that the folder was busy with another instance,
     // unless its own box was posted.
     void tellWriteFailure();
@@ -165,6 +180,16 @@ private:
     void rereadBankForHostNames();
     // Shows that the current bank's file was not deleted, and why.
     void tellBankNotDeleted(const std::string& path, int error);
+    // What a bank delete decided under the folder's lock, told and done once the lock is released.
+    struct BankDeletion {
+        bool left = false;           // the bank's file is gone: the store leaves the bank
+        std::optional<int> next;     // the bank loaded then
+        bool writeFailed = false;    // nothing was written: the write-failure box
+        std::string notDeletedPath;  // the file the remove refused
+        int notDeletedError = 0;     // the remove's errno, 0 when none was refused
+    };
+    // The scan that decides, and the file deleted or emptied, under the folder's lock; no box.
+    BankDeletion deleteBankLocked(const BankFolderLock& lock);
     // The bank file's bytes; under engineLock.
     std::vector<uint8_t> bankFileLocked();
     // The change applied to the current bank and its file written, under the bank folder's lock (commitChangeLocked:
@@ -208,6 +233,14 @@ private:
     std::vector<KeptChange> unsavedChanges;    // changes whose write failed, applied again by the next write
     std::optional<std::string> typedBankName;  // a bank name set since the last write, written with the next change
     std::optional<FileStamp> notReadStamp;     // the file state last refused a re-read (logged once)
+
+    // What a failed write kept for a bank the store left, until the store comes back to that bank.
+    struct LeftBankChanges {
+        std::vector<KeptChange> changes;       // the unsaved changes
+        std::optional<std::string> typedName;  // the typed bank name
+        ProgramPrints known;                   // what the store knew of that bank's file's programs
+    };
+    std::map<int, LeftBankChanges> leftBanks;  // by bank id, never the current bank's; under engineLock
 };
 
 }  // namespace tmn

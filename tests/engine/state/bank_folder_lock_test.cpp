@@ -1,19 +1,24 @@
-// Saving where the bank folder's lock cannot be had: a folder that cannot be locked at all saves without the lock and
-// says so once; a lock another instance holds past the wait leaves the change unsaved and the box names the folder.
+// Saving where the bank folder's lock cannot be had: a folder that cannot be locked at all (also where banks.lock is
+// not a regular file) saves without the lock and says so once; a lock another instance holds past the wait leaves the
+// change unsaved and the box names the folder.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/state/bank_file.h"
@@ -116,6 +121,54 @@ TEST_F(BankFolderLockTest, AFolderThatCannotBeLockedSavesWithoutTheLockAndSaysSo
         EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                                 [](const std::string& text) { return text.find(kNotInStep) != std::string::npos; }),
                   1);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+struct NotARegularFileCase {
+    const char* name;
+    std::filesystem::file_type type;  // what stands at banks/banks.lock
+    const char* logged;               // why the log says the folder is not locked
+};
+
+// PROGRAM new returns and lands in the file, and what stands there stays. The save runs on a thread of its own with a
+// bound, so that a save waiting on a FIFO for a writer fails the case rather than hanging the run: the FIFO's other
+// end is opened then to let it go.
+TEST_F(BankFolderLockTest, ALockFileThatIsNotARegularFileSavesWithoutWaiting) {
+    constexpr auto kSaveBound = std::chrono::seconds(30);
+    const NotARegularFileCase cases[] = {
+        {"a FIFO", std::filesystem::file_type::fifo, "is not a regular file"},
+        {"a folder", std::filesystem::file_type::directory, "cannot be opened (Is a directory)"},
+    };
+    for (const NotARegularFileCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempInstallation folder;
+        folder.useAsProcessFolders();
+        const std::string lockPath = folder.file("banks/banks.lock");
+        if (test.type == std::filesystem::file_type::fifo)
+            ASSERT_EQ(::mkfifo(lockPath.c_str(), 0666), 0);
+        else
+            std::filesystem::create_directory(lockPath);
+        auto engine = TestProductEngine::make();
+        LogCapture log;
+
+        std::packaged_task<bool()> save([&engine] { return engine->saveAsNewProgram(); });
+        std::future<bool> saved = save.get_future();
+        std::thread saver(std::move(save));
+        const bool returned = saved.wait_for(kSaveBound) == std::future_status::ready;
+        if (!returned) {
+            const int writer = ::open(lockPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            saver.join();
+            if (writer >= 0) ::close(writer);
+        } else {
+            saver.join();
+        }
+        ASSERT_TRUE(returned) << "the save waited on " << lockPath;
+        EXPECT_TRUE(saved.get());
+        EXPECT_EQ(programNamesIn(folder.file("banks/0.bank")), std::vector<std::string>{"New Program"});
+        EXPECT_TRUE(log.containsText("The bank folder's lock " + lockPath + " " + test.logged +
+                                     ": saving without it; " + kNotInStep));
+        EXPECT_EQ(std::filesystem::symlink_status(lockPath).type(), test.type);
         EXPECT_TRUE(boxes.shown.empty());
     }
 }

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/bridge/message.h"
 #include "engine/state/bank_file.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/engine/state/read_only_folder.h"
@@ -101,25 +107,67 @@ TEST(ReadOnlyBanks, ProgramsSavedStayPlayableForTheSession) {
     }
 }
 
-// BANK delete where the file cannot be removed deletes nothing, says so and stays on the bank.
-TEST(ReadOnlyBanks, ABankThatCannotBeDeletedStaysAndSaysSo) {
-    TempInstallation installation;
-    installation.useAsProcessFolders();
-    ScopedGuiBridgeFactory bridges{[] { return std::make_unique<RecordingGuiBridge>(); }};
-    ScriptedMessagePresenter boxes;
-    auto engine = TestProductEngine::make();
-    ASSERT_TRUE(engine->newBank());
-    ASSERT_TRUE(engine->newBank());
-    const std::string path = installation.file("banks/2.bank");
-    ASSERT_TRUE(std::filesystem::exists(path));
-    {
-        ReadOnlyFolder readOnly(installation.file("banks"));
-        engine->deleteBank();
+// Records each box and whether, as it shows, a fresh open of the folder's lock file can take the lock: a box waits on
+// a person, and another instance's save must not wait on it.
+class BoxesAndTheFolderLock : public MessagePresenter {
+public:
+    struct Shown {
+        std::string text;
+        bool lockFree;  // the lock could be taken while the box showed
+    };
+
+    explicit BoxesAndTheFolderLock(std::string lockFile) : lockPath(std::move(lockFile)), scope(*this) {}
+
+    int present(int, const std::string&, const std::string& text) override {
+        const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0) ::close(fd);
+        shown.push_back({text, free});
+        return msg::kOk;
     }
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, "Could not delete the bank file\n" + path + "\nPermission denied");
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(engine->getBankId(), 2);
+
+    std::vector<Shown> shown;  // every box, in order
+
+private:
+    std::string lockPath;
+    ScopedMessagePresenter scope;
+};
+
+// BANK delete where nothing can be written deletes nothing, stays on the bank and says so, in a box shown once the
+// folder's lock is released: the last bank, which cannot be emptied, and another, whose file cannot be removed.
+TEST(ReadOnlyBanks, ABankThatCannotBeDeletedStaysAndSaysSoWithTheLockFree) {
+    const struct {
+        const char* name;
+        int banksMade;  // bank files beside bank 0 before the delete
+        std::string box;
+    } cases[] = {
+        {"the last bank", 0, "Could not write the file\n{bank}"},
+        {"a bank beside another", 2, "Could not delete the bank file\n{bank}\nPermission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempInstallation installation;
+        installation.useAsProcessFolders();
+        ScopedGuiBridgeFactory bridges{[] { return std::make_unique<RecordingGuiBridge>(); }};
+        BoxesAndTheFolderLock boxes(installation.file("banks/banks.lock"));
+        auto engine = TestProductEngine::make();
+        ASSERT_TRUE(engine->saveAsNewProgram()) << "bank 0's file and the lock file made";
+        for (int made = 0; made < c.banksMade; ++made) ASSERT_TRUE(engine->newBank());
+        const int id = engine->getBankId();
+        const std::string path = installation.file("banks/" + std::to_string(id) + ".bank");
+        const std::vector<uint8_t> before = readFileBytes(path);
+        {
+            ReadOnlyFolder readOnly(installation.file("banks"));
+            engine->deleteBank();
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        std::string box = c.box;
+        box.replace(box.find("{bank}"), 6, path);
+        EXPECT_EQ(boxes.shown[0].text, box);
+        EXPECT_TRUE(boxes.shown[0].lockFree);
+        EXPECT_EQ(readFileBytes(path), before);
+        EXPECT_EQ(engine->getBankId(), id);
+    }
 }
 
 }  // namespace

@@ -261,6 +261,11 @@ const std::string kBankZeroNotWritten = "Could not write the file\n{banks}/0.ban
 const std::string kFolderBusy =
     "The bank folder\n{banks}\nis busy with another instance: nothing was written. Try again in a moment.";
 
+const std::string kKeptWithBankZero =
+    "Bank 0 could not be saved to\n{banks}/0.bank\nThese changes are kept with bank 0:\nthe program \"New Program\" "
+    "saved\nthe bank name \"Typed\"\nMake the folder writable or free space on its disk, then go back to bank 0 and "
+    "save there.";
+
 const Interleaving kInterleavings[] = {
     {"new_and_new",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine& b) {
@@ -453,8 +458,7 @@ const Interleaving kInterleavings[] = {
      1,
      0,
      {kBankZeroNotWritten},
-     {"Bank 0 could not be saved to\n{banks}/0.bank\nso these changes to it are dropped:\n"
-      "the program \"New Program\" saved\nthe bank name \"Typed\""}},
+     {kKeptWithBankZero}},
     {"bank_switch_with_kept_changes",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
          t.unwritable([&] { t.failToStoreNew(a); });
@@ -477,8 +481,25 @@ const Interleaving kInterleavings[] = {
      1,
      0,
      {kBankZeroNotWritten},
-     {"Bank 0 could not be saved to\n{banks}/0.bank\nso these changes to it are dropped:\n"
-      "the program \"New Program\" saved"}},
+     {"Bank 0 could not be saved to\n{banks}/0.bank\nThese changes are kept with bank 0:\n"
+      "the program \"New Program\" saved\nMake the folder writable or free space on its disk, then go back to bank 0 "
+      "and save there."}},
+    // Kept with bank 0 while the folder is busy, and written there once A is back on it.
+    {"bank_switch_while_the_folder_is_busy_then_back",
+     [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
+         t.lockedElsewhere([&] {
+             t.failToStoreNew(a);
+             EXPECT_TRUE(a.loadBank(1));
+         });
+         EXPECT_TRUE(a.loadBank(0));
+         EXPECT_TRUE(a.saveBank());
+     },
+     {{0, "Start", {{0, "Zero"}, {1, "One"}, {2, "New Program"}}}, {1, "Second", kSecondBank}},
+     0,
+     0,
+     {kFolderBusy},
+     {"Bank 0 could not be saved: the bank folder\n{banks}\nis busy with another instance.\nThese changes are kept "
+      "with bank 0:\nthe program \"New Program\" saved\nGo back to bank 0 in a moment and save there."}},
     // A file whose records are not in id order reads as it is, and lists in id order.
     {"records_out_of_id_order_by_a_third_writer",
      [](SharedBankFile& t, SharedEngine& a, SharedEngine&) {
@@ -525,6 +546,66 @@ TEST_P(EachInterleaving, TheFileHoldsEveryChangeAndBothEnginesGiveIt) {
 
 INSTANTIATE_TEST_SUITE_P(TwoEngines, EachInterleaving, ::testing::ValuesIn(kInterleavings),
                          [](const ::testing::TestParamInfo<Interleaving>& info) { return info.param.name; });
+
+// How engine A goes to a bank: chosen in the BANK list, or adopted from its editor in its own process.
+struct WayToABank {
+    std::string name;
+    std::function<void(SharedBankFile&, SharedEngine&, int id)> go;
+};
+
+void PrintTo(const WayToABank& way, std::ostream* out) { *out << way.name; }
+
+class EachWayBack : public SharedBankFile, public ::testing::WithParamInterface<WayToABank> {};
+
+// A program and a bank name kept since their write failed stay with bank 0 while A leaves it with the folder still
+// unwritable; back on bank 0 with the folder writable, its next save writes them there, and the program plays in A
+// and in B, which reads the file. Bank 1's file never receives them.
+TEST_P(EachWayBack, ChangesKeptWithTheirBankAreWrittenThereOnComingBack) {
+    const WayToABank& way = GetParam();
+    const std::vector<uint8_t> secondBank = readFileBytes(bankPath(1));
+    a->setBankName("Typed");
+    std::vector<uint8_t> keptChunk;
+    unwritable([&] {
+        failToStoreNew(*a);
+        a->getChunk(keptChunk);
+        way.go(*this, *a, 1);
+    });
+    ASSERT_EQ(a->getBankId(), 1);
+    way.go(*this, *a, 0);
+    ASSERT_EQ(a->getBankId(), 0);
+    EXPECT_EQ(a->getBankName(), "Typed");
+    EXPECT_TRUE(a->saveBank());
+
+    const ProgramBank written = bankOfFile(bankPath(0));
+    EXPECT_EQ(written.name(), "Typed");
+    EXPECT_EQ(storedNames(written), (std::vector<StoredName>{{0, "Zero"}, {1, "One"}, {2, "New Program"}}));
+    EXPECT_EQ(readFileBytes(bankPath(1)), secondBank);
+    for (SharedEngine* engine : {a.get(), b.get()}) {
+        clock.advance(1001);
+        engine->processMidiMessage(0xC0, 2, 0);
+        std::vector<uint8_t> played;
+        engine->getChunk(played);
+        EXPECT_EQ(played, keptChunk);
+        EXPECT_EQ(engine->getCurrentProgramName(), "New Program");
+    }
+    std::vector<std::string> shown;
+    for (const ScriptedMessagePresenter::Shown& box : boxes.shown) shown.push_back(box.text);
+    EXPECT_EQ(shown, inFolder({kBankZeroNotWritten}, installation.file("banks")));
+    std::vector<std::string> posted;
+    for (const auto& box : static_cast<RecordingGuiBridge&>(a->getGuiBridge()).postedMessages())
+        posted.push_back(box.text);
+    EXPECT_EQ(posted, inFolder({kKeptWithBankZero}, installation.file("banks")));
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoEngines, EachWayBack,
+                         ::testing::Values(WayToABank{"chosen", [](SharedBankFile&, SharedEngine& engine,
+                                                                   int id) { EXPECT_TRUE(engine.loadBank(id)); }},
+                                           WayToABank{"adopted",
+                                                      [](SharedBankFile& t, SharedEngine& engine, int id) {
+                                                          EXPECT_TRUE(
+                                                              engine.adoptBank(readFileBytes(t.bankPath(id)), {}));
+                                                      }}),
+                         [](const ::testing::TestParamInfo<WayToABank>& info) { return info.param.name; });
 
 // Another instance filled the bank since A read it: A's import says the bank is full and changes nothing.
 TEST_F(SharedBankFile, ImportIntoABankAnotherInstanceFilledShowsTheFullBankBox) {
