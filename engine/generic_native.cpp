@@ -1,6 +1,8 @@
 #include "engine/generic_native.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/bridge/gui_bridge.h"
 #include "engine/bridge/message.h"
@@ -13,8 +15,14 @@
 
 std::atomic<qwxGenericNative*> theEngine{nullptr};
 
-qwxGenericNative::qwxGenericNative()
-    : guiBridge(makeGuiBridge()), chainEditor(*this), audio(*this), programs(*this), midi(*this, chainEditor) {
+qwxGenericNative::qwxGenericNative() : qwxGenericNative(makeGuiBridge()) {}
+
+qwxGenericNative::qwxGenericNative(std::unique_ptr<EngineGuiBridge> bridge)
+    : guiBridge(bridge ? std::move(bridge) : std::make_unique<NullGuiBridge>()),
+      chainEditor(*this),
+      audio(*this),
+      programs(*this),
+      midi(*this, chainEditor) {
     setLevel(0.0f, false, true);
     setLevel(0.0f, true, true);
 

@@ -45,7 +45,11 @@ public:
     // The level that mutes: the most negative float.
     static constexpr float kMuteLevel = tmn::AudioPath::kMuteLevel;
 
+    // Takes its bridge from the process-wide bridge factory (makeGuiBridge). The thread that builds the host.
     qwxGenericNative();
+    // Takes this bridge (null: a NullGuiBridge) and reads no process-wide factory, so engines built at once on any
+    // threads each keep their own. The thread that builds the engine, which the bridge may take as its GUI thread.
+    explicit qwxGenericNative(std::unique_ptr<EngineGuiBridge> bridge);
     virtual ~qwxGenericNative();
     qwxGenericNative(const qwxGenericNative&) = delete;
     qwxGenericNative& operator=(const qwxGenericNative&) = delete;

@@ -28,11 +28,8 @@ constexpr std::size_t kCapabilityReadLimit = 64;    // bytes of a capability tex
 constexpr std::size_t kProgramNameReadLimit = 127;  // bytes of a host's program name read at most
 constexpr int32_t kMidiDataEnd = 24;                // an event's declared size must reach past midiData
 
-// Builds the product engine with the plug-in's bridge, leaving the process-wide bridge factory as it was.
-qwxGenericNative* createPluginEngine() {
-    ScopedGuiBridgeFactory pluginBridge(tmn::makePluginBridge);
-    return createNative();
-}
+// Builds the product engine with a bridge of its own from the plug-in's maker; the process-wide factory is not read.
+qwxGenericNative* createPluginEngine() { return createNative(tmn::makePluginBridge()); }
 
 qwxVSTWrapper& effectOf(void* context) { return *static_cast<qwxVSTWrapper*>(context); }
 

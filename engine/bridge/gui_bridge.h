@@ -11,9 +11,9 @@
 
 class qwxGenericNative;
 
-// The one way the engine reaches its GUI. Each engine takes a bridge from the process-wide bridge factory when it is
-// built: the default makes a NullGuiBridge (headless), the hosts install the wxWidgets one, tests install a
-// RecordingGuiBridge.
+// The one way the engine reaches its GUI. Each engine takes its bridge when it is built: the one its builder passes
+// (the plug-in passes its own to each effect's engine), else one from the process-wide bridge factory, whose default
+// makes a NullGuiBridge (headless); the live host installs the wxWidgets one, tests install a RecordingGuiBridge.
 //
 // Threads: every post... and request... method may be called from any thread, the audio thread included; an
 // implementation must not allocate, lock, block or touch a window there (it sets a pending flag per target and lets
@@ -203,14 +203,16 @@ private:
     EngineGuiBridge* shown;  // the bridge that shows the cursor, null when none does
 };
 
-// The process-wide bridge factory. Set by the hosts before the first engine and by tests; any thread.
+// The process-wide bridge factory, read by each engine built without a bridge of its own. Installed by the live host
+// before its engine and by tests; any thread (the slot has a lock, and a factory is called outside it).
 using GuiBridgeFactory = std::function<std::unique_ptr<EngineGuiBridge>()>;
 // Installs a factory (an empty one restores the null bridge) and answers the one it replaces.
 GuiBridgeFactory setGuiBridgeFactory(GuiBridgeFactory factory);
 // A new bridge from the installed factory.
 std::unique_ptr<EngineGuiBridge> makeGuiBridge();
 
-// Installs a factory for the life of this object, then restores the previous one.
+// Installs a factory for the life of this object, then restores the previous one. For tests: scopes nest on one
+// thread; two threads' overlapping scopes would restore each other's factory.
 class ScopedGuiBridgeFactory {
 public:
     explicit ScopedGuiBridgeFactory(GuiBridgeFactory factory) : previous(setGuiBridgeFactory(std::move(factory))) {}

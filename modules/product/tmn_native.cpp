@@ -1,11 +1,15 @@
 #include "modules/product/tmn_native.h"
 
+#include <utility>
+
 #include "engine/log/trace_log.h"
 #include "modules/product/extra_module_rows.h"
 #include "modules/product/module_catalogue.h"
 #include "platform/locks.h"
 
-TMNNative::TMNNative() {
+TMNNative::TMNNative() : TMNNative(makeGuiBridge()) {}
+
+TMNNative::TMNNative(std::unique_ptr<EngineGuiBridge> bridge) : qwxGenericNative(std::move(bridge)) {
     TRACE_SCOPE("ctor TMNNative");
     fillParameterTable();
 }

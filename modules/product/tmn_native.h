@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/generic_native.h"
 
 // The product's engine: the module registry with its creators, the categories, the parameter table, the product
@@ -7,7 +9,9 @@
 // createNative. The GUI operations run on the GUI thread.
 class TMNNative : public qwxGenericNative {
 public:
+    // The bridge as qwxGenericNative takes it: from the process-wide factory, or the one given.
     TMNNative();
+    explicit TMNNative(std::unique_ptr<EngineGuiBridge> bridge);
     ~TMNNative() override;
 
     void OnInitialize() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,9 @@ namespace tmn::test {
 class HeadlessEngine : public qwxGenericNative {
 public:
     explicit HeadlessEngine(std::string uniqueId = "TEST") : uniqueId(std::move(uniqueId)) {}
+    // With this bridge instead of one from the process-wide factory.
+    explicit HeadlessEngine(std::unique_ptr<EngineGuiBridge> bridge)
+        : qwxGenericNative(std::move(bridge)), uniqueId("TEST") {}
     ~HeadlessEngine() override {
         for (qwxModuleCore* module : editableChain()) delete module;
     }

@@ -8,6 +8,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/setup/process_folders.h"
 #include "tests/engine/audio/audio_helpers.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_gui_bridge.h"
 #include "tests/support/scripted_message_presenter.h"
@@ -42,6 +43,26 @@ TEST(EngineConstruction, StartValuesAndBaseSlots) {
     EXPECT_EQ(engine.OnReservedValue(7), 0.0f);
     EXPECT_TRUE(engine.OnPrepareProcessing());
     EXPECT_TRUE(engine.OnUnprepareProcessing());
+}
+
+// An engine keeps the bridge it is given, a null one as the headless bridge; only one built without a bridge reads the
+// process-wide factory.
+TEST(EngineConstruction, TakesTheBridgeGivenElseOneFromTheFactory) {
+    int factoryCalls = 0;
+    const ScopedGuiBridgeFactory factory{[&factoryCalls] {
+        ++factoryCalls;
+        return std::make_unique<RecordingGuiBridge>();
+    }};
+    auto given = std::make_unique<RecordingGuiBridge>();
+    const EngineGuiBridge* const givenBridge = given.get();
+    const HeadlessEngine withGiven(std::move(given));
+    EXPECT_EQ(&withGiven.getGuiBridge(), givenBridge);
+    const HeadlessEngine withNull(std::unique_ptr<EngineGuiBridge>{});
+    EXPECT_NE(dynamic_cast<const NullGuiBridge*>(&withNull.getGuiBridge()), nullptr);
+    EXPECT_EQ(factoryCalls, 0);
+    const HeadlessEngine fromFactory;
+    EXPECT_NE(dynamic_cast<const RecordingGuiBridge*>(&fromFactory.getGuiBridge()), nullptr);
+    EXPECT_EQ(factoryCalls, 1);
 }
 
 TEST(EngineConstruction, PrepareRepairsAnUnsetChannelCountOrRate) {

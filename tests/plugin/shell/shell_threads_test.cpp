@@ -1,4 +1,5 @@
-// The effect object across the host's threads: each instance's engine lock, the skip counter, main-thread service.
+// The effect object across the host's threads: each instance's bridge and engine lock, the skip counter, main-thread
+// service.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,15 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <latch>
 #include <thread>
 #include <vector>
 
 #include "engine/audio/bounded_engine_lock.h"
+#include "engine/bridge/gui_bridge.h"
 #include "engine/generic_native.h"
 #include "platform/locks.h"
+#include "plugin/plugin_gui_bridge.h"
 #include "tests/plugin/shell/plugin_host.h"
 #include "tests/support/log_capture.h"
 
@@ -22,6 +26,27 @@ namespace {
 using namespace std::chrono_literals;
 
 class PluginThreads : public PluginFixtureBase, public ::testing::Test {};
+
+// Effects made and closed on several host threads at once: each engine has the plug-in's bridge (the one that serves
+// MIDI program changes and takes the editor), and no bridge factory is left installed for the process.
+TEST_F(PluginThreads, EffectsMadeOnSeveralThreadsAtOnceEachTakeThePluginBridge) {
+    constexpr int kHostThreads = 4;
+    constexpr int kEffectsPerThread = 200;
+    std::atomic<int> withoutPluginBridge{0};
+    std::latch allStarted(kHostThreads);
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < kHostThreads; ++t)
+        hosts.emplace_back([&withoutPluginBridge, &allStarted] {
+            allStarted.arrive_and_wait();
+            for (int i = 0; i < kEffectsPerThread; ++i) {
+                const HostedEffect effect;
+                if (!dynamic_cast<PluginGuiBridge*>(&effect.engine().getGuiBridge())) withoutPluginBridge.fetch_add(1);
+            }
+        });
+    for (std::thread& host : hosts) host.join();
+    EXPECT_EQ(withoutPluginBridge.load(), 0);
+    EXPECT_FALSE(setGuiBridgeFactory({})) << "a bridge factory was left installed";
+}
 
 // Holds the engine lock while another thread runs one block; reports whether the block returned within the wait.
 bool blockReturnsWhileLocked(HostedEffect& effect, bool events, std::chrono::milliseconds wait) {
