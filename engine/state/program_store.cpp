@@ -298,7 +298,6 @@ bool ProgramStore::loadProgram(int id) {
             return false;
         }
         if (chunkLoaded && EngineClock::nowMs() < lastChunkLoadMs + kProgramLoadWindowMs) {
-            currentProgram = -1;
             pbLog(LogLevel::Warning, "loadProgram canceled; we just loaded a program with setPreset");
             return false;
         }

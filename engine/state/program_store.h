@@ -84,6 +84,8 @@ public:
     // Writes what the current bank holds that its file does not: a typed bank name, the changes of a failed write, or
     // the whole bank over a file that does not read (kept aside first). A bank its file holds writes nothing.
     bool saveBank();
+    // Refused (false) while a chunk is being read and within a second of the last chunk load (a host restores its
+    // chunk, then sets a program): the chain, the current program and its name then stay as they were.
     bool loadProgram(int id);
     bool saveProgram();
     bool saveAsNewProgram();

@@ -16,6 +16,7 @@ namespace {
 constexpr int kMeterTimerId = 101;
 constexpr int kMeterPeriodMs = 100;
 constexpr const char* kProgramFileExtension = "TMNprogram";
+constexpr const char* kRefusedLoadNote = "Program not changed: too soon after the last load";
 
 std::string utf8Of(const wxString& text) { return std::string(text.utf8_str()); }
 
@@ -208,9 +209,22 @@ void chainHeaderPanel::OnListOpening(wxCommandEvent& event) {
     }
 }
 
+qwxControl* chainHeaderPanel::pressedControl(const wxCommandEvent& event) const {
+    return dynamic_cast<qwxControl*>(FindWindow(event.GetId()));
+}
+
+// The store refuses a load within a second of the last chunk load and keeps the program that plays: the list shows
+// that program again, and a note beside the pressed control says why nothing changed.
+void chainHeaderPanel::loadChosenProgram(int id, qwxControl* pressed) {
+    qwxGenericNative* store = engine();
+    if (!store || store->loadProgram(id)) return;
+    if (programs) programs->selectByValue(store->getCurrentProgram());
+    if (pressed) pressed->showNote(kRefusedLoadNote);
+}
+
 void chainHeaderPanel::OnSelectProgram(wxCommandEvent&) {
     const std::optional<int> id = selectedValue(programs);
-    if (id && engine()) engine()->loadProgram(*id);
+    if (id) loadChosenProgram(*id, programs);
 }
 
 void chainHeaderPanel::OnSelectBank(wxCommandEvent&) {
@@ -218,14 +232,14 @@ void chainHeaderPanel::OnSelectBank(wxCommandEvent&) {
     if (id && engine()) engine()->loadBank(*id);
 }
 
-void chainHeaderPanel::OnNextProgram(wxCommandEvent&) {
+void chainHeaderPanel::OnNextProgram(wxCommandEvent& event) {
     const std::optional<int> id = selectedValue(programs);
-    if (id && engine()) engine()->loadProgram(engine()->adjacentProgramId(*id, true));
+    if (id && engine()) loadChosenProgram(engine()->adjacentProgramId(*id, true), pressedControl(event));
 }
 
-void chainHeaderPanel::OnPrevProgram(wxCommandEvent&) {
+void chainHeaderPanel::OnPrevProgram(wxCommandEvent& event) {
     const std::optional<int> id = selectedValue(programs);
-    if (id && engine()) engine()->loadProgram(engine()->adjacentProgramId(*id, false));
+    if (id && engine()) loadChosenProgram(engine()->adjacentProgramId(*id, false), pressedControl(event));
 }
 
 void chainHeaderPanel::OnNewProgram(wxCommandEvent&) {
@@ -273,12 +287,12 @@ void chainHeaderPanel::OnNewBank(wxCommandEvent&) {
     refreshProgramLists();
 }
 
-void chainHeaderPanel::OnImportProgram(wxCommandEvent&) {
+void chainHeaderPanel::OnImportProgram(wxCommandEvent& event) {
     if (!engine()) return;
     const int id = engine()->importProgram(kProgramFileExtension);
     if (id == -1) return;
     refreshProgramLists();
-    engine()->loadProgram(id);
+    loadChosenProgram(id, pressedControl(event));
 }
 
 void chainHeaderPanel::OnExportProgram(wxCommandEvent&) {

@@ -7,6 +7,7 @@
 #include "gui/chain/module_panel.h"
 #include "gui/models/chain_header_meters.h"
 
+class qwxControl;
 class qwxDropDown;
 class qwxKnob;
 class qwxSimpleProgress;
@@ -58,6 +59,11 @@ private:
     // Each list's items afresh, with no selection: the store's used program slots; the banks a folder scan finds.
     void fillProgramsList(qwxGenericNative& store);
     void fillBanksList(qwxGenericNative& store);
+    // The control whose press sent the event, or null.
+    qwxControl* pressedControl(const wxCommandEvent& event) const;
+    // Loads the program a press chose; a load the store refuses shows the store's program again in the list and a
+    // note beside the pressed control (null: none).
+    void loadChosenProgram(int id, qwxControl* pressed);
 
     void OnInputLevel(wxScrollEvent& event);
     void OnOutputLevel(wxScrollEvent& event);

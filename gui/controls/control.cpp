@@ -170,7 +170,16 @@ void qwxControl::showValueTip() {
         hideValueTip();
         return;
     }
-    std::unique_ptr<qwxBitmap> image = tmn::makeTipImage(tipText(), fonts_);
+    showTipText(tipText());
+}
+
+void qwxControl::showNote(const wxString& text) {
+    std::lock_guard<std::recursive_mutex> guard(tipLock());
+    showTipText(text);
+}
+
+void qwxControl::showTipText(const wxString& text) {
+    std::unique_ptr<qwxBitmap> image = tmn::makeTipImage(text, fonts_);
     const wxPoint position = ClientToScreen(currentPointer_) + wxPoint(25, 0);
     if (tipWindow())
         tipWindow()->update(std::move(image), position, true, this);

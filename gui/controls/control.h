@@ -77,6 +77,9 @@ public:
     // The tip text for the current value; empty when there is no tip.
     wxString tipText() const;
     void showValueTip();
+    // Shows a short note in the shared tip beside the pointer; it goes as the tip does (the pointer moves or leaves,
+    // another tip shows), and the control's own tip stays.
+    void showNote(const wxString& text);
     void hideValueTip();
     // The shared tip window, or null while none is shown.
     static qwxTipWindow* sharedTip();
@@ -147,6 +150,8 @@ private:
     // The press: ends one still in progress, takes focus and capture, then the hook.
     void beginPress(wxMouseEvent& event);
     void endPress(bool releaseCapture);
+    // Shows the text in the shared tip beside the pointer; the caller holds the tip lock.
+    void showTipText(const wxString& text);
 
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);

@@ -132,6 +132,35 @@ TEST_F(ProgramsTest, LoadIsRefusedWithinOneSecondOfAChunkLoad) {
     EXPECT_EQ(engine->getModuleCount(), 0);
 }
 
+// A load refused within the second after a program's load changes nothing: that program stays current with its name
+// and chain, and a save saves over it instead of making a new program.
+TEST_F(ProgramsTest, ALoadRefusedAfterAProgramLoadKeepsThatProgram) {
+    auto engine = makeEngine();
+    storeProgram(*engine, "Zero");
+    engine->insertModuleLast(Engine::kStereoRow);
+    storeProgram(*engine, "One");
+    ASSERT_TRUE(engine->loadProgram(0));
+    clock.advance(1001);
+    ASSERT_TRUE(engine->loadProgram(1));
+    clock.advance(300);
+    LogCapture log;
+    EXPECT_FALSE(engine->loadProgram(0));
+    EXPECT_TRUE(log.containsText("loadProgram canceled; we just loaded a program with setPreset"));
+    EXPECT_EQ(engine->getCurrentProgram(), 1);
+    EXPECT_EQ(engine->getCurrentProgramName(), "One");
+    EXPECT_EQ(engine->getModuleCount(), 1);
+
+    engine->insertModuleLast(Engine::kStereoRow);
+    ASSERT_TRUE(engine->saveProgram());
+    EXPECT_EQ(engine->getCurrentProgram(), 1);
+    EXPECT_FALSE(engine->getProgramSlot(2).used()) << "no new program";
+    clock.advance(1001);
+    ASSERT_TRUE(engine->loadProgram(0));
+    clock.advance(1001);
+    ASSERT_TRUE(engine->loadProgram(1));
+    EXPECT_EQ(engine->getModuleCount(), 2) << "program 1 holds the saved chain";
+}
+
 // The box of a chunk read is posted, not shown inside the call: the chain is placed, the lock is free and the skip
 // counter down when the call returns, and a program load right after it goes ahead.
 TEST_F(ProgramsTest, TheBoxOfAChunkReadIsPostedForAfterTheCall) {

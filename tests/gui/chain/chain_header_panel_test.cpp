@@ -22,6 +22,7 @@
 #include "gui/controls/knob.h"
 #include "gui/controls/push_button.h"
 #include "gui/controls/simple_progress.h"
+#include "gui/controls/tip_window.h"
 #include "gui/skin/chain_header_layout.h"
 #include "tests/engine/state/fake_engine_clock.h"
 #include "tests/gui/harness/editor_frame.h"
@@ -60,6 +61,15 @@ protected:
         engine->setCurrentProgramName(name);
         ASSERT_TRUE(engine->saveProgram());
         clock.advance(1001);
+    }
+    // The stored chunk of a program, empty without one; and the engine's chain as a chunk.
+    std::vector<uint8_t> programData(int id) const {
+        return engine->getProgramSlot(engine->findProgramSlot(id)).data.value_or(std::vector<uint8_t>{});
+    }
+    std::vector<uint8_t> chainNow() const {
+        std::vector<uint8_t> chunk;
+        engine->getChunk(chunk);
+        return chunk;
     }
     static std::vector<std::pair<std::string, int>> itemsOf(const qwxDropDown& list) {
         std::vector<std::pair<std::string, int>> items;
@@ -386,6 +396,76 @@ TEST_F(ChainHeaderPanelTest, NextAndPreviousStepThroughTheUsedPrograms) {
         ASSERT_EQ(header->programsList()->selectedIndex() >= 0, test.selectedBefore >= 0);
         press(*header, test.button);
         EXPECT_EQ(engine->getCurrentProgram(), test.currentAfter);
+    }
+}
+
+struct QuickSecondChoiceCase {
+    const char* name;
+    const char* control;  // the button pressed twice, or the programs list whose items are chosen
+    int from;             // the program loaded before the first choice
+    int first;            // the program the first choice loads
+    int second;           // the program the second choice, within the second after, asks for
+};
+
+// A second choice within a second of the first is refused by the store: the header shows the program that plays, a
+// note beside the pressed control says so, and a save saves over that program under its own name.
+TEST_F(ChainHeaderPanelTest, AQuickSecondChoiceIsNotedAndSaveKeepsToTheProgramShown) {
+    const std::pair<const char*, float> stored[] = {{"Zero", -3.0f}, {"One", -2.0f}, {"Two", -1.0f}};
+    for (const auto& [name, level] : stored) {
+        engine->setParameter(chainHeaderPanel::kOutputLevelId, level);
+        storeProgram(name);
+    }
+    chainHeaderPanel* header = showHeader();
+    ASSERT_NE(header, nullptr);
+    qwxDropDown& list = *header->programsList();
+    const QuickSecondChoiceCase cases[] = {
+        {"next", "IDS_NEXT_PROGRAM", 0, 1, 2},
+        {"previous", "IDS_PREV_PROGRAM", 2, 1, 0},
+        {"list", "IDS_DROPDOWN_PROGRAMS", 0, 1, 2},
+    };
+    for (const QuickSecondChoiceCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto* pressed = dynamic_cast<qwxControl*>(header->FindWindow(wxXmlResource::GetXRCID(test.control)));
+        ASSERT_NE(pressed, nullptr);
+        const auto noted = [&] {
+            const qwxTipWindow* tip = qwxControl::sharedTip();
+            return tip && tip->owner() == pressed && tip->imageSize().x > 0;
+        };
+        ASSERT_TRUE(engine->loadProgram(test.from));
+        clock.advance(1001);
+        if (pressed == &list) {
+            list.select(list.model().findValue(test.first), false);
+            list.postSelection();
+            pumpUntilIdle();
+        } else {
+            press(*header, test.control);
+        }
+        ASSERT_EQ(engine->getCurrentProgram(), test.first);
+        EXPECT_FALSE(noted()) << "a load that goes ahead is not noted";
+
+        // The second choice is a click: on the button, or on the list's next or previous arrow.
+        clock.advance(300);
+        const wxSize size = pressed->GetClientSize();
+        const wxPoint arrow(size.x - DropDownModel::kButtonWidth / 2,
+                            test.second > test.first ? size.y * 3 / 4 : size.y / 4);
+        mouseClickAt(pressed->ClientToScreen(pressed == &list ? arrow : wxPoint(size.x / 2, size.y / 2)));
+        pumpUntil(noted, 2000ms);
+        EXPECT_EQ(engine->getCurrentProgram(), test.first);
+        ASSERT_GE(list.selectedIndex(), 0);
+        EXPECT_EQ(list.itemValue(list.selectedIndex()), test.first) << "the header shows the program that plays";
+        EXPECT_TRUE(noted()) << "the refusal is noted beside the pressed control";
+        const wxRect shown = header->GetScreenRect();
+        writeScreenshot(std::string("chain_header_refused_") + test.name,
+                        grabFromServer(wxRect(shown.GetPosition(), shown.GetSize() + wxSize(300, 40))));
+        EXPECT_EQ(programData(test.first), chainNow()) << "its chain plays";
+
+        engine->setParameter(chainHeaderPanel::kOutputLevelId, 4.0f);
+        press(*header, "IDS_SAVE_PROGRAM");
+        EXPECT_EQ(itemsOf(list), (std::vector<std::pair<std::string, int>>{{"Zero", 0}, {"One", 1}, {"Two", 2}}));
+        EXPECT_EQ(engine->getCurrentProgram(), test.first);
+        EXPECT_EQ(programData(test.first), chainNow()) << "saved over";
+        pressed->hideValueTip();
+        clock.advance(1001);
     }
 }
 

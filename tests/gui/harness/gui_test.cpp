@@ -155,9 +155,14 @@ qwxBitmap grabInProcess(wxWindow& window) {
 
 qwxBitmap grabFromServer(wxWindow& window) {
     pumpUntilIdle();
+    return grabFromServer(wxRect(window.GetScreenPosition(), window.GetClientSize()));
+}
+
+qwxBitmap grabFromServer(const wxRect& screenArea) {
+    pumpUntilIdle();
     paintPendingUpdates();
-    const wxPoint origin = window.GetScreenPosition();
-    const wxSize size = window.GetClientSize();
+    const wxPoint origin = screenArea.GetPosition();
+    const wxSize size = screenArea.GetSize();
     const std::string file = outputFolder() + "/grab_" + std::to_string(getpid()) + ".png";
     const std::string geometry = std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
                                  std::to_string(origin.x) + "+" + std::to_string(origin.y);

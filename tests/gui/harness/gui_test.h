@@ -41,6 +41,8 @@ void mouseClickAt(wxPoint screenPosition);
 // The window's client area as the X server shows it, read with ImageMagick's import once the toolkit has painted
 // every region it holds as invalid (it paints at its next frame otherwise, after the grab on a busy machine).
 qwxBitmap grabFromServer(wxWindow& window);
+// The same for an area of the screen, with what other windows (a tip, a popup) show over it.
+qwxBitmap grabFromServer(const wxRect& screenArea);
 // The same pixels read in this process (XGetImage through GDK): for tests that grab hundreds of times.
 qwxBitmap grabInProcess(wxWindow& window);
 

@@ -265,7 +265,7 @@ TEST_F(PluginState, ProgramChangeOnTheAudioThreadLoadsAtTheNextMainThreadCall) {
 }
 
 // The host's number is the program id; the engine's rules apply: a load right after another chunk load is
-// cancelled, and an id without a program loads the empty state.
+// cancelled (the program that plays stays current), and an id without a program loads the empty state.
 TEST_F(PluginState, SetProgramLoadsTheProgramWithThatId) {
     FakeEngineClock clock;
     qwxGenericNative& engine = plugin.engine();
@@ -278,7 +278,7 @@ TEST_F(PluginState, SetProgramLoadsTheProgramWithThatId) {
     EXPECT_EQ(engine.getCurrentProgram(), 0);
 
     plugin.dispatch(effSetProgram, 0, 7);
-    EXPECT_EQ(engine.getCurrentProgram(), -1) << "within the load window";
+    EXPECT_EQ(engine.getCurrentProgram(), 0) << "within the load window";
     EXPECT_FLOAT_EQ(engine.getOutputLevel(), -6.0f);
     clock.advance(1001);
     plugin.dispatch(effSetProgram, 0, 7);
