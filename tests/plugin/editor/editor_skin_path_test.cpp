@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/setup/process_folders.h"
 #include "tests/gui/harness/gui_test.h"
@@ -34,10 +35,25 @@ std::string installationAssignment(const std::string& folder) {
     return "TORMALINII_INSTALLATION_DIR=" + shellQuote(folder);
 }
 
+// A box waiting in the probe's calls holds it until this deadline, well within the test's watchdog.
+constexpr const char* kProbeDeadline = "deadline=20000";
+
+// The probe's run ended cleanly after the editor opened.
+void expectCleanRun(const ProbeAnswers& answers) {
+    EXPECT_EQ(answers.at("exit"), "0") << answers.at("output");
+    EXPECT_EQ(answers.count("error"), 0u) << answers.at("output");
+    EXPECT_EQ(answers.count("done") ? answers.at("done") : "", "1");
+    EXPECT_EQ(answers.count("step.0.open.answer") ? answers.at("step.0.open.answer") : "", "1");
+}
+
 // In the host's process (the plug-in's own wxWidgets, pumped by effEditIdle) and from the editor process, the editor
-// opened from such a folder equals the column composed from the build's skin.
+// opened from such a folder shows a chain as the column composed from the build's skin does.
 TEST(EditorSkinPath, EditorOpensWithItsSkinFromAFolderNameHoldingUrlCharacters) {
     const std::string folder = linkedInstallation("odd: #1 %41 ?x");
+    const std::vector<uint8_t> chunk = chunkOfChain({"fx_volume", "eq8"});
+    const std::string chunkFile = writeChunkFile("odd_folder.chunk", chunk);
+    ASSERT_FALSE(chunkFile.empty());
+    const qwxBitmap expected = composeEditorColumn(chunk).picture;
     struct Host {
         const char* name;
         std::string environment;
@@ -46,9 +62,16 @@ TEST(EditorSkinPath, EditorOpensWithItsSkinFromAFolderNameHoldingUrlCharacters) 
     for (const Host& host : hosts) {
         SCOPED_TRACE(host.name);
         if (!host.environment.empty() && !gtk2Installed()) continue;
-        const EditorPanelShot shot{.name = host.name, .chain = {"fx_volume", "eq8"}};
-        expectEditorPanelShots("plugin_editor_odd_folder_", {shot},
-                               host.environment + " " + installationAssignment(folder));
+        const std::string grab = probeFile(std::string("odd_folder_") + host.name + ".png");
+        const ProbeAnswers answers =
+            runEditorProbe("open;waitchild:20000;wait:400;setchunk:" + chunkFile + ";wait:600;shot:" + grab,
+                           kProbeDeadline, host.environment + " " + installationAssignment(folder));
+        expectCleanRun(answers);
+        const qwxBitmap column = columnOfGrab(grab);
+        ASSERT_TRUE(column.hasPixelData());
+        const std::string name = std::string("plugin_editor_odd_folder_") + host.name;
+        writeScreenshot(name, column);
+        EXPECT_TRUE(samePixels(name, expected, column));
     }
 }
 
@@ -71,12 +94,8 @@ TEST(EditorSkinPath, MissingResourceInTheSkinOpensWithoutABox) {
     std::ofstream(skins / "TormalinII.xrc", std::ios::binary) << resource;
 
     const std::string grab = probeFile("skin_without_header.png");
-    const ProbeAnswers answers =
-        runEditorProbe("open;wait:600;shot:" + grab, "", installationAssignment(folder.string()));
-    EXPECT_EQ(answers.at("exit"), "0") << answers.at("output");
-    EXPECT_EQ(answers.count("error"), 0u) << answers.at("output");
-    EXPECT_EQ(answers.count("done") ? answers.at("done") : "", "1");
-    EXPECT_EQ(answers.count("step.0.open.answer") ? answers.at("step.0.open.answer") : "", "1");
+    expectCleanRun(
+        runEditorProbe("open;wait:600;shot:" + grab, kProbeDeadline, installationAssignment(folder.string())));
     const qwxBitmap column = columnOfGrab(grab);
     ASSERT_TRUE(column.hasPixelData());
     writeScreenshot("plugin_editor_skin_without_header", column);
