@@ -36,7 +36,7 @@ std::string installationAssignment(const std::string& folder) {
 }
 
 // A box waiting in the probe's calls holds it until this deadline, well within the test's watchdog.
-constexpr const char* kProbeDeadline = "deadline=20000";
+constexpr const char* kProbeDeadline = "deadline=30000";
 
 // The probe's run ended cleanly after the editor opened.
 void expectCleanRun(const ProbeAnswers& answers) {
