@@ -13,10 +13,10 @@ bool keptAsIs(unsigned char c) {
 }  // namespace
 
 std::string fileSystemUrlOf(const std::string& path) {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    static constexpr char kHexDigits[] = "0123456789abcdef";
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    std::string url = "file:";
+    std::string url = "file://";
     for (const char c : error ? path : absolute.string()) {
         const auto byte = static_cast<unsigned char>(c);
         if (keptAsIs(byte)) {

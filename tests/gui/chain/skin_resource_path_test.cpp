@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -32,7 +33,7 @@ std::string frameResource(const std::string& frameName) {
 }
 
 // Each legal folder name loads the resource file in it, and the picture it names beside it; the URL the loader gets
-// reads back as the same path through wx's file system.
+// reads back as the same path through wx's file system, and is wx's own for a plain folder name.
 TEST(SkinResourcePath, ResourceFileAndItsPictureLoadFromAnyFolderName) {
     const char* folderNames[] = {"plain",      "in:st", "a#b",         "50%41",           "what?",
                                  "with space", "[*]",   "caf\xC3\xA9", "all: #%? of them"};
@@ -50,6 +51,10 @@ TEST(SkinResourcePath, ResourceFileAndItsPictureLoadFromAnyFolderName) {
         ASSERT_TRUE(wxImage(4, 3).SaveFile(wxString::FromUTF8((folder / "picture.png").string()), wxBITMAP_TYPE_PNG));
         const wxString url = wxString::FromUTF8(fileSystemUrlOf(file));
         EXPECT_EQ(wxFileSystem::URLToFileName(url).GetFullPath().utf8_string(), file);
+        if (std::string(name) == "plain") {
+            EXPECT_EQ(url, wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(file))))
+                << "callers that name the file to the loader still find it";
+        }
 
         ASSERT_TRUE(loadSkinResourceFile(file));
         wxFrame* frame = wxXmlResource::Get()->LoadFrame(nullptr, wxString::FromUTF8(frameName));
