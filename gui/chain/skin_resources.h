@@ -9,8 +9,8 @@ namespace tmn {
 // after wx has started.
 bool loadSkinResourcesOnce();
 
-// Loads one resource file by its path (never as a wildcard mask); false, with an error line in the log, when the file
-// is missing or does not load. GUI thread.
+// Loads one resource file by its path, whatever characters its folders' names hold (the path is never read as a URL or
+// a wildcard mask); false, with an error line in the log, when the file is missing or does not load. GUI thread.
 bool loadSkinResourceFile(const std::string& path);
 
 }  // namespace tmn

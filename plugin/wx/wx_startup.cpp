@@ -13,6 +13,7 @@
 #include "gui/controls/message_box.h"
 #include "gui/controls/modal_guard.h"
 #include "gui/log/logged_toolkit_assertions.h"
+#include "gui/log/logged_toolkit_messages.h"
 #include "gui/start_gui_layer.h"
 #include "plugin/gtk2_probe.h"
 #include "plugin/wx/display_probe.h"
@@ -57,6 +58,7 @@ bool setUpGuiLayer() {
     if (theDllApp) {
         wxTheApp->SetExitOnFrameDelete(false);
         logToolkitAssertions();
+        logToolkitMessages();
     } else {
         // The host's own dialogs (one may hold the editor) hold no loads of ours.
         ModalGuard::instance().countOnlyOwnDialogs();

@@ -111,7 +111,8 @@ TEST(ColumnProcessTest, TwoEnginesShowTwoColumnsFromOneResourceLoad) {
 TEST(ColumnProcessTest, AMissingSkinFileIsALogLineAndLoadsNothing) {
     const LogCapture log;
     EXPECT_FALSE(loadSkinResourceFile("/nonexistent-tmn-folder/skins/resource.xrc"));
-    EXPECT_TRUE(log.containsText("The skin resource file /nonexistent-tmn-folder/skins/resource.xrc is missing"));
+    EXPECT_TRUE(log.containsText(
+        "The skin resource file /nonexistent-tmn-folder/skins/resource.xrc is missing or cannot be read"));
 }
 
 // The toolkit's stock handlers are registered with the skinned ones, but not every handler: a resource of stock
