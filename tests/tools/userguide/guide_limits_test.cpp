@@ -19,6 +19,7 @@ const std::vector<std::string> kLimitPhrases = {
     "automation lanes",  // no host parameters (and Audacity takes the state when the editor closes)
     "crashes",           // hosted plug-ins run inside the process
     "renamed",           // programs and banks keep the names they are made with
+    "kept in memory",    // a save the folder cannot take lasts until the program quits
     "ASIO",              // the live host plays through ALSA, OSS or JACK
     "XWayland",          // the editor is an X11 window
 };
