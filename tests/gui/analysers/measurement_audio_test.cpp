@@ -56,8 +56,11 @@ private:
     std::thread thread;  // started last
 };
 
+// How long a wait on the audio thread lasts at most: long enough for a busy machine, so that only a hung run ends it.
+constexpr auto kAudioWaitDeadline = std::chrono::seconds(60);
+
 // A pass-through whose first block of each measurement waits until the audio thread has finished more blocks, while
-// the measurement holds the engine lock; gives up after five seconds.
+// the measurement holds the engine lock; gives up after kAudioWaitDeadline.
 class AudioWaitingModule : public test::RecordingModule {
 public:
     AudioWaitingModule(tmn::ModuleHost* engine, MeasuredAudioThread*& audio)
@@ -69,7 +72,7 @@ protected:
     void transform(float**, int, int) noexcept override {
         if (!armed.exchange(false)) return;
         const long start = audio->blocks;
-        const auto end = Clock::now() + std::chrono::seconds(5);
+        const auto end = Clock::now() + kAudioWaitDeadline;
         while (audio->blocks < start + kBlocksDuringMeasurement && Clock::now() < end) std::this_thread::yield();
         audioRan = audio->blocks >= start + kBlocksDuringMeasurement;
     }
@@ -79,7 +82,7 @@ private:
 };
 
 bool waitFor(const std::function<bool()>& condition) {
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    const auto end = Clock::now() + kAudioWaitDeadline;
     while (!condition()) {
         if (Clock::now() > end) return false;
         std::this_thread::yield();

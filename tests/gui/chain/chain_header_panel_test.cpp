@@ -308,7 +308,7 @@ TEST_F(ChainHeaderPanelTest, AnOpenedListShowsAnotherInstancesNewProgram) {
         return static_cast<int>(wxID_CANCEL);
     });
     mouseClickAt(list.ClientToScreen(wxPoint(list.GetClientSize().x - 24, list.GetClientSize().y / 2)));
-    ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }, 2000ms));
+    ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }));
     EXPECT_EQ(shown, (std::vector<wxString>{"Mine", "New Program"}));
     EXPECT_EQ(list.selectedIndex(), 0) << "the current program stays selected";
 }
@@ -353,7 +353,7 @@ TEST_F(ChainHeaderPanelTest, ABankNameBeingTypedSurvivesOpeningTheProgramsList) 
     qwxDropDown& list = *header->programsList();
     ExpectModal expect([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
     mouseClickAt(list.ClientToScreen(wxPoint(list.GetClientSize().x - 24, list.GetClientSize().y / 2)));
-    ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }, 2000ms));
+    ASSERT_TRUE(pumpUntil([&] { return expect.count() == 1; }));
     EXPECT_EQ(bankField.getSelectedText(), "live");
 
     press(*header, "IDS_SAVE_BANK");

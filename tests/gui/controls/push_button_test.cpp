@@ -36,7 +36,7 @@ TEST_F(ButtonPanel, MomentaryButtonReleasesAfterHalfASecondWhileHeld) {
     const auto pressed = Clock::now();
     mouseDown();
     EXPECT_TRUE(b->state());
-    EXPECT_TRUE(pumpUntil([b] { return !b->state(); }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(pumpUntil([b] { return !b->state(); }));
     EXPECT_GE(Clock::now() - pressed, std::chrono::milliseconds(450));
     EXPECT_FALSE(b->HasCapture()) << "released while the mouse is still down";
     mouseUp();

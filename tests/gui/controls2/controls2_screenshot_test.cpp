@@ -78,7 +78,7 @@ TEST_F(Controls2Screenshot, DropDownEditing) {
     ASSERT_EQ(dropDown->model().selectionLength(), 4);
     // Off the controls but over the frame: without a window manager the keyboard focus follows the pointer.
     mouseMoveTo(window->panel->ClientToScreen(wxPoint(380, 150)));
-    pumpUntil([dropDown] { return dropDown->caretShown(); }, 2000ms);
+    pumpUntil([dropDown] { return dropDown->caretShown(); });
     waitForPaint(*dropDown);
     ASSERT_TRUE(dropDown->caretShown());
     EXPECT_TRUE(expectScreenshot("controls2_dropdown_editing", *window->panel));

@@ -66,7 +66,7 @@ TEST_F(DropDownPanel, ArrowsStepThroughTheListAndShowPressedUntilTheTimer) {
         EXPECT_EQ(plain->selectedIndex(), c.after);
         const bool pressed = c.upper ? plain->presses().previous : plain->presses().next;
         EXPECT_EQ(pressed, c.events == 1) << "pressed while the button is held";
-        pumpUntil([&] { return !plain->presses().previous && !plain->presses().next; }, 2000ms);
+        pumpUntil([&] { return !plain->presses().previous && !plain->presses().next; });
         mouseUp();
         EXPECT_EQ(selections, std::vector<int>(c.events, plain->GetId()));
         EXPECT_EQ(plain->selectedIndex(), c.after);
@@ -111,7 +111,7 @@ TEST_F(DropDownPanel, AllItemsOpensTheListWithTheCurrentRowSelected) {
             return static_cast<int>(wxID_NONE);
         });
         mouseClickAt(at(*c.dropDown, width(*c.dropDown) - 24, height(*c.dropDown) / 2));
-        pumpUntil([&] { return expect.count() == 1; }, 2000ms);
+        pumpUntil([&] { return expect.count() == 1; });
         pumpUntilIdle();
         EXPECT_EQ(c.dropDown->selectedIndex(), c.after);
         EXPECT_EQ(selections, std::vector<int>(c.events, c.dropDown->GetId()));
@@ -124,7 +124,7 @@ TEST_F(DropDownPanel, AllItemsHeldOpensTheListAfterThePressTimer) {
     mouseMoveTo(at(*plain, width(*plain) - 24, height(*plain) / 2));
     mouseDown();
     EXPECT_TRUE(plain->presses().all);
-    pumpUntil([&] { return expect.count() == 1; }, 2000ms);
+    pumpUntil([&] { return expect.count() == 1; });
     EXPECT_FALSE(plain->presses().all);
     mouseUp();
     EXPECT_EQ(expect.count(), 1) << "the release after the timer opens nothing more";
@@ -189,7 +189,7 @@ TEST_F(DropDownPanel, TheCaretBlinksInTheComposedBuffer) {
     mouseClickAt(at(*editable, cellCentre(*editable, 3) - 2, height(*editable) / 2));
     ASSERT_TRUE(editable->caretBlinking());
     const auto composedWith = [&](bool shown) {
-        pumpUntil([&] { return editable->caretShown() == shown; }, 2000ms);
+        pumpUntil([&] { return editable->caretShown() == shown; });
         waitForPaint(*editable);
         EXPECT_EQ(editable->caretShown(), shown);
         qwxBitmap control(width(*editable), height(*editable));

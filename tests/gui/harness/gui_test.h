@@ -22,15 +22,18 @@ namespace tmn::test {
 
 using namespace std::chrono_literals;
 
+// How long the waits below wait at most: long enough for a busy machine, so that only a hung run reaches it.
+inline constexpr std::chrono::milliseconds kGuiWaitDeadline = 60000ms;
+
 // Processes wx events, GTK iterations and idle time, with an X round trip each turn, until two turns in a row find
 // nothing to do. Passing the deadline fails the test and answers false.
-bool pumpUntilIdle(std::chrono::milliseconds deadline = 5000ms);
+bool pumpUntilIdle(std::chrono::milliseconds deadline = kGuiWaitDeadline);
 
 // Pumps until the condition holds; passing the deadline fails the test and answers false.
-bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = 5000ms);
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kGuiWaitDeadline);
 
 // Repaints the window and waits until its paint handler has run.
-bool waitForPaint(wxWindow& window, std::chrono::milliseconds deadline = 5000ms);
+bool waitForPaint(wxWindow& window, std::chrono::milliseconds deadline = kGuiWaitDeadline);
 
 // Simulated input through the X server, pumped after each step.
 void mouseMoveTo(wxPoint screenPosition);

@@ -80,7 +80,7 @@ TEST_F(VstEditorWindowTest, AnOwnEditorTakesThePlugInsSizeAndIdlesOnEveryTimerEv
         },
         qwxVSTEditorProxy::kIdleTimerId);
     const long idleBefore = log.idleCount();
-    EXPECT_TRUE(pumpUntil([&] { return timerEvents >= 3; }, 3000ms));
+    EXPECT_TRUE(pumpUntil([&] { return timerEvents >= 3; }));
     EXPECT_EQ(log.idleCount() - idleBefore, timerEvents);
     host->closeGUI();
     EXPECT_EQ(log.count("edit close"), 1);

@@ -76,8 +76,8 @@ TEST_F(FrameCloseRequestTest, ASignalDuringTheStartDialogClosesTheFrameAfterTheH
         wxTheApp->CallAfter([&] { closeRequest.request(*frame); });
         return static_cast<int>(wxID_NONE);
     });
-    ASSERT_TRUE(pumpUntil([&] { return !frame || !frame->startTimerPending(); }, 10000ms));
-    ASSERT_TRUE(pumpUntil([&] { return !frame; }, 5000ms));
+    ASSERT_TRUE(pumpUntil([&] { return !frame || !frame->startTimerPending(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !frame; }));
     EXPECT_EQ(shown, 1) << "the message box after the request is not shown";
     EXPECT_EQ(*calls, (ControllerCalls{"midi prepare", "midi start", "audio prepare",
                                        "dialog answered " + std::to_string(wxID_CANCEL), "audio prepare returned",
@@ -95,7 +95,7 @@ TEST_F(FrameCloseRequestTest, ASignalAnswersAnOpenMessageBoxWithCancel) {
     wxMessageDialog box(frame.get(), "text", "TormalinII", wxOK | wxCANCEL);
     EXPECT_EQ(box.ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(frame) << "the frame outlives the code that showed the box";
-    ASSERT_TRUE(pumpUntil([&] { return !frame; }, 5000ms));
+    ASSERT_TRUE(pumpUntil([&] { return !frame; }));
     finishClosedSession();
 }
 

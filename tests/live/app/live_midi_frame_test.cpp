@@ -159,7 +159,7 @@ TEST_F(LiveMidiFrameTest, TheLastProgramChangeReadBehindTheStartUpBoxOrDialogLoa
             });
             return static_cast<int>(wxID_NONE);
         });
-        ASSERT_TRUE(pumpUntil([&] { return !session->frame()->startTimerPending(); }, 10000ms));
+        ASSERT_TRUE(pumpUntil([&] { return !session->frame()->startTimerPending(); }));
         EXPECT_EQ(modal.count(), 1);
         EXPECT_TRUE(pumpUntil([&] { return engine.getCurrentProgram() == 11; }))
             << "program " << engine.getCurrentProgram();

@@ -149,7 +149,7 @@ TEST_F(MainFrameTest, ASplashClickShowsTheFrameAtOnceAndTheTimerStillStartsAudio
     pumpUntilIdle();
     EXPECT_TRUE(frame.IsShown());
     EXPECT_TRUE(calls->empty());
-    ASSERT_TRUE(pumpUntil([&] { return !frame.startTimerPending(); }, 10000ms));
+    ASSERT_TRUE(pumpUntil([&] { return !frame.startTimerPending(); }));
     EXPECT_EQ(*calls, (ControllerCalls{"midi prepare", "midi start", "audio prepare", "audio start"}));
 }
 

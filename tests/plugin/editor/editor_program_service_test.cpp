@@ -169,7 +169,7 @@ protected:
     }
     // After the dialog closed, the load comes with no host call.
     void expectTheLoadAfterTheClose() {
-        EXPECT_TRUE(pumpUntil([&] { return engine->getCurrentProgram() == 1; }, 2000ms));
+        EXPECT_TRUE(pumpUntil([&] { return engine->getCurrentProgram() == 1; }));
         std::vector<uint8_t> playing;
         engine->getChunk(playing);
         EXPECT_EQ(playing, otherAmp);

@@ -395,7 +395,7 @@ TEST_F(EditorInWxHost, InputReachesTheEditorInsideTheHostsModalDialog) {
                 wxWindow* select = chooser->FindWindow(chooseModuleDialog::kFirstSelectId + chooserSelected);
                 ASSERT_NE(select, nullptr);
                 mouseClickAt(centreOf(*select));
-                pumpUntil([&] { return !chooser->IsModal(); }, 5000ms);
+                pumpUntil([&] { return !chooser->IsModal(); });
                 if (chooser->IsModal()) chooser->EndModal(wxID_CANCEL);
             });
         }

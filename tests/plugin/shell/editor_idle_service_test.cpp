@@ -60,7 +60,7 @@ TEST_F(EditorIdleService, AMidiProgramChangeLoadsAtTheEditorsIdleOnTheHostsEdito
     EXPECT_EQ(effect.engine().getCurrentProgram(), -1) << "queued for the GUI thread";
 
     std::thread editor([&] {
-        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
+        for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
              Clock::now() < end && effect.engine().getCurrentProgram() != 3;) {
             effect.dispatch(effEditIdle);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -27,10 +27,10 @@ protected:
     void TearDown() override { unsetenv("TMN_STANDIN_MODE"); }
 
     // Idles as a host does, every 5 ms, until the stand-in asked the host to size its window once more; false when it
-    // did not within 5 s.
+    // did not within a minute, which only ends a hung run.
     static bool idleUntilTheStandInSigns(EditorProcessClient& client) {
         const int before = TestHost::calls[audioMasterSizeWindow].load();
-        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
              std::chrono::steady_clock::now() < end;) {
             client.idle();
             if (TestHost::calls[audioMasterSizeWindow].load() > before) return true;

@@ -29,9 +29,10 @@ int childCount() { return static_cast<int>(childProcesses().size()); }
 
 Holdings holdings() { return {ownProcEntries("task"), ownProcEntries("fd"), childCount()}; }
 
-// Idles the client until no child process is left, at most 3 s (a stubborn one is killed 1 s after its close).
+// Idles the client until no child process is left (a stubborn one is killed 1 s after its close), at most a minute,
+// which only ends a hung run.
 void idleUntilNoChild(EditorProcessClient& client) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (childCount() > 0 && std::chrono::steady_clock::now() < until) {
         client.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -23,6 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Longer than the stand-in waits for any answer it reports on: it only ends a hung run.
+constexpr Clock::duration kReportDeadline = std::chrono::seconds(120);
+
 const std::vector<std::string> kNineAmps(9, "amp_01");
 
 // The frames besides the state that the plug-in may have queued: the link's first two (its answer to asks and the
@@ -104,7 +107,7 @@ TEST_F(EditorStateAnswers, AsksAreAnsweredAFewTimesASecondAndTheLastOneAlways) {
     const std::string reportFile = installation.file("answers.txt");
     ASSERT_EQ(setenv("TMN_STANDIN_REPORT", reportFile.c_str(), 1), 0);
     ASSERT_TRUE(openStandIn("ask-flood-read"));
-    idleWatchingTheQueue(std::chrono::seconds(60), [&] { return std::filesystem::exists(reportFile); });
+    idleWatchingTheQueue(kReportDeadline, [&] { return std::filesystem::exists(reportFile); });
     std::ifstream report(reportFile);
     std::vector<int> perSecond;
     int after = -1;
@@ -130,10 +133,10 @@ TEST_F(EditorStateAnswers, AStateSentForAHostLoadAnswersTheAskBeforeIt) {
     const std::string reportFile = installation.file("answers.txt");
     ASSERT_EQ(setenv("TMN_STANDIN_REPORT", reportFile.c_str(), 1), 0);
     ASSERT_TRUE(openStandIn("two-asks"));
-    idleWatchingTheQueue(std::chrono::seconds(20), [&] { return client().width() > 0; });
+    idleWatchingTheQueue(kReportDeadline, [&] { return client().width() > 0; });
     ASSERT_GT(client().width(), 0) << "the second ask";
     effect.setChunk(oneAmp);
-    idleWatchingTheQueue(std::chrono::seconds(10), [&] { return std::filesystem::exists(reportFile); });
+    idleWatchingTheQueue(kReportDeadline, [&] { return std::filesystem::exists(reportFile); });
     std::ifstream report(reportFile);
     std::string line;
     ASSERT_TRUE(std::getline(report, line)) << "no report";

@@ -119,9 +119,10 @@ TEST_F(MidiProgramService, AChangeWithinASecondOfAChunkLoadIsRefused) {
     effect.setChunk(otherAmp);
     {
         ProgramChangeRun run(*effect.record(), {0}, 10, blocks);
+        // Half the window is left for the service thread, which takes the change within about 50 ms.
+        ASSERT_LT(run.wait()[10].start - loaded, 500ms) << "the machine was too slow for the window";
         EXPECT_NEAR(run.rmsOfLast(40), otherRms, 1e-9 * otherRms) << "the host's chunk plays on";
     }
-    ASSERT_LT(std::chrono::steady_clock::now() - loaded, 1s) << "the machine was too slow for the window";
     EXPECT_EQ(effect.engine().getCurrentProgram(), -1);
 
     std::this_thread::sleep_until(loaded + 1100ms);

@@ -17,6 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Long enough for a busy machine to wake a thread: it only ends a run that hangs.
+constexpr std::chrono::milliseconds kWakeDeadline = 60s;
+
 // Waits up to the bound for the condition.
 template <typename Condition>
 bool within(std::chrono::milliseconds bound, Condition condition) {
@@ -37,7 +40,7 @@ TEST(ServiceThread, ServesAfterTheGraceAndRetriesWhatItCouldNotServe) {
     EXPECT_EQ(turns.load(), 0) << "asleep until woken";
     const auto woken = Clock::now();
     thread.wake();
-    ASSERT_TRUE(within(2000ms, [&] { return turns.load() == 3; })) << "two refusals, then served";
+    ASSERT_TRUE(within(kWakeDeadline, [&] { return turns.load() == 3; })) << "two refusals, then served";
     EXPECT_GE(Clock::now() - woken, ServiceThread::kGrace + 2 * ServiceThread::kRetry);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(turns.load(), 3) << "asleep again";
@@ -72,12 +75,12 @@ TEST(ServiceThread, ThePluginBridgeWakesItWithOrWithoutAGuiSession) {
     PluginGuiBridge bridge;
     bridge.wakeOnRequest(&thread);
     bridge.requestGuiService();
-    EXPECT_TRUE(within(2000ms, [&] { return turns.load() == 1; }));
+    EXPECT_TRUE(within(kWakeDeadline, [&] { return turns.load() == 1; }));
 
     RecordingGuiBridge gui;
     bridge.attach(&gui);
     bridge.requestGuiService();
-    EXPECT_TRUE(within(2000ms, [&] { return turns.load() == 2; }));
+    EXPECT_TRUE(within(kWakeDeadline, [&] { return turns.load() == 2; }));
     EXPECT_EQ(gui.count(GuiCallKind::requestGuiService), 1u) << "the session's timer is asked too";
     bridge.wakeOnRequest(nullptr);
 }

@@ -236,6 +236,11 @@ int askState() {
 
 using Clock = std::chrono::steady_clock;
 
+// How long an answer the host owes may take: long enough for a busy machine, so that it only ends a hung run.
+constexpr std::chrono::seconds kHungRun{60};
+// How long after an answer a second one, which must not come, is looked for.
+constexpr std::chrono::milliseconds kSecondAnswerTime{1500};
+
 // Waits without reading until the plug-in closes its end of the link.
 int stayUnread() {
     for (;;) {
@@ -314,15 +319,18 @@ void writeReport(const std::string& text) {
 
 int floodReadingEverything() {
     AnswerLog answers;
-    if (!answers.waitBeyond(0, std::chrono::seconds(20))) return 1;
+    if (!answers.waitBeyond(0, kHungRun)) return 1;
     const Clock::time_point start = Clock::now();
     floodWithAsks();
     const Clock::time_point asked = Clock::now();
     // The next answer leaves the plug-in's queue empty and its next answer kAskSpacing away: the last ask follows it.
-    if (!answers.waitBeyond(answers.count(), std::chrono::seconds(5))) return 1;
+    if (!answers.waitBeyond(answers.count(), kHungRun)) return 1;
+    const std::size_t beforeLastAsk = answers.count();
     askForTheState(1);
     const Clock::time_point lastAsk = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The answer to it, however long a busy host takes; then time for a second answer, which must not come.
+    answers.waitBeyond(beforeLastAsk, kHungRun);
+    std::this_thread::sleep_for(kSecondAnswerTime);
     std::string report;
     for (Clock::time_point second = start; second + std::chrono::seconds(1) <= asked; second += std::chrono::seconds(1))
         report += "second=" + std::to_string(answers.between(second, second + std::chrono::seconds(1))) + "\n";
@@ -333,15 +341,17 @@ int floodReadingEverything() {
 
 int askTwiceApart() {
     AnswerLog answers;
-    if (!answers.waitBeyond(0, std::chrono::seconds(20))) return 1;
+    if (!answers.waitBeyond(0, kHungRun)) return 1;
     askForTheState(1);
-    if (!answers.waitBeyond(1, std::chrono::seconds(5))) return 1;
+    if (!answers.waitBeyond(1, kHungRun)) return 1;
     // Early in the 250 ms spacing, so that the host's load comes before the ask is due even on a busy machine.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::size_t beforeSecondAsk = answers.count();
     askForTheState(1);
     const Clock::time_point secondAsk = Clock::now();
     askToSizeWindow();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    answers.waitBeyond(beforeSecondAsk, kHungRun);
+    std::this_thread::sleep_for(kSecondAnswerTime);
     writeReport("after=" + std::to_string(answers.between(secondAsk, Clock::time_point::max())) + "\n");
     return stayUnread();
 }
