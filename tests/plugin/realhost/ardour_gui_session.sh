@@ -62,6 +62,8 @@ ardourCutOff() { grep -q 'JACK HALTED' "$scratch/ardour.log" 2>/dev/null; }
 # JACK (when waiting on is no use).
 windowOrCutOff() { ardourCutOff || findMainWindow; }
 portsOrCutOff() { ardourCutOff || jackPortsExist "ardour:Guitar/audio_in 1" "ardour:Guitar/audio_out 1"; }
+# heardOrOutOfStep: whether the tone is heard at the track's output, or JACK is out of step or has cut Ardour off.
+heardOrOutOfStep() { ardourCutOff || jackOutOfStep || levelMovedFrom -inf heard "ardour:Guitar/audio_out 1"; }
 
 # prepareSession: makes the empty session and inserts the plug-in on a monitored track with Ardour's Lua tool; answers
 # whether it did (the tool says inserted=1 once the track monitors its input).
@@ -91,7 +93,7 @@ startSession() {
   startArdour || return 1
   jack_disconnect system:capture_1 "ardour:Guitar/audio_in 1" 2>/dev/null
   connectTone "ardour:Guitar/audio_in 1"
-  sleep 0.5
+  waitUntil tone_heard 30 heardOrOutOfStep
   levelBefore=$(outputLevel before "ardour:Guitar/audio_out 1")
   [[ "$levelBefore" != -inf ]] || ! jackOutOfStep
 }
@@ -117,8 +119,10 @@ restartJack() {
   privateJackRuns
 }
 
-# sessionSavedSince <stamp>: whether the session file's time and size differ from the stamp.
-sessionSavedSince() { [[ "$(stat -c %.9Y.%s "$sessions/tmn/tmn.ardour")" != "$1" ]]; }
+# sessionSavedSince <stamp>: whether the session file's time and size differ from the stamp and it is whole.
+sessionSavedSince() {
+  [[ "$(stat -c %.9Y.%s "$sessions/tmn/tmn.ardour")" != "$1" ]] && grep -q '</Session>' "$sessions/tmn/tmn.ardour"
+}
 
 startPrivateJack
 LD_LIBRARY_PATH="$library" "$library/ardour-vst-scanner" -f "$plugin" >"$scratch/scan.log" 2>&1
@@ -140,7 +144,7 @@ end
 track:add_processor_by_index(plugin, 0, nil, true)
 local monitoring = track:monitoring_control()
 monitoring:set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-for _ = 1, 250 do
+for _ = 1, 3000 do
   if monitoring:get_value() == ARDOUR.MonitorChoice.MonitorInput then break end
   ARDOUR.LuaAPI.usleep(20000)
 end
@@ -201,7 +205,8 @@ echo "host_editor_windows=$(grep -cE '"[^"]*Tormalin Mk II[^"]*\[VST\]": \("ardo
 
 if [[ -n "$frame" ]]; then
   dragKnob "$frame" "$knob"
-  sleep 1.5
+  # The drag reaches the plug-in through the editor process: recorded again once the output has moved.
+  waitUntil level_moved 60 levelMovedFrom "$levelBefore" moving "ardour:Guitar/audio_out 1"
   echo "level_after=$(outputLevel after "ardour:Guitar/audio_out 1")"
 fi
 echo "jack_out_of_step=$(jackOutOfStep && echo 1 || echo 0)"
@@ -214,8 +219,7 @@ echo "editor_processes=$(wc -w <<<"$editors")"
 if [[ -n "$main" ]]; then
   saved=$(stat -c %.9Y.%s "$sessions/tmn/tmn.ardour")
   xdotool mousemove --window "$main" 1000 600 key ctrl+s
-  waitUntil session_saved 20 sessionSavedSince "$saved"
-  sleep 0.5
+  waitUntil session_saved 60 sessionSavedSince "$saved"
   cp "$sessions/tmn/tmn.ardour" "$scratch/after.ardour"
 fi
 

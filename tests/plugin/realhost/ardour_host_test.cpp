@@ -97,6 +97,9 @@ TEST_F(ArdourHost, ScannerReadsTheEffectWithAndWithoutADisplay) {
     }
 }
 
+// The peak of the sine through the effect, in dBFS, above which it is heard.
+constexpr double kHeardPeakDb = -30.0;
+
 constexpr const char* kRenderScript = R"lua(
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 backend:set_device_name("Sine Wave")
@@ -114,10 +117,17 @@ if plugin:isnil() then
 end
 track:add_processor_by_index(plugin, 0, nil, true)
 track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-ARDOUR.LuaAPI.usleep(2000000)
+-- The meter is read until the sine is heard through the effect; two minutes end only a run that hangs.
 local meter = track:peak_meter()
-print("peak0=" .. meter:meter_level(0, ARDOUR.MeterType.MeterPeak))
-print("peak1=" .. meter:meter_level(1, ARDOUR.MeterType.MeterPeak))
+local peak0, peak1
+for _ = 1, 1200 do
+  ARDOUR.LuaAPI.usleep(100000)
+  peak0 = meter:meter_level(0, ARDOUR.MeterType.MeterPeak)
+  peak1 = meter:meter_level(1, ARDOUR.MeterType.MeterPeak)
+  if math.max(peak0, peak1) > HEARD_PEAK_DB then break end
+end
+print("peak0=" .. peak0)
+print("peak1=" .. peak1)
 local ok, times = plugin:to_insert():get_stats(0, 0, 0, 0)
 if ok then print("cycle-average-us=" .. times[3]) end
 close_session()
@@ -138,7 +148,9 @@ TEST_F(ArdourHost, RendersASineThroughTheEffectOnTheDummyBackend) {
         << R"(<Ardour><Config><Option name="hide-dummy-backend" value="0"/></Config></Ardour>)"
         << "\n";
     const std::string script = scratch.root + "/render.lua";
-    std::ofstream(script) << "SESSION_FOLDER = " << '"' << scratch.root << "/session" << '"' << "\n" << kRenderScript;
+    std::ofstream(script) << "SESSION_FOLDER = " << '"' << scratch.root << "/session" << '"' << "\n"
+                          << "HEARD_PEAK_DB = " << kHeardPeakDb << "\n"
+                          << kRenderScript;
 
     const std::string environment = "TORMALINII_INSTALLATION_DIR=" + shellQuote(scratch.installation()) +
                                     " LXVST_PATH=" + shellQuote(fs::path(plugin).parent_path().string());
@@ -149,7 +161,7 @@ TEST_F(ArdourHost, RendersASineThroughTheEffectOnTheDummyBackend) {
     ASSERT_EQ(render.exitCode, 0) << render.output;
     ASSERT_NE(render.output.find("result=done"), std::string::npos) << render.output;
     const double peak = std::max(valueAfter(render.output, "peak0"), valueAfter(render.output, "peak1"));
-    EXPECT_GT(peak, -30.0) << render.output;
+    EXPECT_GT(peak, kHeardPeakDb) << render.output;
     const double cycle = valueAfter(render.output, "cycle-average-us");
     RecordProperty("cycle_average_us", std::to_string(cycle));
     std::printf("plug-in average cycle time: %.1f us per 256-frame block\n", cycle);

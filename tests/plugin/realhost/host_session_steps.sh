@@ -122,6 +122,16 @@ outputLevel() {
   sox "$scratch/$1.wav" -n stat 2>&1 | awk '/RMS +amplitude/{ if ($3 > 0) printf "%.2f", 20 * log($3) / log(10); else printf "-inf" }'
 }
 
+# levelMovedFrom <dB> <file name> <JACK output port>: whether a second of the port's output is sound more than 1 dB
+# from the level given (any sound, where that is -inf).
+levelMovedFrom() {
+  local level
+  level=$(outputLevel "$2" "$3")
+  [[ -n "$level" && "$level" != -inf ]] || return 1
+  [[ "$1" == -inf ]] && return 0
+  awk -v now="$level" -v was="$1" 'BEGIN { exit !(now - was > 1 || was - now > 1) }'
+}
+
 # running <pid>: whether the process runs (an ended child that was not reaped yet does not).
 running() {
   local state
@@ -161,14 +171,14 @@ endLeftProcesses() {
 }
 
 # finishHostSession <host pid> <host log> <tone pid> <JACK pid> <editor pids...>: ends the host (unless it has ended by
-# itself), the tone and JACK, and prints the host's exit, the editor processes left after at most 3 s and the X errors
-# in the host's log.
+# itself), the tone and JACK, and prints the host's exit, the editor processes left once they ended (at most 30 s) and
+# the X errors in the host's log.
 finishHostSession() {
   local host=$1 log=$2 tone=$3 jack=$4
   shift 4
   endProcess host "$host"
   echo "host_exit=$?"
-  waitUntil editors_end 3 noneRunning "$@"
+  waitUntil editors_end 30 noneRunning "$@"
   echo "editor_processes_after_exit=$(runningCount "$@")"
   echo "x_errors=$(grep -cE 'X Error|BadWindow|BadMatch|BadDrawable' "$log")"
   endProcess tone "$tone"

@@ -77,9 +77,11 @@ saveAs() {
   waitUntil "saved_$1" 20 test -s "$scratch/$1.qts"
 }
 
+levelBefore=""
 if [[ -n "$main" ]]; then
-  sleep 0.5
-  echo "level_before=$(outputLevel before Qtractor:Master/out_1)"
+  waitUntil tone_heard 30 levelMovedFrom -inf heard Qtractor:Master/out_1
+  levelBefore=$(outputLevel before Qtractor:Master/out_1)
+  echo "level_before=$levelBefore"
   saveAs before
 fi
 
@@ -98,7 +100,8 @@ echo "host_editor_windows=$(grep -cE '\("qtractor" "Qtractor"\) +[0-9]+x512\+' "
 
 if [[ -n "$frame" ]]; then
   dragKnob "$frame" "$knob"
-  sleep 1.5
+  # The drag reaches the plug-in through the editor process: recorded again once the output has moved.
+  waitUntil level_moved 60 levelMovedFrom "$levelBefore" moving Qtractor:Master/out_1
   echo "level_after=$(outputLevel after Qtractor:Master/out_1)"
   saveAs after
 fi
