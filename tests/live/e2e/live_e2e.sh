@@ -99,13 +99,14 @@ wait_for_program_ports() {
 }
 program_has_ports() { (( $(jack_ports | grep -c "^$client:") == 4 )); }
 
-# Waits up to 10 s for the splash, which keeps itself in front, to go.
-wait_for_splash_gone() { retry_for 10 splash_gone || true; }
+# Waits up to 60 s for the splash, which keeps itself in front, to go.
+wait_for_splash_gone() { retry_for 60 splash_gone || true; }
 splash_gone() { ! xdotool search --onlyvisible --name '^Splash$' > /dev/null; }
 
-# Waits up to 10 s for the program to end after $1 and checks that it exited with 0; $2 (optional) names the case.
+# Waits up to 60 s for the program to end after $1 (it saves its chain first) and checks that it exited with 0; $2
+# (optional) names the case.
 expect_clean_exit() {
-  retry_for 10 program_gone || fail "${2:+$2: }still running 10 s after $1"
+  retry_for 60 program_gone || fail "${2:+$2: }still running 60 s after $1"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=""

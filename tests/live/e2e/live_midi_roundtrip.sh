@@ -5,7 +5,8 @@
 # dialog opens). Case A: a sysex, then CC 7 = 64 on channel 1, then a note-on; once they have been read the window is
 # grabbed; after SIGTERM the saved chain is the seed with only its output level changed, to the mapped value of 64.
 # Case B: only a sysex; the window is grabbed once the poll has passed it, and the saved chain is byte-identical to
-# the seed. The header's output knob differs between the two grabs. Every path comes from mktemp; only the server
+# the seed. The header's output knob differs between the two grabs. Case B runs first: its grab is what case A's
+# knob must move from. Every path comes from mktemp; only the server
 # started here is stopped, by its PID. Needs TMN_BUILD_DIR.
 set -euo pipefail
 
@@ -70,20 +71,6 @@ grab_window() {
 # The header's output knob in a window grab (the header's layout is fixed by the skin).
 output_knob() { convert "$screenshots/$1.png" -crop 60x50+690+115 +repage "$work/$1_knob.png"; }
 
-# Case A: the CC is read and the chain header reflects it; the note-on follows.
-after_cc() {
-  wait_for_trace '^read [0-9]+ b0 07 40$' case_a
-  wait_for_trace '^read [0-9]+ 90 3c 64$' case_a
-  grab_window live_midi_window_after_cc
-}
-run_case case_a 'sysex 300 f0 7e 7f 06 01 f7
-event 500 b0 07 40
-event 700 90 3c 64' after_cc
-grep -q -E '^read [0-9]+ f' "$work/trace.txt" && fail "case_a: a sysex byte reached the poll"
-"$build/tools/chunk/tmn_chunk" check-output-level "$work/seed.dat" "$preset" "$expected_level" ||
-  fail "case_a: the saved chain is not the seed with the output level at $expected_level dB"
-echo "live_midi_roundtrip: case_a: output level $expected_level dB, nothing else changed"
-
 # Case B: only a sysex; the program polls past its time and reads nothing.
 after_sysex() {
   wait_for_trace '^poll (1[0-9]{3}|[2-9][0-9]{3}|[0-9]{5,})$' case_b
@@ -93,10 +80,32 @@ run_case case_b 'sysex 300 f0 43 10 4c 00 00 7e 00 f7' after_sysex
 grep -q '^read ' "$work/trace.txt" && fail "case_b: the poll read a message"
 cmp "$work/seed.dat" "$preset" || fail "case_b: the chain changed"
 
-output_knob live_midi_window_after_cc
 output_knob live_midi_window_seed_level
-changed=$(compare -metric AE "$work/live_midi_window_after_cc_knob.png" "$work/live_midi_window_seed_level_knob.png" \
-  null: 2>&1 || true)
+
+# Case A: the CC is read and the chain header reflects it, on the GUI thread: the window is grabbed until its output
+# knob has moved from the seed level's (changed: the pixels it differs in); the note-on follows.
+changed=0
+knob_moved() {
+  import -window "$window" "$screenshots/live_midi_window_after_cc.png" || return 1
+  output_knob live_midi_window_after_cc
+  changed=$(compare -metric AE "$work/live_midi_window_after_cc_knob.png" "$work/live_midi_window_seed_level_knob.png" \
+    null: 2>&1 || true)
+  (( ${changed%% *} > 0 ))
+}
+after_cc() {
+  wait_for_trace '^read [0-9]+ b0 07 40$' case_a
+  wait_for_trace '^read [0-9]+ 90 3c 64$' case_a
+  wait_for_splash_gone
+  retry_for 60 knob_moved || true
+}
+run_case case_a 'sysex 300 f0 7e 7f 06 01 f7
+event 500 b0 07 40
+event 700 90 3c 64' after_cc
+grep -q -E '^read [0-9]+ f' "$work/trace.txt" && fail "case_a: a sysex byte reached the poll"
+"$build/tools/chunk/tmn_chunk" check-output-level "$work/seed.dat" "$preset" "$expected_level" ||
+  fail "case_a: the saved chain is not the seed with the output level at $expected_level dB"
+echo "live_midi_roundtrip: case_a: output level $expected_level dB, nothing else changed"
+
 (( ${changed%% *} > 0 )) || fail "the header's output knob looks the same at -24 dB and at $expected_level dB"
 echo "live_midi_roundtrip: the output knob differs in $changed pixels between the seed level and the mapped level"
 
