@@ -172,6 +172,10 @@ private:
     void grab(EditorHost& target, const std::string& file, const char* prefix);
     void setChunk(EditorHost& target, const std::string& file, const char* prefix);
     void getChunk(EditorHost& target, const std::string& file, const char* prefix);
+    std::vector<char> chunkOf(EditorHost& target);
+    std::string programName(EditorHost& target);
+    std::function<bool()> chunkCondition(EditorHost& target, const std::string& text);
+    void waitReporting(const std::string& argument, const std::function<bool()>& done, const char* prefix);
     void sendMidi(EditorHost& target, const std::string& bytes);
     Window staleWindow();
 
@@ -354,11 +358,49 @@ void EditorSession::setChunk(EditorHost& target, const std::string& file, const 
 }
 
 void EditorSession::getChunk(EditorHost& target, const std::string& file, const char* prefix) {
+    const std::vector<char> bytes = chunkOf(target);
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s.size=%zu\n%s.saved=%d\n", prefix, bytes.size(), prefix, out.good() ? 1 : 0);
+}
+
+// The plug-in's chunk as effGetChunk answers it; empty when it answers none.
+std::vector<char> EditorSession::chunkOf(EditorHost& target) {
     void* data = nullptr;
     const intptr_t size = dispatch(target, effGetChunk, 0, &data);
-    std::ofstream out(file, std::ios::binary);
-    if (size > 0 && data) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    std::printf("%s.size=%ld\n%s.saved=%d\n", prefix, static_cast<long>(size), prefix, out.good() ? 1 : 0);
+    if (size <= 0 || !data) return {};
+    const char* bytes = static_cast<const char*>(data);
+    return {bytes, bytes + size};
+}
+
+std::string EditorSession::programName(EditorHost& target) {
+    char name[kVstMaxProgNameLen + 1] = {};
+    dispatch(target, effGetProgramName, 0, name);
+    return name;
+}
+
+// The bound in ms and the text after it, from "<ms>,<text>".
+std::pair<std::chrono::milliseconds, std::string> boundAndText(const std::string& argument) {
+    const std::size_t comma = argument.find(',');
+    return {std::chrono::milliseconds(std::atoi(argument.c_str())),
+            comma == std::string::npos ? std::string() : argument.substr(comma + 1)};
+}
+
+// "<ms>,same,<file>" or "<ms>,moved,<file>": whether the plug-in's chunk holds the file's bytes, or other bytes.
+std::function<bool()> EditorSession::chunkCondition(EditorHost& target, const std::string& text) {
+    const std::size_t comma = text.find(',');
+    const bool same = text.substr(0, comma) == "same";
+    std::ifstream in(comma == std::string::npos ? std::string() : text.substr(comma + 1), std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return [this, &target, same, file = std::move(file)] { return (chunkOf(target) == file) == same; };
+}
+
+// Idles until the condition holds, at most the bound of "<ms>,..."; prints whether it came and the time taken.
+void EditorSession::waitReporting(const std::string& argument, const std::function<bool()>& done, const char* prefix) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool came = idleUntil(done, boundAndText(argument).first);
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("%s.came=%d\n%s.ms=%ld\n", prefix, came ? 1 : 0, prefix, static_cast<long>(taken.count()));
 }
 
 // One event, then a block of silence, in which the plug-in takes it.
@@ -468,9 +510,7 @@ bool EditorSession::run(const Step& step, int number) {
     } else if (step.verb == "getchunk") {
         getChunk(target, step.argument, prefix);
     } else if (step.verb == "programname") {
-        char name[kVstMaxProgNameLen + 1] = {};
-        dispatch(target, effGetProgramName, 0, name);
-        std::printf("%s.name=%s\n", prefix, name);
+        std::printf("%s.name=%s\n", prefix, programName(target).c_str());
     } else if (step.verb == "programnameindexed") {
         char name[kVstMaxProgNameLen + 1] = {};
         const int32_t id = std::atoi(step.argument.c_str());
@@ -493,6 +533,16 @@ bool EditorSession::run(const Step& step, int number) {
         printTree(prefix, target);
     } else if (step.verb == "waitchild") {
         waitForChild(target, std::chrono::milliseconds(std::atoi(step.argument.c_str())), prefix);
+    } else if (step.verb == "untilchunk") {
+        waitReporting(step.argument, chunkCondition(target, boundAndText(step.argument).second), prefix);
+    } else if (step.verb == "untilname") {
+        const std::string wanted = boundAndText(step.argument).second;
+        waitReporting(
+            step.argument, [&] { return programName(target) == wanted; }, prefix);
+    } else if (step.verb == "untilprocesses") {
+        const std::size_t wanted = static_cast<std::size_t>(std::atoi(boundAndText(step.argument).second.c_str()));
+        waitReporting(
+            step.argument, [&] { return childProcesses().size() == wanted; }, prefix);
     } else if (step.verb == "processes") {
         const auto children = childProcesses();
         const auto zombies = std::count_if(children.begin(), children.end(), [](auto& c) { return c.second == 'Z'; });
