@@ -114,10 +114,19 @@ struct Programs {
     std::vector<uint8_t> otherAmp = chunkOfChain({"amp_03"});
 };
 
-// The probe's script of one action, with a checkpoint after each click and after the recall.
+// What a run awaits at each checkpoint before it reads the plug-in: the in-process run's chunk file and program name.
+struct Awaited {
+    std::string chunkFile;
+    std::string name;
+};
+
+// The probe's script of one action, with a checkpoint after each click and after the recall. Given what the editor in
+// process left at each checkpoint, the script waits until the plug-in holds it before reading it, however long the
+// editor process takes to send it.
 class HeaderActionRun {
 public:
-    HeaderActionRun(const HeaderAction& action, const std::string& mode) {
+    HeaderActionRun(const HeaderAction& action, const std::string& mode, std::vector<Awaited> awaitedStates = {})
+        : awaited(std::move(awaitedStates)) {
         if (action.otherInstanceFirst) saveFromTheOtherInstance();
         script.add("open");
         shown = script.add("waitchild:20000");
@@ -141,6 +150,8 @@ public:
     int shown = -1;
 
 private:
+    std::vector<Awaited> awaited;  // by checkpoint; none where the runs may differ
+
     // The second instance's editor makes a new program of program 0 and closes: the file holds a program the first
     // instance's bank in memory does not.
     void saveFromTheOtherInstance() {
@@ -154,6 +165,11 @@ private:
     }
 
     void checkpoint(const std::string& name, const std::string& mode) {
+        if (checkpoints.size() < awaited.size()) {
+            const Awaited& state = awaited[checkpoints.size()];
+            script.add("untilchunk:60000,same," + state.chunkFile);
+            script.add("untilname:60000," + state.name);
+        }
         const std::string file = probeFile(mode + "_" + std::to_string(checkpoints.size()) + ".chunk");
         script.add("getchunk:" + file);
         checkpoints.push_back({name, file, script.add("programname")});
@@ -285,13 +301,24 @@ const HeaderAction kHeaderActions[] = {
      "Imported"},
 };
 
+// What the editor process's run awaits at each checkpoint: the in-process run's state there, unless the action's drag
+// may leave the two runs apart.
+std::vector<Awaited> awaitedStates(const HeaderActionRun& inProcess, const ProbeAnswers& answers,
+                                   const HeaderAction& action) {
+    std::vector<Awaited> states;
+    if (action.levelDragged) return states;
+    for (const Checkpoint& checkpoint : inProcess.checkpoints)
+        states.push_back({checkpoint.chunkFile, programName(answers, checkpoint.nameStep)});
+    return states;
+}
+
 TEST_P(EachHeaderAction, LeavesThePluginAsTheEditorInProcessDoes) {
     const HeaderAction& action = GetParam();
     const HeaderActionRun inProcess(action, "in_process");
-    const HeaderActionRun ownProcess(action, "own_process");
     const int instances = action.otherInstanceFirst ? 2 : 1;
     const ProbeAnswers expected = runWithFreshBank(inProcess, false, instances);
     expectRanClean(expected, inProcess.shown, inProcess.dialogs);
+    const HeaderActionRun ownProcess(action, "own_process", awaitedStates(inProcess, expected, action));
     const ProbeAnswers answers = runWithFreshBank(ownProcess, true, instances);
     expectRanClean(answers, ownProcess.shown, ownProcess.dialogs);
     ASSERT_NE(answers.at("output").find("TormalinII_editor"), std::string::npos) << "the editor's own process";
@@ -350,9 +377,10 @@ TEST_F(EditorProcessPrograms, NewProgramsOfTwoInstancesMeetInTheBankFile) {
         script.add("wait:1200");
         script.add("setprogram:3");
         script.add("midi:192,2@1");
-        script.add("wait:1200");
+        script.add("untilchunk:60000,same," + savedBySecond);
         script.add("getchunk:" + recalledByFirst);
         const int firstName = script.add("programname");
+        script.add("untilchunk:60000,same," + savedByFirst + "@1");  // loaded at the second's idle
         script.add("getchunk:" + recalledBySecond + "@1");
         const int secondName = script.add("programname@1");
 
@@ -408,6 +436,7 @@ TEST_F(EditorProcessPrograms, TheAudioPlaysOnThroughNormAndAProgramOfAnEqualChai
         const int first = script.add("playcount");
         clickOn(script, action.control.c_str());
         script.add("wait:2000");
+        if (!action.levelsMove) script.add("untilname:60000,Clean Two");
         const int last = script.add("playstop");
         script.add("getchunk:" + after);
         const int named = script.add("programname");

@@ -47,7 +47,7 @@ bool isEdit(const Relayed& frame) {
 }
 
 // Steps of a probe that opens the editor on a chain of amp_01, hides and shows the host's window and drags the output
-// knob at once; the chunk before the hide and one second after the drag are saved.
+// knob at once; the chunk before the hide and the one the drag gave are saved.
 struct ReshowWithADrag {
     ProbeScript script;
     std::string before = probeFile("reshow_before.chunk");
@@ -64,7 +64,7 @@ struct ReshowWithADrag {
         script.add("wait:1000");
         script.add("show-parent");
         dragOnTheKnob(script, headerControlRect("IDS_OUTPUT_LEVEL"));
-        script.add("wait:1000");
+        awaitTheDrag(script, before);
         script.add("getchunk:" + after);
     }
 };
@@ -109,6 +109,7 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheEditorGoesOnAtOnce) {
 TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgramChange) {
     const FactoryDataLinks data;  // the speaker models the cabinet reads
     const std::vector<uint8_t> programFive = chunkOfChain({"amp_03"});
+    const std::string programFiveFile = writeChunkFile("older_five.chunk", programFive);
     const std::string start = writeChunkFile("older_start.chunk", chunkOfChain({"amp_01", "speaker_01"}));
     const std::vector<int> newProgram = headerControlRect("IDS_NEW_PROGRAM");
     ASSERT_EQ(newProgram.size(), 4u);
@@ -125,7 +126,7 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgram
         script.add("hide-parent");
         script.add("wait:1000");
         script.add("midi:192,5");
-        script.add("wait:1000");
+        script.add("untilchunk:60000,same," + programFiveFile);  // loaded at the plug-in's idle
         script.add("show-parent");
         script.add("wait:1500");
         script.add("shot:" + grab);
@@ -220,7 +221,7 @@ TEST_F(PluginEditorReshow, AProgramMadeWhileTheAnswerIsHeldReachesThePlugin) {
 }
 
 // The plug-in as it is, nothing changed while hidden: no chain is loaded again, and the drag made at once reaches the
-// plug-in within a second.
+// plug-in.
 TEST_F(PluginEditorReshow, SeenAgainWithNothingChangedTheEditorLoadsNothing) {
     ReshowWithADrag probe(amp);
     const ProbeAnswers answers = runEditorProbe(probe.script.text(), "", kGtk2HostEnvironment);

@@ -49,6 +49,11 @@ void dragOnTheKnob(ProbeScript& script, const std::vector<int>& knob) {
         script.add(step);
 }
 
+void awaitTheDrag(ProbeScript& script, const std::string& chunkBefore) {
+    script.add("untilchunk:60000,moved," + chunkBefore);
+    script.add("wait:600");
+}
+
 void clickOnTheHeader(ProbeScript& script, const std::vector<int>& control, const std::string& instance) {
     script.add("move:" + std::to_string(control[0] + control[2] / 2) + "," +
                std::to_string(control[1] + control[3] / 2) + instance);

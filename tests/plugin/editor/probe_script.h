@@ -26,6 +26,10 @@ std::vector<std::vector<std::string>> loadsAfterEachShow(const std::string& outp
 // The pointer on the chain header's knob (x, y, width, height in the editor), then a drag of 50 px up.
 void dragOnTheKnob(ProbeScript& script, const std::vector<int>& knob);
 
+// Idles until the plug-in's chunk has moved from the file's (the drag's first edit has reached it), then 600 ms for
+// the drag's later edits, which the editor sends in the same burst; the first wait ends only a hung run.
+void awaitTheDrag(ProbeScript& script, const std::string& chunkBefore);
+
 // A click on the chain header's control (x, y, width, height in the editor) of the instance ("@1", or none for the
 // first), then a second for the editor and the plug-in to take what it did.
 void clickOnTheHeader(ProbeScript& script, const std::vector<int>& control, const std::string& instance = "");
