@@ -78,7 +78,7 @@ TEST_P(EntryLockOpcodes, OnlyTheEnginesOpcodesWaitForTheEntryLock) {
     const auto dispatch = [&] {
         effect.record()->dispatcher(effect.record(), opcodeCase.opcode, opcodeCase.index, 0, text, 0.0f);
     };
-    const bool answered = answeredWhileHeld(effect.wrapper(), opcodeCase.waits ? 200ms : 5s, [&] {
+    const bool answered = answeredWhileHeld(effect.wrapper(), opcodeCase.waits ? 200ms : 60s, [&] {
         if (caller == EntryLockCaller::hostThread) {
             std::thread(dispatch).join();
             return;

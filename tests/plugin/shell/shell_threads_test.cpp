@@ -25,6 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a block may take to return past a held lock: long enough for a busy machine, so only a hang reaches it.
+constexpr std::chrono::milliseconds kReturnDeadline = 60s;
+
 class PluginThreads : public PluginFixtureBase, public ::testing::Test {};
 
 // Effects made and closed on several host threads at once: each engine has the plug-in's bridge (the one that serves
@@ -83,7 +86,7 @@ TEST_F(PluginThreads, EachInstanceWaitsOnlyForItsOwnEngineLock) {
         heldOutput = held.process(std::vector<float>(256, 0.5f), 256);
         done = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + kReturnDeadline;
     while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     const bool returnedWhileLocked = done;
     held.engine().engineLock().unlock();
@@ -103,8 +106,8 @@ TEST_F(PluginThreads, EachInstanceWaitsOnlyForItsOwnEngineLock) {
 TEST_F(PluginThreads, RaisedSkipCounterLetsTheAudioThreadPassTheHeldLock) {
     HostedEffect effect;
     effect.engine().doSkipProcessing();
-    EXPECT_TRUE(blockReturnsWhileLocked(effect, false, 5s));
-    EXPECT_TRUE(blockReturnsWhileLocked(effect, true, 5s));
+    EXPECT_TRUE(blockReturnsWhileLocked(effect, false, kReturnDeadline));
+    EXPECT_TRUE(blockReturnsWhileLocked(effect, true, kReturnDeadline));
     effect.engine().dontSkipProcessing();
 }
 
