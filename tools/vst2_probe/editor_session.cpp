@@ -173,9 +173,9 @@ private:
     void setChunk(EditorHost& target, const std::string& file, const char* prefix);
     void getChunk(EditorHost& target, const std::string& file, const char* prefix);
     std::vector<char> chunkOf(EditorHost& target);
-    std::string programName(EditorHost& target);
-    std::function<bool()> chunkCondition(EditorHost& target, const std::string& text);
-    void waitReporting(const std::string& argument, const std::function<bool()>& done, const char* prefix);
+    void waitForChunk(EditorHost& target, const std::string& argument, const char* prefix);
+    void waitForProcesses(const std::string& argument, const char* prefix);
+    void waitReporting(const std::function<bool()>& done, std::chrono::milliseconds most, const char* prefix);
     void sendMidi(EditorHost& target, const std::string& bytes);
     Window staleWindow();
 
@@ -373,34 +373,33 @@ std::vector<char> EditorSession::chunkOf(EditorHost& target) {
     return {bytes, bytes + size};
 }
 
-std::string EditorSession::programName(EditorHost& target) {
-    char name[kVstMaxProgNameLen + 1] = {};
-    dispatch(target, effGetProgramName, 0, name);
-    return name;
+// "same,<ms>,<file>" or "moved,<ms>,<file>": idles until the plug-in's chunk holds the file's bytes, or other bytes.
+void EditorSession::waitForChunk(EditorHost& target, const std::string& argument, const char* prefix) {
+    char how[8] = {};
+    int most = 0;
+    int consumed = 0;
+    std::sscanf(argument.c_str(), "%7[a-z],%d,%n", how, &most, &consumed);
+    const bool same = std::string(how) == "same";
+    std::ifstream in(consumed > 0 ? argument.substr(static_cast<std::size_t>(consumed)) : std::string(),
+                     std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    waitReporting([&] { return (chunkOf(target) == file) == same; }, std::chrono::milliseconds(most), prefix);
 }
 
-// The bound in ms and the text after it, from "<ms>,<text>".
-std::pair<std::chrono::milliseconds, std::string> boundAndText(const std::string& argument) {
-    const std::size_t comma = argument.find(',');
-    return {std::chrono::milliseconds(std::atoi(argument.c_str())),
-            comma == std::string::npos ? std::string() : argument.substr(comma + 1)};
+// "<n>,<ms>": idles until the probe has n child processes, zombies included.
+void EditorSession::waitForProcesses(const std::string& argument, const char* prefix) {
+    const auto [count, most] = pairOf(argument);
+    const auto wanted = static_cast<std::size_t>(count);
+    waitReporting([&] { return childProcesses().size() == wanted; }, std::chrono::milliseconds(most), prefix);
 }
 
-// "<ms>,same,<file>" or "<ms>,moved,<file>": whether the plug-in's chunk holds the file's bytes, or other bytes.
-std::function<bool()> EditorSession::chunkCondition(EditorHost& target, const std::string& text) {
-    const std::size_t comma = text.find(',');
-    const bool same = text.substr(0, comma) == "same";
-    std::ifstream in(comma == std::string::npos ? std::string() : text.substr(comma + 1), std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return [this, &target, same, file = std::move(file)] { return (chunkOf(target) == file) == same; };
-}
-
-// Idles until the condition holds, at most the bound of "<ms>,..."; prints whether it came and the time taken.
-void EditorSession::waitReporting(const std::string& argument, const std::function<bool()>& done, const char* prefix) {
+// Idles until the condition holds, at most that long; prints whether it did and the milliseconds taken.
+void EditorSession::waitReporting(const std::function<bool()>& done, std::chrono::milliseconds most,
+                                  const char* prefix) {
     const auto start = std::chrono::steady_clock::now();
-    const bool came = idleUntil(done, boundAndText(argument).first);
+    const bool found = idleUntil(done, most);
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("%s.came=%d\n%s.ms=%ld\n", prefix, came ? 1 : 0, prefix, static_cast<long>(taken.count()));
+    std::printf("%s.found=%d\n%s.ms=%ld\n", prefix, found ? 1 : 0, prefix, static_cast<long>(taken.count()));
 }
 
 // One event, then a block of silence, in which the plug-in takes it.
@@ -510,7 +509,9 @@ bool EditorSession::run(const Step& step, int number) {
     } else if (step.verb == "getchunk") {
         getChunk(target, step.argument, prefix);
     } else if (step.verb == "programname") {
-        std::printf("%s.name=%s\n", prefix, programName(target).c_str());
+        char name[kVstMaxProgNameLen + 1] = {};
+        dispatch(target, effGetProgramName, 0, name);
+        std::printf("%s.name=%s\n", prefix, name);
     } else if (step.verb == "programnameindexed") {
         char name[kVstMaxProgNameLen + 1] = {};
         const int32_t id = std::atoi(step.argument.c_str());
@@ -533,16 +534,10 @@ bool EditorSession::run(const Step& step, int number) {
         printTree(prefix, target);
     } else if (step.verb == "waitchild") {
         waitForChild(target, std::chrono::milliseconds(std::atoi(step.argument.c_str())), prefix);
-    } else if (step.verb == "untilchunk") {
-        waitReporting(step.argument, chunkCondition(target, boundAndText(step.argument).second), prefix);
-    } else if (step.verb == "untilname") {
-        const std::string wanted = boundAndText(step.argument).second;
-        waitReporting(
-            step.argument, [&] { return programName(target) == wanted; }, prefix);
-    } else if (step.verb == "untilprocesses") {
-        const std::size_t wanted = static_cast<std::size_t>(std::atoi(boundAndText(step.argument).second.c_str()));
-        waitReporting(
-            step.argument, [&] { return childProcesses().size() == wanted; }, prefix);
+    } else if (step.verb == "waitchunk") {
+        waitForChunk(target, step.argument, prefix);
+    } else if (step.verb == "waitprocesses") {
+        waitForProcesses(step.argument, prefix);
     } else if (step.verb == "processes") {
         const auto children = childProcesses();
         const auto zombies = std::count_if(children.begin(), children.end(), [](auto& c) { return c.second == 'Z'; });

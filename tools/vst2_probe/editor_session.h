@@ -44,10 +44,9 @@ namespace tmn::probe {
 //   midi:<status>,<data1>[,<data2>]  one MIDI event through effProcessEvents, then a block of silence
 //   waitchild:<ms>            idle until the parent window has a child (an editor drawn by another process), at most
 //                             that long; prints the children and the milliseconds taken
-//   untilchunk:<ms>,same|moved,<file>  idle until the plug-in's chunk holds the file's bytes (same) or other bytes
-//                             (moved), at most that long; prints whether it came and the milliseconds taken
-//   untilname:<ms>,<name>     the same until effGetProgramName answers that name
-//   untilprocesses:<ms>,<n>   the same until the probe has n child processes, zombies included
+//   waitchunk:same|moved,<ms>,<file>  idle until the plug-in's chunk holds the file's bytes (same) or other bytes
+//                             (moved), at most that long; prints whether it did and the milliseconds taken
+//   waitprocesses:<n>,<ms>    the same until the probe has n child processes, zombies included
 //   processes                 the probe's child processes: count, and zombies among them
 //   kill-processes            SIGKILL to every child process of the probe (an editor process), not reaped here
 //   resources                 the probe's threads (/proc/self/task), open descriptors (/proc/self/fd) and child

@@ -167,8 +167,8 @@ private:
     void checkpoint(const std::string& name, const std::string& mode) {
         if (checkpoints.size() < awaited.size()) {
             const Awaited& state = awaited[checkpoints.size()];
-            script.add("untilchunk:60000,same," + state.chunkFile);
-            script.add("untilname:60000," + state.name);
+            script.add("waitchunk:same,60000," + state.chunkFile);
+            script.add("waitname:-1,60000," + state.name);
         }
         const std::string file = probeFile(mode + "_" + std::to_string(checkpoints.size()) + ".chunk");
         script.add("getchunk:" + file);
@@ -377,10 +377,10 @@ TEST_F(EditorProcessPrograms, NewProgramsOfTwoInstancesMeetInTheBankFile) {
         script.add("wait:1200");
         script.add("setprogram:3");
         script.add("midi:192,2@1");
-        script.add("untilchunk:60000,same," + savedBySecond);
+        script.add("waitchunk:same,60000," + savedBySecond);
         script.add("getchunk:" + recalledByFirst);
         const int firstName = script.add("programname");
-        script.add("untilchunk:60000,same," + savedByFirst + "@1");  // loaded at the second's idle
+        script.add("waitchunk:same,60000," + savedByFirst + "@1");  // loaded at the second's idle
         script.add("getchunk:" + recalledBySecond + "@1");
         const int secondName = script.add("programname@1");
 
@@ -436,7 +436,7 @@ TEST_F(EditorProcessPrograms, TheAudioPlaysOnThroughNormAndAProgramOfAnEqualChai
         const int first = script.add("playcount");
         clickOn(script, action.control.c_str());
         script.add("wait:2000");
-        if (!action.levelsMove) script.add("untilname:60000,Clean Two");
+        if (!action.levelsMove) script.add("waitname:-1,60000,Clean Two");
         const int last = script.add("playstop");
         script.add("getchunk:" + after);
         const int named = script.add("programname");

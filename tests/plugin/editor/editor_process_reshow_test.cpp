@@ -126,7 +126,7 @@ TEST_F(PluginEditorReshow, BesideAnOlderPluginTheHiddenEditorFollowsAMidiProgram
         script.add("hide-parent");
         script.add("wait:1000");
         script.add("midi:192,5");
-        script.add("untilchunk:60000,same," + programFiveFile);  // loaded at the plug-in's idle
+        script.add("waitchunk:same,60000," + programFiveFile);  // loaded at the plug-in's idle
         script.add("show-parent");
         script.add("wait:1500");
         script.add("shot:" + grab);

@@ -80,13 +80,13 @@ TEST(PluginEditorProcess, AKilledEditorProcessLeavesTheHostRunning) {
     script.add("open");
     const int first = script.add("waitchild:20000");
     const int killed = script.add("kill-processes");
-    script.add("untilprocesses:60000,0");  // reaped by the plug-in's idle
+    script.add("waitprocesses:0,60000");  // reaped by the plug-in's idle
     const int afterKill = script.add("processes");
     const int gone = script.add("tree");
     const int again = script.add("open");
     const int second = script.add("waitchild:20000");
     script.add("close");
-    script.add("untilprocesses:60000,0");  // reaped at the latest after the kill a second after the close
+    script.add("waitprocesses:0,60000");  // reaped at the latest after the kill a second after the close
     const int afterClose = script.add("processes");
     const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
@@ -144,7 +144,7 @@ TEST(PluginEditorProcess, AHostWindowDestroyedBeforeTheCloseLeavesNothingBehind)
     script.add("wait:500");
     const int afterDestroy = script.add("processes");
     script.add("close");
-    script.add("untilprocesses:60000,0");
+    script.add("waitprocesses:0,60000");
     const int afterClose = script.add("processes");
     const ProbeAnswers answers = runEditorProbe(script.text(), "", kGtk2HostEnvironment);
     ASSERT_EQ(answers.at("exit"), "0");
@@ -194,7 +194,7 @@ TEST(PluginEditorProcess, AHiddenEditorRestsAndShowsThePluginsStateWhenSeenAgain
     script.add("wait:1000");
     const int restEnd = script.add("ring");
     script.add("midi:192,5");
-    script.add("untilchunk:60000,moved," + amp);  // the program loaded at the plug-in's idle
+    script.add("waitchunk:moved,60000," + amp);  // the program loaded at the plug-in's idle
     script.add("show-parent");
     script.add("wait:2000");
     script.add("getchunk:" + afterProgram);

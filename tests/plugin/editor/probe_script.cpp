@@ -50,7 +50,7 @@ void dragOnTheKnob(ProbeScript& script, const std::vector<int>& knob) {
 }
 
 void awaitTheDrag(ProbeScript& script, const std::string& chunkBefore) {
-    script.add("untilchunk:60000,moved," + chunkBefore);
+    script.add("waitchunk:moved,60000," + chunkBefore);
     script.add("wait:600");
 }
 
