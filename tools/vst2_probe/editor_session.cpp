@@ -232,18 +232,15 @@ void EditorSession::waitForName(EditorHost& target, const std::string& argument,
     std::sscanf(argument.c_str(), "%d,%d,%n", &id, &most, &consumed);
     const std::string wanted = consumed > 0 ? argument.substr(static_cast<std::size_t>(consumed)) : std::string();
     char name[kVstMaxProgNameLen + 1] = {};
-    const auto start = std::chrono::steady_clock::now();
-    const bool found = idleUntil(
+    waitReporting(
         [&] {
             std::fill(std::begin(name), std::end(name), '\0');
             if (!target.closed && id < 0) target.plugin.dispatch(effGetProgramName, 0, 0, name);
             if (!target.closed && id >= 0) target.plugin.dispatch(effGetProgramNameIndexed, id, 0, name);
             return wanted == name;
         },
-        std::chrono::milliseconds(most));
-    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("%s.found=%d\n%s.ms=%ld\n%s.name=%s\n", prefix, found ? 1 : 0, prefix, static_cast<long>(taken.count()),
-                prefix, name);
+        std::chrono::milliseconds(most), prefix);
+    std::printf("%s.name=%s\n", prefix, name);
 }
 
 void EditorSession::waitForSize(const std::string& argument, const char* prefix) {
@@ -251,16 +248,13 @@ void EditorSession::waitForSize(const std::string& argument, const char* prefix)
     int height = 0;
     int most = 0;
     std::sscanf(argument.c_str(), "%d,%d,%d", &width, &height, &most);
-    const auto start = std::chrono::steady_clock::now();
-    const bool asked = idleUntil(
+    waitReporting(
         [&] {
             const std::vector<AskedSize>& sizes = sizesAsked();
             return std::any_of(sizes.begin(), sizes.end(),
                                [&](const AskedSize& size) { return size.width == width && size.height == height; });
         },
-        std::chrono::milliseconds(most));
-    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("%s.asked=%d\n%s.ms=%ld\n", prefix, asked ? 1 : 0, prefix, static_cast<long>(taken.count()));
+        std::chrono::milliseconds(most), prefix);
 }
 
 void EditorSession::runCycles(EditorHost& target, const std::string& argument, const char* prefix) {

@@ -135,7 +135,7 @@ TEST_P(EditorProcessBigBank, TheEditorShowsItGoesOnAfterEachSaveAndThePluginPlay
     EXPECT_EQ(answers.at(ProbeScript::key(running, "processes", "count")), "1") << "the editor process\n" << output;
     for (int save = 0; save < row.saves; ++save)
         EXPECT_EQ(answers.at(ProbeScript::key(named[save], "waitname", "found")), "1") << "program " << 2 + save;
-    ASSERT_EQ(answers.at(ProbeScript::key(late, "waitsize", "asked")), "1") << output;
+    ASSERT_EQ(answers.at(ProbeScript::key(late, "waitsize", "found")), "1") << output;
     for (int save = 0; save < row.saves; ++save)
         EXPECT_EQ(readProbeChunk(recalled[save]), ampThree) << "program " << 2 + save;
 }
@@ -172,7 +172,7 @@ TEST(EditorProcessLateBank, AProgramSavedAfterTheBankPlaysAndIsNamedAsTheFileHol
     ASSERT_EQ(answers.at(ProbeScript::key(opened, "waitchild", "children")), "1") << "the editor opened\n" << output;
     for (int save = 0; save < 2; ++save)
         ASSERT_EQ(answers.at(ProbeScript::key(named[save], "waitname", "found")), "1") << "program " << 2 + save;
-    ASSERT_EQ(answers.at(ProbeScript::key(late, "waitsize", "asked")), "1") << output;
+    ASSERT_EQ(answers.at(ProbeScript::key(late, "waitsize", "found")), "1") << output;
     EXPECT_EQ(answers.at(ProbeScript::key(loaded, "waitname", "found")), "1") << output;
     EXPECT_EQ(readProbeChunk(played), ampOne);
     EXPECT_EQ(answers.at(ProbeScript::key(listed, "programnameindexed", "name")), "New Program");
